@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace quobra::test {
+
+// One line "KEY=value" file written by a server fixture, read back as a map lookup.
+// Returns an empty string when the fixture or the key is missing.
+QString ServerValue(const QString& fixture, const QString& key);
+
+// The path of a file in the source tree (test data).
+QString SourcePath(const QString& relative);
+
+} // namespace quobra::test
