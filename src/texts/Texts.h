@@ -1,0 +1,21 @@
+#pragma once
+
+// Every localized-text module.
+#include "texts/kStandardButtons.h"
+#include "texts/StandardMenus.h"
+#include "texts/SpecificMenus.h"
+#include "texts/GenericStrings.h"
+#include "texts/GenericStatus.h"
+#include "texts/GenericMenus.h"
+#include "texts/GenericLabels.h"
+#include "texts/GenericErrors.h"
+#include "texts/Dates.h"
+#include "texts/Version.h"
+#include "texts/Multilingua.h"
+#include "texts/Internal.h"
+#include "texts/kGenericAlerts.h"
+#include "texts/kCheckForUpdates.h"
+#include "texts/kErrors.h"
+#include "texts/kAlerts.h"
+#include "texts/kStatus.h"
+#include "texts/kMenus.h"

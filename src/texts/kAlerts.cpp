@@ -1,0 +1,104 @@
+#include "texts/kAlerts.h"
+
+#include <QCoreApplication>
+
+// The language argument is accepted for every text and not used: the installed
+// catalogue decides the language.
+namespace quobra::kAlerts {
+
+QString kAlert_DeleteFile(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to delete the file '%1'?", "kAlert_DeleteFile");
+}
+
+QString kAlert_DeleteFolder(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to delete the folder '%1'?", "kAlert_DeleteFolder");
+}
+
+QString kAlert_DeleteSelectedItems(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to delete the selected items?", "kAlert_DeleteSelectedItems");
+}
+
+QString kAlert_UploadCancelled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The upload has been cancelled.", "kAlert_UploadCancelled");
+}
+
+QString kAlert_DeleteServer(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to remove the currently selected server?", "kAlert_DeleteServer");
+}
+
+QString kAlert_DownloadCancelled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The download has been cancelled.", "kAlert_DownloadCancelled");
+}
+
+QString kAlert_DeletionCancelled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The file deletion has been cancelled.", "kAlert_DeletionCancelled");
+}
+
+QString kAlert_FolderSizeCancelled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The folder size calculation has been cancelled.", "kAlert_FolderSizeCancelled");
+}
+
+QString kAlert_FolderAlreadyExistsReplace(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "A folder named \"%1\" already exists in the destination. Do you want to replace it?", "kAlert_FolderAlreadyExistsReplace");
+}
+
+QString kAlert_MoveCopySelectedItem(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to move or copy '%1' to '%2'?", "kAlert_MoveCopySelectedItem");
+}
+
+QString kAlert_MoveCopySelectedItems(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Are you sure you want to move or copy the selected items to '%1'?", "kAlert_MoveCopySelectedItems");
+}
+
+QString kAlert_BatchProcessCancelled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The process has been cancelled.", "kAlert_BatchProcessCancelled");
+}
+
+QString kAlert_CloseWindowWithServerConnected(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "You are currently connected to a server. Do you really want to close this window?", "kAlert_CloseWindowWithServerConnected");
+}
+
+QString kAlert_CloseWindowWithServerConnectedAndBusy(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "You are currently connected to a server and a task is in progress. Do you really want to close this window?", "kAlert_CloseWindowWithServerConnectedAndBusy");
+}
+
+QString kAlert_CloseConnectionWithServerBusy(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "A task is currently in progress. Do you really want to disconnect from the server?", "kAlert_CloseConnectionWithServerBusy");
+}
+
+QString kAlert_AbortCurrentProcess(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Do you really want to stop the current task?", "kAlert_AbortCurrentProcess");
+}
+
+QString kAlert_PleaseSelectYourHomeFolder_message(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Please select your system Home folder.", "kAlert_PleaseSelectYourHomeFolder_message");
+}
+
+QString kAlert_PleaseSelectYourHomeFolder_comment(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "%1 needs to access your system Home folder in order to create the navigation bar. Please select your system Home folder.", "kAlert_PleaseSelectYourHomeFolder_comment");
+}
+
+QString kAlert_PleaseSelectYourHomeFolder(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Please select your system Home folder \"%1\" from the list below.", "kAlert_PleaseSelectYourHomeFolder");
+}
+
+} // namespace quobra::kAlerts

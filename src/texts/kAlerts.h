@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Confirmations, the status texts of cancelled processes and the home-folder question.
+// Each text is looked up under the key "kAlerts.<constant>", with the English text
+// as the default. "%1" and "%2" come back untouched for the caller to fill in.
+namespace quobra::kAlerts {
+
+QString kAlert_DeleteFile(const QString& language = QString());
+QString kAlert_DeleteFolder(const QString& language = QString());
+QString kAlert_DeleteSelectedItems(const QString& language = QString());
+QString kAlert_UploadCancelled(const QString& language = QString());
+QString kAlert_DeleteServer(const QString& language = QString());
+QString kAlert_DownloadCancelled(const QString& language = QString());
+QString kAlert_DeletionCancelled(const QString& language = QString());
+QString kAlert_FolderSizeCancelled(const QString& language = QString());
+QString kAlert_FolderAlreadyExistsReplace(const QString& language = QString());
+QString kAlert_MoveCopySelectedItem(const QString& language = QString());
+QString kAlert_MoveCopySelectedItems(const QString& language = QString());
+QString kAlert_BatchProcessCancelled(const QString& language = QString());
+QString kAlert_CloseWindowWithServerConnected(const QString& language = QString());
+QString kAlert_CloseWindowWithServerConnectedAndBusy(const QString& language = QString());
+QString kAlert_CloseConnectionWithServerBusy(const QString& language = QString());
+QString kAlert_AbortCurrentProcess(const QString& language = QString());
+QString kAlert_PleaseSelectYourHomeFolder_message(const QString& language = QString());
+QString kAlert_PleaseSelectYourHomeFolder_comment(const QString& language = QString());
+QString kAlert_PleaseSelectYourHomeFolder(const QString& language = QString());
+
+} // namespace quobra::kAlerts

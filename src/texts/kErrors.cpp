@@ -1,0 +1,69 @@
+#include "texts/kErrors.h"
+
+#include <QCoreApplication>
+
+// The language argument is accepted for every text and not used: the installed
+// catalogue decides the language.
+namespace quobra::kErrors {
+
+QString kError_FailedUpload(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The file '%1' was not uploaded properly due to a communication error.", "kError_FailedUpload");
+}
+
+QString kError_FailedDownload(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The file '%1' was not downloaded properly due to a communication error.", "kError_FailedDownload");
+}
+
+QString kError_FileDeletionFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The file '%1' was not deleted because of an error.", "kError_FileDeletionFailure");
+}
+
+QString kError_DownloadError(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An error ocurred during the download process.", "kError_DownloadError");
+}
+
+QString kError_UploadError(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An error ocurred during the upload process.", "kError_UploadError");
+}
+
+QString kError_CommandError(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An error has ocurred.", "kError_CommandError");
+}
+
+QString kError_DirectoryNotFound(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "Impossible to access '%1' on this server. Either you are not allowed to or '%1' doesn't exist.", "kError_DirectoryNotFound");
+}
+
+QString kError_FileRenamingFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The file '%1' was not renamed because of an error.", "kError_FileRenamingFailure");
+}
+
+QString kError_FolderSizeFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An error ocurred while calculating the size of the folder '%1'.", "kError_FolderSizeFailure");
+}
+
+QString kError_DirectoryCreationFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An error ocurred while creating the folder '%1'.", "kError_DirectoryCreationFailure");
+}
+
+QString kError_AuthenticationFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "An authentication error occurred while communicating with the server. Check your account settings and try again.", "kError_AuthenticationFailure");
+}
+
+QString kError_AuthenticationFailureComment(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The server has rejected your login because either your Account ID or Password is invalid or your account is inactive. See the server connection log for details.", "kError_AuthenticationFailureComment");
+}
+
+} // namespace quobra::kErrors

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Messages of failed remote operations. Spelling is kept as shipped ("ocurred"),
+// since catalogues are keyed on these texts.
+// Each text is looked up under the key "kErrors.<constant>", with the English text
+// as the default. "%1" and "%2" come back untouched for the caller to fill in.
+namespace quobra::kErrors {
+
+QString kError_FailedUpload(const QString& language = QString());
+QString kError_FailedDownload(const QString& language = QString());
+QString kError_FileDeletionFailure(const QString& language = QString());
+QString kError_DownloadError(const QString& language = QString());
+QString kError_UploadError(const QString& language = QString());
+QString kError_CommandError(const QString& language = QString());
+QString kError_DirectoryNotFound(const QString& language = QString());
+QString kError_FileRenamingFailure(const QString& language = QString());
+QString kError_FolderSizeFailure(const QString& language = QString());
+QString kError_DirectoryCreationFailure(const QString& language = QString());
+QString kError_AuthenticationFailure(const QString& language = QString());
+QString kError_AuthenticationFailureComment(const QString& language = QString());
+
+} // namespace quobra::kErrors

@@ -1,0 +1,44 @@
+#include "texts/kGenericAlerts.h"
+
+#include <QCoreApplication>
+
+// The language argument is accepted for every text and not used: the installed
+// catalogue decides the language.
+namespace quobra::kGenericAlerts {
+
+QString kAlert_SaveChangesBeforeClosing_Explanation(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "If you don’t save, your changes will be lost.", "kAlert_SaveChangesBeforeClosing_Explanation");
+}
+
+QString kAlert_SaveChangesBeforeClosing(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "Do you want to save changes to this document before closing?", "kAlert_SaveChangesBeforeClosing");
+}
+
+QString kAlert_FileAlreadyExistsReplace(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "A file named \"%1\" already exists in the destination. Do you want to replace it?", "kAlert_FileAlreadyExistsReplace");
+}
+
+QString kAlert_ActionCannotBeUndone(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "This action cannot be undone.", "kAlert_ActionCannotBeUndone");
+}
+
+QString kAlert_FileAlreadyExists(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "File '%1' already exists. Please choose another name.", "kAlert_FileAlreadyExists");
+}
+
+QString kAlert_ResetPreferencesToFactoryDefault(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "Do you really want to reset the %1 preferences to the factory default settings?", "kAlert_ResetPreferencesToFactoryDefault");
+}
+
+QString kAlert_ResetPreferencesToFactoryDefaultComment(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "If you click on the OK button, all your settings will be reseted to default values. Click on the Cancel button to maintain your current settings.", "kAlert_ResetPreferencesToFactoryDefaultComment");
+}
+
+} // namespace quobra::kGenericAlerts

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Alert texts shared by several windows.
+// Each text is looked up under the key "kGenericAlerts.<constant>", with the English text
+// as the default. "%1" and "%2" come back untouched for the caller to fill in.
+namespace quobra::kGenericAlerts {
+
+QString kAlert_SaveChangesBeforeClosing_Explanation(const QString& language = QString());
+QString kAlert_SaveChangesBeforeClosing(const QString& language = QString());
+QString kAlert_FileAlreadyExistsReplace(const QString& language = QString());
+QString kAlert_ActionCannotBeUndone(const QString& language = QString());
+QString kAlert_FileAlreadyExists(const QString& language = QString());
+QString kAlert_ResetPreferencesToFactoryDefault(const QString& language = QString());
+QString kAlert_ResetPreferencesToFactoryDefaultComment(const QString& language = QString());
+
+} // namespace quobra::kGenericAlerts
