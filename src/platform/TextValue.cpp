@@ -12,6 +12,7 @@ struct Number
     bool Negative = false;
     quint64 Integer = 0;     // saturated integer part
     bool Saturated = false;
+    double Approximate = 0.0; // integer part as a double, beyond the 64-bit range too
     double Fraction = 0.0;   // 0 <= Fraction < 1
     int Exponent = 0;
     bool HasExponent = false;
@@ -37,6 +38,7 @@ Number Scan(QStringView text)
     constexpr quint64 max = std::numeric_limits<quint64>::max();
     while (i < size && IsDigit(text[i])) {
         const quint64 digit = text[i].unicode() - '0';
+        n.Approximate = n.Approximate * 10 + double(digit);
         if (!n.Saturated) {
             if (n.Integer > (max - digit) / 10) {
                 n.Saturated = true;
@@ -82,7 +84,7 @@ Number Scan(QStringView text)
 
 double ToDouble(const Number& n)
 {
-    double value = double(n.Integer) + n.Fraction;
+    double value = n.Approximate + n.Fraction;
     if (n.HasExponent)
         value *= std::pow(10.0, n.Exponent);
     return n.Negative ? -value : value;
