@@ -1,0 +1,52 @@
+#include "app/Main.h"
+
+#include "app/kyReview.h"
+#include "platform/Exceptions.h"
+
+#include <QDebug>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace quobra {
+
+namespace {
+std::mutex gAppMutex;
+std::unique_ptr<Main> gApp;
+std::atomic<Main*> gAppPointer {nullptr};
+} // namespace
+
+Main::Main()
+    : Log_Clock([] { return Date::Now(); })
+    , Log_ShowFailure([](const QString& message) { qCritical().noquote() << message; })
+{
+}
+
+Main::~Main() = default;
+
+Main& App()
+{
+    // Worker threads report errors through App() too.
+    if (Main* app = gAppPointer.load(std::memory_order_acquire))
+        return *app;
+    const std::lock_guard lock(gAppMutex);
+    if (!gApp) {
+        gApp = std::make_unique<Main>();
+        gAppPointer.store(gApp.get(), std::memory_order_release);
+        // From now on every guarded operation reports to the error log.
+        SetExceptionReporter([](const QString& location, const QString& kind) { App().Log_Exception(location, kind); });
+    }
+    return *gApp;
+}
+
+void ResetAppForTesting()
+{
+    const std::lock_guard lock(gAppMutex);
+    SetExceptionReporter({});
+    gAppPointer.store(nullptr, std::memory_order_release);
+    gApp.reset();
+    kyReview::ResetForTesting();
+}
+
+} // namespace quobra

@@ -1,0 +1,142 @@
+#include "app/TrustedCertificates.h"
+
+#include "app/AtomicFile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
+
+namespace quobra {
+
+namespace {
+
+bool IsFingerprint(const QString& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (const QChar c : text) {
+        if (!c.isDigit() && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+            return false;
+    }
+    return true;
+}
+
+// A host name or address as it can stand in one line of the file.
+bool IsUsableHost(const QString& host)
+{
+    if (host.isEmpty())
+        return false;
+    for (const QChar c : host) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TrustedCertificates::TrustedCertificates(QString filePath)
+    : Path(std::move(filePath))
+{
+}
+
+QString TrustedCertificates::EntryKey(const QString& host, quint16 port)
+{
+    return host.toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+bool TrustedCertificates::Load()
+{
+    Pins.clear();
+    Loaded = false;
+    QFile file(Path);
+    if (!file.exists() && !QFileInfo(Path).isSymLink()) {
+        Loaded = true;
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        const QString where = text.left(tab);
+        const QString fingerprint = text.mid(tab + 1);
+        const qsizetype colon = where.lastIndexOf(QLatin1Char(':'));
+        bool portOk = false;
+        const uint port = colon > 0 ? where.mid(colon + 1).toUInt(&portOk) : 0;
+        if (!portOk || port == 0 || port > 65535 || !IsFingerprint(fingerprint) || !IsUsableHost(where.left(colon)))
+            continue;
+        const QString key = EntryKey(where.left(colon), quint16(port));
+        const QString value = fingerprint.toLower();
+        // The last line for a host and port wins.
+        bool replaced = false;
+        for (auto& pin : Pins) {
+            if (pin.first == key) {
+                pin.second = value;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            Pins.append({key, value});
+    }
+    Loaded = true;
+    return true;
+}
+
+QString TrustedCertificates::Lookup(const QString& host, quint16 port) const
+{
+    const QString key = EntryKey(host, port);
+    for (const auto& pin : Pins) {
+        if (pin.first == key)
+            return pin.second;
+    }
+    return {};
+}
+
+bool TrustedCertificates::Add(const QString& host, quint16 port, const QString& fingerprint)
+{
+    if (!IsUsableHost(host) || port == 0 || !IsFingerprint(fingerprint))
+        return false;
+    if (!Loaded && !Load())
+        return false;
+    const auto before = Pins;
+    const QString key = EntryKey(host, port);
+    const QString value = fingerprint.toLower();
+    bool replaced = false;
+    for (auto& pin : Pins) {
+        if (pin.first == key) {
+            pin.second = value;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        Pins.append({key, value});
+    if (!Save()) {
+        Pins = before;
+        return false;
+    }
+    return true;
+}
+
+bool TrustedCertificates::Save() const
+{
+    QByteArray out;
+    for (const auto& pin : Pins)
+        out += pin.first.toUtf8() + '\t' + pin.second.toLatin1() + '\n';
+    return AtomicFile::Write(Path, out);
+}
+
+QString TrustedCertificates::Fingerprint(const QSslCertificate& certificate)
+{
+    return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace quobra

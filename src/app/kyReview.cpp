@@ -1,0 +1,34 @@
+#include "app/kyReview.h"
+
+namespace quobra::kyReview {
+
+qint64 LaunchCount = 0;
+bool Reviewed = false;
+QString Review_Title;
+QString Review_Text;
+
+namespace {
+bool gLaunchCountRaised = false;
+}
+
+void RaiseLaunchCount()
+{
+    ++LaunchCount;
+    gLaunchCountRaised = true;
+}
+
+bool LaunchCountRaised()
+{
+    return gLaunchCountRaised;
+}
+
+void ResetForTesting()
+{
+    LaunchCount = 0;
+    Reviewed = false;
+    Review_Title.clear();
+    Review_Text.clear();
+    gLaunchCountRaised = false;
+}
+
+} // namespace quobra::kyReview
