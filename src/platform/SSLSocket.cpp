@@ -1,0 +1,465 @@
+#include "platform/SSLSocket.h"
+
+#include "platform/CertificateTrust.h"
+#include "platform/Exceptions.h"
+
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
+#include <QTcpServer>
+
+namespace quobra {
+
+namespace {
+
+// A listener that hands over the raw descriptor, so the accepted connection can become a TLS
+// client socket (on an FTP data connection the client runs the TLS client side either way).
+class DescriptorServer : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+    std::function<void(qintptr)> Incoming;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (Incoming) {
+            Incoming(descriptor);
+        } else {
+            QTcpSocket discard;
+            discard.setSocketDescriptor(descriptor);
+            discard.abort();
+        }
+    }
+};
+
+int CodeFor(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return SSLSocket::ErrorConnectionRefused;
+    case QAbstractSocket::RemoteHostClosedError: return SSLSocket::ErrorPeerClosed;
+    case QAbstractSocket::HostNotFoundError: return SSLSocket::ErrorHostNotFound;
+    case QAbstractSocket::SocketTimeoutError: return SSLSocket::ErrorTimedOut;
+    case QAbstractSocket::AddressInUseError: return SSLSocket::ErrorAddressInUse;
+    case QAbstractSocket::NetworkError: return SSLSocket::ErrorNetwork;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError: return SSLSocket::ErrorTLSHandshake;
+    default: return SSLSocket::ErrorGeneral;
+    }
+}
+
+} // namespace
+
+QSsl::SslProtocol SSLSocket::ProtocolFor(qint64 code)
+{
+    switch (code) {
+    case TypeTLS11:
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+        return QSsl::TlsV1_1OrLater;
+QT_WARNING_POP
+    case TypeTLS12: return QSsl::TlsV1_2;
+    default: return QSsl::TlsV1_2OrLater;
+    }
+}
+
+SSLSocket::SSLSocket(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SSLSocket::~SSLSocket()
+{
+    // Nothing may reach the event slots of a half-destroyed object.
+    if (Socket) {
+        Socket->disconnect(this);
+        Socket->abort();
+    }
+    if (Server)
+        Server->close();
+}
+
+template <typename Body>
+void SSLSocket::RaiseEvent(const char* event, Body&& body)
+{
+    // Errors must not travel through Qt's signal machinery; the five kinds are reported under
+    // this event's name, others are reported as unknown.
+    const QString location = QStringLiteral("[%1] %2 (event)").arg(ReportName, QLatin1String(event));
+    try {
+        body();
+    } catch (const RuntimeException& e) {
+        ReportException(location, e.Kind());
+    } catch (const std::exception& e) {
+        ReportException(location, QStringLiteral("Unknown Exception: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void SSLSocket::SetTrustIdentity(const QString& host, quint16 port)
+{
+    TrustHost = host;
+    TrustPort = port;
+    TrustIdentitySet = true;
+}
+
+void SSLSocket::DropSocket()
+{
+    if (Socket) {
+        QSslSocket* old = Socket;
+        Socket = nullptr;
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    if (Server) {
+        QTcpServer* old = Server;
+        Server = nullptr;
+        old->close();
+        old->deleteLater();
+    }
+    ClosingByUs = false;
+    EndHandled = false;
+    WasConnected = false;
+    RefusalReason.clear();
+}
+
+void SSLSocket::ConfigureTLS(QSslSocket* socket)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    const qint64 code = ConnectionTypeValue != 0 ? ConnectionTypeValue
+                      : SSLConnectionTypeValue != 0 ? SSLConnectionTypeValue : qint64(TypeSSL23);
+    config.setProtocol(ProtocolFor(code));
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+    if (!TicketToResume.isEmpty())
+        config.setSessionTicket(TicketToResume);
+    socket->setSslConfiguration(config);
+    socket->setPeerVerifyName(TrustHost);
+}
+
+void SSLSocket::Attach(QSslSocket* socket)
+{
+    Socket = socket;
+    connect(socket, &QSslSocket::connected, this, [this, socket] { OnSocketConnected(socket); });
+    connect(socket, &QSslSocket::encrypted, this, [this, socket] { OnEncrypted(socket); });
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+    connect(socket, &QSslSocket::bytesWritten, this, [this, socket](qint64 n) { OnBytesWritten(socket, n); });
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket](qint64) { OnBytesWritten(socket, 0); });
+    connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
+    connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) { OnError(socket, int(e)); });
+    connect(socket, &QSslSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
+    connect(socket, &QSslSocket::newSessionTicketReceived, this, [this, socket] {
+        if (socket == Socket)
+            LatestTicket = socket->sslConfiguration().sessionTicket();
+    });
+}
+
+void SSLSocket::Connect()
+{
+    DropSocket();
+    LastError = NoError;
+    if (!TrustIdentitySet) {
+        TrustHost = Address;
+        TrustPort = quint16(Port);
+    }
+    if (Port <= 0 || Port > 65535) {
+        RaiseError(ErrorInvalidPort, QStringLiteral("Invalid port %1").arg(Port));
+        return;
+    }
+    auto* socket = new QSslSocket(this);
+    Attach(socket);
+    TLSAtConnect = SecureWanted;
+    if (SecureWanted) {
+        ConfigureTLS(socket);
+        socket->connectToHostEncrypted(Address, quint16(Port), TrustHost);
+    } else {
+        socket->connectToHost(Address, quint16(Port));
+    }
+}
+
+void SSLSocket::Listen()
+{
+    if (!TryListen())
+        RaiseError(ListenError, ListenErrorText);
+}
+
+bool SSLSocket::TryListen()
+{
+    DropSocket();
+    LastError = NoError;
+    if (!TrustIdentitySet) {
+        TrustHost = Address;
+        TrustPort = quint16(Port);
+    }
+    auto* server = new DescriptorServer(this);
+    server->Incoming = [this](qintptr descriptor) { OnIncoming(descriptor); };
+    const QHostAddress address = Address.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(Address);
+    if (Port < 0 || Port > 65535 || !server->listen(address, quint16(Port))) {
+        ListenError = server->serverError() == QAbstractSocket::AddressInUseError ? int(ErrorAddressInUse)
+                                                                                  : int(ErrorGeneral);
+        ListenErrorText = server->errorString();
+        LastError = ListenError;
+        server->deleteLater();
+        return false;
+    }
+    Server = server;
+    return true;
+}
+
+void SSLSocket::OnIncoming(qintptr descriptor)
+{
+    if (!Server || Socket) {
+        QTcpSocket discard;
+        discard.setSocketDescriptor(descriptor);
+        discard.abort();
+        return;
+    }
+    // One connection per Listen.
+    QTcpServer* server = Server;
+    Server = nullptr;
+    server->close();
+    server->deleteLater();
+
+    auto* socket = new QSslSocket(this);
+    Attach(socket);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        RaiseError(ErrorGeneral, socket->errorString());
+        return;
+    }
+    WasConnected = true;
+    TLSAtConnect = SecureWanted;
+    if (SecureWanted) {
+        ConfigureTLS(socket);
+        socket->startClientEncryption();
+    } else {
+        RaiseEvent("Connected", [this] { if (Connected) Connected(); });
+    }
+}
+
+void SSLSocket::Write(const QByteArray& data)
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState) {
+        LastError = ErrorInvalidState;
+        return;
+    }
+    Socket->write(data);
+}
+
+QByteArray SSLSocket::ReadAll()
+{
+    return Socket ? Socket->readAll() : QByteArray();
+}
+
+void SSLSocket::Disconnect()
+{
+    if (Server) {
+        QTcpServer* old = Server;
+        Server = nullptr;
+        old->close();
+        old->deleteLater();
+    }
+    if (Socket && Socket->state() != QAbstractSocket::UnconnectedState) {
+        ClosingByUs = true;
+        Socket->disconnectFromHost();
+    }
+}
+
+void SSLSocket::Close()
+{
+    DropSocket();
+}
+
+void SSLSocket::Poll()
+{
+    if (Socket && Socket->state() == QAbstractSocket::ConnectedState)
+        Socket->waitForReadyRead(0);
+    if (Socket && Socket->bytesAvailable() > 0)
+        OnReadyRead(Socket);
+}
+
+bool SSLSocket::IsConnected() const
+{
+    return Socket && Socket->state() == QAbstractSocket::ConnectedState && !EndHandled && !ClosingByUs;
+}
+
+bool SSLSocket::IsListening() const
+{
+    return Server && Server->isListening();
+}
+
+bool SSLSocket::IsEncrypted() const
+{
+    return Socket && Socket->isEncrypted();
+}
+
+QString SSLSocket::LocalAddress() const
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    const QHostAddress local = Socket->localAddress();
+    bool ok = false;
+    const quint32 v4 = local.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : local.toString();
+}
+
+qint64 SSLSocket::BytesToWrite() const
+{
+    return Socket ? Socket->bytesToWrite() + Socket->encryptedBytesToWrite() : 0;
+}
+
+bool SSLSocket::IsClosedAndDrained() const
+{
+    if (!WasConnected)
+        return false;
+    if (!Socket)
+        return true;
+    return (EndHandled || Socket->state() == QAbstractSocket::UnconnectedState) && Socket->bytesAvailable() == 0;
+}
+
+void SSLSocket::SetSecure(bool secure)
+{
+    SecureWanted = secure;
+    if (secure && Socket && Socket->state() == QAbstractSocket::ConnectedState && !Socket->isEncrypted()
+        && Socket->mode() == QSslSocket::UnencryptedMode) {
+        ConfigureTLS(Socket);
+        Socket->startClientEncryption();
+    }
+}
+
+void SSLSocket::RaiseError(int code, const QString& message)
+{
+    LastError = code;
+    RaiseEvent("Error", [&] { if (Error) Error(code, message); });
+}
+
+void SSLSocket::OnSocketConnected(QSslSocket* socket)
+{
+    if (socket != Socket)
+        return;
+    WasConnected = true;
+    if (!TLSAtConnect)
+        RaiseEvent("Connected", [this] { if (Connected) Connected(); });
+}
+
+void SSLSocket::OnEncrypted(QSslSocket* socket)
+{
+    if (socket != Socket)
+        return;
+    LastProtocol = socket->sessionProtocol();
+    LatestTicket = socket->sslConfiguration().sessionTicket();
+    QString reason;
+    if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason)) {
+        socket->disconnect(this);
+        socket->abort();
+        Socket = nullptr;
+        socket->deleteLater();
+        EndHandled = true;
+        RaiseError(ErrorCertificateRefused, reason);
+        return;
+    }
+    if (TLSAtConnect)
+        RaiseEvent("Connected", [this] { if (Connected) Connected(); });
+}
+
+void SSLSocket::OnReadyRead(QSslSocket* socket)
+{
+    if (socket != Socket)
+        return;
+    RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+}
+
+void SSLSocket::OnBytesWritten(QSslSocket* socket, qint64 bytes)
+{
+    if (socket != Socket)
+        return;
+    const qint64 left = BytesToWrite();
+    if (bytes > 0)
+        RaiseEvent("SendProgress", [&] { if (SendProgress) SendProgress(bytes, left); });
+    if (socket == Socket && left == 0)
+        RaiseEvent("SendComplete", [this] { if (SendComplete) SendComplete(false); });
+}
+
+void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
+{
+    if (socket != Socket)
+        return;
+    QString reason;
+    // May show a modal question; the handshake waits meanwhile.
+    if (CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason))
+        socket->ignoreSslErrors(errors);
+    else
+        RefusalReason = reason;
+}
+
+void SSLSocket::OnError(QSslSocket* socket, int socketError)
+{
+    if (socket != Socket)
+        return;
+    const auto error = QAbstractSocket::SocketError(socketError);
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        PeerClosed(socket);
+        return;
+    }
+    if (ClosingByUs || EndHandled)
+        return;
+    int code = CodeFor(error);
+    QString message = socket->errorString();
+    if (code == ErrorTLSHandshake && !RefusalReason.isEmpty()) {
+        code = ErrorCertificateRefused;
+        message = RefusalReason;
+    }
+    RaiseError(code, message);
+    if (socket == Socket && socket->state() != QAbstractSocket::ConnectedState)
+        Ended(socket);
+}
+
+void SSLSocket::PeerClosed(QSslSocket* socket)
+{
+    if (EndHandled || ClosingByUs)
+        return;
+    EndHandled = true;
+    // What arrived with the close is read before the close is reported.
+    while (socket == Socket && socket->bytesAvailable() > 0) {
+        const qint64 before = socket->bytesAvailable();
+        RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+        if (socket == Socket && socket->bytesAvailable() >= before)
+            break;
+    }
+    if (socket != Socket)
+        return;
+    RaiseError(ErrorPeerClosed, socket->errorString());
+    if (socket != Socket)
+        return;
+    // A TLS peer that sent its close alert waits for us to close before it goes on.
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->disconnectFromHost();
+    if (socket == Socket)
+        RaiseEvent("Closed", [this] { if (Closed) Closed(); });
+}
+
+void SSLSocket::Ended(QSslSocket* socket)
+{
+    if (EndHandled)
+        return;
+    EndHandled = true;
+    while (socket == Socket && socket->bytesAvailable() > 0) {
+        const qint64 before = socket->bytesAvailable();
+        RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+        if (socket == Socket && socket->bytesAvailable() >= before)
+            break;
+    }
+    if (socket == Socket)
+        RaiseEvent("Closed", [this] { if (Closed) Closed(); });
+}
+
+void SSLSocket::OnDisconnected(QSslSocket* socket)
+{
+    if (socket != Socket || ClosingByUs)
+        return;
+    // A close without an error report (some platforms report none for an orderly close).
+    PeerClosed(socket);
+}
+
+} // namespace quobra

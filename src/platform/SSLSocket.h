@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QSsl>
+#include <QString>
+
+#include <functional>
+
+class QSslError;
+class QSslSocket;
+class QTcpServer;
+
+namespace quobra {
+
+// A TCP connection that can run TLS: it connects to Address:Port, or listens on Port and takes
+// the first connection made to it, and reports through its event slots. Setting Secure on an
+// open connection starts TLS on it; TLS peers are checked as CertificateTrust decides.
+// Events are delivered on the main thread from socket signals; an object must not be deleted
+// inside one of its own events (use deleteLater).
+class SSLSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Error numbers of Error and LastErrorCode.
+    enum ErrorCode : int {
+        NoError = 0,
+        ErrorGeneral = 100,
+        ErrorConnectionRefused = 101,
+        ErrorPeerClosed = 102, // the peer closed the connection
+        ErrorHostNotFound = 103,
+        ErrorTimedOut = 104,
+        ErrorAddressInUse = 105,
+        ErrorInvalidState = 106,
+        ErrorInvalidPort = 107,
+        ErrorNetwork = 108,
+        ErrorTLSHandshake = 110,
+        ErrorCertificateRefused = 111, // not trusted, or not the certificate pinned for the host
+    };
+
+    // Connection-type codes: 1 SSL 2/3 and later, 4 TLS 1.1, 5 TLS 1.2, 6 TLS 1.3.
+    enum ConnectionTypeCode : qint64 { TypeSSL23 = 1, TypeTLS11 = 4, TypeTLS12 = 5, TypeTLS13 = 6 };
+    // The TLS versions a code allows: 1 and 6 the newest both sides have (TLS 1.2 at least),
+    // 4 TLS 1.1 or later, 5 TLS 1.2 only. Anything else is treated as 1.
+    static QSsl::SslProtocol ProtocolFor(qint64 code);
+
+    explicit SSLSocket(QObject* parent = nullptr);
+    ~SSLSocket() override;
+
+    QString Address;
+    qint64 Port = 0;
+
+    // Connects to Address:Port (with TLS at once when Secure), dropping any earlier connection.
+    void Connect();
+    // Listens on Port (on Address when set) for one incoming connection; Error reports a failure.
+    void Listen();
+    // The same without the error event: false when the port cannot be listened on.
+    bool TryListen();
+    void Write(const QByteArray& data);
+    QByteArray ReadAll();
+    // Orderly close: what was written is sent first. No events follow.
+    void Disconnect();
+    // Immediate close. No events follow.
+    void Close();
+    // Delivers the events of data that has arrived but not been reported yet.
+    void Poll();
+
+    bool IsConnected() const;
+    bool IsListening() const;
+    // The local IPv4 address of the connection, dotted; empty when not connected.
+    QString LocalAddress() const;
+    qint64 BytesToWrite() const;
+    // The connection was made and has ended, and every byte it delivered has been read.
+    bool IsClosedAndDrained() const;
+
+    bool Secure() const { return SecureWanted; }
+    void SetSecure(bool secure);
+    // Two settings of the TLS versions: ConnectionType, when set (not 0), decides; otherwise
+    // SSLConnectionType; with neither, code 1.
+    qint64 ConnectionType() const { return ConnectionTypeValue; }
+    void SetConnectionType(qint64 code) { ConnectionTypeValue = code; }
+    qint64 SSLConnectionType() const { return SSLConnectionTypeValue; }
+    void SetSSLConnectionType(qint64 code) { SSLConnectionTypeValue = code; }
+    int LastErrorCode() const { return LastError; }
+
+    // The host name verified and the host and port a certificate is pinned for; by default
+    // Address and Port at the moment of connecting.
+    void SetTrustIdentity(const QString& host, quint16 port);
+    // TLS session to resume on the next connection; the latest one this connection received.
+    void SetSessionTicket(const QByteArray& ticket) { TicketToResume = ticket; }
+    QByteArray SessionTicket() const { return LatestTicket; }
+    // The TLS version of the latest encrypted connection.
+    QSsl::SslProtocol SessionProtocol() const { return LastProtocol; }
+    bool IsEncrypted() const;
+
+    // Events.
+    std::function<void()> Connected;
+    std::function<void()> DataAvailable;
+    std::function<void(bool aborted)> SendComplete;
+    // Bytes just sent and bytes still waiting; the answer is ignored.
+    std::function<bool(qint64 sent, qint64 left)> SendProgress;
+    std::function<void(int code, const QString& message)> Error;
+    // The peer ended the connection (or it failed) and everything it sent has been read.
+    std::function<void()> Closed;
+
+protected:
+    // Class name used where an error escaping an event is reported ("[name] Event (event)").
+    QString ReportName = QStringLiteral("SSLSocket");
+
+private:
+    void DropSocket();
+    void Attach(QSslSocket* socket);
+    void ConfigureTLS(QSslSocket* socket);
+    void OnSocketConnected(QSslSocket* socket);
+    void OnEncrypted(QSslSocket* socket);
+    void OnReadyRead(QSslSocket* socket);
+    void OnBytesWritten(QSslSocket* socket, qint64 bytes);
+    void OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors);
+    void OnError(QSslSocket* socket, int socketError);
+    void OnDisconnected(QSslSocket* socket);
+    void OnIncoming(qintptr descriptor);
+    void PeerClosed(QSslSocket* socket);
+    void Ended(QSslSocket* socket);
+    void RaiseError(int code, const QString& message);
+    template <typename Body>
+    void RaiseEvent(const char* event, Body&& body);
+
+    QPointer<QSslSocket> Socket;
+    QPointer<QTcpServer> Server;
+    bool SecureWanted = false;
+    bool TLSAtConnect = false;  // the current connection started TLS at once
+    bool ClosingByUs = false;
+    bool EndHandled = false;
+    bool WasConnected = false;
+    qint64 ConnectionTypeValue = 0;
+    qint64 SSLConnectionTypeValue = 0;
+    int LastError = NoError;
+    int ListenError = NoError;
+    QString ListenErrorText;
+    QString TrustHost;
+    quint16 TrustPort = 0;
+    bool TrustIdentitySet = false;
+    QString RefusalReason;
+    QByteArray TicketToResume;
+    QByteArray LatestTicket;
+    QSsl::SslProtocol LastProtocol = QSsl::UnknownProtocol;
+};
+
+} // namespace quobra
