@@ -1,0 +1,250 @@
+#include "ftp/FTP_CommandSocket.h"
+
+#include "ftp/FTP_DataSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
+#include "platform/Exceptions.h"
+
+namespace quobra {
+
+namespace {
+
+const QString kPasswordMask = QStringLiteral("***********");
+
+bool ContainsNoop(QStringView text)
+{
+    return text.contains(u"NOOP", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+FTP_CommandSocket::FTP_CommandSocket(FTP_InterfaceHandler* handler, FTP_ServerPtr server, qint64 rowIndex,
+                                     int keepAlivePeriodMs)
+    : InterfaceHandler(RequireObject(handler, "FTP_InterfaceHandler"))
+    , ServerAccount(RequireObject(std::move(server), "FTP_Server"))
+{
+    ReportName = QStringLiteral("FTP_CommandSocket");
+    ParentTargetRowIndex = rowIndex;
+    SessionPathsSet = false;
+    StayConnected = ServerAccount->StayConnected;
+
+    Address = ServerAccount->Address;
+    Port = ServerAccount->Port;
+    InitialPath = ServerAccount->InitialPath;
+
+    // The control connection starts in plain text for every protocol; FTPES and FTPS switch it
+    // to TLS after "AUTH TLS".
+    if (ServerAccount->Protocol <= FTP_Server::ProtocolFTPES) {
+        SetSecure(ServerAccount->Secure);
+        SetConnectionType(ServerAccount->SecurityType);
+    }
+    InitialSecure = Secure();
+
+    FileTransferQueue = std::make_unique<FTP_FileTransferQueue>();
+    FileDeleteQueue = std::make_unique<FTP_FileTransferQueue>();
+    FileBatchProcessQueue = std::make_unique<FTP_FileTransferQueue>();
+    FilePostUploadQueue = std::make_unique<FTP_FileTransferQueue>();
+    FilePostDeleteQueue = std::make_unique<FTP_FileTransferQueue>();
+
+    ActivityWatchDog = std::make_unique<FTP_ActivityWatchDog>(this, keepAlivePeriodMs);
+
+    DataSocket = std::make_unique<FTP_DataSocket>(this, InterfaceHandler, FileDeleteQueue.get(),
+                                                  FileTransferQueue.get(), FileBatchProcessQueue.get(),
+                                                  ActivityWatchDog.get());
+    if (ServerAccount->Protocol == FTP_Server::ProtocolFTPES) {
+        DataSocket->SetSecure(true);
+        DataSocket->SetConnectionType(ServerAccount->SecurityType);
+    }
+
+    Connected = [this] { OnConnected(); };
+    DataAvailable = [this] { OnDataAvailable(); };
+    Error = [this](int code, const QString& message) { OnError(code, message); };
+}
+
+FTP_CommandSocket::~FTP_CommandSocket()
+{
+    if (DataSocketCloseWatchDog)
+        delete DataSocketCloseWatchDog.data();
+    // The data connection refers back to this object; it goes first.
+    DataSocket.reset();
+    ActivityWatchDog.reset();
+}
+
+QString FTP_CommandSocket::GetCurrentTask() const
+{
+    const qsizetype dash = FTP_Stage.indexOf(QLatin1Char('-'));
+    return dash < 0 ? FTP_Stage : FTP_Stage.left(dash);
+}
+
+void FTP_CommandSocket::Run(const QString& stage)
+{
+    FTP_Route(stage);
+}
+
+void FTP_CommandSocket::FTP_ResumeProcess()
+{
+    if (NextStage.isEmpty())
+        return;
+    const QString stage = NextStage;
+    NextStage.clear();
+    FTP_Route(stage);
+}
+
+bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialPathIsCurrent)
+{
+    if (IsConnected())
+        return false;
+    if (initialPathIsCurrent)
+        InitialPath = CurrentPath;
+    FTP_Stage = QStringLiteral("LOGIN-0");
+    NextStage = firstStage;
+    RestoreInitialSecurity();
+    Connect();
+    return true;
+}
+
+void FTP_CommandSocket::RestoreInitialSecurity()
+{
+    // A new login starts in plain text again; "AUTH TLS" switches it as before.
+    SetSecure(InitialSecure);
+    SetSSLConnectionType(0);
+}
+
+void FTP_CommandSocket::ConnectionEnded()
+{
+    LoggedIn = false;
+    RestoreInitialSecurity();
+    RepliesOwed.clear();
+    FTP_Buffer.clear();
+    DataConnectionRequested = false;
+    if (DataSocketCloseWatchDog)
+        DataSocketCloseWatchDog->Cancel();
+    if (DataSocket)
+        DataSocket->Close();
+}
+
+// ---- Socket events
+
+void FTP_CommandSocket::OnConnected()
+{
+    LoggedIn = false;
+    RepliesOwed.clear();
+    FTP_Buffer.clear();
+    InterfaceHandler->Send_ServiceConnected(ServerAccount);
+    ActivityWatchDog->Reset();
+}
+
+void FTP_CommandSocket::OnDataAvailable()
+{
+    const QByteArray chunk = ReadAll();
+    if (chunk.isEmpty())
+        return;
+    FTP_Buffer.append(chunk);
+    ActivityWatchDog->Reset();
+    if (!ContainsNoop(QString::fromUtf8(chunk))) {
+        QString text = QString::fromUtf8(FTP_Buffer);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
+    }
+    FTP_ReadParse();
+}
+
+void FTP_CommandSocket::OnError(int code, const QString& message)
+{
+    InterfaceHandler->Send_ServerResponse(QString::number(code) + QLatin1Char(' ') + message, FTP_Stage);
+    if (LastErrorCode() == ErrorPeerClosed) {
+        CloseConnection(true);
+        return;
+    }
+    // A failed control connection takes its data connection with it; nothing more can finish.
+    if (!IsConnected())
+        ConnectionEnded();
+    InterfaceHandler->Send_SocketError(LastErrorCode());
+    Reset();
+}
+
+// ---- Writing
+
+void FTP_CommandSocket::FTP_SendCommand(const QString& command)
+{
+    // An argument with a line break or NUL would smuggle further commands to the server.
+    for (const QChar c : command) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) {
+            RefuseCommand();
+            return;
+        }
+    }
+    WriteCommand(command, false);
+
+    QString logCopy = command;
+    const QString& password = ServerAccount->Password;
+    if (StageIs(u"LOGIN-2") && !password.isEmpty())
+        logCopy.replace(password, kPasswordMask);
+    // The password stays out of every log, raw "PASS" commands included.
+    if (logCopy.startsWith(QStringLiteral("PASS "), Qt::CaseInsensitive) && logCopy.size() > 5)
+        logCopy = logCopy.left(5) + kPasswordMask;
+    if (ContainsNoop(logCopy))
+        return;
+    InterfaceHandler->Send_CommandSent(QStringLiteral("> ") + logCopy + QLatin1Char('\r'), FTP_Stage);
+}
+
+void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
+{
+    RepliesOwed.push_back(keepAlive);
+    Write(command.toUtf8() + "\r\n");
+}
+
+void FTP_CommandSocket::KeepAlive()
+{
+    if (!StayConnected || !LoggedIn || !IsConnected())
+        return;
+    // Only between tasks: no reply owed and no data connection at work.
+    if (!RepliesOwed.empty() || ReplyDepth > 0)
+        return;
+    if (DataSocket->IsConnected() || DataSocket->IsListening())
+        return;
+    if (DataSocketCloseWatchDog && !DataSocketCloseWatchDog->IsDone())
+        return;
+    WriteCommand(QStringLiteral("NOOP"), true);
+}
+
+// ---- Closing and aborting
+
+void FTP_CommandSocket::CloseConnection(bool force)
+{
+    if (!force) {
+        if (IsConnected()) {
+            if (DataSocket->IsConnected())
+                DataSocket->Disconnect();
+            FTP_SendCommand(QStringLiteral("QUIT"));
+        }
+        ActivityWatchDog->Stop();
+        return;
+    }
+    if (DataSocket->IsConnected())
+        DataSocket->Disconnect();
+    ActivityWatchDog->Stop();
+    Disconnect();
+    ConnectionEnded();
+    InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
+    if (ServerAccount->Protocol == FTP_Server::ProtocolFTP)
+        InterfaceHandler->Send_CommandError(421, QString());
+}
+
+void FTP_CommandSocket::AbortProcess()
+{
+    if (!IsConnected())
+        return;
+    Status_ProcessAborted = true;
+    const QString task = GetCurrentTask();
+    if (task.compare(u"STOR", Qt::CaseInsensitive) == 0) {
+        DataSocket->Disconnect();
+        UploadStatus = -1;
+        FTP_Route(QStringLiteral("STOR-END"));
+    } else if (task.compare(u"RETR", Qt::CaseInsensitive) == 0) {
+        DataSocket->Disconnect();
+        DownloadStatus = -1;
+        FTP_Route(QStringLiteral("RETR-END"));
+    }
+}
+
+} // namespace quobra

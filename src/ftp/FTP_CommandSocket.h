@@ -1,0 +1,232 @@
+#pragma once
+
+#include "ftp/FTP_ActivityWatchDog.h"
+#include "ftp/FTP_FileTransferQueue.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "model/FTP_DirectoryItem.h"
+#include "model/FTP_Server.h"
+#include "platform/DesktopWindow.h"
+#include "platform/SSLSocket.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace quobra {
+
+class FTP_DataSocket;
+class FTP_DataSocketCloseWatchDog;
+
+// One FTP, FTPES or FTPS control connection and the engine that works over it. Its work is a
+// machine of stage strings (a task, "-" and a step: "LOGIN-0", "LIST-2"): every public operation
+// sets a first stage and runs the machine, each stage sends at most one command and returns,
+// and each server reply runs the machine again. It never blocks and never returns a result to
+// a caller: everything is reported through the FTP_InterfaceHandler it was made with.
+//
+// The implementation is split by task: FTP_CommandSocket.cpp (object, life cycle, writing,
+// closing), _Reply.cpp (the reply reader), _Data.cpp (data connection set-up), _Route.cpp (the
+// stage router, login and listing), _Errors.cpp (error replies), _Session.cpp (server paths,
+// raw command, reset and small operations), and one file per batch task.
+class FTP_CommandSocket : public SSLSocket
+{
+    Q_OBJECT
+
+public:
+    FTP_CommandSocket(FTP_InterfaceHandler* handler, FTP_ServerPtr server, qint64 rowIndex,
+                      int keepAlivePeriodMs = FTP_ActivityWatchDog::DefaultPeriod);
+    ~FTP_CommandSocket() override;
+
+    // ---- Public operations (every one but SendCommand connects on demand)
+    void ChangeDirectory(const QString& path);
+    void CreateDirectory(const QString& name);
+    void AbortProcess();
+    void CloseConnection(bool force);
+    void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type);
+    QString GetCurrentStage() const { return FTP_Stage; }
+    void Delete(const QString& name, bool isFolder, const QString& folder);
+    QString GetCurrentPath() const { return CurrentPath; }
+    void Download(const FTP_DirectoryItemPtr& item, const QFileInfo& destination, const QString& path,
+                  const QString& type, const QString& newName);
+    QString GetCurrentTransferType() const { return CurrentTransferType; }
+    QString GetCurrentTask() const;
+    // Runs the stage machine at stage, or at the current stage when stage is empty.
+    void Run(const QString& stage);
+    void NewFile(const QString& name);
+    void Rename(const QString& oldName, const QString& newName, qint64 index, const DesktopWindow& caller);
+    void SetOwner(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
+    void SetPermissions(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
+    void SetGroup(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
+    void SetOwnerAndGroup(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
+    void FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index, const QString& path,
+                    const QString& type);
+    // Sends one raw command on a logged-in connection (stage "FTP_CMD").
+    void SendCommand(const QString& command);
+    void SetIndex(qint64 index) { Index = index; }
+    void Duplicate(const FTP_DirectoryItemPtr& item, const QString& newName, const QString& path, const QString& type);
+    void Open(const FTP_DirectoryItemPtr& item, const QFileInfo& destination, const QString& path, const QString& type,
+              const QString& newName);
+    void Move(const FTP_DirectoryItemPtr& item, const QString& destination, bool deleteOriginal, const QString& type);
+    // Empties the five work lists; DownloadGoal becomes 0. Nothing else changes.
+    void Reset();
+    void SetInitialPath(const QString& path) { InitialPath = path; }
+    qint64 GetUploadStatus() const { return UploadStatus; }
+
+    // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
+    // is logged in and idle. The stage is not touched and the reply changes nothing.
+    void KeepAlive();
+
+    FTP_DataSocket* GetDataSocket() const { return DataSocket.get(); }
+    FTP_ActivityWatchDog* GetActivityWatchDog() const { return ActivityWatchDog.get(); }
+    bool IsLoggedIn() const { return LoggedIn; }
+
+    // ---- Public values
+    bool UseAbsolutePaths = false;
+    qint64 FolderComputedSize = 0;
+    QString ServerUserRootPath;
+    qint64 ParentTargetRowIndex = -1;
+    qint64 Index = 0;
+    // The timer that finishes the data connection after a "226"; null before the first one.
+    QPointer<FTP_DataSocketCloseWatchDog> DataSocketCloseWatchDog;
+    qint64 FileSize = 0;
+    DesktopWindow CurrentEditWindow;
+    bool StayConnected = false;
+
+    // What an argument with a line break or NUL ends its operation with.
+    static constexpr int RefusedCommandCode = 501;
+
+private:
+    struct Reply
+    {
+        int Code = 0;
+        QString Text; // of the last line, after the code and its blank
+        QString Line; // the last line
+    };
+
+    // ---- FTP_CommandSocket.cpp
+    void OnConnected();
+    void OnDataAvailable();
+    void OnError(int code, const QString& message);
+    void FTP_SendCommand(const QString& command);
+    void WriteCommand(const QString& command, bool keepAlive);
+    void FTP_ResumeProcess();
+    bool ConnectOnDemand(const QString& firstStage, bool initialPathIsCurrent);
+    void ConnectionEnded();
+    void RestoreInitialSecurity();
+
+    // ---- FTP_CommandSocket_Reply.cpp
+    void FTP_ReadParse();
+    std::optional<Reply> TakeReply();
+    void ActOnReply(const Reply& reply);
+    void Reply250();
+    void Reply257(const Reply& reply);
+    void Reply213Checks();
+    void RetrExistsCheck();
+    static QString QuotedPath(const QString& line);
+
+    // ---- FTP_CommandSocket_Data.cpp
+    void Port_Connect();
+    bool Port_GetPassive(const QString& line);
+    QString Port_CreateActive();
+
+    // ---- FTP_CommandSocket_Route.cpp
+    void FTP_Route(const QString& stage);
+    bool StageIs(QStringView stage) const;
+    void Route_Login();
+    void Route_List();
+
+    // ---- FTP_CommandSocket_Errors.cpp
+    void FTP_HandleError(int code, const QString& text);
+    void RefuseCommand();
+    void Login_Error(int code, const QString& text);
+    void Upload_Error(int code, const QString& text);
+    void Download_Error();
+    void CreateDirectory_Error(const QString& text);
+    void Delete_Error(const QString& text);
+    void Rename_Error(const QString& text);
+    void Set_Error();
+    void FolderSize_Error();
+
+    // ---- FTP_CommandSocket_Session.cpp
+    void GetSessionPaths();
+
+    // ---- Batch tasks: one file each (stages, their steps and questions)
+    void Route_Upload();                                  // _Upload.cpp
+    QString Upload_AskUser();
+    void Route_Download();                                // _Download.cpp
+    QFileInfo Download_GetFolderItem(const QFileInfo& destination, const QString& path,
+                                     const FTP_FileTransferQueue& queue);
+    QString Download_AskUser(const QFileInfo& file);
+    void Route_Delete();                                  // _Delete.cpp
+    void Route_Rename();                                  // _Rename.cpp
+    QString Rename_AskUser();
+    void Route_CreateDirectory();
+    void Route_Batch();                                   // _Batch.cpp
+    void Route_FolderSize();
+    void FTP_SendPendingResult();                         // _Pending.cpp
+
+    // ---- Properties
+    FTP_InterfaceHandler* InterfaceHandler = nullptr;
+    FTP_ServerPtr ServerAccount;
+    std::unique_ptr<FTP_FileTransferQueue> FileTransferQueue;
+    std::unique_ptr<FTP_FileTransferQueue> FileDeleteQueue;
+    std::unique_ptr<FTP_FileTransferQueue> FileBatchProcessQueue;
+    std::unique_ptr<FTP_FileTransferQueue> FilePostUploadQueue;
+    std::unique_ptr<FTP_FileTransferQueue> FilePostDeleteQueue;
+    std::unique_ptr<FTP_ActivityWatchDog> ActivityWatchDog;
+    std::unique_ptr<FTP_DataSocket> DataSocket;
+
+    QByteArray FTP_Buffer;
+    QString FTP_Stage = QStringLiteral("LOGIN-0");
+    QString InitialPath;
+    QString Status_RequestedDirectory;
+    QString CurrentPath;
+    QString UploadStartPath;
+    QString NextStage;
+    QString DeleteStartPath;
+    QString DownloadStartPath;
+    QFileInfo DownloadDestination;
+    QString CurrentTransferType;
+    QString Rename_NewName;
+    QString Rename_OldName;
+    QString BatchProcessStartPath;
+    QString CurrentBatchProcess;
+    QString BatchProcessNewValue;
+    qint64 Rename_Index = 0;
+    bool BatchProcessFolderItems = false;
+    bool UploadRefreshDirectory = false;
+    QString PendingResultToBeSent;
+    qint64 BatchProcessPointer = 1;
+    qint64 UploadStatus = 0;
+    DesktopWindow CallerWindow;
+    QString PathBeforeSettingInitialPath;
+    QString PathAfterSettingInitialPath;
+    QString PathPartRemoved;
+    DesktopWindow Rename_Caller;
+    bool Status_ProcessAborted = false;
+    qint64 FileIndex = 0;
+    bool BatchProcessRefreshDirectory = false;
+    bool DeleteRefreshDirectory = false;
+    qint64 DownloadGoal = 0;
+    qint64 DownloadStatus = 0;
+    QString MoveDestination;
+    bool SessionPathsSet = false;
+    QString UploadRealCurrentPath;
+
+    // ---- Our own bookkeeping
+    bool LoggedIn = false;
+    // The control connection's security before the login switched it to TLS.
+    bool InitialSecure = false;
+    // Replies owed, oldest first: true for a keep-alive "NOOP", whose reply is only consumed.
+    std::deque<bool> RepliesOwed;
+    // The reply reader is running; replies that arrive meanwhile wait their turn.
+    int ReplyDepth = 0;
+    // A data connection has been asked for and no transfer command has been sent on it yet.
+    bool DataConnectionRequested = false;
+    bool RefusingCommand = false;
+};
+
+} // namespace quobra

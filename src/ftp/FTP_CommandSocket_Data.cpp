@@ -1,0 +1,82 @@
+// Data connection set-up: "PASV" and the passive port, or a listening port and "PORT".
+#include "ftp/FTP_CommandSocket.h"
+
+#include "ftp/FTP_DataSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
+#include "platform/TextValue.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace quobra {
+
+void FTP_CommandSocket::Port_Connect()
+{
+    // A close timer still waiting belongs to an earlier transfer; it must not end this one.
+    if (DataSocketCloseWatchDog)
+        DataSocketCloseWatchDog->Cancel();
+    DataSocket->PrepareTransfer();
+    DataSocket->SetTrustIdentity(Address, quint16(Port));
+    // Servers that insist on TLS session reuse accept a data connection only when it resumes
+    // the control connection's session: each one starts from the newest ticket it received.
+    if (DataSocket->Secure())
+        DataSocket->SetSessionTicket(SessionTicket());
+    DataConnectionRequested = true;
+    if (ServerAccount->TransferMode)
+        FTP_SendCommand(QStringLiteral("PASV"));
+    else
+        FTP_SendCommand(QStringLiteral("PORT ") + Port_CreateActive());
+}
+
+bool FTP_CommandSocket::Port_GetPassive(const QString& line)
+{
+    QStringList fields;
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype close = line.indexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open)
+        fields = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+    if (fields.size() < 6) {
+        // The parentheses are optional: take the first six comma-separated numbers.
+        static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+        const QRegularExpressionMatch match = numbers.match(line);
+        if (match.hasMatch()) {
+            fields.clear();
+            for (int i = 1; i <= 6; ++i)
+                fields << match.captured(i);
+        }
+    }
+    const qint64 high = fields.size() >= 6 ? ValInt(fields[4].trimmed()) : -1;
+    const qint64 low = fields.size() >= 6 ? ValInt(fields[5].trimmed()) : -1;
+    const qint64 port = high * 256 + low;
+    if (high < 0 || high > 255 || low < 0 || low > 255 || port <= 0) {
+        // Without a port nothing could connect; the task ends as for a refused "PASV".
+        FTP_HandleError(425, line);
+        return false;
+    }
+    DataSocket->Port = port;
+    // The address in the reply is ignored: the data connection goes where the control one went.
+    DataSocket->Address = Address;
+    DataSocket->Connect();
+    return true;
+}
+
+QString FTP_CommandSocket::Port_CreateActive()
+{
+    const QString local = LocalAddress();
+    DataSocket->Address = local;
+    // A drawn port that is taken is drawn again, within the same range.
+    qint64 port = 0;
+    bool listening = false;
+    for (int attempt = 0; attempt < 20 && !listening; ++attempt) {
+        port = qint64(QRandomGenerator::global()->bounded(100)) + 1024;
+        DataSocket->Port = port;
+        listening = DataSocket->TryListen();
+    }
+    if (!listening)
+        DataSocket->Listen(); // reports the failure through the data connection's events
+    QString argument = local;
+    argument.replace(QLatin1Char('.'), QLatin1Char(','));
+    return argument + QLatin1Char(',') + QString::number(port / 256) + QLatin1Char(',') + QString::number(port % 256);
+}
+
+} // namespace quobra

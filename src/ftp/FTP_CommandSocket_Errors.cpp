@@ -1,0 +1,138 @@
+// Error replies: each task's error routine ends or repairs the task and tells the window.
+#include "ftp/FTP_CommandSocket.h"
+
+#include "ftp/FTP_DataSocket.h"
+
+namespace quobra {
+
+namespace {
+
+bool TaskIs(const QString& task, QStringView name)
+{
+    return task.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
+{
+    const QString task = GetCurrentTask();
+    if (TaskIs(task, u"LOGIN")) {
+        Login_Error(code, text);
+    } else if (TaskIs(task, u"STOR")) {
+        Upload_Error(code, text);
+    } else if (TaskIs(task, u"RETR")) {
+        Download_Error();
+    } else if (TaskIs(task, u"MKD")) {
+        CreateDirectory_Error(text);
+    } else if (TaskIs(task, u"BATCH")) {
+        Set_Error();
+    } else if (TaskIs(task, u"SIZE")) {
+        FolderSize_Error();
+    } else if (TaskIs(task, u"DEL")) {
+        Delete_Error(text);
+    } else if (TaskIs(task, u"RNFR")) {
+        Rename_Error(text);
+    } else {
+        Reset();
+        InterfaceHandler->Send_CommandError(code, text);
+        // A refused change of folder (or its "PWD") leaves "LIST-0" without the data connection
+        // that stage relies on: the folder shown is listed again instead.
+        if (StageIs(u"LIST-0") && !DataConnectionRequested)
+            Port_Connect();
+        else
+            FTP_Route(QString());
+    }
+}
+
+void FTP_CommandSocket::RefuseCommand()
+{
+    // The error routine may route to a stage that writes again; one refusal at a time.
+    if (RefusingCommand)
+        return;
+    RefusingCommand = true;
+    FTP_HandleError(RefusedCommandCode,
+                    QStringLiteral("Command not sent: it contains a line break or a NUL character."));
+    RefusingCommand = false;
+}
+
+void FTP_CommandSocket::Login_Error(int /*code*/, const QString& text)
+{
+    const QString initial = InitialPath;
+    if (StageIs(u"LOGIN-4")) {
+        // The initial folder was refused: the login ends in the server's own folder. Without
+        // an initial folder it was the last "PWD" that failed, and asking again would not help.
+        if (!InitialPath.isEmpty()) {
+            InitialPath.clear();
+            Status_RequestedDirectory.clear();
+            FTP_Route(QStringLiteral("LOGIN-3"));
+        }
+    } else if (StageIs(u"LOGIN-FEAT") || StageIs(u"LOGIN-PROT") || StageIs(u"LOGIN-PWD") || StageIs(u"LOGIN-3")) {
+        // "FEAT", "NOOP", "SYST" and the first "PWD" only inform: the login goes on without them.
+        FTP_Route(QString());
+        return;
+    }
+    InterfaceHandler->Send_ServiceLoginError(text, FTP_Stage, initial);
+}
+
+void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text)
+{
+    const QFileInfo file = FileTransferQueue->FolderFile;
+    Reset();
+    if (ParentTargetRowIndex == -1) {
+        if (!StageIs(u"STOR-END"))
+            FTP_Route(QStringLiteral("STOR-END"));
+    } else {
+        CloseConnection(false);
+    }
+    InterfaceHandler->Send_FileUploadComplete(file, CurrentPath, false, text, CurrentEditWindow);
+    InterfaceHandler->Send_UploadProcessComplete(false);
+}
+
+void FTP_CommandSocket::Download_Error()
+{
+    const QString name = FileTransferQueue->ItemName;
+    Reset();
+    FTP_Route(QStringLiteral("RETR-END"));
+    InterfaceHandler->Send_FileDownloadComplete(name, FileTransferQueue->AbsolutePath, FileTransferQueue->FolderFile,
+                                                false);
+    InterfaceHandler->Send_DownloadProcessComplete(false);
+}
+
+void FTP_CommandSocket::CreateDirectory_Error(const QString& text)
+{
+    Reset();
+    InterfaceHandler->Send_DirectoryCreationError(Status_RequestedDirectory, text);
+}
+
+void FTP_CommandSocket::Delete_Error(const QString& text)
+{
+    const QString name = FileDeleteQueue->ItemName;
+    Reset();
+    FTP_Route(QStringLiteral("DEL-END"));
+    InterfaceHandler->Send_FileDeletionError(name, text);
+}
+
+void FTP_CommandSocket::Rename_Error(const QString& text)
+{
+    Reset();
+    FTP_Route(QStringLiteral("RNFR-CANCEL"));
+    InterfaceHandler->Send_FileRenamingError(Rename_OldName, text, Rename_Caller);
+}
+
+void FTP_CommandSocket::Set_Error()
+{
+    Reset();
+    FTP_Route(QStringLiteral("BATCH-END"));
+    InterfaceHandler->Send_FileBatchProcessComplete(CurrentBatchProcess, FileBatchProcessQueue->ItemName, false,
+                                                    CurrentPath, false);
+}
+
+void FTP_CommandSocket::FolderSize_Error()
+{
+    Reset();
+    FTP_Route(QStringLiteral("SIZE-END"));
+    InterfaceHandler->Send_FolderSizeError(CallerWindow, FileIndex);
+}
+
+} // namespace quobra

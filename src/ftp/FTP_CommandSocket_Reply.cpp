@@ -1,0 +1,398 @@
+// The reply reader: frames the server's replies and acts on each with the current stage.
+#include "ftp/FTP_CommandSocket.h"
+
+#include "ftp/FTP_DataSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
+#include "platform/Exceptions.h"
+#include "platform/TextValue.h"
+
+#include <QScopeGuard>
+
+namespace quobra {
+
+namespace {
+
+const QString kReadParseLocation = QStringLiteral("[FTP_CommandSocket] FTP_ReadParse (method)");
+
+// More than this without a complete reply is not a server we can talk to.
+constexpr qsizetype kMaxPendingReplyBytes = 1 << 20;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "NNN" followed by a blank, a hyphen or the end of the line.
+int LineCode(QByteArrayView line, char* separator)
+{
+    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]))
+        return -1;
+    *separator = line.size() > 3 ? line[3] : ' ';
+    if (*separator != ' ' && *separator != '-')
+        return -1;
+    return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+}
+
+QByteArrayView LineAt(const QByteArray& buffer, qsizetype start, qsizetype end)
+{
+    qsizetype stop = end;
+    if (stop > start && buffer[stop - 1] == '\r')
+        --stop;
+    return QByteArrayView(buffer.constData() + start, stop - start);
+}
+
+bool StageIn(const QString& stage, std::initializer_list<const char16_t*> stages)
+{
+    for (const char16_t* s : stages) {
+        if (stage.compare(QStringView(s), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString FTP_CommandSocket::QuotedPath(const QString& line)
+{
+    const qsizetype first = line.indexOf(QLatin1Char('"'));
+    if (first < 0)
+        return {};
+    const qsizetype second = line.indexOf(QLatin1Char('"'), first + 1);
+    if (second < 0)
+        return {};
+    return line.mid(first + 1, second - first - 1);
+}
+
+std::optional<FTP_CommandSocket::Reply> FTP_CommandSocket::TakeReply()
+{
+    const qsizetype firstEnd = FTP_Buffer.indexOf('\n');
+    if (firstEnd < 0)
+        return std::nullopt;
+
+    QByteArrayView first = LineAt(FTP_Buffer, 0, firstEnd);
+    char separator = ' ';
+    const int firstCode = LineCode(first, &separator);
+
+    qsizetype lastStart = 0;
+    qsizetype lastEnd = firstEnd;
+    if (firstCode >= 0 && separator == '-') {
+        // A multi-line reply ends with a line of the same code and a blank (or nothing).
+        qsizetype start = firstEnd + 1;
+        for (;;) {
+            const qsizetype end = FTP_Buffer.indexOf('\n', start);
+            if (end < 0)
+                return std::nullopt;
+            char sep = ' ';
+            if (LineCode(LineAt(FTP_Buffer, start, end), &sep) == firstCode && sep == ' ') {
+                lastStart = start;
+                lastEnd = end;
+                break;
+            }
+            start = end + 1;
+        }
+    }
+
+    const QByteArrayView last = LineAt(FTP_Buffer, lastStart, lastEnd);
+    Reply reply;
+    reply.Line = QString::fromUtf8(last);
+    char sep = ' ';
+    const int code = LineCode(last, &sep);
+    if (code >= 0 && sep == ' ') {
+        reply.Code = code;
+        reply.Text = reply.Line.mid(4);
+    }
+    FTP_Buffer.remove(0, lastEnd + 1);
+    return reply;
+}
+
+void FTP_CommandSocket::FTP_ReadParse()
+{
+    // A handler may run a nested event loop while a reply is being acted on; what arrives
+    // meanwhile waits here until that reply is done, then is read in order.
+    if (ReplyDepth > 0)
+        return;
+    ++ReplyDepth;
+    const auto depthGuard = qScopeGuard([this] { --ReplyDepth; });
+
+    while (std::optional<Reply> reply = TakeReply()) {
+        Guard(kReadParseLocation, [&] { ActOnReply(*reply); });
+    }
+    if (FTP_Buffer.size() > kMaxPendingReplyBytes) {
+        FTP_Buffer.clear();
+        CloseConnection(true);
+    }
+}
+
+void FTP_CommandSocket::ActOnReply(const Reply& reply)
+{
+    const int code = reply.Code;
+    const QString& text = reply.Text;
+
+    // A final reply answers the oldest command; a keep-alive's is only consumed.
+    if (code >= 200 && !RepliesOwed.empty()) {
+        const bool keepAlive = RepliesOwed.front();
+        RepliesOwed.pop_front();
+        if (keepAlive && code != 421)
+            return;
+    }
+
+    if (code < 400)
+        InterfaceHandler->Send_CommandResponse(text);
+
+    switch (code) {
+    case 110:
+    case 120:
+        return;
+    case 125:
+    case 150:
+        // Some servers open an upload with "125" where others say "150".
+        if (StageIs(u"STOR-5"))
+            FTP_Route(QString());
+        return;
+    case 200:
+    case 211:
+        FTP_Route(QString());
+        return;
+    case 202:
+    case 212:
+    case 214:
+    case 225:
+        return;
+    case 213: {
+        const QStringList fields = reply.Line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        FileSize = fields.isEmpty() ? 0 : ValInt(fields.last());
+        Reply213Checks();
+        return;
+    }
+    case 215:
+        if (StageIs(u"LOGIN-PWD") || StageIs(u"LOGIN-3"))
+            FTP_Route(QString());
+        return;
+    case 220:
+        InterfaceHandler->Send_ServiceReady();
+        if (StageIs(u"LOGIN-0"))
+            FTP_Route(QString());
+        return;
+    case 221:
+        ActivityWatchDog->Stop();
+        InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
+        return;
+    case 226:
+        if (StageIn(FTP_Stage, {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE", u"RETR-DONE"})) {
+            if (DataSocketCloseWatchDog) {
+                DataSocketCloseWatchDog->Cancel();
+                DataSocketCloseWatchDog->deleteLater();
+            }
+            DataSocketCloseWatchDog = new FTP_DataSocketCloseWatchDog(DataSocket.get());
+            DataSocketCloseWatchDog->setParent(this);
+            DataSocketCloseWatchDog->Start();
+        } else {
+            DataSocket->Finish();
+        }
+        return;
+    case 227:
+        if (Port_GetPassive(reply.Line))
+            FTP_Route(QString());
+        return;
+    case 230:
+        if (StageIs(u"LOGIN-2"))
+            FTP_Route(QString());
+        else if (StageIs(u"LOGIN-1"))
+            FTP_Route(QStringLiteral("LOGIN-2")); // logged in without a password
+        return;
+    case 234:
+        if (StageIs(u"LOGIN-AUTH-1") || StageIs(u"LOGIN-AUTH-3")) {
+            SetSSLConnectionType(TypeTLS13);
+            SetSecure(true);
+            FTP_Route(QString());
+        }
+        return;
+    case 250:
+        Reply250();
+        return;
+    case 257:
+        Reply257(reply);
+        return;
+    case 331:
+        if (StageIs(u"LOGIN-1"))
+            FTP_Route(QString());
+        return;
+    case 350:
+        if (StageIs(u"RNFR-1"))
+            FTP_Route(QString());
+        if (UploadStatus == 2 && StageIs(u"STOR-RESUME"))
+            FTP_Route(QString());
+        if (DownloadStatus == 2 && StageIs(u"RETR-RESUME"))
+            FTP_Route(QString());
+        return;
+    case 421:
+        InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
+        InterfaceHandler->Send_CommandError(421, text);
+        ActivityWatchDog->Stop();
+        Disconnect();
+        ConnectionEnded();
+        return;
+    case 550:
+        if (StageIs(u"STOR-SETDIR") && FileTransferQueue->Directory) {
+            FTP_Route(QStringLiteral("STOR-SETDIR-2"));
+        } else if (StageIs(u"STOR-EXISTS")) {
+            FileSize = 0;
+            FTP_Route(QStringLiteral("STOR-2"));
+        } else if (StageIs(u"RETR-EXISTS")) {
+            RetrExistsCheck();
+        } else if (StageIs(u"RNFR-EXISTS")) {
+            FTP_Route(QStringLiteral("RNFR-0"));
+        } else {
+            FTP_HandleError(code, text);
+        }
+        return;
+    default:
+        // Every refusal ends or repairs the task, also codes the usual lists do not name.
+        if (code >= 400)
+            FTP_HandleError(code, text);
+        return;
+    }
+}
+
+void FTP_CommandSocket::Reply213Checks()
+{
+    if (StageIs(u"STOR-EXISTS"))
+        FTP_Route(Upload_AskUser());
+    if (StageIs(u"RNFR-EXISTS"))
+        FTP_Route(Rename_AskUser());
+    if (StageIs(u"RETR-EXISTS"))
+        RetrExistsCheck();
+}
+
+void FTP_CommandSocket::RetrExistsCheck()
+{
+    QString path = CurrentPath;
+    const qsizetype at = path.indexOf(DownloadStartPath, 0, Qt::CaseInsensitive);
+    if (!DownloadStartPath.isEmpty() && at >= 0)
+        path.remove(at, DownloadStartPath.size());
+    const QFileInfo item = Download_GetFolderItem(DownloadDestination, path, *FileTransferQueue);
+    if (!item.filePath().isEmpty() && item.exists())
+        FTP_Route(Download_AskUser(item));
+    else
+        FTP_Route(QString());
+}
+
+void FTP_CommandSocket::Reply250()
+{
+    static const std::initializer_list<const char16_t*> checkFolder = {
+        u"STOR-SETDIR", u"STOR-SETDIR-3", u"STOR-END", u"RETR-START", u"RETR-UPD", u"RETR-END",
+        u"DEL-START", u"DEL-ITEM", u"DEL-END", u"BATCH-START", u"BATCH-ITEM", u"BATCH-END",
+        u"SIZE-START", u"SIZE-UPD", u"SIZE-END"};
+    if (StageIn(FTP_Stage, checkFolder)) {
+        FTP_Stage += QStringLiteral("-CWD");
+        FTP_SendCommand(QStringLiteral("PWD"));
+    } else if (StageIn(FTP_Stage, {u"DEL-DONE", u"BATCH-DONE", u"RNFR-2"})) {
+        FTP_Route(QString());
+    } else {
+        FTP_SendCommand(QStringLiteral("PWD"));
+    }
+}
+
+void FTP_CommandSocket::Reply257(const Reply& reply)
+{
+    const QString path = QuotedPath(reply.Line);
+
+    if (StageIs(u"LOGIN-3")) {
+        CurrentPath = path;
+        PathBeforeSettingInitialPath = CurrentPath;
+        FTP_Route(QString());
+    } else if (StageIs(u"LOGIN-4")) {
+        CurrentPath = path;
+        PathAfterSettingInitialPath = CurrentPath;
+        if (!SessionPathsSet)
+            GetSessionPaths();
+        LoggedIn = true;
+        InterfaceHandler->Send_CurrentPathUpdated(CurrentPath);
+        InterfaceHandler->Send_HomeDirectoryFound(ServerUserRootPath, PathPartRemoved, PathBeforeSettingInitialPath);
+        if (!NextStage.isEmpty()) {
+            FTP_ResumeProcess();
+        } else {
+            FTP_Stage = QStringLiteral("LIST-0");
+            Port_Connect();
+        }
+    } else if (StageIs(u"MKD-0")) {
+        FTP_Route(QString());
+    } else if (StageIs(u"STOR-SETDIR")) {
+        FTP_Route(QStringLiteral("STOR-0"));
+    } else if (StageIs(u"STOR-SETDIR-2")) {
+        FTP_Route(QStringLiteral("STOR-SETDIR-3"));
+    } else if (StageIs(u"STOR-SETDIR-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("STOR-SETDIR"));
+    } else if (StageIs(u"STOR-SETDIR-3-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("STOR-0"));
+    } else if (StageIs(u"STOR-END-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("STOR-END"));
+    } else if (StageIs(u"RETR-START-CWD")) {
+        CurrentPath = path;
+        if (FileTransferQueue->Directory) {
+            FTP_Stage = QStringLiteral("RETR-LIST-0");
+            Port_Connect();
+        } else {
+            FTP_Stage = QStringLiteral("RETR-EXISTS");
+            FTP_SendCommand(QStringLiteral("SIZE ") + FileTransferQueue->ItemName);
+        }
+    } else if (StageIs(u"RETR-UPD-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("RETR-DONE"));
+    } else if (StageIs(u"RETR-END-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("RETR-END"));
+    } else if (StageIs(u"DEL-START-CWD")) {
+        CurrentPath = path;
+        if (FileDeleteQueue->Directory) {
+            FTP_Stage = QStringLiteral("DEL-LIST-0");
+            Port_Connect();
+        } else {
+            FTP_Route(QStringLiteral("DEL-DONE"));
+        }
+    } else if (StageIs(u"DEL-ITEM-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("DEL-ITEM"));
+    } else if (StageIs(u"DEL-END-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("DEL-END"));
+    } else if (StageIs(u"BATCH-START-CWD")) {
+        CurrentPath = path;
+        if (FileBatchProcessQueue->Directory) {
+            FTP_Stage = QStringLiteral("BATCH-LIST-0");
+            Port_Connect();
+        } else {
+            FTP_Route(QStringLiteral("BATCH-DONE"));
+        }
+    } else if (StageIs(u"BATCH-ITEM-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("BATCH-ITEM"));
+    } else if (StageIs(u"BATCH-END-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("BATCH-END"));
+    } else if (StageIs(u"SIZE-START-CWD")) {
+        CurrentPath = path;
+        if (FileTransferQueue->Directory) {
+            FTP_Stage = QStringLiteral("SIZE-LIST-0");
+            Port_Connect();
+        } else {
+            FTP_Route(QStringLiteral("SIZE-DONE"));
+        }
+    } else if (StageIs(u"SIZE-UPD-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("SIZE-DONE"));
+    } else if (StageIs(u"SIZE-END-CWD")) {
+        CurrentPath = path;
+        FTP_Route(QStringLiteral("SIZE-END"));
+    } else {
+        // "LIST-0" after a change of folder, a raw "PWD" or "CWD", and the like.
+        CurrentPath = path;
+        InterfaceHandler->Send_CurrentPathUpdated(CurrentPath);
+        Port_Connect();
+    }
+}
+
+} // namespace quobra

@@ -1,0 +1,232 @@
+#include "ftp/FTP_DataSocket.h"
+
+#include "ftp/FTP_ActivityWatchDog.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
+#include "ftp/FTP_DataSocketProcess.h"
+#include "ftp/FTP_FileTransferQueue.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "platform/Exceptions.h"
+
+#include <QScopeGuard>
+
+namespace quobra {
+
+FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* handler,
+                               FTP_FileTransferQueue* deleteQueue, FTP_FileTransferQueue* transferQueue,
+                               FTP_FileTransferQueue* batchQueue, FTP_ActivityWatchDog* keepAlive)
+    : Parent(parent)
+    , InterfaceHandler(handler)
+    , FileDeleteQueue(deleteQueue)
+    , FileTransferQueue(transferQueue)
+    , BatchProcessQueue(batchQueue)
+    , ActivityWatchDog(keepAlive)
+{
+    ReportName = QStringLiteral("FTP_DataSocket");
+    Connected = [this] { ActivityWatchDog->Reset(); };
+    DataAvailable = [this] { OnDataAvailable(); };
+    SendProgress = [this](qint64 sent, qint64) {
+        SendBytesTransfered(sent);
+        ActivityWatchDog->Reset();
+        return false;
+    };
+    SendComplete = [this](bool) {
+        FileSent = true;
+        ActivityWatchDog->Reset();
+    };
+    Error = [this](int code, const QString& message) { OnError(code, message); };
+    Closed = [this] { OnClosed(); };
+}
+
+FTP_DataSocket::~FTP_DataSocket() = default;
+
+bool FTP_DataSocket::IsListingStage(const QString& stage)
+{
+    for (const char16_t* s : {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE"}) {
+        if (stage.compare(QStringView(s), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void FTP_DataSocket::PrepareTransfer()
+{
+    Buffer.clear();
+    PendingCR = false;
+    FinishPending = false;
+    TransferFinished = false;
+}
+
+void FTP_DataSocket::OnDataAvailable()
+{
+    Buffer.append(ReadAll());
+    ActivityWatchDog->Reset();
+    if (Parent->DataSocketCloseWatchDog)
+        Parent->DataSocketCloseWatchDog->Reset();
+
+    const QString stage = Parent->GetCurrentStage();
+    if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+        const qint64 n = Buffer.size();
+        SendBytesTransfered(n);
+        BytesDownloaded += n;
+        const QByteArray piece = std::exchange(Buffer, QByteArray());
+        WriteDownload(piece);
+    } else if (IsListingStage(stage)) {
+        ProcessListing(false);
+    } else if (Buffer.size() > MaxLineBytes) {
+        // Nothing asked for this; it is dropped at the next data set-up anyway.
+        Buffer.clear();
+    }
+}
+
+void FTP_DataSocket::ProcessListing(bool atEnd)
+{
+    // A handler may run a nested event loop while a block is processed; the text that arrives
+    // meanwhile is taken by the running loop below, in order.
+    if (ProcessingDepth > 0)
+        return;
+    ++ProcessingDepth;
+    {
+        const auto depthGuard = qScopeGuard([this] { --ProcessingDepth; });
+        for (;;) {
+            const qsizetype end = atEnd ? Buffer.size() : Buffer.lastIndexOf('\n') + 1;
+            if (end <= 0)
+                break;
+            // The block leaves the buffer: the text is held once, by the processor.
+            QByteArray block = std::exchange(Buffer, QByteArray());
+            if (end < block.size()) {
+                Buffer = block.mid(end);
+                block.truncate(end);
+            }
+            auto process = std::make_shared<FTP_DataSocketProcess>();
+            process->Buffer = std::move(block);
+            process->Parent = this;
+            ProcessTask = process;
+            process->Run();
+            process->Buffer = QByteArray();
+            if (!IsListingStage(Parent->GetCurrentStage()))
+                break;
+        }
+        if (!atEnd && Buffer.size() > MaxLineBytes)
+            Buffer.clear();
+    }
+    if (FinishPending) {
+        FinishPending = false;
+        Finish();
+    }
+}
+
+void FTP_DataSocket::WriteDownload(const QByteArray& data)
+{
+    if (Parent->GetCurrentTransferType().compare(u"I", Qt::CaseInsensitive) == 0) {
+        RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")->write(data);
+        return;
+    }
+    // Every line end (CR LF, CR or LF) becomes LF; a CR LF split between pieces stays one.
+    QByteArray out;
+    out.reserve(data.size());
+    for (const char c : data) {
+        if (c == '\r') {
+            out.append('\n');
+            PendingCR = true;
+            continue;
+        }
+        if (c == '\n' && PendingCR) {
+            PendingCR = false;
+            continue;
+        }
+        PendingCR = false;
+        out.append(c);
+    }
+    RequireObject(TargetTextFile.get(), "TargetTextFile")->write(out);
+}
+
+void FTP_DataSocket::SendBytesTransfered(qint64 bytes)
+{
+    InterfaceHandler->Send_DataTransferProgress(FileTransferQueue->ItemName, bytes, FileTransferQueue->ItemSize,
+                                                Parent->GetCurrentTask(), Parent->ParentTargetRowIndex,
+                                                FileTransferQueue->Position() + 1, FileTransferQueue->Count());
+}
+
+void FTP_DataSocket::Finish()
+{
+    if (ProcessingDepth > 0) {
+        FinishPending = true;
+        return;
+    }
+    if (TransferFinished)
+        return;
+    TransferFinished = true;
+
+    const QString stage = Parent->GetCurrentStage();
+    if (stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0) {
+        Buffer.clear();
+        if (BytesTransfered >= QFileInfo(FileToUpload.absoluteFilePath()).size()) {
+            Parent->Run(QString());
+        } else {
+            Parent->Run(QStringLiteral("STOR-END"));
+            InterfaceHandler->Send_FileUploadComplete(FileToUpload, Parent->GetCurrentPath(), false,
+                                                      QStringLiteral("File partially uploaded."),
+                                                      Parent->CurrentEditWindow);
+            InterfaceHandler->Send_UploadProcessComplete(false);
+        }
+    } else if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+        FileTransferComplete(Buffer.size());
+        Buffer.clear();
+    } else if (IsListingStage(stage)) {
+        // A last line without a line end is still a line.
+        ProcessListing(true);
+        Buffer.clear();
+        Parent->Run(QString());
+    } else {
+        Buffer.clear();
+    }
+}
+
+void FTP_DataSocket::FileTransferComplete(qint64 bytes)
+{
+    if (Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) != 0) {
+        Disconnect();
+        return;
+    }
+
+    SendBytesTransfered(bytes);
+    BytesDownloaded += bytes;
+    const QByteArray rest = std::exchange(Buffer, QByteArray());
+    if (!rest.isEmpty())
+        WriteDownload(rest);
+    if (TargetBinaryFile)
+        TargetBinaryFile->close();
+    if (TargetTextFile)
+        TargetTextFile->close();
+    TargetBinaryFile.reset();
+    TargetTextFile.reset();
+    // Closed before the stage machine goes on, which may already set up the next transfer.
+    Disconnect();
+
+    const qint64 length = QFileInfo(FileToDownload.absoluteFilePath()).size();
+    const qint64 received = BytesDownloaded;
+    BytesDownloaded = 0;
+    if (received >= length) {
+        Parent->Run(QString());
+    } else {
+        Parent->Run(QStringLiteral("RETR-END"));
+        InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),
+                                                    FileToDownload, false);
+        InterfaceHandler->Send_DownloadProcessComplete(false);
+    }
+}
+
+void FTP_DataSocket::OnError(int code, const QString& /*message*/)
+{
+    if (code != ErrorPeerClosed)
+        InterfaceHandler->Send_DataTransferError(code);
+}
+
+void FTP_DataSocket::OnClosed()
+{
+    if (Parent->DataSocketCloseWatchDog)
+        Parent->DataSocketCloseWatchDog->DataClosed();
+}
+
+} // namespace quobra

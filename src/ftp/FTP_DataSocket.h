@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/SSLSocket.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace quobra {
+
+class FTP_ActivityWatchDog;
+class FTP_CommandSocket;
+class FTP_DataSocketProcess;
+class FTP_FileTransferQueue;
+class FTP_InterfaceHandler;
+
+// The data connection of one control connection, reused for every listing and transfer. It
+// keeps no stage of its own: it acts on its control connection's stage. Listing text goes to
+// the listing processor in blocks of whole lines, downloads are written to the open output as
+// they arrive, and every byte count becomes a progress event. Finish, called once the "226"
+// reply has been read (and, for listings and downloads, the connection has ended), lets the
+// control connection go on.
+class FTP_DataSocket : public SSLSocket
+{
+    Q_OBJECT
+
+public:
+    FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* handler, FTP_FileTransferQueue* deleteQueue,
+                   FTP_FileTransferQueue* transferQueue, FTP_FileTransferQueue* batchQueue,
+                   FTP_ActivityWatchDog* keepAlive);
+    ~FTP_DataSocket() override;
+
+    // Streams a local file to the server (the upload thread).
+    void UploadFile(const QFileInfo& file);
+    // Ends a download ("RETR-DONE"): bytes still to count, output closed, the file judged; in
+    // every stage it then disconnects.
+    void FileTransferComplete(qint64 bytes);
+    // One progress event for a step of bytes.
+    void SendBytesTransfered(qint64 bytes);
+    // Judges the end of a transfer and lets the control connection go on. Once per transfer.
+    void Finish();
+    // A new transfer is being set up: what the last one left is dropped.
+    void PrepareTransfer();
+    bool IsFinished() const { return TransferFinished; }
+
+    // Text received and not yet handled: listing text is kept only up to its last line end.
+    QByteArray Buffer;
+    bool FileSent = false;
+    QFileInfo FileToUpload;
+    bool Binary = false;
+    FTP_CommandSocket* Parent = nullptr;
+    FTP_InterfaceHandler* InterfaceHandler = nullptr;
+    FTP_FileTransferQueue* FileDeleteQueue = nullptr;
+    FTP_FileTransferQueue* FileTransferQueue = nullptr;
+    FTP_FileTransferQueue* BatchProcessQueue = nullptr;
+    FTP_ActivityWatchDog* ActivityWatchDog = nullptr;
+    std::shared_ptr<FTP_DataSocketProcess> ProcessTask;
+    // Download output: the local file, and the open file of a binary ("I") or text download.
+    QFileInfo FileToDownload;
+    std::unique_ptr<QFile> TargetBinaryFile;
+    std::unique_ptr<QFile> TargetTextFile;
+    qint64 BytesDownloaded = 0;
+    // Upload position in the local file, a skipped resume part included.
+    qint64 BytesTransfered = 0;
+
+    // A listing line (or what is held of one) longer than this is dropped.
+    static constexpr qsizetype MaxLineBytes = 1 << 20;
+
+private:
+    void OnDataAvailable();
+    void OnError(int code, const QString& message);
+    void OnClosed();
+    void ProcessListing(bool atEnd);
+    void WriteDownload(const QByteArray& data);
+    static bool IsListingStage(const QString& stage);
+
+    bool PendingCR = false;       // a text download's last piece ended with CR
+    int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
+    bool FinishPending = false;
+    bool TransferFinished = false;
+};
+
+} // namespace quobra

@@ -1,0 +1,199 @@
+#include "ftp/FTP_FileTransferQueue.h"
+
+#include <QDir>
+
+namespace quobra {
+
+void FTP_FileTransferQueue::RaiseChange()
+{
+    if (Change)
+        Change(Pointer);
+}
+
+void FTP_FileTransferQueue::RaiseCount()
+{
+    if (CountChanged)
+        CountChanged(Count());
+}
+
+bool FTP_FileTransferQueue::SelectItem()
+{
+    if (isValid(Pointer)) {
+        const Row& row = Item[size_t(Pointer)];
+        FolderFile = row.FolderFile;
+        ItemName = row.ItemName;
+        RelativePath = row.RelativePath;
+        AbsolutePath = row.AbsolutePath;
+        TargetPath = row.TargetPath;
+        Directory = row.Directory;
+        Dredged = row.Dredged;
+        ItemType = row.ItemType;
+        ItemSize = row.ItemSize;
+        ItemNewName = row.ItemNewName;
+        return true;
+    }
+    // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
+    // after a list has been emptied.
+    FolderFile = QFileInfo();
+    RelativePath.clear();
+    ItemType.clear();
+    ItemNewName.clear();
+    Directory = false;
+    Dredged = false;
+    ItemSize = 0;
+    return false;
+}
+
+void FTP_FileTransferQueue::AddRow(Row row)
+{
+    Item.push_back(std::move(row));
+    RaiseCount();
+}
+
+bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
+{
+    if (isValid(position))
+        InsertPosition = position;
+    if (!isValid(InsertPosition))
+        return false;
+    Item.insert(Item.begin() + InsertPosition, std::move(row));
+    RaiseCount();
+    return true;
+}
+
+void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
+{
+    Row row;
+    row.FolderFile = item;
+    row.ItemName = item.fileName();
+    row.RelativePath = relativePath;
+    row.Directory = item.isDir();
+    row.ItemType = type;
+    row.ItemSize = item.isDir() ? 0 : item.size();
+    AddRow(std::move(row));
+}
+
+void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
+{
+    AddItem(folder, relativePath, type);
+    // A link to a folder is added as itself but never walked into.
+    if (folder.isSymLink())
+        return;
+    const QString childPath = relativePath + QLatin1Char('/') + folder.fileName();
+    const QFileInfoList children = QDir(folder.absoluteFilePath())
+                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                      QDir::Unsorted);
+    for (const QFileInfo& child : children) {
+        if (child.isDir()) {
+            if (!child.isSymLink())
+                AddFolder(child, childPath, type);
+        } else if (!child.isHidden()) {
+            AddItem(child, childPath, type);
+        }
+    }
+}
+
+void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath)
+{
+    if (item.isDir())
+        AddFolder(item, relativePath, type);
+    else
+        AddItem(item, relativePath, type);
+}
+
+void FTP_FileTransferQueue::Append(const QString& name, const QString& path, bool isFolder, bool dredged,
+                                   const QString& type, qint64 size)
+{
+    Row row;
+    row.ItemName = name;
+    row.AbsolutePath = path;
+    row.Directory = isFolder;
+    row.Dredged = dredged;
+    row.ItemType = type;
+    row.ItemSize = size;
+    AddRow(std::move(row));
+}
+
+void FTP_FileTransferQueue::Append(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
+                                   const QString& type, const QString& newName)
+{
+    Row row;
+    row.ItemName = entry.Name;
+    row.AbsolutePath = path;
+    row.Directory = entry.Folder;
+    row.Dredged = dredged;
+    row.ItemType = type;
+    row.ItemSize = qint64(entry.Size);
+    row.ItemNewName = newName;
+    AddRow(std::move(row));
+}
+
+bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, bool isFolder, bool dredged,
+                                   const QString& type, qint64 position)
+{
+    Row row;
+    row.ItemName = name;
+    row.AbsolutePath = path;
+    row.Directory = isFolder;
+    row.Dredged = dredged;
+    row.ItemType = type;
+    return InsertRow(std::move(row), position);
+}
+
+bool FTP_FileTransferQueue::Insert(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
+                                   const QString& type, qint64 position, const QString& newName)
+{
+    Row row;
+    row.ItemName = entry.Name;
+    row.AbsolutePath = path;
+    row.Directory = entry.Folder;
+    row.Dredged = dredged;
+    row.ItemType = type;
+    row.ItemSize = qint64(entry.Size);
+    row.ItemNewName = newName;
+    return InsertRow(std::move(row), position);
+}
+
+bool FTP_FileTransferQueue::NextItem()
+{
+    if (!isValid(Pointer + 1))
+        return false;
+    ++Pointer;
+    RaiseChange();
+    return SelectItem();
+}
+
+bool FTP_FileTransferQueue::PreviousItem()
+{
+    if (!isValid(Pointer - 1))
+        return false;
+    --Pointer;
+    RaiseChange();
+    return SelectItem();
+}
+
+bool FTP_FileTransferQueue::Rewind()
+{
+    Pointer = Item.empty() ? -1 : 0;
+    RaiseChange();
+    return SelectItem();
+}
+
+void FTP_FileTransferQueue::DeleteAll()
+{
+    Item.clear();
+    Pointer = -1;
+    SelectItem();
+    RaiseChange();
+    RaiseCount();
+}
+
+bool FTP_FileTransferQueue::isNextItemADredgedFolder() const
+{
+    if (!isValid(Pointer + 1))
+        return false;
+    const Row& next = Item[size_t(Pointer + 1)];
+    return next.Directory && next.Dredged;
+}
+
+} // namespace quobra

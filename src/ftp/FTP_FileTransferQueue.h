@@ -1,0 +1,98 @@
+#pragma once
+
+#include "model/FTP_DirectoryItem.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace quobra {
+
+// A batch's work list: rows of ten values (the item, its names and paths, flags, type, size)
+// and a cursor. The public fields are a copy of the current row; writing them never changes
+// the stored row. A remote folder is expanded while the list is walked: its listed entries are
+// inserted right behind it, in front of its already-listed ("dredged") second row, so a walk
+// handles every folder's content before the folder itself.
+class FTP_FileTransferQueue
+{
+public:
+    FTP_FileTransferQueue() = default;
+
+    // A local file gives one row; a local folder its own row and then, depth first, the rows of
+    // its content (invisible files skipped). Links to folders are not followed.
+    void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
+    // One remote row at the end.
+    void Append(const QString& name, const QString& path, bool isFolder, bool dredged, const QString& type, qint64 size);
+    // One row for a listed remote entry at the end.
+    void Append(const FTP_DirectoryItem& entry, const QString& path, bool dredged, const QString& type,
+                const QString& newName);
+    // Inserts one remote row (size 0) at the insert position, which a valid position argument
+    // moves there first. False, with nothing changed, when there is no valid insert position.
+    bool Insert(const QString& name, const QString& path, bool isFolder, bool dredged, const QString& type,
+                qint64 position);
+    bool Insert(const FTP_DirectoryItem& entry, const QString& path, bool dredged, const QString& type,
+                qint64 position, const QString& newName);
+
+    bool NextItem();
+    bool PreviousItem();
+    bool Rewind();
+    void DeleteAll();
+    // Index of the last row, -1 when empty.
+    qint64 Last() const { return qint64(Item.size()) - 1; }
+    qint64 Count() const { return qint64(Item.size()); }
+    // The cursor; -1 when no row is current.
+    qint64 Position() const { return Pointer; }
+    bool Exists() const { return isValid(Pointer); }
+    // Unchecked.
+    void SetInsertPosition(qint64 position) { InsertPosition = position; }
+    // The row after the cursor exists, is a folder and is dredged.
+    bool isNextItemADredgedFolder() const;
+
+    // Current-row values.
+    QString RelativePath;
+    bool Directory = false;
+    QFileInfo FolderFile;
+    QString ItemName;
+    QString AbsolutePath;
+    QString TargetPath;
+    bool Dredged = false;
+    QString ItemType;
+    qint64 ItemSize = 0;
+    QString ItemNewName;
+
+    // Notifications: the new cursor, the new number of rows.
+    std::function<void(qint64 position)> Change;
+    std::function<void(qint64 count)> CountChanged;
+
+private:
+    struct Row
+    {
+        QFileInfo FolderFile;
+        QString ItemName;
+        QString RelativePath;
+        QString AbsolutePath;
+        QString TargetPath;
+        bool Directory = false;
+        bool Dredged = false;
+        QString ItemType;
+        qint64 ItemSize = 0;
+        QString ItemNewName;
+    };
+
+    bool SelectItem();
+    bool isValid(qint64 index) const { return index >= 0 && index < qint64(Item.size()); }
+    void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
+    void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
+    void AddRow(Row row);
+    bool InsertRow(Row row, qint64 position);
+    void RaiseChange();
+    void RaiseCount();
+
+    std::vector<Row> Item;
+    qint64 Pointer = -1;
+    qint64 InsertPosition = 0;
+};
+
+} // namespace quobra

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ftp/FTP_InterfaceHandler.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace quobra::test {
+
+// Binds the events a connection raises while it logs in and lists to recorders: each event
+// becomes one line "Name" or "Name:arguments" in Events, in order; listed entries are kept.
+class EventRecorder
+{
+public:
+    EventRecorder();
+
+    FTP_InterfaceHandler Handler;
+    QStringList Events;
+    QList<FTP_DirectoryItemPtr> Items;
+    // Commands as CommandSent logged them ("> USER x"), without the CR.
+    QStringList CommandsSent;
+    QString LastServerResponse;
+
+    // Index of the first event equal to name, or starting with name + ":", from index from.
+    qsizetype IndexOf(const QString& name, qsizetype from = 0) const;
+    qsizetype Count(const QString& name) const;
+    bool Has(const QString& name) const { return IndexOf(name) >= 0; }
+    // The events without the log-only ones (CommandSent, ServerResponse, CommandResponse,
+    // DataTransferResponse), for order checks.
+    QStringList Milestones() const;
+    void Clear();
+};
+
+} // namespace quobra::test

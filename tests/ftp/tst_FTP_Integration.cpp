@@ -1,0 +1,365 @@
+// The engine against the vsftpd fixtures: the listing road for FTP, FTPES and FTPS in passive
+// and active mode, TLS session reuse over many data connections, certificate trust, errors and
+// the keep-alive.
+#include "EventRecorder.h"
+
+#include "app/Main.h"
+#include "app/TrustedCertificates.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
+#include "platform/CertificateTrust.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace quobra;
+using quobra::test::EventRecorder;
+using quobra::test::ServerValue;
+
+namespace {
+
+const QString kFtpes = QStringLiteral("vsftpd_ftpes");
+const QString kFtps = QStringLiteral("vsftpd_ftps");
+
+FTP_ServerPtr Account(const QString& fixture, qint64 protocol, bool passive, qint64 selectedSecurity = 99,
+                      const QString& initialPath = QString(), bool stayConnected = false)
+{
+    return std::make_shared<FTP_Server>(
+        QStringLiteral("test"), ServerValue(fixture, QStringLiteral("HOST")),
+        ServerValue(fixture, QStringLiteral("PORT")).toLongLong(), QString(), initialPath, passive,
+        ServerValue(fixture, QStringLiteral("USER")), ServerValue(fixture, QStringLiteral("PASSWORD")), protocol,
+        selectedSecurity, QString(), std::make_shared<Date>(Date::Now()), false, stayConnected,
+        qint64(FTP_Server::LoginPassword), QString());
+}
+
+QStringList Names(const QList<FTP_DirectoryItemPtr>& items)
+{
+    QStringList names;
+    for (const FTP_DirectoryItemPtr& item : items)
+        names << item->Name;
+    names.sort();
+    return names;
+}
+
+QString FixtureRoot(const QString& fixture)
+{
+    return QFileInfo(ServerValue(fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
+}
+
+} // namespace
+
+class FTP_IntegrationTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QSslConfiguration PlainDefault;
+
+    // The test's own SSL configuration: the fixtures' CA is trusted like a system CA.
+    void TrustFixtureCAs()
+    {
+        QSslConfiguration config = PlainDefault;
+        for (const QString& fixture : {kFtpes, kFtps})
+            config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
+    static bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!rec.Has(name) && timer.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return rec.Has(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const QString& fixture : {kFtpes, kFtps}) {
+            if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+        }
+        PlainDefault = QSslConfiguration::defaultConfiguration();
+        App().Prefs_CreateFolders();
+        QVERIFY(!App().Folder_Prefs.isEmpty());
+    }
+
+    void init()
+    {
+        TrustFixtureCAs();
+        CertificateTrust::ForgetRunPins();
+        CertificateTrust::SetPrompt({});
+        QFile::remove(App().GetFolderItem_TrustedCertificates());
+    }
+
+    // The road of one folder listing, event by event.
+    void listingRoad_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<qint64>("protocol");
+        QTest::addColumn<bool>("passive");
+        QTest::addColumn<QStringList>("login");
+
+        const QStringList plain = {QStringLiteral("USER quobratest"), QStringLiteral("PASS ***********"),
+                                   QStringLiteral("FEAT"), QStringLiteral("SYST"), QStringLiteral("PWD")};
+        const QStringList ftpes = QStringList{QStringLiteral("AUTH TLS"), QStringLiteral("PBSZ 0"),
+                                              QStringLiteral("PROT P")} + plain;
+        const QStringList ftps = QStringList{QStringLiteral("AUTH TLS")} + plain;
+        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << plain;
+        QTest::newRow("FTP active") << kFtps << qint64(0) << false << plain;
+        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << ftpes;
+        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << ftpes;
+        QTest::newRow("FTPS passive") << kFtps << qint64(2) << true << ftps;
+        QTest::newRow("FTPS active") << kFtps << qint64(2) << false << ftps;
+    }
+
+    void listingRoad()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        QFETCH(bool, passive);
+        QFETCH(QStringList, login);
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, Account(fixture, protocol, passive), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+
+        const QString root = FixtureRoot(fixture);
+        QStringList expectedMilestones = {QStringLiteral("ServiceConnected"), QStringLiteral("ServiceReady"),
+                                          QStringLiteral("CurrentPathUpdated:") + root,
+                                          QStringLiteral("HomeDirectoryFound:%1||%1").arg(root),
+                                          QStringLiteral("DirectoryListInitiated")};
+        const QStringList names = {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"),
+                                   QStringLiteral("empty.txt"), QStringLiteral("folder"),
+                                   QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")};
+        QStringList milestones = rec.Milestones();
+        QCOMPARE(milestones.mid(0, 5), expectedMilestones);
+        QCOMPARE(milestones.size(), 5 + names.size() + 1);
+        QCOMPARE(milestones.last(), QStringLiteral("DirectoryListComplete"));
+        QCOMPARE(Names(rec.Items), names);
+        for (const FTP_DirectoryItemPtr& item : rec.Items)
+            QCOMPARE(item->Location, root);
+        QVERIFY(rec.Items.size() == names.size()); // "." and ".." skipped
+
+        const QStringList transfer = {passive ? QStringLiteral("PASV") : QStringLiteral("PORT"),
+                                      QStringLiteral("TYPE A"), QStringLiteral("LIST -al")};
+        QCOMPARE(rec.CommandsSent.mid(0, login.size()), login);
+        QCOMPARE(rec.CommandsSent.size(), login.size() + transfer.size());
+        for (int i = 0; i < transfer.size(); ++i)
+            QVERIFY2(rec.CommandsSent[login.size() + i].startsWith(transfer[i]), qPrintable(rec.CommandsSent.join('|')));
+        // The password never reaches the log.
+        QVERIFY(!rec.Events.join('\n').contains(ServerValue(fixture, QStringLiteral("PASSWORD"))));
+        QCOMPARE(rec.Count(QStringLiteral("SocketError")), 0);
+        QCOMPARE(rec.Count(QStringLiteral("DataTransferError")), 0);
+
+        // FTPES encrypts the data connection, FTPS and FTP leave it plain.
+        QCOMPARE(socket.IsEncrypted(), protocol != 0);
+        QCOMPARE(socket.GetDataSocket()->SessionProtocol() != QSsl::UnknownProtocol, protocol == 1);
+        QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
+
+        // An orderly close: "221", then the server's close.
+        socket.CloseConnection(false);
+        QVERIFY(WaitFor(rec, QStringLiteral("ServiceDisconnected")));
+        QTRY_VERIFY(!socket.IsConnected());
+    }
+
+    // vsftpd requires every data connection to resume the control connection's TLS session.
+    void sessionReuseOverManyDataConnections_data()
+    {
+        QTest::addColumn<qint64>("security");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("passive");
+        QTest::newRow("TLS 1.2 passive") << qint64(5) << int(QSsl::TlsV1_2) << true;
+        QTest::newRow("TLS 1.3 passive") << qint64(6) << int(QSsl::TlsV1_3) << true;
+        QTest::newRow("TLS 1.2 active") << qint64(5) << int(QSsl::TlsV1_2) << false;
+        QTest::newRow("TLS 1.3 active") << qint64(6) << int(QSsl::TlsV1_3) << false;
+    }
+
+    void sessionReuseOverManyDataConnections()
+    {
+        QFETCH(qint64, security);
+        QFETCH(int, protocol);
+        QFETCH(bool, passive);
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, passive, security), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(int(socket.SessionProtocol()), protocol);
+
+        const QString root = FixtureRoot(kFtpes);
+        const QList<std::pair<QString, QStringList>> walk = {
+            {root + QStringLiteral("/folder"), {QStringLiteral("nested.txt"), QStringLiteral("sub")}},
+            {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
+            {root, {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"), QStringLiteral("empty.txt"),
+                    QStringLiteral("folder"), QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")}},
+            {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
+            {root + QStringLiteral("/folder"), {QStringLiteral("nested.txt"), QStringLiteral("sub")}},
+            {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
+            {root, {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"), QStringLiteral("empty.txt"),
+                    QStringLiteral("folder"), QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")}},
+        };
+        for (const auto& [folder, names] : walk) {
+            rec.Clear();
+            socket.ChangeDirectory(folder);
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")),
+                     qPrintable(folder + QLatin1Char('\n') + rec.Events.join('\n')));
+            QCOMPARE(rec.Milestones().first(), QStringLiteral("CurrentPathUpdated:") + folder);
+            QCOMPARE(Names(rec.Items), names);
+            QCOMPARE(rec.Count(QStringLiteral("DataTransferError")), 0);
+            QCOMPARE(rec.Count(QStringLiteral("CommandError")), 0);
+            QCOMPARE(int(socket.GetDataSocket()->SessionProtocol()), protocol);
+        }
+    }
+
+    // DECISIONS: a certificate that fails verification is refused unless the user trusts it,
+    // which pins it; a pinned certificate connects without asking; another one is refused.
+    void certificateTrust()
+    {
+        QSslConfiguration::setDefaultConfiguration(PlainDefault);
+        const QString host = ServerValue(kFtpes, QStringLiteral("HOST"));
+        const quint16 port = quint16(ServerValue(kFtpes, QStringLiteral("PORT")).toUInt());
+        QFile certFile(ServerValue(kFtpes, QStringLiteral("SERVER_CERT")));
+        QVERIFY(certFile.open(QIODevice::ReadOnly));
+        const QString fingerprint = TrustedCertificates::Fingerprint(QSslCertificate(certFile.readAll()));
+
+        QList<CertificateQuestion> asked;
+        bool answer = false;
+        CertificateTrust::SetPrompt([&](const CertificateQuestion& q) {
+            asked << q;
+            return answer;
+        });
+
+        {   // Refused: the login stops at the TLS upgrade.
+            EventRecorder rec;
+            FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
+            socket.Connect();
+            QVERIFY2(WaitFor(rec, QStringLiteral("SocketError")), qPrintable(rec.Events.join('\n')));
+            QCOMPARE(rec.Events[rec.IndexOf(QStringLiteral("SocketError"))], QStringLiteral("SocketError:111"));
+            QVERIFY(!rec.Has(QStringLiteral("CommandSent:USER quobratest|LOGIN-1")));
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(asked[0].Host, host);
+            QCOMPARE(asked[0].Port, port);
+            QCOMPARE(asked[0].Fingerprint, fingerprint);
+            QVERIFY(!asked[0].Reason.isEmpty());
+        }
+        {   // Trusted: asked once, pinned, and the data connections are not asked about again.
+            answer = true;
+            asked.clear();
+            EventRecorder rec;
+            FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
+            socket.Connect();
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+            socket.ChangeDirectory(FixtureRoot(kFtpes) + QStringLiteral("/folder"));
+            QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListItem:nested.txt")));
+            QCOMPARE(asked.size(), 1);
+            TrustedCertificates store(App().GetFolderItem_TrustedCertificates());
+            QVERIFY(store.Load());
+            QCOMPARE(store.Lookup(host, port), fingerprint);
+        }
+        {   // Pinned in the file: connects without asking, also in a new run.
+            CertificateTrust::ForgetRunPins();
+            asked.clear();
+            EventRecorder rec;
+            FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
+            socket.Connect();
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(rec.Items.size(), 6);
+        }
+        // Another certificate pinned for the host: refused without asking, whether or not the
+        // presented one verifies.
+        CertificateTrust::ForgetRunPins();
+        TrustedCertificates store(App().GetFolderItem_TrustedCertificates());
+        QVERIFY(store.Load());
+        QVERIFY(store.Add(host, port, QString(64, QLatin1Char('a'))));
+        for (bool verifies : {false, true}) {
+            if (verifies)
+                TrustFixtureCAs();
+            asked.clear();
+            EventRecorder rec;
+            FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
+            socket.Connect();
+            QVERIFY2(WaitFor(rec, QStringLiteral("SocketError")), qPrintable(rec.Events.join('\n')));
+            QCOMPARE(rec.Events[rec.IndexOf(QStringLiteral("SocketError"))], QStringLiteral("SocketError:111"));
+            QVERIFY(!rec.Has(QStringLiteral("CommandSent:USER quobratest|LOGIN-1")));
+            QVERIFY(asked.isEmpty());
+        }
+    }
+
+    void wrongPassword()
+    {
+        EventRecorder rec;
+        FTP_ServerPtr account = Account(kFtpes, 1, true);
+        account->Password = QStringLiteral("not the password");
+        FTP_CommandSocket socket(&rec.Handler, account, -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("ServiceLoginError")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(rec.Events[rec.IndexOf(QStringLiteral("ServiceLoginError"))].endsWith(QStringLiteral("|LOGIN-2|")));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+        QVERIFY(!rec.Events.join('\n').contains(QStringLiteral("not the password")));
+    }
+
+    void refusedInitialFolder()
+    {
+        EventRecorder rec;
+        const QString missing = QStringLiteral("/no/such/folder");
+        FTP_CommandSocket socket(&rec.Handler, Account(kFtps, 2, true, 99, missing), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        const QString root = FixtureRoot(kFtps);
+        const QStringList milestones = rec.Milestones();
+        const qsizetype error = milestones.indexOf(QRegularExpression(QStringLiteral("^ServiceLoginError:.*\\|LOGIN-4\\|") + missing + QLatin1Char('$')));
+        QVERIFY2(error >= 0, qPrintable(milestones.join('\n')));
+        QCOMPARE(milestones.mid(error + 1, 3),
+                 (QStringList{QStringLiteral("CurrentPathUpdated:") + root,
+                              QStringLiteral("HomeDirectoryFound:%1||%1").arg(root),
+                              QStringLiteral("DirectoryListInitiated")}));
+        QCOMPARE(rec.Items.size(), 6);
+        QCOMPARE(socket.GetCurrentPath(), root);
+    }
+
+    void closedPort()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+
+        EventRecorder rec;
+        FTP_ServerPtr account = Account(kFtps, 0, true);
+        account->Port = port;
+        FTP_CommandSocket socket(&rec.Handler, account, -1);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("SocketError")));
+        QCOMPARE(rec.Milestones(), QStringList{QStringLiteral("SocketError:101")});
+        QVERIFY(!socket.IsConnected());
+    }
+
+    // The keep-alive keeps an idle, logged-in connection open without touching its state.
+    void keepAliveLeavesTheSessionAlone()
+    {
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true, 99, QString(), true), -1, 150);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        rec.Clear();
+        QTest::qWait(1000);
+        QCOMPARE(rec.Events, QStringList());
+        QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
+        QVERIFY(socket.IsConnected());
+        socket.ChangeDirectory(FixtureRoot(kFtpes) + QStringLiteral("/folder"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), (QStringList{QStringLiteral("nested.txt"), QStringLiteral("sub")}));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_IntegrationTest)
+#include "tst_FTP_Integration.moc"
