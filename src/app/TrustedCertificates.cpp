@@ -15,8 +15,11 @@ bool IsFingerprint(const QString& text)
 {
     if (text.size() != 64)
         return false;
+    // ASCII hex only: QChar::isDigit() would also take digits of other scripts, which no
+    // certificate's fingerprint ever matches.
     for (const QChar c : text) {
-        if (!c.isDigit() && !(c >= QLatin1Char('a') && c <= QLatin1Char('f')) && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            && !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
             return false;
     }
     return true;

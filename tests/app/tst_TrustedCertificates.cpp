@@ -81,6 +81,7 @@ void tst_TrustedCertificates::unusableValuesAreRefused_data()
     QTest::newRow("short fingerprint") << "host" << 21 << kPinA.left(63);
     QTest::newRow("fingerprint with colons") << "host" << 21 << "14:67:CF";
     QTest::newRow("not hex") << "host" << 21 << QString(64, u'g');
+    QTest::newRow("digits of another script") << "host" << 21 << QString(64, QChar(0x0663));
 }
 
 void tst_TrustedCertificates::unusableValuesAreRefused()
@@ -106,12 +107,14 @@ void tst_TrustedCertificates::damagedLinesAreSkipped()
                            "nohost\t" + kPinA.toLatin1() + "\n"
                            "a:99999\t" + kPinA.toLatin1() + "\n"
                            "b:21\tnot-a-fingerprint\n"
+                           "d:21\t" + QString(64, QChar(0x0663)).toUtf8() + "\n"
                            "c:21\t" + kPinA.toLatin1() + "\r\n"
                            "c:21\t" + kPinB.toLatin1() + "\n"));
     TrustedCertificates store(path);
     QVERIFY(store.Load());
     QVERIFY(store.Lookup(QStringLiteral("a"), 34463).isEmpty());
     QVERIFY(store.Lookup(QStringLiteral("b"), 21).isEmpty());
+    QVERIFY(store.Lookup(QStringLiteral("d"), 21).isEmpty());
     // The last line of a host wins; CR LF line ends are read.
     QCOMPARE(store.Lookup(QStringLiteral("c"), 21), kPinB);
 }
