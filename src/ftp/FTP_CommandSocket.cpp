@@ -126,6 +126,8 @@ void FTP_CommandSocket::ConnectionEnded()
 
 void FTP_CommandSocket::OnConnected()
 {
+    // Every connection begins with a login, whatever stage an earlier one ended in.
+    FTP_Stage = QStringLiteral("LOGIN-0");
     LoggedIn = false;
     RepliesOwed.clear();
     FTP_Buffer.clear();
@@ -175,11 +177,8 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
     }
     WriteCommand(command, false);
 
+    // The password stays out of every log, a raw "PASS" command's included.
     QString logCopy = command;
-    const QString& password = ServerAccount->Password;
-    if (StageIs(u"LOGIN-2") && !password.isEmpty())
-        logCopy.replace(password, kPasswordMask);
-    // The password stays out of every log, raw "PASS" commands included.
     if (logCopy.startsWith(QStringLiteral("PASS "), Qt::CaseInsensitive) && logCopy.size() > 5)
         logCopy = logCopy.left(5) + kPasswordMask;
     if (ContainsNoop(logCopy))
@@ -197,8 +196,9 @@ void FTP_CommandSocket::KeepAlive()
 {
     if (!StayConnected || !LoggedIn || !IsConnected())
         return;
-    // Only between tasks: no reply owed and no data connection at work.
-    if (!RepliesOwed.empty() || ReplyDepth > 0)
+    // Only between tasks (or while the window asks the user something): no reply owed and no
+    // data connection at work.
+    if (!RepliesOwed.empty())
         return;
     if (DataSocket->IsConnected() || DataSocket->IsListening())
         return;

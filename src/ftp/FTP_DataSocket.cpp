@@ -23,6 +23,8 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     , ActivityWatchDog(keepAlive)
 {
     ReportName = QStringLiteral("FTP_DataSocket");
+    // A listing is taken in as fast as it is processed, never held whole.
+    SetReadBufferSize(ReadAheadBytes);
     Connected = [this] { ActivityWatchDog->Reset(); };
     DataAvailable = [this] { OnDataAvailable(); };
     SendProgress = [this](qint64 sent, qint64) {

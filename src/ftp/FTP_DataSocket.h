@@ -67,6 +67,8 @@ public:
 
     // A listing line (or what is held of one) longer than this is dropped.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
+    // What the connection reads ahead of the processing.
+    static constexpr qint64 ReadAheadBytes = 1 << 20;
 
 private:
     void OnDataAvailable();

@@ -142,6 +142,7 @@ void SSLSocket::ConfigureTLS(QSslSocket* socket)
 void SSLSocket::Attach(QSslSocket* socket)
 {
     Socket = socket;
+    socket->setReadBufferSize(ReadBufferLimit);
     connect(socket, &QSslSocket::connected, this, [this, socket] { OnSocketConnected(socket); });
     connect(socket, &QSslSocket::encrypted, this, [this, socket] { OnEncrypted(socket); });
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
@@ -249,6 +250,7 @@ void SSLSocket::Write(const QByteArray& data)
 
 QByteArray SSLSocket::ReadAll()
 {
+    ++Reads;
     return Socket ? Socket->readAll() : QByteArray();
 }
 
@@ -365,9 +367,20 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
 
 void SSLSocket::OnReadyRead(QSslSocket* socket)
 {
-    if (socket != Socket)
+    if (socket != Socket || socket == ReadingSocket)
         return;
-    RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+    // Qt does not signal data that arrives while a DataAvailable handler runs a nested event
+    // loop (a modal dialog); it is delivered here once the handler has returned.
+    QSslSocket* const outer = ReadingSocket;
+    ReadingSocket = socket;
+    const QPointer<QSslSocket> guard(socket);
+    for (;;) {
+        const quint64 readsBefore = Reads;
+        RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+        if (!guard || socket != Socket || Reads == readsBefore || socket->bytesAvailable() == 0)
+            break;
+    }
+    ReadingSocket = outer;
 }
 
 void SSLSocket::OnBytesWritten(QSslSocket* socket, qint64 bytes)

@@ -72,6 +72,9 @@ public:
     // The local IPv4 address of the connection, dotted; empty when not connected.
     QString LocalAddress() const;
     qint64 BytesToWrite() const;
+    // The most received bytes held before they are read (0: no limit); a peer that sends
+    // faster than they are read is slowed down instead.
+    void SetReadBufferSize(qint64 bytes) { ReadBufferLimit = bytes; }
     // The connection was made and has ended, and every byte it delivered has been read.
     bool IsClosedAndDrained() const;
 
@@ -137,6 +140,9 @@ private:
     qint64 ConnectionTypeValue = 0;
     qint64 SSLConnectionTypeValue = 0;
     int LastError = NoError;
+    qint64 ReadBufferLimit = 0;
+    QSslSocket* ReadingSocket = nullptr; // its DataAvailable handler is running
+    quint64 Reads = 0; // ReadAll calls, to see whether a DataAvailable handler read anything
     int ListenError = NoError;
     QString ListenErrorText;
     QString TrustHost;

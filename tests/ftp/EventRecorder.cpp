@@ -62,6 +62,24 @@ qsizetype EventRecorder::Count(const QString& name) const
     return n;
 }
 
+qsizetype EventRecorder::IndexOfPrefix(const QString& prefix) const
+{
+    for (qsizetype i = 0; i < Events.size(); ++i) {
+        if (Events[i].startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QString EventRecorder::First(const QString& prefix) const
+{
+    for (const QString& e : Events) {
+        if (e.startsWith(prefix))
+            return e;
+    }
+    return QString();
+}
+
 QStringList EventRecorder::Milestones() const
 {
     QStringList out;

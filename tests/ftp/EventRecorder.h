@@ -24,6 +24,10 @@ public:
     // Index of the first event equal to name, or starting with name + ":", from index from.
     qsizetype IndexOf(const QString& name, qsizetype from = 0) const;
     qsizetype Count(const QString& name) const;
+    // Index of the first event that starts with prefix, -1 when none does.
+    qsizetype IndexOfPrefix(const QString& prefix) const;
+    // The first event that starts with prefix; empty when none does.
+    QString First(const QString& prefix) const;
     bool Has(const QString& name) const { return IndexOf(name) >= 0; }
     // The events without the log-only ones (CommandSent, ServerResponse, CommandResponse,
     // DataTransferResponse), for order checks.

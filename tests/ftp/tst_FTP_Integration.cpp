@@ -241,7 +241,7 @@ private Q_SLOTS:
             FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("SocketError")), qPrintable(rec.Events.join('\n')));
-            QCOMPARE(rec.Events[rec.IndexOf(QStringLiteral("SocketError"))], QStringLiteral("SocketError:111"));
+            QCOMPARE(rec.First(QStringLiteral("SocketError:")), QStringLiteral("SocketError:111"));
             QVERIFY(!rec.Has(QStringLiteral("CommandSent:USER quobratest|LOGIN-1")));
             QCOMPARE(asked.size(), 1);
             QCOMPARE(asked[0].Host, host);
@@ -287,7 +287,7 @@ private Q_SLOTS:
             FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("SocketError")), qPrintable(rec.Events.join('\n')));
-            QCOMPARE(rec.Events[rec.IndexOf(QStringLiteral("SocketError"))], QStringLiteral("SocketError:111"));
+            QCOMPARE(rec.First(QStringLiteral("SocketError:")), QStringLiteral("SocketError:111"));
             QVERIFY(!rec.Has(QStringLiteral("CommandSent:USER quobratest|LOGIN-1")));
             QVERIFY(asked.isEmpty());
         }
@@ -301,7 +301,7 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, account, -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("ServiceLoginError")), qPrintable(rec.Events.join('\n')));
-        QVERIFY(rec.Events[rec.IndexOf(QStringLiteral("ServiceLoginError"))].endsWith(QStringLiteral("|LOGIN-2|")));
+        QVERIFY(rec.First(QStringLiteral("ServiceLoginError:")).endsWith(QStringLiteral("|LOGIN-2|")));
         QVERIFY(!rec.Has(QStringLiteral("CommandError")));
         QVERIFY(!rec.Events.join('\n').contains(QStringLiteral("not the password")));
     }

@@ -1,0 +1,246 @@
+// Listing throughput against a loopback vsftpd: the engine lists a folder of 100,000 entries,
+// from "LIST -al" sent to DirectoryListComplete, and curl lists the same folder in the same run
+// (its time from the moment its transfer is about to begin to the end). Plain FTP and FTPES.
+// Target: at most 1.5 times curl's time. Peak memory growth of the engine's run is shown too:
+// with the entries dropped by the handler it stays well below the size of the listing text.
+//
+// usage: bench_ftp_listing [entries] [runs]   (root: it starts its own vsftpd instances with
+// the test-server script, in bench-servers/ of the build folder, and stops them at the end)
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <malloc.h>
+#include <cstdio>
+
+using namespace quobra;
+
+namespace {
+
+const QString kScript = QStringLiteral(QUOBRA_SOURCE_DIR "/tests/fixtures/servers.sh");
+const QString kState = QStringLiteral(QUOBRA_BINARY_DIR "/bench-servers");
+const QString kFolder = QStringLiteral("bench-100k");
+
+QHash<QString, QString> ReadEnv(const QString& fixture)
+{
+    QHash<QString, QString> env;
+    QFile file(kState + QLatin1Char('/') + fixture + QStringLiteral(".env"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return env;
+}
+
+bool RunScript(const QString& action, const QString& fixture)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("bash"), {kScript, action, fixture, kState});
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+void MakeFolder(const QString& root, int entries)
+{
+    QDir dir(root);
+    dir.mkdir(kFolder);
+    const QString path = dir.filePath(kFolder);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
+    for (int i = 0; i < entries; ++i) {
+        QFile f(path + QStringLiteral("/entry %1 of the benchmark listing.txt").arg(i, 6, 10, QLatin1Char('0')));
+        f.open(QIODevice::WriteOnly);
+    }
+}
+
+qint64 PeakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+struct EngineRun
+{
+    double Seconds = -1;
+    qint64 Entries = 0;
+};
+
+// Peak resident memory right before the first listing of the big folder (after the login).
+qint64 gPeakBeforeListing = 0;
+// Heap in use: at the start of a listing, and the most seen while entries arrive.
+qint64 gHeapAtStart = 0;
+qint64 gHeapGrowth = 0;
+
+qint64 HeapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+// Logs in (outside the timing), then lists the big folder once per run.
+QList<EngineRun> EngineListing(const QHash<QString, QString>& env, qint64 protocol, int runs)
+{
+    FTP_InterfaceHandler handler;
+    bool complete = false;
+    qint64 entries = 0;
+    qint64 logged = 0;
+    QElapsedTimer timer;
+    handler.DirectoryListInitiated = [&] {
+        gHeapAtStart = HeapInUse();
+        timer.start();
+    };
+    handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr&) {
+        if (++entries % 500 == 0)
+            gHeapGrowth = std::max(gHeapGrowth, HeapInUse() - gHeapAtStart);
+    };
+    handler.DataTransferResponse = [&](const QString& line) { logged += line.size(); };
+    handler.DirectoryListComplete = [&] { complete = true; };
+    handler.SocketError = [&](qint64 code) { std::fprintf(stderr, "socket error %lld\n", code); };
+    handler.CommandError = [&](qint64 code, const QString& text) {
+        std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
+    };
+
+    auto account = std::make_shared<FTP_Server>(
+        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
+        QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), protocol,
+        qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(0), QString());
+    FTP_CommandSocket socket(&handler, account, -1);
+    auto wait = [&] {
+        QElapsedTimer limit;
+        limit.start();
+        while (!complete && limit.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return complete;
+    };
+    socket.Connect();
+    QList<EngineRun> results;
+    if (!wait())
+        return results;
+    const QString folder = env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder;
+    gPeakBeforeListing = PeakRssKb();
+    for (int i = 0; i < runs; ++i) {
+        complete = false;
+        entries = 0;
+        socket.ChangeDirectory(folder);
+        if (!wait())
+            break;
+        results << EngineRun {timer.nsecsElapsed() / 1e9, entries};
+    }
+    socket.CloseConnection(true);
+    return results;
+}
+
+double CurlListing(const QHash<QString, QString>& env, bool tls, qint64* bytes)
+{
+    QProcess curl;
+    QStringList args = {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                        QStringLiteral("%{time_pretransfer} %{time_total} %{size_download}"),
+                        QStringLiteral("--user"),
+                        env.value(QStringLiteral("USER")) + QLatin1Char(':') + env.value(QStringLiteral("PASSWORD"))};
+    if (tls)
+        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << env.value(QStringLiteral("CA_CERT"));
+    args << QStringLiteral("ftp://%1:%2/%3/%4/")
+                .arg(env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")),
+                     QStringLiteral("%2F") + QString(env.value(QStringLiteral("LOCAL_ROOT"))).mid(1), kFolder);
+    curl.start(QStringLiteral("curl"), args);
+    if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+        return -1;
+    const QStringList parts = QString::fromUtf8(curl.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (parts.size() < 3)
+        return -1;
+    *bytes = parts[2].toLongLong();
+    return parts[1].toDouble() - parts[0].toDouble();
+}
+
+double Median(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int RunOne(const QString& fixture, qint64 protocol, bool tls, int entries, int runs)
+{
+    if (!RunScript(QStringLiteral("start"), fixture)) {
+        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+        return 1;
+    }
+    const QHash<QString, QString> env = ReadEnv(fixture);
+    MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
+    if (tls) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
+    QList<double> curlTimes;
+    qint64 listingBytes = 0;
+    for (int i = 0; i < runs; ++i)
+        curlTimes << CurlListing(env, tls, &listingBytes);
+
+    const QList<EngineRun> engine = EngineListing(env, protocol, runs);
+    const qint64 peakGrowth = PeakRssKb() - gPeakBeforeListing;
+    RunScript(QStringLiteral("stop"), fixture);
+
+    QList<double> engineTimes;
+    bool allEntries = engine.size() == runs;
+    for (const EngineRun& run : engine) {
+        engineTimes << run.Seconds;
+        allEntries = allEntries && run.Entries == entries;
+    }
+    const double c = Median(curlTimes);
+    const double e = Median(engineTimes);
+    std::printf("%s, %d entries (%lld bytes of listing text), median of %d runs:\n", tls ? "FTPES" : "FTP", entries,
+                listingBytes, runs);
+    std::printf("  curl    %.3f s\n  engine  %.3f s   ratio %.2f (target <= 1.50)%s\n", c, e, c > 0 ? e / c : 0.0,
+                allEntries ? "" : "   [ENTRIES MISSING]");
+    std::printf("  engine while listing: heap growth at most %lld KiB, peak resident growth %lld KiB\n",
+                gHeapGrowth / 1024, peakGrowth);
+    std::fflush(stdout);
+    return !allEntries || c <= 0 || e <= 0 ? 1 : 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int entries = args.size() > 1 ? args[1].toInt() : 100000;
+    const int runs = args.size() > 2 ? args[2].toInt() : 5;
+    if (args.size() > 3) {
+        const bool tls = args[3] == QStringLiteral("ftpes");
+        return RunOne(tls ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps"), tls ? 1 : 0, tls, entries,
+                      runs);
+    }
+    // Each protocol in a process of its own, so one's peak memory does not hide the other's.
+    int status = 0;
+    for (const QString& protocol : {QStringLiteral("ftp"), QStringLiteral("ftpes")}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(app.applicationFilePath(), {QString::number(entries), QString::number(runs), protocol});
+        child.waitForFinished(-1);
+        status |= child.exitCode();
+    }
+    return status;
+}

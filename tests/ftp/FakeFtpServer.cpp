@@ -1,0 +1,232 @@
+#include "FakeFtpServer.h"
+
+#include <QTimer>
+
+namespace quobra::test {
+
+FakeFtpServer::FakeFtpServer()
+{
+    Server.listen(QHostAddress::LocalHost);
+    connect(&Server, &QTcpServer::newConnection, this, &FakeFtpServer::OnNewConnection);
+    connect(&PassiveServer, &QTcpServer::newConnection, this, [this] {
+        QTcpSocket* socket = PassiveServer.nextPendingConnection();
+        if (!socket)
+            return;
+        socket->setParent(this);
+        Data = socket;
+        if (WaitingForData) {
+            auto then = std::move(WaitingForData);
+            WaitingForData = nullptr;
+            then(socket);
+        }
+    });
+    InstallDefaults();
+}
+
+FakeFtpServer::~FakeFtpServer()
+{
+    if (Control)
+        Control->abort();
+    if (Data)
+        Data->abort();
+}
+
+void FakeFtpServer::InstallDefaults()
+{
+    On(QStringLiteral("USER"), [this](const QString&) { Send("331 Please specify the password.\r\n"); });
+    On(QStringLiteral("PASS"), [this](const QString&) { Send("230 Login successful.\r\n"); });
+    On(QStringLiteral("FEAT"), [this](const QString&) { Send("211-Features:\r\n PASV\r\n UTF8\r\n211 End\r\n"); });
+    On(QStringLiteral("NOOP"), [this](const QString&) { Send("200 NOOP ok.\r\n"); });
+    On(QStringLiteral("SYST"), [this](const QString&) { Send("215 UNIX Type: L8\r\n"); });
+    On(QStringLiteral("PWD"), [this](const QString&) {
+        Send("257 \"" + Cwd.toUtf8() + "\" is the current directory\r\n");
+    });
+    On(QStringLiteral("CWD"), [this](const QString& argument) {
+        Cwd = argument.startsWith(QLatin1Char('/')) ? argument
+                                                      : (Cwd == QStringLiteral("/") ? QString() : Cwd) + QLatin1Char('/') + argument;
+        Send("250 Directory successfully changed.\r\n");
+    });
+    On(QStringLiteral("TYPE"), [this](const QString&) { Send("200 Switching to ASCII mode.\r\n"); });
+    On(QStringLiteral("PASV"), [this](const QString&) {
+        if (Data)
+            Data->abort();
+        PassiveServer.close();
+        PassiveServer.listen(QHostAddress::LocalHost);
+        DataRequested = true;
+        const quint16 port = PassiveServer.serverPort();
+        Send("227 Entering Passive Mode (" + PassiveHost + ',' + QByteArray::number(port / 256) + ','
+             + QByteArray::number(port % 256) + ").\r\n");
+    });
+    On(QStringLiteral("PORT"), [this](const QString& argument) {
+        const QStringList n = argument.split(QLatin1Char(','));
+        if (n.size() == 6) {
+            ActiveHost = n.mid(0, 4).join(QLatin1Char('.'));
+            ActivePort = quint16(n[4].toUInt() * 256 + n[5].toUInt());
+        }
+        PassiveServer.close();
+        DataRequested = true;
+        Send("200 PORT command successful.\r\n");
+    });
+    On(QStringLiteral("LIST"), [this](const QString&) { SendListing(); });
+    On(QStringLiteral("QUIT"), [this](const QString&) {
+        Send("221 Goodbye.\r\n");
+        QTimer::singleShot(20, this, [this] { CloseControl(); });
+    });
+}
+
+void FakeFtpServer::On(const QString& verb, Action action)
+{
+    Actions.insert(verb.toUpper(), std::move(action));
+}
+
+void FakeFtpServer::OnNewConnection()
+{
+    QTcpSocket* socket = Server.nextPendingConnection();
+    if (!socket)
+        return;
+    socket->setParent(this);
+    if (Control)
+        Control->abort();
+    Control = socket;
+    Pending.clear();
+    connect(socket, &QTcpSocket::readyRead, this, &FakeFtpServer::OnControlData);
+    if (!Greeting.isEmpty())
+        Send(Greeting);
+}
+
+void FakeFtpServer::OnControlData()
+{
+    if (!Control)
+        return;
+    Pending.append(Control->readAll());
+    qsizetype end;
+    while ((end = Pending.indexOf("\r\n")) >= 0) {
+        const QString line = QString::fromUtf8(Pending.left(end));
+        Pending.remove(0, end + 2);
+        Commands << line;
+        Dispatch(line);
+    }
+}
+
+void FakeFtpServer::Dispatch(const QString& line)
+{
+    const qsizetype blank = line.indexOf(QLatin1Char(' '));
+    const QString verb = (blank < 0 ? line : line.left(blank)).toUpper();
+    const QString argument = blank < 0 ? QString() : line.mid(blank + 1);
+    const auto it = Actions.constFind(verb);
+    if (it != Actions.constEnd())
+        it.value()(argument);
+    else
+        Send("500 Unknown command.\r\n");
+}
+
+void FakeFtpServer::Send(const QByteArray& bytes, int delayMs)
+{
+    if (delayMs > 0) {
+        QTimer::singleShot(delayMs, this, [this, bytes] { Send(bytes); });
+        return;
+    }
+    if (Control && Control->state() == QAbstractSocket::ConnectedState) {
+        Control->write(bytes);
+        Control->flush();
+    }
+}
+
+void FakeFtpServer::SendPieces(const QList<QByteArray>& pieces, int gapMs)
+{
+    int delay = 0;
+    for (const QByteArray& piece : pieces) {
+        Send(piece, delay);
+        delay += gapMs;
+    }
+}
+
+void FakeFtpServer::CloseControl(bool abort)
+{
+    if (!Control)
+        return;
+    if (abort)
+        Control->abort();
+    else
+        Control->disconnectFromHost();
+}
+
+void FakeFtpServer::CloseData()
+{
+    if (Data)
+        Data->disconnectFromHost();
+}
+
+qsizetype FakeFtpServer::CountOf(const QString& verb) const
+{
+    qsizetype n = 0;
+    for (const QString& line : Commands) {
+        if (line.compare(verb, Qt::CaseInsensitive) == 0 || line.startsWith(verb + QLatin1Char(' '), Qt::CaseInsensitive))
+            ++n;
+    }
+    return n;
+}
+
+void FakeFtpServer::WithDataConnection(std::function<void(QTcpSocket*)> then)
+{
+    if (ActivePort != 0 && !PassiveServer.isListening()) {
+        auto* socket = new QTcpSocket(this);
+        Data = socket;
+        const quint16 port = ActivePort;
+        ActivePort = 0;
+        connect(socket, &QTcpSocket::connected, this, [socket, then] { then(socket); });
+        socket->connectToHost(ActiveHost, port);
+        return;
+    }
+    if (Data && Data->state() == QAbstractSocket::ConnectedState) {
+        then(Data);
+        return;
+    }
+    WaitingForData = std::move(then);
+}
+
+void FakeFtpServer::SendListing()
+{
+    if (!DataRequested) {
+        Send("425 Use PORT or PASV first.\r\n");
+        return;
+    }
+    DataRequested = false;
+    if (ListEnd != DataEnd::Send150And226Together)
+        Send(ListStart);
+    WithDataConnection([this](QTcpSocket* data) { WriteListing(data); });
+}
+
+void FakeFtpServer::WriteListing(QTcpSocket* data)
+{
+    const QList<QByteArray> pieces = ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces;
+    int delay = 0;
+    for (const QByteArray& piece : pieces) {
+        QTimer::singleShot(delay, data, [data, piece] {
+            data->write(piece);
+            data->flush();
+        });
+        delay += ListingPieces.isEmpty() ? 0 : 40;
+    }
+    QTimer::singleShot(delay + 20, this, [this, data] {
+        switch (ListEnd) {
+        case DataEnd::CloseThen226:
+            data->disconnectFromHost();
+            Send("226 Directory send OK.\r\n", 20);
+            break;
+        case DataEnd::Send226ThenClose:
+            Send("226 Directory send OK.\r\n");
+            QTimer::singleShot(300, data, [data] { data->disconnectFromHost(); });
+            break;
+        case DataEnd::Send226KeepOpen:
+            Send("226 Directory send OK.\r\n");
+            break;
+        case DataEnd::Send150And226Together:
+            data->disconnectFromHost();
+            Send(ListStart + "226 Directory send OK.\r\n", 20);
+            break;
+        }
+    });
+}
+
+} // namespace quobra::test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace quobra::test {
+
+// A scripted FTP server on 127.0.0.1 for what real servers rarely send. It answers a plain
+// login and listings by default; a test replaces the answer to any command word with On().
+// Every command line received is recorded in Commands.
+class FakeFtpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    FakeFtpServer();
+    ~FakeFtpServer() override;
+
+    quint16 Port() const { return Server.serverPort(); }
+
+    using Action = std::function<void(const QString& argument)>;
+    // The answer to a command word (upper case: "PASS", "LIST").
+    void On(const QString& verb, Action action);
+    // Raw bytes on the control connection, now or after delayMs.
+    void Send(const QByteArray& bytes, int delayMs = 0);
+    // Pieces sent gapMs apart, so they arrive in separate reads.
+    void SendPieces(const QList<QByteArray>& pieces, int gapMs = 40);
+    // Ends the control connection: with a FIN, or with a reset when abort is true.
+    void CloseControl(bool abort = false);
+
+    // Starts the listing of one LIST: "150", the data (in pieces when ListingPieces is set), and
+    // the end ListEnd chooses.
+    void SendListing();
+    void CloseData();
+
+    qsizetype CountOf(const QString& verb) const;
+    bool IsControlConnected() const { return Control && Control->state() == QAbstractSocket::ConnectedState; }
+
+    QStringList Commands;
+    QByteArray Greeting = "220 Fake FTP ready.\r\n";
+    QString Cwd = QStringLiteral("/");
+    QByteArray Listing;
+    QList<QByteArray> ListingPieces;
+    QByteArray ListStart = "150 Here comes the directory listing.\r\n";
+    enum class DataEnd { CloseThen226, Send226ThenClose, Send226KeepOpen, Send150And226Together };
+    DataEnd ListEnd = DataEnd::CloseThen226;
+    // Host numbers the "227" reply names (the client must ignore them).
+    QByteArray PassiveHost = "127,0,0,1";
+    // Active mode: where the client listens, from its last "PORT".
+    QString ActiveHost;
+    quint16 ActivePort = 0;
+
+private:
+    void OnNewConnection();
+    void OnControlData();
+    void Dispatch(const QString& line);
+    void InstallDefaults();
+    void WithDataConnection(std::function<void(QTcpSocket*)> then);
+    void WriteListing(QTcpSocket* data);
+
+    QTcpServer Server;
+    QTcpServer PassiveServer;
+    QPointer<QTcpSocket> Control;
+    QPointer<QTcpSocket> Data;
+    QByteArray Pending;
+    QHash<QString, Action> Actions;
+    std::function<void(QTcpSocket*)> WaitingForData;
+    bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
+};
+
+} // namespace quobra::test

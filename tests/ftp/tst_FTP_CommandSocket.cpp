@@ -1,0 +1,668 @@
+// The engine against a scripted server: login orders, server paths, reply framing, listing
+// shapes and hostile listings, connection loss, refused arguments, the keep-alive, the close
+// timer, error replies and the data connection set-up.
+#include "EventRecorder.h"
+#include "FakeFtpServer.h"
+
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace quobra;
+using quobra::test::EventRecorder;
+using quobra::test::FakeFtpServer;
+
+namespace {
+
+const QByteArray kDir = "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 ";
+const QByteArray kFile = "-rw-r--r--    1 1000     1000          120 Jan 02  2020 ";
+
+FTP_ServerPtr FakeAccount(quint16 port, const QString& initialPath = QString(), bool passive = true,
+                          bool stayConnected = false, const QString& password = QStringLiteral("secret"))
+{
+    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(),
+                                        initialPath, passive, QStringLiteral("ann"), password,
+                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
+                                        std::make_shared<Date>(Date::Now()), false, stayConnected,
+                                        qint64(FTP_Server::LoginPassword), QString());
+}
+
+bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!rec.Has(name) && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return rec.Has(name);
+}
+
+QStringList Names(const QList<FTP_DirectoryItemPtr>& items)
+{
+    QStringList names;
+    for (const FTP_DirectoryItemPtr& item : items)
+        names << item->Name;
+    names.sort();
+    return names;
+}
+
+QStringList Verbs(const QStringList& commands)
+{
+    QStringList verbs;
+    for (const QString& c : commands)
+        verbs << (c.startsWith(QStringLiteral("PORT ")) ? QStringLiteral("PORT") : c);
+    return verbs;
+}
+
+} // namespace
+
+class FTP_CommandSocketTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initialState()
+    {
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(1), -1);
+        QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LOGIN-0"));
+        QCOMPARE(socket.GetCurrentTask(), QStringLiteral("LOGIN"));
+        QVERIFY(!socket.UseAbsolutePaths);
+        QVERIFY(socket.GetDataSocket() != nullptr);
+        QVERIFY(socket.GetActivityWatchDog()->IsRunning());
+        QVERIFY(!socket.GetDataSocket()->Secure());
+        // A raw command needs a connection; without one nothing happens but the stage.
+        socket.SendCommand(QStringLiteral("STAT"));
+        QCOMPARE(socket.GetCurrentTask(), QStringLiteral("FTP_CMD"));
+        QCOMPARE(rec.Milestones(), QStringList());
+    }
+
+    void loginOrder_data()
+    {
+        QTest::addColumn<QString>("initialPath");
+        QTest::addColumn<bool>("changeDirectory");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList login = {QStringLiteral("USER ann"), QStringLiteral("PASS secret"), QStringLiteral("FEAT"),
+                                   QStringLiteral("NOOP"), QStringLiteral("SYST")};
+        const QStringList list = {QStringLiteral("PASV"), QStringLiteral("TYPE A"), QStringLiteral("LIST -al")};
+        QTest::newRow("no initial folder") << QString() << false << login + QStringList{QStringLiteral("PWD")} + list;
+        QTest::newRow("initial folder")
+            << QStringLiteral("/www") << false
+            << login + QStringList{QStringLiteral("PWD"), QStringLiteral("CWD /www"), QStringLiteral("PWD")} + list;
+        // A change of folder on a closed connection logs in there, then changes there again.
+        QTest::newRow("change directory while closed")
+            << QString() << true
+            << login + QStringList{QStringLiteral("PWD"), QStringLiteral("CWD /www"), QStringLiteral("PWD"),
+                                   QStringLiteral("CWD /www"), QStringLiteral("PWD")} + list;
+    }
+
+    void loginOrder()
+    {
+        QFETCH(QString, initialPath);
+        QFETCH(bool, changeDirectory);
+        QFETCH(QStringList, expected);
+
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), initialPath), -1);
+        if (changeDirectory)
+            socket.ChangeDirectory(QStringLiteral("/www"));
+        else
+            socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(server.Commands, expected);
+        // The log: the password masked, the login "NOOP" left out.
+        QVERIFY(rec.CommandsSent.contains(QStringLiteral("PASS ***********")));
+        QVERIFY(!rec.CommandsSent.contains(QStringLiteral("NOOP")));
+        QCOMPARE(rec.CommandsSent.size(), expected.size() - 1);
+        QCOMPARE(rec.First(QStringLiteral("CommandSent:PASS")), QStringLiteral("CommandSent:PASS ***********|LOGIN-2"));
+        const QString home = initialPath.isEmpty() && !changeDirectory ? QStringLiteral("/") : QStringLiteral("/www");
+        QCOMPARE(socket.GetCurrentPath(), home);
+        // "CurrentPathUpdated" comes before the listing starts.
+        QVERIFY(rec.IndexOf(QStringLiteral("CurrentPathUpdated")) < rec.IndexOf(QStringLiteral("DirectoryListInitiated")));
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(rec.Items[0]->Location, home);
+    }
+
+    void sessionPaths_data()
+    {
+        QTest::addColumn<QString>("initialPath");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("no initial folder") << QString() << QStringLiteral("/") << QStringLiteral("/") << QStringLiteral("/") << QString();
+        QTest::newRow("same path") << QStringLiteral("/www") << QStringLiteral("/") << QStringLiteral("/www") << QStringLiteral("/") << QString();
+        QTest::newRow("server shows less") << QStringLiteral("/home/user/www") << QStringLiteral("/") << QStringLiteral("/www") << QString() << QStringLiteral("home/user");
+        QTest::newRow("server shows more") << QStringLiteral("/www") << QStringLiteral("/home/user") << QStringLiteral("/home/user/www") << QStringLiteral("/home/user") << QString();
+        QTest::newRow("case differs") << QStringLiteral("/WWW") << QStringLiteral("/") << QStringLiteral("/www") << QStringLiteral("/") << QString();
+        QTest::newRow("nothing in common") << QStringLiteral("/a/b") << QStringLiteral("/") << QStringLiteral("/x") << QStringLiteral("/x") << QStringLiteral("a/b");
+    }
+
+    void sessionPaths()
+    {
+        QFETCH(QString, initialPath);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, root);
+        QFETCH(QString, removed);
+
+        FakeFtpServer server;
+        server.Cwd = before;
+        server.On(QStringLiteral("CWD"), [&](const QString&) {
+            server.Cwd = after;
+            server.Send("250 OK.\r\n");
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), initialPath), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("HomeDirectoryFound")), qPrintable(rec.Events.join('\n')));
+        const QString expectedBefore = initialPath.isEmpty() ? after : before;
+        QCOMPARE(rec.First(QStringLiteral("HomeDirectoryFound:")),
+                 QStringLiteral("HomeDirectoryFound:%1|%2|%3").arg(root, removed, expectedBefore));
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+
+        // A second login on the same connection keeps the values of the first.
+        socket.CloseConnection(true);
+        rec.Clear();
+        server.Cwd = QStringLiteral("/elsewhere");
+        after = QStringLiteral("/elsewhere/deeper");
+        socket.SetInitialPath(QStringLiteral("/other"));
+        socket.ChangeDirectory(QStringLiteral("/other"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("HomeDirectoryFound")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(rec.First(QStringLiteral("HomeDirectoryFound:")),
+                 QStringLiteral("HomeDirectoryFound:%1|%2|%3").arg(root, removed, QStringLiteral("/elsewhere")));
+    }
+
+    // Every reply is framed as a whole: a multi-line reply split over reads is read once.
+    void multiLineGreetingSplitAcrossReads()
+    {
+        FakeFtpServer server;
+        server.Greeting.clear();
+        server.Listing = kFile + "a.txt\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QTRY_VERIFY(server.IsControlConnected());
+        server.SendPieces({"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}, 80);
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+
+        const qsizetype user = rec.IndexOfPrefix(QStringLiteral("CommandSent:USER ann"));
+        QVERIFY(user > 2);
+        QStringList beforeUser = rec.Events.mid(0, user);
+        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))).size(), 2);
+        QCOMPARE(beforeUser.last(), QStringLiteral("ServiceReady"));
+        QCOMPARE(beforeUser.filter(QStringLiteral("ServiceReady")).size(), 1);
+        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^CommandResponse:"))),
+                 QStringList{QStringLiteral("CommandResponse:Ready")});
+        QCOMPARE(rec.Events[user - 3],
+                 QStringLiteral("ServerResponse:220-Welcome\r220-more welcome\r220 Ready\r|LOGIN-0"));
+        QCOMPARE(server.CountOf(QStringLiteral("USER")), 1);
+    }
+
+    // A line of another code inside a multi-line reply does not end it.
+    void multiLineReplyWithCodeLikeLines()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.On(QStringLiteral("FEAT"), [&](const QString&) {
+            server.Send("211-Features:\r\n200 not the end\r\n211-still not\r\n UTF8\r\n211 End\r\n");
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(server.CountOf(QStringLiteral("NOOP")), 1);
+        QCOMPARE(server.CountOf(QStringLiteral("SYST")), 1);
+        QCOMPARE(rec.Count(QStringLiteral("CommandResponse:End")), 1);
+    }
+
+    void listingShapes_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QStringList>("names");
+
+        const QStringList abc = {QStringLiteral("a.txt"), QStringLiteral("b dir"), QStringLiteral("c.txt")};
+        const QByteArray crlf = kFile + "a.txt\r\n" + kDir + "b dir\r\n" + kFile + "c.txt\r\n";
+        using End = FakeFtpServer::DataEnd;
+        QTest::newRow("lines split across reads")
+            << QList<QByteArray>{crlf.left(20), crlf.mid(20, 50), crlf.mid(70, 1), crlf.mid(71)} << int(End::CloseThen226)
+            << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("CR LF split between reads")
+            << QList<QByteArray>{crlf.left(crlf.indexOf('\n')), crlf.mid(crlf.indexOf('\n'))} << int(End::CloseThen226)
+            << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("LF only, last line without end")
+            << QList<QByteArray>{kFile + "a.txt\n" + kDir + "b dir\n" + kFile + "c.txt"} << int(End::CloseThen226)
+            << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("125 instead of 150") << QList<QByteArray>{crlf} << int(End::CloseThen226)
+                                            << QByteArray("125 Data connection already open.\r\n") << abc;
+        QTest::newRow("226 before the data connection closes")
+            << QList<QByteArray>{crlf} << int(End::Send226ThenClose) << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("150 and 226 in one read")
+            << QList<QByteArray>{crlf} << int(End::Send150And226Together) << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("dot entries and blank lines")
+            << QList<QByteArray>{kDir + ".\r\n" + kDir + "..\r\n\r\n   \r\n" + crlf} << int(End::CloseThen226)
+            << QByteArray("150 Opening.\r\n") << abc;
+        QTest::newRow("empty listing") << QList<QByteArray>{QByteArray()} << int(End::CloseThen226)
+                                       << QByteArray("150 Opening.\r\n") << QStringList();
+    }
+
+    void listingShapes()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, end);
+        QFETCH(QByteArray, start);
+        QFETCH(QStringList, names);
+
+        FakeFtpServer server;
+        server.ListingPieces = pieces;
+        server.ListEnd = FakeFtpServer::DataEnd(end);
+        server.ListStart = start;
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), names);
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QCOMPARE(rec.Milestones().last(), QStringLiteral("DirectoryListComplete"));
+        for (const FTP_DirectoryItemPtr& item : rec.Items)
+            QCOMPARE(item->Location, QStringLiteral("/"));
+        // Every listed entry was logged once, with CR LF.
+        QCOMPARE(rec.Count(QStringLiteral("DataTransferResponse")), names.size());
+        if (!names.isEmpty())
+            QVERIFY(rec.First(QStringLiteral("DataTransferResponse:")).endsWith(QStringLiteral("\r\n")));
+    }
+
+    // Names that no folder can hold are logged, never listed.
+    void hostileListing()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a/b\r\n" + kDir + "../up\r\n" + kFile + "x\ry\r\n" + kFile
+                         + QByteArray("nul\0name", 8) + "\r\n" + kFile + "/etc/passwd\r\n"
+                         + "01-02-20  garbage\r\n" + kFile + "ok.txt\r\n"
+                         + "lrwxrwxrwx    1 1000     1000           11 Jan 02  2020 link -> ../../etc\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), (QStringList{QStringLiteral("link"), QStringLiteral("ok.txt")}));
+        // The five unsafe entries are logged; the line the parser cannot read is skipped.
+        QCOMPARE(rec.Count(QStringLiteral("DataTransferResponse")), 7);
+        QVERIFY(socket.IsConnected());
+    }
+
+    void connectionLostMidListing_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("421") << 0;
+        QTest::newRow("closed") << 1;
+        QTest::newRow("reset") << 2;
+    }
+
+    void connectionLostMidListing()
+    {
+        QFETCH(int, how);
+        FakeFtpServer server;
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            server.Send("150 Here it comes.\r\n");
+            if (how == 0)
+                server.Send("421 Timeout.\r\n", 150);
+            QTimer::singleShot(200, &server, [&] { server.CloseControl(how == 2); });
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected")), qPrintable(rec.Events.join('\n')));
+        QTest::qWait(300);
+        if (how == 0) {
+            const qsizetype at = rec.IndexOf(QStringLiteral("ServiceDisconnected"));
+            QCOMPARE(rec.Events.mid(at, 2), (QStringList{QStringLiteral("ServiceDisconnected:-1"),
+                                                         QStringLiteral("CommandError:421 Timeout.")}));
+        }
+        QVERIFY(!rec.Has(QStringLiteral("DirectoryListComplete")));
+        QVERIFY(!socket.IsConnected());
+        QVERIFY(!socket.GetDataSocket()->IsConnected());
+        QVERIFY(!socket.IsLoggedIn());
+    }
+
+    // Handlers that run a nested event loop (a modal dialog) while replies and listing text
+    // arrive: every reply is still acted on once and in order, the listing ends after its last
+    // entry.
+    void nestedEventLoopsInHandlers()
+    {
+        FakeFtpServer server;
+        QByteArray listing;
+        for (int i = 0; i < 50; ++i)
+            listing += kFile + "f" + QByteArray::number(i) + "\r\n";
+        server.ListingPieces = {listing.left(700), listing.mid(700)};
+        EventRecorder rec;
+        auto spin = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        const auto logCommand = rec.Handler.CommandSent;
+        rec.Handler.CommandSent = [&](const QString& text, const QString& stage) {
+            logCommand(text, stage);
+            if (text.startsWith(QStringLiteral("> LIST")))
+                spin(400); // the whole listing and its "226" arrive meanwhile
+        };
+        const auto logItem = rec.Handler.DirectoryListItem;
+        rec.Handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr& entry) {
+            logItem(entry);
+            if (entry->Name == QStringLiteral("f1"))
+                spin(300);
+        };
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(server.Commands.join('|')));
+        QTest::qWait(200);
+        QCOMPARE(rec.Items.size(), 50);
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QCOMPARE(rec.Milestones().last(), QStringLiteral("DirectoryListComplete"));
+        QCOMPARE(server.CountOf(QStringLiteral("LIST")), 1);
+        QCOMPARE(server.CountOf(QStringLiteral("TYPE")), 1);
+    }
+
+    // No argument with CR, LF or NUL reaches the server.
+    void refusedArguments()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString::fromUtf8("/in\0it", 6)), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        // A refused initial folder: the login ends in the server's folder.
+        QVERIFY(rec.Has(QStringLiteral("ServiceLoginError")));
+        QVERIFY(rec.First(QStringLiteral("ServiceLoginError:")).contains(QStringLiteral("|LOGIN-4|")));
+        QCOMPARE(server.CountOf(QStringLiteral("CWD")), 0);
+        QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/"));
+
+        rec.Clear();
+        const qsizetype lists = server.CountOf(QStringLiteral("LIST"));
+        socket.ChangeDirectory(QStringLiteral("/a\r\nDELE x"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(rec.Milestones().first().startsWith(QStringLiteral("CommandError:501 ")));
+        QCOMPARE(server.CountOf(QStringLiteral("LIST")), lists + 1); // the shown folder again
+        QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/"));
+
+        rec.Clear();
+        socket.SendCommand(QStringLiteral("SITE x\nDELE y"));
+        QVERIFY(rec.Milestones().first().startsWith(QStringLiteral("CommandError:501 ")));
+        QTest::qWait(100);
+        QCOMPARE(server.CountOf(QStringLiteral("DELE")), 0);
+        QCOMPARE(server.CountOf(QStringLiteral("SITE")), 0);
+        QVERIFY(rec.CommandsSent.isEmpty());
+    }
+
+    void passwordMasking_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("password") << QStringLiteral("hunter2") << QStringLiteral("PASS ***********");
+        QTest::newRow("empty") << QString() << QStringLiteral("PASS ");
+    }
+
+    void passwordMasking()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, logged);
+        FakeFtpServer server;
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), true, false, password), -1);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        QVERIFY(server.Commands.contains(QStringLiteral("PASS ") + password));
+        QVERIFY(rec.CommandsSent.contains(logged));
+        // A raw "PASS" is masked too.
+        socket.SendCommand(QStringLiteral("pass topsecret"));
+        QCOMPARE(rec.CommandsSent.last(), QStringLiteral("pass ***********"));
+    }
+
+    void keepAlive()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        // The password is accepted late: no keep-alive may be sent during the login.
+        server.On(QStringLiteral("PASS"), [&](const QString&) { server.Send("230 Login successful.\r\n", 400); });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), true, true), -1, 100);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(server.CountOf(QStringLiteral("NOOP")), 1);
+        QCOMPARE(server.Commands.last(), QStringLiteral("LIST -al"));
+
+        rec.Clear();
+        QTest::qWait(550);
+        QVERIFY(server.CountOf(QStringLiteral("NOOP")) >= 4);
+        QCOMPARE(rec.Events, QStringList());
+        QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
+
+        // A keep-alive reply that arrives together with a task's reply: each goes its own way.
+        server.On(QStringLiteral("NOOP"), [](const QString&) {});
+        const qsizetype answered = server.CountOf(QStringLiteral("NOOP"));
+        QTRY_VERIFY(server.CountOf(QStringLiteral("NOOP")) > answered);
+        // While its reply is owed no further keep-alive goes out.
+        QTest::qWait(300);
+        QCOMPARE(server.CountOf(QStringLiteral("NOOP")), answered + 1);
+        server.On(QStringLiteral("CWD"), [&](const QString& argument) {
+            server.Cwd = argument;
+            server.Send("200 NOOP ok.\r\n250 Directory changed.\r\n");
+        });
+        socket.ChangeDirectory(QStringLiteral("/sub"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/sub"));
+        QVERIFY2(!rec.Has(QStringLiteral("CommandError")), qPrintable(server.Commands.join('|')));
+    }
+
+    void noKeepAliveUnlessStayConnected()
+    {
+        FakeFtpServer server;
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), true, false), -1, 100);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        QTest::qWait(500);
+        QCOMPARE(server.CountOf(QStringLiteral("NOOP")), 1);
+    }
+
+    // A listing ends as soon as its "226" has been read and its data connection has ended;
+    // one that stays open ends after the longest wait.
+    void closeTimer_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("atLeast");
+        QTest::addColumn<int>("atMost");
+        QTest::newRow("closed, then 226") << int(FakeFtpServer::DataEnd::CloseThen226) << 0 << 800;
+        QTest::newRow("226, then closed") << int(FakeFtpServer::DataEnd::Send226ThenClose) << 250 << 1000;
+        QTest::newRow("226, stays open") << int(FakeFtpServer::DataEnd::Send226KeepOpen) << 2900 << 4500;
+    }
+
+    void closeTimer()
+    {
+        QFETCH(int, end);
+        QFETCH(int, atLeast);
+        QFETCH(int, atMost);
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.ListEnd = FakeFtpServer::DataEnd(end);
+        EventRecorder rec;
+        QElapsedTimer timer;
+        rec.Handler.DirectoryListInitiated = [&] {
+            rec.Events << QStringLiteral("DirectoryListInitiated");
+            timer.start();
+        };
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 8000), qPrintable(rec.Events.join('\n')));
+        const qint64 took = timer.elapsed();
+        QVERIFY2(took >= atLeast && took <= atMost, qPrintable(QString::number(took)));
+        QCOMPARE(rec.Items.size(), 1);
+        // Nothing of that transfer finishes the next one.
+        rec.Clear();
+        server.ListEnd = FakeFtpServer::DataEnd::CloseThen226;
+        socket.ChangeDirectory(QStringLiteral("/x"));
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QCOMPARE(rec.Items.size(), 1);
+    }
+
+    void errorReplies_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QStringList>("expectedEvents");
+        QTest::addColumn<QStringList>("notSent");
+        QTest::newRow("530 to the password")
+            << QStringLiteral("PASS") << QByteArray("530 Login incorrect.\r\n")
+            << QStringList{QStringLiteral("ServiceLoginError:Login incorrect.|LOGIN-2|")} << QStringList{QStringLiteral("FEAT")};
+        QTest::newRow("FEAT unknown") << QStringLiteral("FEAT") << QByteArray("500 Unknown command.\r\n")
+                                      << QStringList{QStringLiteral("DirectoryListComplete")} << QStringList();
+        QTest::newRow("SYST refused") << QStringLiteral("SYST") << QByteArray("502 Not implemented.\r\n")
+                                      << QStringList{QStringLiteral("DirectoryListComplete")} << QStringList();
+        QTest::newRow("no password needed") << QStringLiteral("USER") << QByteArray("230 Welcome.\r\n")
+                                            << QStringList{QStringLiteral("DirectoryListComplete")}
+                                            << QStringList{QStringLiteral("PASS")};
+        QTest::newRow("PASV refused") << QStringLiteral("PASV") << QByteArray("425 No data connections.\r\n")
+                                      << QStringList{QStringLiteral("CommandError:425 No data connections."),
+                                                     QStringLiteral("DirectoryListComplete")}
+                                      << QStringList();
+        QTest::newRow("unlisted refusal of LIST") << QStringLiteral("LIST") << QByteArray("522 SSL connection failed.\r\n")
+                                                  << QStringList{QStringLiteral("CommandError:522 SSL connection failed."),
+                                                                 QStringLiteral("DirectoryListComplete")}
+                                                  << QStringList();
+    }
+
+    void errorReplies()
+    {
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, answer);
+        QFETCH(QStringList, expectedEvents);
+        QFETCH(QStringList, notSent);
+        FakeFtpServer server;
+        server.On(verb, [&](const QString&) { server.Send(answer); });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, expectedEvents.last()), qPrintable(rec.Events.join('\n')));
+        QTest::qWait(100);
+        qsizetype from = 0;
+        for (const QString& e : expectedEvents) {
+            from = rec.IndexOf(e, from);
+            QVERIFY2(from >= 0, qPrintable(e + QLatin1Char('\n') + rec.Events.join('\n')));
+        }
+        for (const QString& v : notSent)
+            QCOMPARE(server.CountOf(v), 0);
+        QVERIFY(!rec.Has(QStringLiteral("SocketError")));
+        if (!expectedEvents.last().startsWith(QStringLiteral("ServiceLoginError")))
+            QVERIFY(!rec.Has(QStringLiteral("ServiceLoginError")));
+    }
+
+    // A refused change of folder keeps the folder and lists it again.
+    void refusedChangeOfFolder()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        server.On(QStringLiteral("CWD"), [&](const QString&) { server.Send("550 Failed to change directory.\r\n"); });
+        rec.Clear();
+        socket.ChangeDirectory(QStringLiteral("/nope"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(rec.Milestones(), (QStringList{QStringLiteral("CommandError:550 Failed to change directory."),
+                                                QStringLiteral("DirectoryListInitiated"),
+                                                QStringLiteral("DirectoryListItem:a.txt"),
+                                                QStringLiteral("DirectoryListComplete")}));
+        QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/"));
+        QCOMPARE(server.Commands.mid(server.Commands.size() - 4),
+                 (QStringList{QStringLiteral("CWD /nope"), QStringLiteral("PASV"), QStringLiteral("TYPE A"),
+                              QStringLiteral("LIST -al")}));
+    }
+
+    // The data connection goes where the control connection went, whatever host "227" names.
+    void passiveReplyNamingAnotherHost()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.PassiveHost = "10,0,0,5";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("a.txt")});
+        QCOMPARE(socket.GetDataSocket()->Address, QStringLiteral("127.0.0.1"));
+    }
+
+    void passiveWithoutParentheses()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> data;
+        QObject::connect(&listener, &QTcpServer::newConnection, [&] { data = listener.nextPendingConnection(); });
+        server.On(QStringLiteral("PASV"), [&](const QString&) {
+            const quint16 port = listener.serverPort();
+            server.Send("227 Entering Passive Mode 127,0,0,1," + QByteArray::number(port / 256) + ','
+                        + QByteArray::number(port % 256) + "\r\n");
+        });
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            server.Send("150 Here.\r\n");
+            QTimer::singleShot(100, [&] {
+                QVERIFY(data);
+                data->write(kFile + "a.txt\r\n");
+                data->disconnectFromHost();
+                server.Send("226 Done.\r\n", 50);
+            });
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("a.txt")});
+    }
+
+    void unreadablePassiveReply()
+    {
+        FakeFtpServer server;
+        server.On(QStringLiteral("PASV"), [&](const QString&) { server.Send("227 Entering Passive Mode.\r\n"); });
+        server.On(QStringLiteral("LIST"), [&](const QString&) { server.Send("425 Use PORT or PASV first.\r\n"); });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(rec.Has(QStringLiteral("CommandError:425 227 Entering Passive Mode.")));
+        QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
+    }
+
+    void activeMode()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), false), -1);
+        socket.Connect();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+            QCOMPARE(rec.Items.size(), 1);
+            const QString port = server.Commands.filter(QRegularExpression(QStringLiteral("^PORT "))).last();
+            const QStringList n = port.mid(5).split(QLatin1Char(','));
+            QCOMPARE(n.size(), 6);
+            QCOMPARE(n.mid(0, 4).join(QLatin1Char('.')), QStringLiteral("127.0.0.1"));
+            const int number = n[4].toInt() * 256 + n[5].toInt();
+            QVERIFY2(number >= 1024 && number <= 1123, qPrintable(port));
+            rec.Clear();
+            socket.ChangeDirectory(QStringLiteral("/d%1").arg(i));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_CommandSocketTest)
+#include "tst_FTP_CommandSocket.moc"

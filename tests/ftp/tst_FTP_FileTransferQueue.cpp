@@ -1,0 +1,217 @@
+// The batch work list: cursor, inserts behind the cursor, the depth-first walk of expanded
+// remote folders, local folder expansion, and what survives DeleteAll.
+#include "ftp/FTP_FileTransferQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quobra;
+
+namespace {
+
+FTP_DirectoryItem Entry(const QString& name, bool folder, quint64 size = 0)
+{
+    FTP_DirectoryItem entry(FTP_DirectoryItem::NoDate {});
+    entry.Name = name;
+    entry.Folder = folder;
+    entry.Size = size;
+    return entry;
+}
+
+// The rows as "name" or "name*" for a dredged row, by walking a copy from the start.
+QStringList Rows(FTP_FileTransferQueue queue)
+{
+    QStringList rows;
+    if (!queue.Rewind())
+        return rows;
+    do
+        rows << queue.ItemName + (queue.Dredged ? QStringLiteral("*") : QString());
+    while (queue.NextItem());
+    return rows;
+}
+
+// What the engine does when the cursor reaches a folder that is not yet listed: a dredged copy
+// right behind it, then the listed entries in front of that copy.
+void Expand(FTP_FileTransferQueue& queue, const QList<FTP_DirectoryItem>& listing)
+{
+    queue.SetInsertPosition(queue.Position() + 1);
+    if (!queue.Insert(queue.ItemName, queue.AbsolutePath, queue.Directory, true, QString(), -1))
+        queue.Append(queue.ItemName, queue.AbsolutePath, queue.Directory, true, QString(), 0);
+    const QString path = queue.AbsolutePath + QLatin1Char('/') + queue.ItemName;
+    for (const FTP_DirectoryItem& entry : listing) {
+        if (!queue.Insert(entry, path, false, QString(), -1, QString()))
+            queue.Append(entry, path, false, QString(), QString());
+    }
+}
+
+} // namespace
+
+class FTP_FileTransferQueueTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newListIsIdle()
+    {
+        FTP_FileTransferQueue queue;
+        QCOMPARE(queue.Last(), -1);
+        QCOMPARE(queue.Count(), 0);
+        QCOMPARE(queue.Position(), -1);
+        QVERIFY(!queue.Exists());
+        QVERIFY(!queue.NextItem());
+        QVERIFY(!queue.isNextItemADredgedFolder());
+        QVERIFY(!queue.Insert(QStringLiteral("x"), QStringLiteral("/"), false, false, QString(), 0));
+        QCOMPARE(queue.Count(), 0);
+    }
+
+    // The worked example: deleting folder "site" and file "notes.txt".
+    void depthFirstWalk()
+    {
+        FTP_FileTransferQueue queue;
+        queue.Append(QStringLiteral("site"), QStringLiteral("/www"), true, false, QString(), 0);
+        queue.Append(QStringLiteral("notes.txt"), QStringLiteral("/www"), false, false, QString(), 0);
+        QVERIFY(queue.NextItem());
+        QCOMPARE(queue.ItemName, QStringLiteral("site"));
+
+        Expand(queue, {Entry(QStringLiteral("a.txt"), false), Entry(QStringLiteral("img"), true),
+                       Entry(QStringLiteral("b.txt"), false)});
+        QCOMPARE(Rows(queue), (QStringList{"site", "b.txt", "img", "a.txt", "site*", "notes.txt"}));
+
+        QStringList actions;
+        while (queue.NextItem()) {
+            if (queue.Directory && !queue.Dredged) {
+                QCOMPARE(queue.ItemName, QStringLiteral("img"));
+                Expand(queue, {Entry(QStringLiteral("x.png"), false)});
+                QCOMPARE(Rows(queue), (QStringList{"site", "b.txt", "img", "x.png", "img*", "a.txt", "site*", "notes.txt"}));
+                continue;
+            }
+            actions << (queue.Directory ? QStringLiteral("RMD ") : QStringLiteral("DELE ")) + queue.ItemName;
+        }
+        QCOMPARE(actions, (QStringList{"DELE b.txt", "DELE x.png", "RMD img", "DELE a.txt", "RMD site", "DELE notes.txt"}));
+        // Finished: the cursor stays on the last row until the list is emptied.
+        QCOMPARE(queue.Position(), queue.Last());
+        queue.DeleteAll();
+        QCOMPARE(queue.Position(), -1);
+        QCOMPARE(queue.Count(), 0);
+    }
+
+    // A folder on the last row: the dredged copy is appended, the entries go in front of it.
+    void expandLastRow()
+    {
+        FTP_FileTransferQueue queue;
+        queue.Append(QStringLiteral("only"), QStringLiteral("/"), true, false, QString(), 0);
+        QVERIFY(queue.NextItem());
+        queue.SetInsertPosition(queue.Position() + 1);
+        QVERIFY(!queue.Insert(QStringLiteral("only"), QStringLiteral("/"), true, true, QString(), -1));
+        QCOMPARE(queue.Count(), 1);
+        Expand(queue, {Entry(QStringLiteral("1"), false), Entry(QStringLiteral("2"), false), Entry(QStringLiteral("3"), false)});
+        QCOMPARE(Rows(queue), (QStringList{"only", "3", "2", "1", "only*"}));
+        QVERIFY(!queue.isNextItemADredgedFolder());
+    }
+
+    void insertPositionAndSizes()
+    {
+        FTP_FileTransferQueue queue;
+        for (const char* name : {"a", "b", "c"})
+            queue.Append(QString::fromLatin1(name), QStringLiteral("/"), false, false, QStringLiteral("I"), 7);
+        // An explicit position moves the insert position for good.
+        QVERIFY(queue.Insert(QStringLiteral("x"), QStringLiteral("/"), false, false, QString(), 1));
+        QVERIFY(queue.Insert(Entry(QStringLiteral("y"), false, 99), QStringLiteral("/"), false, QString(), -1, QStringLiteral("new")));
+        QCOMPARE(Rows(queue), (QStringList{"a", "y", "x", "b", "c"}));
+        queue.Rewind();
+        queue.NextItem();
+        QCOMPARE(queue.ItemSize, 99); // the entry's size
+        QCOMPARE(queue.ItemNewName, QStringLiteral("new"));
+        queue.NextItem();
+        QCOMPARE(queue.ItemSize, 0);  // the row form stores none
+        queue.NextItem();
+        QCOMPARE(queue.ItemSize, 7);
+        QCOMPARE(queue.ItemType, QStringLiteral("I"));
+        // The working copy is a copy: writing it changes no row.
+        queue.ItemName = QStringLiteral("changed");
+        queue.PreviousItem();
+        queue.NextItem();
+        QCOMPARE(queue.ItemName, QStringLiteral("b"));
+        // An insert position past the end fails and changes nothing.
+        queue.SetInsertPosition(queue.Count());
+        QVERIFY(!queue.Insert(QStringLiteral("z"), QStringLiteral("/"), false, false, QString(), -1));
+        QCOMPARE(queue.Count(), 5);
+    }
+
+    void deleteAllKeepsNamesForErrorReports()
+    {
+        FTP_FileTransferQueue queue;
+        QList<qint64> changes, counts;
+        queue.Change = [&](qint64 p) { changes << p; };
+        queue.CountChanged = [&](qint64 c) { counts << c; };
+        queue.Append(QStringLiteral("failed.txt"), QStringLiteral("/www"), true, true, QStringLiteral("A"), 5);
+        QVERIFY(queue.NextItem());
+        queue.TargetPath = QStringLiteral("www/failed.txt");
+        queue.DeleteAll();
+        QCOMPARE(queue.ItemName, QStringLiteral("failed.txt"));
+        QCOMPARE(queue.AbsolutePath, QStringLiteral("/www"));
+        QCOMPARE(queue.TargetPath, QStringLiteral("www/failed.txt"));
+        QVERIFY(!queue.Directory);
+        QVERIFY(!queue.Dredged);
+        QCOMPARE(queue.ItemType, QString());
+        QCOMPARE(queue.ItemSize, 0);
+        queue.DeleteAll();
+        QCOMPARE(changes, (QList<qint64>{0, -1, -1}));
+        QCOMPARE(counts, (QList<qint64>{1, 0, 0}));
+    }
+
+    void localFolderExpansion()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString docs = dir.filePath(QStringLiteral("Docs"));
+        auto touch = [](const QString& path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("12345");
+        };
+        QVERIFY(QDir().mkpath(docs + QStringLiteral("/img")));
+        QVERIFY(QDir().mkpath(docs + QStringLiteral("/.hidden")));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+        touch(docs + QStringLiteral("/a.txt"));
+        touch(docs + QStringLiteral("/.secret"));
+        touch(docs + QStringLiteral("/img/p.png"));
+        touch(docs + QStringLiteral("/.hidden/shown.txt"));
+        touch(dir.filePath(QStringLiteral("elsewhere/outside.txt")));
+        // A link to a folder is never walked into.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), docs + QStringLiteral("/link")));
+
+        FTP_FileTransferQueue queue;
+        queue.Append(QFileInfo(docs), QStringLiteral("A"), QString());
+        QStringList rows;
+        QVERIFY(queue.NextItem());
+        QCOMPARE(queue.ItemName, QStringLiteral("Docs"));
+        QVERIFY(queue.Directory);
+        QCOMPARE(queue.RelativePath, QString());
+        while (queue.NextItem())
+            rows << queue.RelativePath + QLatin1Char('|') + queue.ItemName;
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"/Docs/.hidden|shown.txt", "/Docs/img|p.png", "/Docs|.hidden", "/Docs|a.txt", "/Docs|img"}));
+
+        // Each folder row comes before its content.
+        queue.Rewind();
+        QStringList order;
+        do
+            order << queue.ItemName;
+        while (queue.NextItem());
+        QVERIFY(order.indexOf(QStringLiteral("img")) < order.indexOf(QStringLiteral("p.png")));
+
+        // A hidden file appended by itself is added, with its length.
+        FTP_FileTransferQueue single;
+        single.Append(QFileInfo(docs + QStringLiteral("/.secret")), QStringLiteral("I"), QString());
+        QVERIFY(single.NextItem());
+        QCOMPARE(single.ItemSize, 5);
+        QCOMPARE(single.FolderFile.fileName(), QStringLiteral(".secret"));
+        QCOMPARE(single.Count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_FileTransferQueueTest)
+#include "tst_FTP_FileTransferQueue.moc"
