@@ -1,0 +1,403 @@
+#include "sftp/SFTP_SendCommand.h"
+
+#include "app/KnownHosts.h"
+#include "app/Main.h"
+#include "platform/Exceptions.h"
+
+#include <QScopeGuard>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace quobra {
+
+namespace {
+
+const QString kRunLocation = QStringLiteral("[SFTP_SendCommand] Run (event)");
+const QString kCreateLocation = QStringLiteral("[SFTP_SendCommand] InterfaceHandlerTimer_Create (method)");
+const QString kFlushLocation = QStringLiteral("[SFTP_SendCommand] InterfaceHandlerTimer_Flush (method)");
+const QString kCloseLocation = QStringLiteral("[SFTP_SendCommand] InterfaceHandlerTimer_Close (method)");
+const QString kCallbackLocation = QStringLiteral("[SFTP_SendCommand] InterfaceHandlerTimer_Callback (method)");
+
+const QChar kTab = QLatin1Char('\t');
+
+// Calls line for every piece of text between line ends (CR LF, CR or LF) that is not blank.
+template <typename Body>
+void ForEachListingLine(QStringView text, Body&& line)
+{
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView piece = text.sliced(start, end - start);
+        if (!piece.trimmed().isEmpty())
+            line(piece);
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        take(i);
+        if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        take(size);
+}
+
+} // namespace
+
+std::atomic<qint64> SFTP_SendCommand::Running{0};
+
+SFTP_SendCommand::SFTP_SendCommand(std::shared_ptr<SFTP_Socket> socket, FTP_ServerPtr server,
+                                   const std::shared_ptr<SFTP_InterfaceHandler>& handler)
+    : SFTPSocket(std::move(socket))
+    , SFTPServer(std::move(server))
+    , SFTPInterfaceHandler(handler)
+{
+}
+
+SFTP_SendCommand::~SFTP_SendCommand()
+{
+    if (Thread.joinable())
+        Thread.join();
+    delete InterfaceHandlerTimer;
+}
+
+qint64 SFTP_SendCommand::RunningCount()
+{
+    return Running.load();
+}
+
+void SFTP_SendCommand::Start()
+{
+    if (KeepAlive || Thread.joinable())
+        return;
+    const std::shared_ptr<SFTP_SendCommand> self = weak_from_this().lock();
+    if (!self)
+        throw NilObjectException(QStringLiteral("SFTP_SendCommand must be held by a shared_ptr"));
+
+    // The worker thread reads only this copy: the window may prepare its next request meanwhile.
+    if (SFTPSocket)
+        Request = *SFTPSocket;
+    if (SFTPServer)
+        ServerName = SFTPServer->Name;
+    try {
+        KnownHostsFile = App().GetFolderItem_KnownHosts();
+    } catch (const NilObjectException&) {
+        // No settings folder: unknown keys can still be accepted for this request only.
+    }
+    if (const auto handler = SFTPInterfaceHandler.lock())
+        Generation = ++handler->LatestRequest;
+
+    InterfaceHandlerTimer = new QTimer;
+    InterfaceHandlerTimer->setInterval(1);
+    QObject::connect(InterfaceHandlerTimer, &QTimer::timeout, InterfaceHandlerTimer, [this] {
+        // Holds the worker through the tick in which it lets itself go.
+        const std::shared_ptr<SFTP_SendCommand> keep = KeepAlive;
+        InterfaceHandlerTimer_Callback();
+    });
+    KeepAlive = self;
+    ++Running;
+    try {
+        Thread = std::thread([this] { Run(); });
+    } catch (...) {
+        --Running;
+        delete InterfaceHandlerTimer;
+        InterfaceHandlerTimer = nullptr;
+        KeepAlive.reset();
+        throw;
+    }
+    InterfaceHandlerTimer->start();
+}
+
+// ---- Worker thread
+
+void SFTP_SendCommand::Run()
+{
+    try {
+        try {
+            RunBody();
+        } catch (const RuntimeException& e) {
+            InterfaceHandlerTimer_Flush();
+            ReportException(kRunLocation, e.Kind());
+        }
+    } catch (const std::exception& e) {
+        // Nothing may leave the thread: that would end the application.
+        InterfaceHandlerTimer_Flush();
+        ReportException(kRunLocation, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        InterfaceHandlerTimer_Flush();
+        ReportException(kRunLocation, QStringLiteral("Unknown Exception"));
+    }
+    std::lock_guard<std::mutex> lock(QueueLock);
+    ThreadEnded = true;
+}
+
+void SFTP_SendCommand::RunBody()
+{
+    if (!Request)
+        throw NilObjectException(QStringLiteral("SFTPSocket"));
+    if (!ServerName)
+        throw NilObjectException(QStringLiteral("SFTPServer"));
+    const SFTP_Socket& request = *Request;
+
+    SFTP_Socket::Transfer transfer = request.Perform(
+        KnownHostsFile, [this](const QString& host, quint16 port, const QString& keyType, const QByteArray& key) {
+            return AskUnknownKey(host, port, keyType, key);
+        });
+
+    SFTPInterfaceHandler_Send_CommandSent(request.OptionURL, QStringLiteral("Connection"));
+    InterfaceHandlerTimer_Create();
+
+    if (transfer.Result != 0) {
+        QString text = DecodeText(transfer.DebugMessages);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        SFTPInterfaceHandler_Send_CommandError(text);
+    } else {
+        SFTPInterfaceHandler_Send_ServiceConnected(*ServerName);
+        SFTPInterfaceHandler_Send_CurrentPathUpdated(request.CurrentPath);
+        SFTPInterfaceHandler_Send_ServiceReady();
+        const QString body = DecodeText(transfer.OutputData);
+        transfer.OutputData.clear();
+        SFTPInterfaceHandler_Send_DirectoryListInitiated();
+        ForEachListingLine(body, [this](QStringView line) {
+            const QString text = line.toString();
+            SFTPInterfaceHandler_Send_DataTransferResponse(text + QLatin1String("\r\n"));
+            SFTPInterfaceHandler_Send_DirectoryListItem(text);
+        });
+        SFTPInterfaceHandler_Send_DirectoryListComplete();
+    }
+    InterfaceHandlerTimer_Flush();
+}
+
+bool SFTP_SendCommand::AskUnknownKey(const QString& host, quint16 port, const QString& keyType, const QByteArray& key)
+{
+    // The question is the main thread's: post it and wait for the tick that answers it.
+    std::unique_lock<std::mutex> lock(QueueLock);
+    PendingQuestion = KeyQuestion{host, port, keyType, key, false, false};
+    QuestionAnswered.wait(lock, [this] { return PendingQuestion->Answered; });
+    const bool accepted = PendingQuestion->Accepted;
+    PendingQuestion.reset();
+    return accepted;
+}
+
+void SFTP_SendCommand::InterfaceHandlerQueue_Append(const QString& message)
+{
+    std::lock_guard<std::mutex> lock(QueueLock);
+    InterfaceHandlerQueue.append(message);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_ServiceConnected(const QString& serverName)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("ServiceConnected") + kTab + serverName);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_ServiceReady()
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("ServiceReady"));
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_DirectoryListInitiated()
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("DirectoryListInitiated"));
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_DataTransferResponse(const QString& line)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("DataTransferResponse") + kTab + line);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_DirectoryListItem(const QString& line)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("DirectoryListItem") + kTab + line);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_DirectoryListComplete()
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("DirectoryListComplete"));
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_CurrentPathUpdated(const QString& path)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("CurrentPathUpdated") + kTab + path);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_CommandError(const QString& text)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("CommandError") + kTab + text);
+}
+
+void SFTP_SendCommand::SFTPInterfaceHandler_Send_CommandSent(const QString& command, const QString& context)
+{
+    InterfaceHandlerQueue_Append(QStringLiteral("CommandSent") + kTab + command + kTab + context);
+}
+
+void SFTP_SendCommand::InterfaceHandlerTimer_Create()
+{
+    Guard(kCreateLocation, [&] {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        if (InterfaceHandlerTimerState == TimerState::Absent)
+            InterfaceHandlerTimerState = TimerState::Repeating;
+    });
+}
+
+void SFTP_SendCommand::InterfaceHandlerTimer_Flush()
+{
+    Guard(kFlushLocation, [&] {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        if (InterfaceHandlerTimerState == TimerState::Absent)
+            throw NilObjectException(QStringLiteral("InterfaceHandlerTimer"));
+        InterfaceHandlerTimerState = TimerState::Final;
+    });
+}
+
+// ---- Main thread
+
+void SFTP_SendCommand::InterfaceHandlerTimer_Close()
+{
+    Guard(kCloseLocation, [&] {
+        if (!InterfaceHandlerTimer)
+            return;
+        InterfaceHandlerTimer->stop();
+        QObject::disconnect(InterfaceHandlerTimer, nullptr, nullptr, nullptr);
+        // Deleted later: this may run inside the timer's own signal.
+        InterfaceHandlerTimer->deleteLater();
+        InterfaceHandlerTimer = nullptr;
+        // The thread has queued its last message and is ending.
+        if (Thread.joinable())
+            Thread.join();
+        --Running;
+        KeepAlive.reset();
+    });
+}
+
+bool SFTP_SendCommand::IsCurrentRecipient(const std::shared_ptr<SFTP_InterfaceHandler>& handler) const
+{
+    return handler && handler->LatestRequest == Generation;
+}
+
+void SFTP_SendCommand::AnswerHostKeyQuestion()
+{
+    KeyQuestion question;
+    {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        if (!PendingQuestion || PendingQuestion->Answered)
+            return;
+        question = *PendingQuestion;
+    }
+    bool accepted = false;
+    // Whatever happens below, the worker gets its answer.
+    const auto answer = qScopeGuard([&] {
+        std::lock_guard<std::mutex> lock(QueueLock);
+        PendingQuestion->Answered = true;
+        PendingQuestion->Accepted = accepted;
+        QuestionAnswered.notify_all();
+    });
+    // Nobody is asked about a request whose results would be dropped.
+    if (!IsCurrentRecipient(SFTPInterfaceHandler.lock()))
+        return;
+    KnownHosts store(KnownHostsFile);
+    if (!KnownHostsFile.isEmpty() && store.Load()) {
+        // Another request may have stored a key since this one read the file.
+        const QByteArray stored = store.Lookup(question.Host, question.Port, question.KeyType);
+        if (!stored.isEmpty()) {
+            accepted = stored == question.Key;
+            return;
+        }
+    }
+    if (!Request || !Request->HostKeyPrompt)
+        return;
+    accepted = Request->HostKeyPrompt(question.Host, question.Port, question.KeyType,
+                                      KnownHosts::Fingerprint(question.Key));
+    if (accepted && !KnownHostsFile.isEmpty())
+        store.Add(question.Host, question.Port, question.KeyType, question.Key);
+}
+
+void SFTP_SendCommand::Deliver(const QString& message, const SFTP_InterfaceHandler& handler)
+{
+    const qsizetype tab = message.indexOf(kTab);
+    const QStringView kind = tab < 0 ? QStringView(message) : QStringView(message).left(tab);
+    // A one-argument message carries all the rest, TABs included: a listing line or an error
+    // text with a TAB must arrive whole.
+    const QString argument = tab < 0 ? QString() : message.mid(tab + 1);
+    auto is = [&](QLatin1StringView name) { return kind.compare(name, Qt::CaseInsensitive) == 0; };
+
+    if (is(QLatin1StringView("DataTransferResponse")))
+        handler.Send_DataTransferResponse(argument);
+    else if (is(QLatin1StringView("DirectoryListComplete")))
+        handler.Send_DirectoryListComplete();
+    else if (is(QLatin1StringView("DirectoryListInitiated")))
+        handler.Send_DirectoryListInitiated();
+    else if (is(QLatin1StringView("ServiceConnected")))
+        handler.Send_ServiceConnected(argument);
+    else if (is(QLatin1StringView("ServiceReady")))
+        handler.Send_ServiceReady();
+    else if (is(QLatin1StringView("DirectoryListItem")))
+        handler.Send_DirectoryListItem(argument);
+    else if (is(QLatin1StringView("CurrentPathUpdated")))
+        handler.Send_CurrentPathUpdated(argument);
+    else if (is(QLatin1StringView("CommandError")))
+        handler.Send_CommandError(argument);
+    else if (is(QLatin1StringView("CommandSent"))) {
+        const qsizetype second = argument.indexOf(kTab);
+        handler.Send_CommandSent(second < 0 ? argument : argument.left(second),
+                                 second < 0 ? QString() : argument.mid(second + 1));
+    }
+}
+
+void SFTP_SendCommand::InterfaceHandlerTimer_Callback()
+{
+    // A handler that runs a nested event loop (a message box) gets no further events of this
+    // request until it has returned.
+    if (InCallback)
+        return;
+    InCallback = true;
+    const auto leave = qScopeGuard([this] { InCallback = false; });
+
+    Guard(kCallbackLocation, [&] {
+        AnswerHostKeyQuestion();
+        bool last = false;
+        for (;;) {
+            QString message;
+            {
+                std::lock_guard<std::mutex> lock(QueueLock);
+                if (InterfaceHandlerQueuePointer >= InterfaceHandlerQueue.size()) {
+                    last = InterfaceHandlerTimerState == TimerState::Final || ThreadEnded;
+                    break;
+                }
+                message = InterfaceHandlerQueue.at(InterfaceHandlerQueuePointer);
+            }
+            const std::shared_ptr<SFTP_InterfaceHandler> handler = SFTPInterfaceHandler.lock();
+            if (IsCurrentRecipient(handler)) {
+                // A failing handler loses its own event only; the rest still arrives.
+                Guard(kCallbackLocation, [&] { Deliver(message, *handler); });
+            }
+            std::lock_guard<std::mutex> lock(QueueLock);
+            ++InterfaceHandlerQueuePointer;
+        }
+        if (last)
+            InterfaceHandlerTimer_Close();
+    });
+}
+
+// ---- Text
+
+QString SFTP_SendCommand::DecodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+QStringList SFTP_SendCommand::ListingLines(const QByteArray& body)
+{
+    QStringList lines;
+    const QString text = DecodeText(body);
+    ForEachListingLine(text, [&](QStringView line) { lines.append(line.toString()); });
+    return lines;
+}
+
+} // namespace quobra
