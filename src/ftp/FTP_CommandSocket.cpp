@@ -141,6 +141,7 @@ void FTP_CommandSocket::OnDataAvailable()
     if (chunk.isEmpty())
         return;
     FTP_Buffer.append(chunk);
+    ReceivedTotal += quint64(chunk.size());
     ActivityWatchDog->Reset();
     if (!ContainsNoop(QString::fromUtf8(chunk))) {
         QString text = QString::fromUtf8(FTP_Buffer);
@@ -188,7 +189,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
-    RepliesOwed.push_back(keepAlive);
+    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal});
     Write(command.toUtf8() + "\r\n");
 }
 

@@ -104,6 +104,13 @@ private:
         int Code = 0;
         QString Text; // of the last line, after the code and its blank
         QString Line; // the last line
+        quint64 EndOffset = 0; // where it ends in the stream of received bytes
+    };
+
+    struct OwedReply
+    {
+        bool KeepAlive = false;
+        quint64 SentAt = 0; // bytes received when the command was written
     };
 
     // ---- FTP_CommandSocket.cpp
@@ -220,8 +227,10 @@ private:
     bool LoggedIn = false;
     // The control connection's security before the login switched it to TLS.
     bool InitialSecure = false;
-    // Replies owed, oldest first: true for a keep-alive "NOOP", whose reply is only consumed.
-    std::deque<bool> RepliesOwed;
+    // Replies owed, oldest first; a keep-alive's reply is only consumed.
+    std::deque<OwedReply> RepliesOwed;
+    // Bytes received on this connection so far.
+    quint64 ReceivedTotal = 0;
     // The reply reader is running; replies that arrive meanwhile wait their turn.
     int ReplyDepth = 0;
     // A data connection has been asked for and no transfer command has been sent on it yet.

@@ -101,6 +101,7 @@ std::optional<FTP_CommandSocket::Reply> FTP_CommandSocket::TakeReply()
         reply.Code = code;
         reply.Text = reply.Line.mid(4);
     }
+    reply.EndOffset = ReceivedTotal - quint64(FTP_Buffer.size()) + quint64(lastEnd + 1);
     FTP_Buffer.remove(0, lastEnd + 1);
     return reply;
 }
@@ -128,16 +129,26 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
     const int code = reply.Code;
     const QString& text = reply.Text;
 
-    // A final reply answers the oldest command; a keep-alive's is only consumed.
-    if (code >= 200 && !RepliesOwed.empty()) {
-        const bool keepAlive = RepliesOwed.front();
-        RepliesOwed.pop_front();
-        if (keepAlive && code != 421)
-            return;
+    // A final reply answers the oldest command still owed one, if it arrived after that command
+    // was sent; a keep-alive's is only consumed. Any other (a server's extra or repeated reply)
+    // is logged but not acted on, so it can neither skip a stage nor make one send its command
+    // again. The greeting and "421" come unasked.
+    bool solicited = true;
+    if (code >= 200) {
+        if (!RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt) {
+            const bool keepAlive = RepliesOwed.front().KeepAlive;
+            RepliesOwed.pop_front();
+            if (keepAlive && code != 421)
+                return;
+        } else {
+            solicited = code == 421 || (code == 220 && StageIs(u"LOGIN-0") && RepliesOwed.empty());
+        }
     }
 
     if (code < 400)
         InterfaceHandler->Send_CommandResponse(text);
+    if (!solicited)
+        return;
 
     switch (code) {
     case 110:

@@ -61,7 +61,10 @@ void FTP_DataSocket::PrepareTransfer()
 
 void FTP_DataSocket::OnDataAvailable()
 {
-    Buffer.append(ReadAll());
+    const QByteArray piece = ReadAll();
+    if (piece.isEmpty())
+        return;
+    Buffer.append(piece);
     ActivityWatchDog->Reset();
     if (Parent->DataSocketCloseWatchDog)
         Parent->DataSocketCloseWatchDog->Reset();
@@ -71,8 +74,7 @@ void FTP_DataSocket::OnDataAvailable()
         const qint64 n = Buffer.size();
         SendBytesTransfered(n);
         BytesDownloaded += n;
-        const QByteArray piece = std::exchange(Buffer, QByteArray());
-        WriteDownload(piece);
+        WriteDownload(std::exchange(Buffer, QByteArray()));
     } else if (IsListingStage(stage)) {
         ProcessListing(false);
     } else if (Buffer.size() > MaxLineBytes) {

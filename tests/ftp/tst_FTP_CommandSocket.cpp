@@ -6,6 +6,7 @@
 
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
+#include "platform/Exceptions.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -202,6 +203,59 @@ private Q_SLOTS:
         QCOMPARE(server.CountOf(QStringLiteral("USER")), 1);
     }
 
+    // Replies nobody asked for, and replies repeated by the server, change nothing and make
+    // nothing be sent again.
+    void unaskedAndRepeatedReplies()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.On(QStringLiteral("CWD"), [&](const QString& argument) {
+            server.Cwd = argument;
+            server.Send("250 Changed.\r\n250 Changed again.\r\n");
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        const QStringList before = server.Commands;
+        server.Send("250 Unasked.\r\n257 \"/evil\" unasked\r\n200 Unasked.\r\n227 Unasked (127,0,0,1,4,1)\r\n"
+                    "226 Unasked.\r\n530 Unasked.\r\n");
+        QTest::qWait(300);
+        QCOMPARE(server.Commands, before);
+        QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/"));
+        QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+
+        rec.Clear();
+        socket.ChangeDirectory(QStringLiteral("/sub"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QTest::qWait(200);
+        QCOMPARE(server.Commands.mid(before.size()),
+                 (QStringList{QStringLiteral("CWD /sub"), QStringLiteral("PWD"), QStringLiteral("PASV"),
+                              QStringLiteral("TYPE A"), QStringLiteral("LIST -al")}));
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+    }
+
+    // A reply that never ends is not collected for ever.
+    void endlessReply()
+    {
+        FakeFtpServer server;
+        server.Greeting = "220-Welcome\r\n";
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QTRY_VERIFY(server.IsControlConnected());
+        const QByteArray lines = QByteArray(" still welcome\r\n").repeated(10000);
+        for (int i = 0; i < 10 && !rec.Has(QStringLiteral("ServiceDisconnected")); ++i) {
+            server.Send(lines);
+            QTest::qWait(50);
+        }
+        QVERIFY(WaitFor(rec, QStringLiteral("ServiceDisconnected")));
+        QVERIFY(!rec.Has(QStringLiteral("ServiceReady")));
+        QVERIFY(!socket.IsConnected());
+    }
+
     // A line of another code inside a multi-line reply does not end it.
     void multiLineReplyWithCodeLikeLines()
     {
@@ -366,6 +420,42 @@ private Q_SLOTS:
         QCOMPARE(rec.Milestones().last(), QStringLiteral("DirectoryListComplete"));
         QCOMPARE(server.CountOf(QStringLiteral("LIST")), 1);
         QCOMPARE(server.CountOf(QStringLiteral("TYPE")), 1);
+    }
+
+    // An error of one of the five kinds inside a handler is reported under the method or event
+    // that raised it, and the engine goes on with what arrives next.
+    void handlerErrorsAreReported()
+    {
+        QStringList reports;
+        SetExceptionReporter([&](const QString& location, const QString& kind) { reports << location + QLatin1Char('|') + kind; });
+        const auto restore = qScopeGuard([] { SetExceptionReporter({}); });
+        {
+            FakeFtpServer server;
+            EventRecorder rec;
+            rec.Handler.ServiceReady = [] { throw NilObjectException(); };
+            FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+            socket.Connect();
+            QTRY_COMPARE(reports, QStringList{QStringLiteral("[FTP_CommandSocket] FTP_ReadParse (method)|Nil Object Exception")});
+            // The greeting's action ended at the handler: nothing was sent, nothing broke.
+            QTest::qWait(100);
+            QVERIFY(server.Commands.isEmpty());
+            QVERIFY(socket.IsConnected());
+        }
+        reports.clear();
+        {
+            FakeFtpServer server;
+            server.Listing = kFile + "a.txt\r\n" + kFile + "b.txt\r\n";
+            EventRecorder rec;
+            rec.Handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr& entry) {
+                rec.Items << entry;
+                throw OutOfBoundsException();
+            };
+            FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+            socket.Connect();
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+            QCOMPARE(reports, QStringList{QStringLiteral("[FTP_DataSocket] DataAvailable (event)|Out of Bounds Exception")});
+            QCOMPARE(rec.Items.size(), 1); // the rest of that block is lost
+        }
     }
 
     // No argument with CR, LF or NUL reaches the server.
