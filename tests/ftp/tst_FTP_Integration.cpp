@@ -218,7 +218,7 @@ private Q_SLOTS:
         }
     }
 
-    // DECISIONS: a certificate that fails verification is refused unless the user trusts it,
+    // A certificate that fails verification is refused unless the user trusts it,
     // which pins it; a pinned certificate connects without asking; another one is refused.
     void certificateTrust()
     {
