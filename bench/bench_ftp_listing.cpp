@@ -79,12 +79,6 @@ qint64 PeakRssKb()
     return 0;
 }
 
-struct EngineRun
-{
-    double Seconds = -1;
-    qint64 Entries = 0;
-};
-
 // Peak resident memory right before the first listing of the big folder (after the login).
 qint64 gPeakBeforeListing = 0;
 // Heap in use: at the start of a listing, and the most seen while entries arrive.
@@ -96,58 +90,69 @@ qint64 HeapInUse()
     return qint64(mallinfo2().uordblks);
 }
 
-// Logs in (outside the timing), then lists the big folder once per run.
-QList<EngineRun> EngineListing(const QHash<QString, QString>& env, qint64 protocol, int runs)
+// One logged-in connection that lists the big folder on request; the login is not timed.
+class EngineSession
 {
-    FTP_InterfaceHandler handler;
-    bool complete = false;
-    qint64 entries = 0;
-    qint64 logged = 0;
-    QElapsedTimer timer;
-    handler.DirectoryListInitiated = [&] {
-        gHeapAtStart = HeapInUse();
-        timer.start();
-    };
-    handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr&) {
-        if (++entries % 500 == 0)
-            gHeapGrowth = std::max(gHeapGrowth, HeapInUse() - gHeapAtStart);
-    };
-    handler.DataTransferResponse = [&](const QString& line) { logged += line.size(); };
-    handler.DirectoryListComplete = [&] { complete = true; };
-    handler.SocketError = [&](qint64 code) { std::fprintf(stderr, "socket error %lld\n", code); };
-    handler.CommandError = [&](qint64 code, const QString& text) {
-        std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
-    };
+public:
+    EngineSession(const QHash<QString, QString>& env, qint64 protocol)
+        : Folder(env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder)
+    {
+        Handler.DirectoryListInitiated = [this] {
+            gHeapAtStart = HeapInUse();
+            Timer.start();
+        };
+        Handler.DirectoryListItem = [this](const FTP_DirectoryItemPtr&) {
+            if (++Entries % 500 == 0)
+                gHeapGrowth = std::max(gHeapGrowth, HeapInUse() - gHeapAtStart);
+        };
+        Handler.DataTransferResponse = [this](const QString& line) { Logged += line.size(); };
+        Handler.DirectoryListComplete = [this] {
+            Seconds = Timer.nsecsElapsed() / 1e9;
+            Complete = true;
+        };
+        Handler.SocketError = [](qint64 code) { std::fprintf(stderr, "socket error %lld\n", code); };
+        auto account = std::make_shared<FTP_Server>(
+            QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
+            QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
+            protocol, qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(0), QString());
+        Socket = std::make_unique<FTP_CommandSocket>(&Handler, account, -1);
+        Socket->Connect();
+        Ready = Wait();
+        gPeakBeforeListing = PeakRssKb();
+    }
 
-    auto account = std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), protocol,
-        qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(0), QString());
-    FTP_CommandSocket socket(&handler, account, -1);
-    auto wait = [&] {
+    // Seconds from "LIST -al" to DirectoryListComplete, or -1; entries counted in *entries.
+    double List(qint64* entries)
+    {
+        Complete = false;
+        Entries = 0;
+        Socket->ChangeDirectory(Folder);
+        const bool ok = Wait();
+        *entries = Entries;
+        return ok ? Seconds : -1;
+    }
+
+    bool Ready = false;
+
+private:
+    bool Wait()
+    {
         QElapsedTimer limit;
         limit.start();
-        while (!complete && limit.elapsed() < 120000)
+        while (!Complete && limit.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return complete;
-    };
-    socket.Connect();
-    QList<EngineRun> results;
-    if (!wait())
-        return results;
-    const QString folder = env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder;
-    gPeakBeforeListing = PeakRssKb();
-    for (int i = 0; i < runs; ++i) {
-        complete = false;
-        entries = 0;
-        socket.ChangeDirectory(folder);
-        if (!wait())
-            break;
-        results << EngineRun {timer.nsecsElapsed() / 1e9, entries};
+        return Complete;
     }
-    socket.CloseConnection(true);
-    return results;
-}
+
+    QString Folder;
+    FTP_InterfaceHandler Handler;
+    std::unique_ptr<FTP_CommandSocket> Socket;
+    QElapsedTimer Timer;
+    bool Complete = false;
+    double Seconds = -1;
+    qint64 Entries = 0;
+    qint64 Logged = 0;
+};
 
 double CurlListing(const QHash<QString, QString>& env, bool tls, qint64* bytes)
 {
@@ -195,27 +200,37 @@ int RunOne(const QString& fixture, qint64 protocol, bool tls, int entries, int r
         QSslConfiguration::setDefaultConfiguration(config);
     }
 
+    // Turn about, so both see the same load on the machine.
     QList<double> curlTimes;
+    QList<double> engineTimes;
     qint64 listingBytes = 0;
-    for (int i = 0; i < runs; ++i)
-        curlTimes << CurlListing(env, tls, &listingBytes);
-
-    const QList<EngineRun> engine = EngineListing(env, protocol, runs);
+    bool allEntries = true;
+    {
+        EngineSession engine(env, protocol);
+        for (int i = 0; i < runs && engine.Ready; ++i) {
+            curlTimes << CurlListing(env, tls, &listingBytes);
+            qint64 listed = 0;
+            engineTimes << engine.List(&listed);
+            allEntries = allEntries && listed == entries;
+        }
+        allEntries = allEntries && engine.Ready && engineTimes.size() == runs;
+    }
     const qint64 peakGrowth = PeakRssKb() - gPeakBeforeListing;
     RunScript(QStringLiteral("stop"), fixture);
 
-    QList<double> engineTimes;
-    bool allEntries = engine.size() == runs;
-    for (const EngineRun& run : engine) {
-        engineTimes << run.Seconds;
-        allEntries = allEntries && run.Entries == entries;
-    }
     const double c = Median(curlTimes);
     const double e = Median(engineTimes);
     std::printf("%s, %d entries (%lld bytes of listing text), median of %d runs:\n", tls ? "FTPES" : "FTP", entries,
                 listingBytes, runs);
-    std::printf("  curl    %.3f s\n  engine  %.3f s   ratio %.2f (target <= 1.50)%s\n", c, e, c > 0 ? e / c : 0.0,
+    const double cMin = *std::min_element(curlTimes.begin(), curlTimes.end());
+    const double eMin = *std::min_element(engineTimes.begin(), engineTimes.end());
+    std::printf("  curl    %.3f s (best %.3f)\n  engine  %.3f s (best %.3f)   ratio %.2f, best to best %.2f (target <= 1.50)%s\n",
+                c, cMin, e, eMin, c > 0 ? e / c : 0.0, cMin > 0 ? eMin / cMin : 0.0,
                 allEntries ? "" : "   [ENTRIES MISSING]");
+    QStringList each;
+    for (int i = 0; i < curlTimes.size() && i < engineTimes.size(); ++i)
+        each << QStringLiteral("%1/%2").arg(curlTimes[i], 0, 'f', 3).arg(engineTimes[i], 0, 'f', 3);
+    std::printf("  each run (curl/engine): %s\n", qPrintable(each.join(QLatin1Char(' '))));
     std::printf("  engine while listing: heap growth at most %lld KiB, peak resident growth %lld KiB\n",
                 gHeapGrowth / 1024, peakGrowth);
     std::fflush(stdout);
