@@ -10,6 +10,7 @@
 #include "platform/CertificateTrust.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -50,6 +51,48 @@ QString FixtureRoot(const QString& fixture)
     return QFileInfo(ServerValue(fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
 }
 
+// Other tests write into the fixtures' folders while this one runs; exact listings are checked
+// in a folder of this test's own, made like the sample content.
+const QString kOwnFolder = QStringLiteral("quobra-ftp-engine-%1").arg(QCoreApplication::applicationPid());
+
+QString OwnFolder(const QString& fixture)
+{
+    return FixtureRoot(fixture) + QLatin1Char('/') + kOwnFolder;
+}
+
+const QStringList kSampleNames = {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"), QStringLiteral("empty.txt"),
+                                  QStringLiteral("folder"), QStringLiteral("name with spaces.txt"),
+                                  QStringLiteral("readme.txt")};
+
+bool MakeOwnFolder(const QString& fixture)
+{
+    const QString base = OwnFolder(fixture);
+    QDir dir;
+    if (!dir.mkpath(base + QStringLiteral("/folder/sub")))
+        return false;
+    auto write = [](const QString& path, const QByteArray& content) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    };
+    return write(base + QStringLiteral("/readme.txt"), "Engine test folder.\n")
+        && write(base + QStringLiteral("/name with spaces.txt"), "spaces\n")
+        && write(base + QStringLiteral("/Grüße ✓.txt"), "utf-8\n")
+        && write(base + QStringLiteral("/empty.txt"), QByteArray())
+        && write(base + QStringLiteral("/data.bin"), QByteArray(65536, '\x5a'))
+        && write(base + QStringLiteral("/folder/nested.txt"), "nested\n")
+        && write(base + QStringLiteral("/folder/sub/deeper.txt"), "deeper\n");
+}
+
+bool ContainsAll(const QList<FTP_DirectoryItemPtr>& items, const QStringList& names)
+{
+    const QStringList listed = Names(items);
+    for (const QString& name : names) {
+        if (!listed.contains(name))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class FTP_IntegrationTest : public QObject
@@ -87,6 +130,14 @@ private Q_SLOTS:
         PlainDefault = QSslConfiguration::defaultConfiguration();
         App().Prefs_CreateFolders();
         QVERIFY(!App().Folder_Prefs.isEmpty());
+        for (const QString& fixture : {kFtpes, kFtps})
+            QVERIFY(MakeOwnFolder(fixture));
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& fixture : {kFtpes, kFtps})
+            QDir(OwnFolder(fixture)).removeRecursively();
     }
 
     void init()
@@ -103,6 +154,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<qint64>("protocol");
         QTest::addColumn<bool>("passive");
+        QTest::addColumn<bool>("ownFolder");
         QTest::addColumn<QStringList>("login");
 
         const QStringList plain = {QStringLiteral("USER quobratest"), QStringLiteral("PASS ***********"),
@@ -110,12 +162,13 @@ private Q_SLOTS:
         const QStringList ftpes = QStringList{QStringLiteral("AUTH TLS"), QStringLiteral("PBSZ 0"),
                                               QStringLiteral("PROT P")} + plain;
         const QStringList ftps = QStringList{QStringLiteral("AUTH TLS")} + plain;
-        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << plain;
-        QTest::newRow("FTP active") << kFtps << qint64(0) << false << plain;
-        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << ftpes;
-        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << ftpes;
-        QTest::newRow("FTPS passive") << kFtps << qint64(2) << true << ftps;
-        QTest::newRow("FTPS active") << kFtps << qint64(2) << false << ftps;
+        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << true << plain;
+        QTest::newRow("FTP active") << kFtps << qint64(0) << false << true << plain;
+        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << true << ftpes;
+        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << true << ftpes;
+        QTest::newRow("FTPS passive") << kFtps << qint64(2) << true << true << ftps;
+        QTest::newRow("FTPS active") << kFtps << qint64(2) << false << true << ftps;
+        QTest::newRow("FTPES passive, no initial folder") << kFtpes << qint64(1) << true << false << ftpes;
     }
 
     void listingRoad()
@@ -123,29 +176,42 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(qint64, protocol);
         QFETCH(bool, passive);
+        QFETCH(bool, ownFolder);
         QFETCH(QStringList, login);
 
+        const QString root = FixtureRoot(fixture);
+        const QString folder = ownFolder ? OwnFolder(fixture) : root;
+        if (ownFolder)
+            login << QStringLiteral("CWD ") + folder << QStringLiteral("PWD");
+
         EventRecorder rec;
-        FTP_CommandSocket socket(&rec.Handler, Account(fixture, protocol, passive), -1);
+        FTP_CommandSocket socket(&rec.Handler, Account(fixture, protocol, passive, 99, ownFolder ? folder : QString()), -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
 
-        const QString root = FixtureRoot(fixture);
-        QStringList expectedMilestones = {QStringLiteral("ServiceConnected"), QStringLiteral("ServiceReady"),
-                                          QStringLiteral("CurrentPathUpdated:") + root,
-                                          QStringLiteral("HomeDirectoryFound:%1||%1").arg(root),
-                                          QStringLiteral("DirectoryListInitiated")};
-        const QStringList names = {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"),
-                                   QStringLiteral("empty.txt"), QStringLiteral("folder"),
-                                   QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")};
-        QStringList milestones = rec.Milestones();
+        const QStringList expectedMilestones = {QStringLiteral("ServiceConnected"), QStringLiteral("ServiceReady"),
+                                                QStringLiteral("CurrentPathUpdated:") + folder,
+                                                QStringLiteral("HomeDirectoryFound:%1||%1").arg(root),
+                                                QStringLiteral("DirectoryListInitiated")};
+        const QStringList milestones = rec.Milestones();
         QCOMPARE(milestones.mid(0, 5), expectedMilestones);
-        QCOMPARE(milestones.size(), 5 + names.size() + 1);
         QCOMPARE(milestones.last(), QStringLiteral("DirectoryListComplete"));
-        QCOMPARE(Names(rec.Items), names);
+        // One DirectoryListItem per entry, "." and ".." skipped, each with its folder.
+        QCOMPARE(milestones.size(), 5 + rec.Items.size() + 1);
+        if (ownFolder)
+            QCOMPARE(Names(rec.Items), kSampleNames);
+        else
+            QVERIFY2(ContainsAll(rec.Items, kSampleNames), qPrintable(Names(rec.Items).join('|')));
+        QVERIFY(!Names(rec.Items).contains(QStringLiteral(".")));
+        QVERIFY(!Names(rec.Items).contains(QStringLiteral("..")));
         for (const FTP_DirectoryItemPtr& item : rec.Items)
-            QCOMPARE(item->Location, root);
-        QVERIFY(rec.Items.size() == names.size()); // "." and ".." skipped
+            QCOMPARE(item->Location, folder);
+        const FTP_DirectoryItemPtr data = *std::find_if(rec.Items.begin(), rec.Items.end(), [](const FTP_DirectoryItemPtr& i) {
+            return i->Name == QStringLiteral("data.bin");
+        });
+        QVERIFY(!data->Folder);
+        if (ownFolder)
+            QCOMPARE(data->Size, quint64(65536));
 
         const QStringList transfer = {passive ? QStringLiteral("PASV") : QStringLiteral("PORT"),
                                       QStringLiteral("TYPE A"), QStringLiteral("LIST -al")};
@@ -193,17 +259,15 @@ private Q_SLOTS:
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(int(socket.SessionProtocol()), protocol);
 
-        const QString root = FixtureRoot(kFtpes);
+        const QString root = OwnFolder(kFtpes);
         const QList<std::pair<QString, QStringList>> walk = {
             {root + QStringLiteral("/folder"), {QStringLiteral("nested.txt"), QStringLiteral("sub")}},
             {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
-            {root, {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"), QStringLiteral("empty.txt"),
-                    QStringLiteral("folder"), QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")}},
+            {root, kSampleNames},
             {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
             {root + QStringLiteral("/folder"), {QStringLiteral("nested.txt"), QStringLiteral("sub")}},
             {root + QStringLiteral("/folder/sub"), {QStringLiteral("deeper.txt")}},
-            {root, {QStringLiteral("Grüße ✓.txt"), QStringLiteral("data.bin"), QStringLiteral("empty.txt"),
-                    QStringLiteral("folder"), QStringLiteral("name with spaces.txt"), QStringLiteral("readme.txt")}},
+            {root, kSampleNames},
         };
         for (const auto& [folder, names] : walk) {
             rec.Clear();
@@ -256,7 +320,7 @@ private Q_SLOTS:
             FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
-            socket.ChangeDirectory(FixtureRoot(kFtpes) + QStringLiteral("/folder"));
+            socket.ChangeDirectory(OwnFolder(kFtpes) + QStringLiteral("/folder"));
             QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListItem:nested.txt")));
             QCOMPARE(asked.size(), 1);
             TrustedCertificates store(App().GetFolderItem_TrustedCertificates());
@@ -271,7 +335,7 @@ private Q_SLOTS:
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
             QVERIFY(asked.isEmpty());
-            QCOMPARE(rec.Items.size(), 6);
+            QVERIFY(ContainsAll(rec.Items, kSampleNames));
         }
         // Another certificate pinned for the host: refused without asking, whether or not the
         // presented one verifies.
@@ -321,7 +385,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("CurrentPathUpdated:") + root,
                               QStringLiteral("HomeDirectoryFound:%1||%1").arg(root),
                               QStringLiteral("DirectoryListInitiated")}));
-        QCOMPARE(rec.Items.size(), 6);
+        QVERIFY(ContainsAll(rec.Items, kSampleNames));
         QCOMPARE(socket.GetCurrentPath(), root);
     }
 
@@ -354,7 +418,7 @@ private Q_SLOTS:
         QCOMPARE(rec.Events, QStringList());
         QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
         QVERIFY(socket.IsConnected());
-        socket.ChangeDirectory(FixtureRoot(kFtpes) + QStringLiteral("/folder"));
+        socket.ChangeDirectory(OwnFolder(kFtpes) + QStringLiteral("/folder"));
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(Names(rec.Items), (QStringList{QStringLiteral("nested.txt"), QStringLiteral("sub")}));
         QVERIFY(!rec.Has(QStringLiteral("CommandError")));
