@@ -25,6 +25,30 @@ Main::Main()
 
 Main::~Main() = default;
 
+void Main::Interface_RefreshMenus()
+{
+    if (Interface_MenuRefresher)
+        Interface_MenuRefresher();
+}
+
+QString Main::Transfer_TypeAnswer() const
+{
+    switch (Transfer_Mode) {
+    case TransferMode_Text:
+        return QStringLiteral("A");
+    case TransferMode_Binary:
+        return QStringLiteral("I");
+    default:
+        return QString();
+    }
+}
+
+QString Main::MakerSite_URL(const QString& path)
+{
+    // The one place that names the maker's web server.
+    return QStringLiteral("https://www.vendrel.example") + path;
+}
+
 Main& App()
 {
     // Worker threads report errors through App() too.

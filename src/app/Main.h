@@ -4,13 +4,23 @@
 #include "platform/Date.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <memory>
+
+class QIcon;
+class QWidget;
 
 namespace quobra {
+
+class Dlg_Main;
+class cMenuBar;
 
 // The application object: the state that belongs to the whole application rather than to one
 // window. Reached everywhere through App(). Window-related members live in the GUI library.
@@ -141,16 +151,137 @@ public:
 
     // ---- Recent locations (Main_Recent.cpp)
 
-    // Makes the location the newest entry; an older entry with the same tag is hidden.
+    // Makes the location the newest entry; an older entry with the same tag is hidden. A location
+    // with a TAB, CR or LF in a field is not recorded: its line could not be read back.
     void Interface_UpdateRecentItemMenu(const QString& name, const QString& address, qint64 protocol,
                                         const QString& path, const QString& path2);
+    // "Clear Menu": drops every entry, refreshes the menus and saves the preferences.
+    void Interface_ClearRecentItemMenu();
     // Newest first; at most 26 entries, hidden (replaced) ones included.
     QList<cRecentMenuItem> RecentMenuItem;
+
+    // ---- Menus (the refresh request here; handlers and refresh in src/ui/app/Main_Menus.cpp)
+
+    // Brings every menu bar up to date (enabling, recent entries, check marks) through
+    // Interface_MenuRefresher, which the GUI binds at start-up; unbound, nothing happens.
+    void Interface_RefreshMenus();
+    std::function<void()> Interface_MenuRefresher;
+    // The application's menu handlers by item name ("_" + name + "_Action"); true when handled.
+    QHash<QString, std::function<bool()>> MenuHandlers;
+    // Binds the nine application handlers by item name.
+    void AddMenuHandlers();
+    // The application's part of every menu refresh, on one bar.
+    void Event_MenuBarSelected(cMenuBar& bar);
+    bool _AppleAboutMenu_Action();
+    bool _AppleCheckForUpdatesMenu_Action();
+    bool _EditPreferences_Action();
+    bool _FileNew_Action();
+    bool _FilePageSetup_Action();
+    bool _HelpAppMenu_Action();
+    bool _HelpHomePageMenu_Action();
+    bool _HelpSupportMenu_Action();
+    bool _HelpWhatsNewMenu_Action();
+
+    // The transfer mode of every window: one choice, kept here.
+    enum TransferModes : int { TransferMode_Automatic = 0, TransferMode_Text = 1, TransferMode_Binary = 2 };
+    int Transfer_Mode = TransferMode_Automatic;
+    // What a window answers the engine's transfer-type question: "" automatic, "A" or "I".
+    QString Transfer_TypeAnswer() const;
+
+    // An address on the maker's web server.
+    static QString MakerSite_URL(const QString& path);
+
+    // ---- Start-up, events and shut-down (src/ui/app/Main_Events.cpp)
+
+    // Start-up's first event: folders, icons, menu captions, standard folders, preferences,
+    // launch count. Guarded as "[Main] Open (event)".
+    void Event_Opening();
+    // Opens the first main window, then the update check at launch.
+    void Event_DocumentCreated();
+    // The application became active: menus refreshed, quitting with the last window.
+    void Event_Activated();
+    // The system's re-open request ("aevt", "rapp") opens a main window when none is open and
+    // start-up is over. Always answers false.
+    bool Event_AppleEventReceived(const QString& eventClass, const QString& eventID);
+    // Logs an error that no guard caught; the application goes on. Always answers true.
+    bool UnhandledException(std::exception_ptr error);
+    // The application quits: "Temporary Files" is emptied.
+    void Event_Closing();
+    // Prepares Prefs_AppIcon, Icon_Folder and Icon_Alias.
+    void Interface_InitIcons();
+
+    bool Startingup = false;
+    qint64 Status_SystemVersion = 0;
+    QString Prefs_AppVersion;
+    qint64 Prefs_UseHTMLSyntaxEditor = 0;
+    std::shared_ptr<QIcon> Prefs_AppIcon;
+    std::shared_ptr<QIcon> Icon_Folder;
+    std::shared_ptr<QIcon> Icon_Alias;
+    bool isSandBoxed = false;
+    QString SpecialFolder_UserHome;
+    QString SpecialFolder_Desktop;
+    QString SpecialFolder_Documents;
+    QString SpecialFolder_Downloads;
+
+    // ---- Main windows and dialogs (src/ui/app/Main_Windows.cpp, Main_Menus.cpp, Main_Updates.cpp)
+
+    // The only way a main window comes into being; a tag that is not blank is a connect spec
+    // the window connects to.
+    void Document_Create(const QString& tag);
+    // Places SessionDlg at the remembered frame, checked against the screens.
+    void Document_SetSize();
+    // Applies Prefs_ListFont and Prefs_ListFontSize to the lists of every open main window.
+    void Document_SetListsFontAndSize();
+    // Advances Window_Number; with an empty title, titles the window "untitled" + number when
+    // the number is above 0.
+    void Interface_UpdateWindowMenu(QWidget* window, const QString& title);
+    // Sets ParentWindow, centres the dialog over parent (when given) and shows it, modally when
+    // asked (returning once it has closed).
+    void ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal);
+    // The maker's help forum in the web browser.
+    void Help_Show();
+    // A new what's-new window.
+    void ShowWhatsNew();
+    // The update check at launch: at most once a calendar day, as Prefs_CheckForUpdatesAtLaunch
+    // says (-1 ask, 0 never, 1 always).
+    void Prefs_CheckForUpdates();
+
+    // Every main window opened in this run, by DocumentNumber; slot 0 never holds one and a
+    // closed window's slot is empty.
+    QList<QPointer<Dlg_Main>> OpenedDoc {QPointer<Dlg_Main>()};
+    QPointer<Dlg_Main> SessionDlg;
+    qint64 MainWindowCount = 0;
+    QPointer<Dlg_Main> ParentWindow;
+    // The editor window the find window works on.
+    QPointer<QWidget> FindParentWindow;
+
+    // ---- Windows made elsewhere, bound once they exist; unbound, their commands do nothing.
+
+    // The shared About window.
+    std::function<QWidget*()> Window_About;
+    // The preferences window, shown modally with no parent.
+    std::function<QWidget*()> Window_Preferences;
+    // The shared support-chat window.
+    std::function<QWidget*()> Window_SupportChat;
+    // A new what's-new window: title, product identifier, from and to versions.
+    std::function<QWidget*(const QString& title, const QString& sku, const QString& fromVersion,
+                           const QString& toVersion)>
+        Window_VersionHistory;
+    // The review prompt over a new window.
+    std::function<void(QWidget* window)> Review_AskForReview;
+    // Starts one update check; the checker completes on its own.
+    std::function<void(const QString& productId, const QString& productName, bool interactive)>
+        VersionChecker_Check;
 
     // ---- Values handed between windows and fixed at start-up
 
     qint64 Window_Number = 0;
     QString Transfer_Str_Data;
+    QString Transfer_FolderItem;
+    qint64 ActionResult = 0;
+    bool ActionApplyToAll = false;
+    QString SearchWindow_LastSearch_Text;
+    QString SearchWindow_LastSearch_ReplaceWith;
     bool Status_RTL = false;
 };
 

@@ -1,0 +1,117 @@
+#include "ui/app/MainApplication.h"
+
+#include "app/Main.h"
+#include "platform/CertificateTrust.h"
+#include "texts/GenericMenus.h"
+#include "texts/Catalogue.h"
+#include "texts/kStandardButtons.h"
+#include "ui/menus/cMenuBar.h"
+#include "util/gFileTypes.h"
+#include "util/kyToolbox_Alert.h"
+
+#include <QIcon>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <exception>
+
+namespace quobra {
+
+MainApplication::MainApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quobra"));
+    setOrganizationName(QStringLiteral("Vendrel"));
+    setApplicationVersion(QStringLiteral("1.5.4"));
+    connect(this, &QCoreApplication::aboutToQuit, this, [] { App().Event_Closing(); });
+    // The menus follow the focus: Copy is there while a list that copies has it.
+    connect(this, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        if (auto* bar = now->window()->findChild<cMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bar->Refresh();
+    });
+}
+
+void MainApplication::Start()
+{
+    Texts_InstallCatalogue();
+    gFileTypes::AllTypes();
+    App();
+    BindApplicationHooks();
+    App().AddMenuHandlers();
+    App().Event_Opening();
+    if (App().Prefs_AppIcon)
+        setWindowIcon(*App().Prefs_AppIcon);
+    App().Event_DocumentCreated();
+}
+
+int MainApplication::Run()
+{
+    for (;;) {
+        try {
+            return exec();
+        } catch (...) {
+            App().UnhandledException(std::current_exception());
+        }
+    }
+}
+
+bool MainApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        App().UnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+bool MainApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationActivate) {
+        App().Event_Activated();
+        // Coming back to one of the application's windows with no main window open is its
+        // re-open request. An activation that arrives once the last window has gone is not:
+        // the application is quitting.
+        if (HasVisibleWindow())
+            App().Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp"));
+    }
+    return QApplication::event(event);
+}
+
+bool MainApplication::AskAboutCertificate(const CertificateQuestion& question)
+{
+    const QString where = question.Host + QLatin1Char(':') + QString::number(question.Port);
+    const QString details = question.Reason + QStringLiteral("\n\nSHA-256: ") + question.Fingerprint;
+    return kyToolbox::Interface_ShowAlert(1, where, where, details, GenericMenus::kConnectMenu(),
+                                          kStandardButtons::kCancelBtn(), QString(), true, false, nullptr, true)
+        == 1;
+}
+
+bool MainApplication::HasVisibleWindow()
+{
+    const QWidgetList windows = topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* window) {
+        return window->isVisible() && !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip);
+    });
+}
+
+void MainApplication::BindApplicationHooks()
+{
+    Main& app = App();
+    app.Interface_MenuRefresher = [] { cMenuBar::RefreshAll(); };
+    CertificateTrust::SetPrompt(&MainApplication::AskAboutCertificate);
+    // May be called from any thread: the alert always opens on the main thread.
+    app.Log_ShowFailure = [](const QString& message) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [message] {
+                kyToolbox::Interface_ShowAlert(2, QString(), message, QString(), kStandardButtons::kOkBtn(),
+                                               QString(), QString(), false, false, nullptr, true);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace quobra

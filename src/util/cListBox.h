@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+
+namespace quobra {
+
+// A list that lets its window handle Edit > Copy while the list has the keyboard focus, and
+// accepts dropped local files and folders of the types it was given.
+class cListBox : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit cListBox(QWidget* parent = nullptr);
+
+    // Raised by Edit > Copy (or its key) while the list has the focus; true when something was
+    // copied. Unbound, the command is left to the window and the application.
+    std::function<bool()> MenuHandler_Copy;
+
+    // The list's own handler of a menu item by name; false when it did not handle the item.
+    bool HandlesMenuItem(const QString& name) const;
+    bool RunMenuHandler(const QString& name);
+    bool _EditCopy_Action();
+
+    // Accepts drops of local items of these types (gFileTypes names joined by ";").
+    void AcceptFileDrop(const QString& types);
+    QString AcceptedFileTypes() const { return FileTypes; }
+    bool AcceptsDrop(const QMimeData* data) const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+
+private:
+    QString FileTypes;
+};
+
+} // namespace quobra

@@ -1,0 +1,12 @@
+#include "util/kyNotifierModule.h"
+
+namespace quobra::kyNotifierModule {
+
+QList<QPointer<QObject>> Notifier {QPointer<QObject>()};
+
+void KillNotifiers()
+{
+    Notifier.clear();
+}
+
+} // namespace quobra::kyNotifierModule

@@ -1,0 +1,118 @@
+#include "util/kyToolbox_Alert.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quobra::kyToolbox {
+
+namespace {
+
+AlertPresenter& Presenter()
+{
+    static AlertPresenter presenter;
+    return presenter;
+}
+
+QMessageBox::Icon BoxIcon(int icon)
+{
+    switch (icon) {
+    case 0:
+        return QMessageBox::Information;
+    case 1:
+        return QMessageBox::Warning;
+    case 2:
+        return QMessageBox::Critical;
+    case 3:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int Interface_ShowAlert(int icon, const QString& title, const QString& message, const QString& explanation,
+                        const QString& actionCaption, const QString& cancelCaption,
+                        const QString& alternateCaption, bool showCancel, bool showAlternate, QWidget* parent,
+                        bool beep)
+{
+    AlertRequest request;
+    request.Icon = icon;
+    request.Title = title;
+    request.Message = message;
+    request.Explanation = explanation;
+    request.ActionCaption = actionCaption;
+    request.CancelCaption = cancelCaption;
+    request.AlternateCaption = alternateCaption;
+    request.ShowCancel = showCancel;
+    request.ShowAlternate = showAlternate;
+    request.Parent = parent;
+    request.Beep = beep;
+    return Interface_ShowAlert(request);
+}
+
+int Interface_ShowAlert(const AlertRequest& request)
+{
+    const int answer = Presenter() ? Presenter()(request) : ShowAlertMessageBox(request);
+    // A button that was not shown cannot have been pressed.
+    if (answer == 1 || (answer == 2 && request.ShowAlternate))
+        return answer;
+    return 0;
+}
+
+void SetAlertPresenter(AlertPresenter presenter)
+{
+    Presenter() = std::move(presenter);
+}
+
+int ShowAlertMessageBox(const AlertRequest& request)
+{
+    QMessageBox box;
+    box.setIcon(BoxIcon(request.Icon));
+    box.setWindowTitle(request.Title);
+    box.setText(request.Message);
+    box.setInformativeText(request.Explanation);
+    box.setWindowModality(Qt::ApplicationModal);
+
+    QPushButton* action = box.addButton(request.ActionCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = request.ShowCancel ? box.addButton(request.CancelCaption, QMessageBox::RejectRole) : nullptr;
+    QPushButton* alternate =
+        request.ShowAlternate ? box.addButton(request.AlternateCaption, QMessageBox::DestructiveRole) : nullptr;
+    box.setDefaultButton(action);
+    // Escape and the close box count as Cancel; a lone button is the only way out.
+    if (cancel) {
+        box.setEscapeButton(cancel);
+    } else if (!alternate) {
+        box.setEscapeButton(action);
+    } else {
+        QPushButton* dismiss = box.addButton(QMessageBox::Cancel);
+        dismiss->hide();
+        box.setEscapeButton(dismiss);
+    }
+
+    if (request.Beep)
+        QApplication::beep();
+    box.exec();
+
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == action)
+        return 1;
+    if (cancel && clicked == cancel)
+        return 0;
+    if (alternate && clicked == alternate)
+        return 2;
+    return 0;
+}
+
+void Interface_InvertButtons(QAbstractButton* first, QAbstractButton* second)
+{
+    if (!first || !second)
+        return;
+    const int firstLeft = first->x();
+    first->move(second->x(), first->y());
+    second->move(firstLeft, second->y());
+}
+
+} // namespace quobra::kyToolbox

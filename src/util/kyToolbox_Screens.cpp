@@ -1,0 +1,84 @@
+#include "util/kyToolbox_Screens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace quobra::kyToolbox {
+
+namespace {
+
+std::function<QList<ScreenArea>()>& Provider()
+{
+    static std::function<QList<ScreenArea>()> provider;
+    return provider;
+}
+
+QList<ScreenArea> PlatformScreens()
+{
+    QList<ScreenArea> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (primary) {
+        screens.removeAll(primary);
+        screens.prepend(const_cast<QScreen*>(primary));
+    }
+    for (const QScreen* screen : std::as_const(screens)) {
+        const QRect frame = screen->geometry();
+        const QRect usable = screen->availableGeometry();
+        areas.append({frame.left(), frame.top(), usable.left(), usable.top(), usable.width(), usable.height()});
+    }
+    return areas;
+}
+
+// The right and bottom bounds add the usable size to the full frame's edge, as stored frames
+// have always been checked.
+bool Holds(const ScreenArea& s, int x, int y)
+{
+    return s.AvailableLeft <= x && x < s.Left + s.AvailableWidth && s.AvailableTop <= y
+        && y < s.Top + s.AvailableHeight;
+}
+
+int Which(const QList<ScreenArea>& screens, int left, int top)
+{
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (Holds(screens.at(i), left, top))
+            return int(i);
+    }
+    return 0;
+}
+
+} // namespace
+
+QList<ScreenArea> Screens()
+{
+    return Provider() ? Provider()() : PlatformScreens();
+}
+
+void SetScreensProvider(std::function<QList<ScreenArea>()> provider)
+{
+    Provider() = std::move(provider);
+}
+
+int Screen_Which(int left, int top)
+{
+    return Which(Screens(), left, top);
+}
+
+bool Screen_ValidCoordinates(int& left, int& top)
+{
+    const QList<ScreenArea> screens = Screens();
+    if (screens.isEmpty())
+        return false;
+    const ScreenArea& s = screens.at(Which(screens, left, top));
+    if (left < s.AvailableLeft)
+        left = s.AvailableLeft;
+    if (top < s.AvailableTop)
+        top = s.AvailableTop;
+    for (const ScreenArea& screen : screens) {
+        if (Holds(screen, left, top))
+            return true;
+    }
+    return false;
+}
+
+} // namespace quobra::kyToolbox

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+namespace quobra::kyToolbox {
+
+// One screen as placement sees it: its full frame's left and top edges and its usable area
+// (without panels and docks). Screen 0 is the main screen.
+struct ScreenArea
+{
+    int Left = 0;
+    int Top = 0;
+    int AvailableLeft = 0;
+    int AvailableTop = 0;
+    int AvailableWidth = 0;
+    int AvailableHeight = 0;
+};
+
+// The screens in the platform's order, the primary screen first.
+QList<ScreenArea> Screens();
+// Replaces the list of screens (tests inject rectangles); an empty provider restores the
+// platform's screens.
+void SetScreensProvider(std::function<QList<ScreenArea>()> provider);
+
+// The index of the first screen holding the point, or 0.
+int Screen_Which(int left, int top);
+// Raises left and top to the usable area's edges of the screen holding the point (or of the
+// main screen), then answers whether the adjusted point lies on a screen. The adjustment
+// stays in the caller's variables either way.
+bool Screen_ValidCoordinates(int& left, int& top);
+
+} // namespace quobra::kyToolbox

@@ -1,0 +1,235 @@
+#include "util/kyToolbox_Alert.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace quobra;
+using namespace quobra::kyToolbox;
+
+namespace {
+
+// Runs action on the message box once it is open; the answer and what the box showed come back.
+struct Shown
+{
+    int Answer = -1;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+    QString DefaultButton;
+    QString Title;
+    QString Message;
+    QString Explanation;
+};
+
+Shown ShowWith(const AlertRequest& request, std::function<void(QMessageBox&)> action)
+{
+    Shown shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            qWarning("no modal message box");
+            return;
+        }
+        shown.Icon = box->icon();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->isVisibleTo(box))
+                shown.Buttons << button->text();
+        }
+        shown.DefaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        shown.Title = box->windowTitle();
+        shown.Message = box->text();
+        shown.Explanation = box->informativeText();
+        action(*box);
+    });
+    shown.Answer = ShowAlertMessageBox(request);
+    return shown;
+}
+
+void Click(QMessageBox& box, const QString& caption)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == caption) {
+            button->click();
+            return;
+        }
+    }
+    qWarning("no button %s", qPrintable(caption));
+}
+
+void PressEscape(QMessageBox& box)
+{
+    QTest::keyClick(&box, Qt::Key_Escape);
+}
+
+AlertRequest Request(bool showCancel, bool showAlternate, int icon = 1)
+{
+    AlertRequest request;
+    request.Icon = icon;
+    request.Title = QStringLiteral("Title");
+    request.Message = QStringLiteral("Message");
+    request.Explanation = QStringLiteral("Explanation");
+    request.ActionCaption = QStringLiteral("Replace");
+    request.CancelCaption = QStringLiteral("Stop");
+    request.AlternateCaption = QStringLiteral("Skip");
+    request.ShowCancel = showCancel;
+    request.ShowAlternate = showAlternate;
+    return request;
+}
+
+} // namespace
+
+class tst_kyToolbox_Alert : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { SetAlertPresenter({}); }
+
+    void presenterScriptsTheAnswer_data();
+    void presenterScriptsTheAnswer();
+    void messageBoxAnswers_data();
+    void messageBoxAnswers();
+    void messageBoxShowsWhatWasAsked_data();
+    void messageBoxShowsWhatWasAsked();
+};
+
+void tst_kyToolbox_Alert::presenterScriptsTheAnswer_data()
+{
+    QTest::addColumn<int>("scripted");
+    QTest::addColumn<bool>("showAlternate");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("action") << 1 << true << 1;
+    QTest::newRow("cancel") << 0 << true << 0;
+    QTest::newRow("alternate") << 2 << true << 2;
+    // A button that was not shown cannot answer; nonsense counts as Cancel.
+    QTest::newRow("hidden alternate") << 2 << false << 0;
+    QTest::newRow("out of range") << 7 << true << 0;
+    QTest::newRow("negative") << -1 << true << 0;
+}
+
+void tst_kyToolbox_Alert::presenterScriptsTheAnswer()
+{
+    QFETCH(int, scripted);
+    QFETCH(bool, showAlternate);
+    QFETCH(int, expected);
+
+    AlertRequest seen;
+    SetAlertPresenter([&](const AlertRequest& request) {
+        seen = request;
+        return scripted;
+    });
+    QWidget parent;
+    const int answer = Interface_ShowAlert(3, QStringLiteral("T"), QStringLiteral("M"), QStringLiteral("E"),
+                                           QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("L"), true,
+                                           showAlternate, &parent, true);
+    QCOMPARE(answer, expected);
+    // Every argument reaches the presenter as given.
+    QCOMPARE(seen.Icon, 3);
+    QCOMPARE(seen.Title, QStringLiteral("T"));
+    QCOMPARE(seen.Message, QStringLiteral("M"));
+    QCOMPARE(seen.Explanation, QStringLiteral("E"));
+    QCOMPARE(seen.ActionCaption, QStringLiteral("A"));
+    QCOMPARE(seen.CancelCaption, QStringLiteral("C"));
+    QCOMPARE(seen.AlternateCaption, QStringLiteral("L"));
+    QVERIFY(seen.ShowCancel);
+    QCOMPARE(seen.ShowAlternate, showAlternate);
+    QCOMPARE(seen.Parent, &parent);
+    QVERIFY(seen.Beep);
+}
+
+void tst_kyToolbox_Alert::messageBoxAnswers_data()
+{
+    QTest::addColumn<bool>("showCancel");
+    QTest::addColumn<bool>("showAlternate");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("action button") << true << true << "Replace" << 1;
+    QTest::newRow("cancel button") << true << true << "Stop" << 0;
+    QTest::newRow("alternate button") << true << true << "Skip" << 2;
+    QTest::newRow("escape with cancel") << true << true << "<Escape>" << 0;
+    QTest::newRow("close box with cancel") << true << false << "<Close>" << 0;
+    // Without a cancel button, leaving the dialog still counts as Cancel.
+    QTest::newRow("escape, action and alternate") << false << true << "<Escape>" << 0;
+    QTest::newRow("close box, action and alternate") << false << true << "<Close>" << 0;
+    // A one-button dialog can only answer 1.
+    QTest::newRow("escape, one button") << false << false << "<Escape>" << 1;
+    QTest::newRow("close box, one button") << false << false << "<Close>" << 1;
+    QTest::newRow("return takes the default") << true << true << "<Return>" << 1;
+}
+
+void tst_kyToolbox_Alert::messageBoxAnswers()
+{
+    QFETCH(bool, showCancel);
+    QFETCH(bool, showAlternate);
+    QFETCH(QString, press);
+    QFETCH(int, expected);
+
+    const Shown shown = ShowWith(Request(showCancel, showAlternate), [press](QMessageBox& box) {
+        if (press == u"<Escape>")
+            PressEscape(box);
+        else if (press == u"<Close>")
+            box.close();
+        else if (press == u"<Return>")
+            QTest::keyClick(&box, Qt::Key_Return);
+        else
+            Click(box, press);
+        // A box that ignored the key or the close box would still be open: end it unanswered.
+        QTimer::singleShot(200, &box, [&box] {
+            if (box.isVisible())
+                box.done(-1);
+        });
+    });
+    QCOMPARE(shown.Answer, expected);
+}
+
+void tst_kyToolbox_Alert::messageBoxShowsWhatWasAsked_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("showCancel");
+    QTest::addColumn<bool>("showAlternate");
+    QTest::addColumn<int>("boxIcon");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("note, all three") << 0 << true << true << int(QMessageBox::Information)
+                                     << QStringList {"Replace", "Stop", "Skip"};
+    QTest::newRow("caution, action only") << 1 << false << false << int(QMessageBox::Warning)
+                                          << QStringList {"Replace"};
+    QTest::newRow("stop, no alternate") << 2 << true << false << int(QMessageBox::Critical)
+                                        << QStringList {"Replace", "Stop"};
+    QTest::newRow("question, no cancel") << 3 << false << true << int(QMessageBox::Question)
+                                         << QStringList {"Replace", "Skip"};
+    QTest::newRow("icon 4 shows none") << 4 << false << false << int(QMessageBox::NoIcon) << QStringList {"Replace"};
+    QTest::newRow("icon -1 shows none") << -1 << false << false << int(QMessageBox::NoIcon)
+                                        << QStringList {"Replace"};
+}
+
+void tst_kyToolbox_Alert::messageBoxShowsWhatWasAsked()
+{
+    QFETCH(int, icon);
+    QFETCH(bool, showCancel);
+    QFETCH(bool, showAlternate);
+    QFETCH(int, boxIcon);
+    QFETCH(QStringList, buttons);
+
+    const Shown shown
+        = ShowWith(Request(showCancel, showAlternate, icon), [](QMessageBox& box) { Click(box, "Replace"); });
+    QCOMPARE(int(shown.Icon), boxIcon);
+    QStringList sorted = shown.Buttons;
+    sorted.sort();
+    buttons.sort();
+    QCOMPARE(sorted, buttons);
+    QCOMPARE(shown.DefaultButton, QStringLiteral("Replace"));
+    QCOMPARE(shown.Title, QStringLiteral("Title"));
+    QCOMPARE(shown.Message, QStringLiteral("Message"));
+    QCOMPARE(shown.Explanation, QStringLiteral("Explanation"));
+}
+
+QTEST_MAIN(tst_kyToolbox_Alert)
+#include "tst_kyToolbox_Alert.moc"

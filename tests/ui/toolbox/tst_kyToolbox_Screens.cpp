@@ -1,0 +1,99 @@
+#include "util/kyToolbox_Screens.h"
+
+#include <QTest>
+
+using namespace quobra::kyToolbox;
+
+namespace {
+
+// A 1440 x 900 main screen with a 25-pixel top bar, and a second screen to its right whose dock
+// stands on the left and takes 60 pixels.
+QList<ScreenArea> TwoScreens()
+{
+    return {{0, 0, 0, 25, 1440, 875}, {1440, 0, 1500, 0, 1860, 1080}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<ScreenArea>)
+
+class tst_kyToolbox_Screens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { SetScreensProvider({}); }
+
+    void whichScreen_data();
+    void whichScreen();
+    void validCoordinates_data();
+    void validCoordinates();
+};
+
+void tst_kyToolbox_Screens::whichScreen_data()
+{
+    QTest::addColumn<QList<ScreenArea>>("screens");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("main screen") << TwoScreens() << 100 << 100 << 0;
+    QTest::newRow("second screen") << TwoScreens() << 2000 << 300 << 1;
+    QTest::newRow("on the dock of the second") << TwoScreens() << 1450 << 300 << 0;
+    // The right bound is the full left edge plus the usable width: with the dock on the left,
+    // the last dock-width band is not on the screen.
+    QTest::newRow("last usable column") << TwoScreens() << 1440 + 1860 - 1 << 300 << 1;
+    QTest::newRow("one dock width short") << TwoScreens() << 1440 + 1860 << 300 << 0;
+    QTest::newRow("under the top bar") << TwoScreens() << 100 << 10 << 0;
+    QTest::newRow("nowhere") << TwoScreens() << 9000 << 9000 << 0;
+}
+
+void tst_kyToolbox_Screens::whichScreen()
+{
+    QFETCH(QList<ScreenArea>, screens);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, expected);
+
+    SetScreensProvider([screens] { return screens; });
+    QCOMPARE(Screen_Which(left, top), expected);
+}
+
+void tst_kyToolbox_Screens::validCoordinates_data()
+{
+    QTest::addColumn<QList<ScreenArea>>("screens");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("newLeft");
+    QTest::addColumn<int>("newTop");
+
+    QTest::newRow("inside, unchanged") << TwoScreens() << 100 << 100 << true << 100 << 100;
+    QTest::newRow("second screen, unchanged") << TwoScreens() << 2000 << 300 << true << 2000 << 300;
+    QTest::newRow("under the top bar, pushed down") << TwoScreens() << 10 << 10 << true << 10 << 25;
+    QTest::newRow("left of every screen, moved right") << TwoScreens() << -300 << 200 << true << 0 << 200;
+    QTest::newRow("left and above") << TwoScreens() << -300 << -50 << true << 0 << 25;
+    // A screen that is gone: the top edge is still raised, and the answer is no.
+    QTest::newRow("far right, gone") << TwoScreens() << 5000 << 5 << false << 5000 << 25;
+    QTest::newRow("below every screen") << TwoScreens() << 100 << 2000 << false << 100 << 2000;
+    QTest::newRow("on the second screen's dock") << TwoScreens() << 1450 << 300 << false << 1450 << 300;
+    QTest::newRow("no screens at all") << QList<ScreenArea>() << 10 << 10 << false << 10 << 10;
+}
+
+void tst_kyToolbox_Screens::validCoordinates()
+{
+    QFETCH(QList<ScreenArea>, screens);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(bool, valid);
+    QFETCH(int, newLeft);
+    QFETCH(int, newTop);
+
+    SetScreensProvider([screens] { return screens; });
+    QCOMPARE(Screen_ValidCoordinates(left, top), valid);
+    QCOMPARE(left, newLeft);
+    QCOMPARE(top, newTop);
+}
+
+QTEST_GUILESS_MAIN(tst_kyToolbox_Screens)
+#include "tst_kyToolbox_Screens.moc"
