@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ftp/FTP_CommandSocket.h"
+
 #include <QPointer>
 #include <QString>
 
 namespace quobra {
-
-class FTP_CommandSocket;
 
 // Progress of one server-list row's background upload, as the window paints it. Plain values;
 // the window computes and stores them.

@@ -48,14 +48,6 @@ QStringList Names(const QList<FTP_DirectoryItemPtr>& items)
     return names;
 }
 
-QStringList Verbs(const QStringList& commands)
-{
-    QStringList verbs;
-    for (const QString& c : commands)
-        verbs << (c.startsWith(QStringLiteral("PORT ")) ? QStringLiteral("PORT") : c);
-    return verbs;
-}
-
 } // namespace
 
 class FTP_CommandSocketTest : public QObject
