@@ -1,5 +1,8 @@
 #include "app/AtomicFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <QSaveFile>
 
 namespace quobra::AtomicFile {
@@ -17,6 +20,26 @@ bool Write(const QString& path, const QByteArray& data, QFileDevice::Permissions
         return false;
     }
     return file.commit();
+}
+
+bool ReadLines(const QString& path, QStringList& lines)
+{
+    lines.clear();
+    QFile file(path);
+    if (!file.exists() && !QFileInfo(path).isSymLink())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> pieces = file.readAll().split('\n');
+    for (QByteArray line : pieces) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(QString::fromUtf8(line));
+    }
+    // split() leaves an empty piece after the final line end.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return true;
 }
 
 } // namespace quobra::AtomicFile

@@ -59,26 +59,8 @@ QString KnownHosts::Fingerprint(const QByteArray& key)
 
 bool KnownHosts::Load()
 {
-    Lines.clear();
-    Loaded = false;
-    QFile file(Path);
-    if (!file.exists() && !QFileInfo(Path).isSymLink()) {
-        Loaded = true;
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        Lines.append(QString::fromUtf8(line));
-    }
-    // split() leaves an empty piece after the final line end.
-    if (!Lines.isEmpty() && Lines.last().isEmpty())
-        Lines.removeLast();
-    Loaded = true;
-    return true;
+    Loaded = AtomicFile::ReadLines(Path, Lines);
+    return Loaded;
 }
 
 bool KnownHosts::LineNamesHost(const QString& hostsField, const QString& pattern)

@@ -52,19 +52,11 @@ QString TrustedCertificates::EntryKey(const QString& host, quint16 port)
 bool TrustedCertificates::Load()
 {
     Pins.clear();
-    Loaded = false;
-    QFile file(Path);
-    if (!file.exists() && !QFileInfo(Path).isSymLink()) {
-        Loaded = true;
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    Loaded = AtomicFile::ReadLines(Path, lines);
+    if (!Loaded)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString text = QString::fromUtf8(line);
+    for (const QString& text : lines) {
         const qsizetype tab = text.indexOf(QLatin1Char('\t'));
         if (tab < 0)
             continue;
@@ -75,22 +67,21 @@ bool TrustedCertificates::Load()
         const uint port = colon > 0 ? where.mid(colon + 1).toUInt(&portOk) : 0;
         if (!portOk || port == 0 || port > 65535 || !IsFingerprint(fingerprint) || !IsUsableHost(where.left(colon)))
             continue;
-        const QString key = EntryKey(where.left(colon), quint16(port));
-        const QString value = fingerprint.toLower();
         // The last line for a host and port wins.
-        bool replaced = false;
-        for (auto& pin : Pins) {
-            if (pin.first == key) {
-                pin.second = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            Pins.append({key, value});
+        SetPin(EntryKey(where.left(colon), quint16(port)), fingerprint.toLower());
     }
-    Loaded = true;
     return true;
+}
+
+void TrustedCertificates::SetPin(const QString& key, const QString& value)
+{
+    for (auto& pin : Pins) {
+        if (pin.first == key) {
+            pin.second = value;
+            return;
+        }
+    }
+    Pins.append({key, value});
 }
 
 QString TrustedCertificates::Lookup(const QString& host, quint16 port) const
@@ -110,18 +101,7 @@ bool TrustedCertificates::Add(const QString& host, quint16 port, const QString& 
     if (!Loaded && !Load())
         return false;
     const auto before = Pins;
-    const QString key = EntryKey(host, port);
-    const QString value = fingerprint.toLower();
-    bool replaced = false;
-    for (auto& pin : Pins) {
-        if (pin.first == key) {
-            pin.second = value;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        Pins.append({key, value});
+    SetPin(EntryKey(host, port), fingerprint.toLower());
     if (!Save()) {
         Pins = before;
         return false;

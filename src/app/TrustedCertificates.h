@@ -40,6 +40,8 @@ private:
     bool Loaded = false;
     // "host:port" and fingerprint, in file order.
     QList<std::pair<QString, QString>> Pins;
+
+    void SetPin(const QString& key, const QString& value);
 };
 
 } // namespace quobra
