@@ -116,12 +116,16 @@ int Graph_GetTextHeightinPixels(const QString& text, const QString& fontName, in
 void Graph_Gradient(QPainter& painter, int width, int top, int height, const QColor& first, const QColor& second,
                     const QColor& line)
 {
-    // A height of 0 has a single row, in the first colour.
+    // Each product is divided as a whole: B * (i / h) can land just below a whole value and
+    // lose one when truncated. A height of 0 has a single row, in the first colour.
+    auto channel = [height](int a, int b, int i) {
+        if (height <= 0)
+            return a;
+        return int(double(b * i) / height + double(a * (height - i)) / height);
+    };
     for (int i = 0; i <= height; ++i) {
-        const double b = height > 0 ? double(i) / height : 0.0;
-        const double a = height > 0 ? double(height - i) / height : 1.0;
-        const QColor colour(int(second.red() * b + first.red() * a), int(second.green() * b + first.green() * a),
-                            int(second.blue() * b + first.blue() * a));
+        const QColor colour(channel(first.red(), second.red(), i), channel(first.green(), second.green(), i),
+                            channel(first.blue(), second.blue(), i));
         painter.setPen(colour);
         painter.drawLine(0, top + i, width, top + i);
     }

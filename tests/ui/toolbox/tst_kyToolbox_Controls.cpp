@@ -102,6 +102,8 @@ private Q_SLOTS:
     void sortPopupMenu();
     void sortMovesTagsAsText();
     void gradient();
+    void gradientRows_data();
+    void gradientRows();
     void textHeightIsOneLineForOneCharacter();
 };
 
@@ -201,6 +203,40 @@ void tst_kyToolbox_Controls::gradient()
     QCOMPARE(image.pixelColor(2, 2), QColor(127, 127, 127));
     QCOMPARE(image.pixelColor(2, 3), QColor(Qt::white));
     QCOMPARE(image.pixelColor(2, 4), QColor(Qt::red));
+}
+
+void tst_kyToolbox_Controls::gradientRows_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<QList<int>>("channels"); // rows 1 to the last; row 0 is the line colour
+
+    // Each channel is B * i / h + A * (h - i) / h, truncated: whole values must not lose one
+    // to rounding on the way.
+    QTest::newRow("near black to white over 7") << QColor(3, 3, 3) << QColor(Qt::white)
+                                               << QList<int> {39, 75, 111, 147, 183, 219, 255};
+    QTest::newRow("grey to black over 10") << QColor(90, 90, 90) << QColor(Qt::black)
+                                          << QList<int> {81, 72, 63, 54, 45, 36, 27, 18, 9, 0};
+}
+
+void tst_kyToolbox_Controls::gradientRows()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(QList<int>, channels);
+
+    const int height = int(channels.size());
+    QImage image(3, height + 1, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        QPainter painter(&image);
+        Graph_Gradient(painter, image.width(), 0, height, first, second, QColor(0, 0, 200));
+    }
+    QCOMPARE(image.pixelColor(1, 0), QColor(0, 0, 200));
+    for (int row = 1; row <= height; ++row) {
+        const int c = channels.at(row - 1);
+        QCOMPARE(image.pixelColor(1, row), QColor(c, c, c));
+    }
 }
 
 void tst_kyToolbox_Controls::textHeightIsOneLineForOneCharacter()
