@@ -35,23 +35,12 @@ void cNavBar::showEvent(QShowEvent* event)
 void cNavBar::Opening()
 {
     m_State.Status_SystemVersion = kyToolbox::System_GetOSVersionInt();
-    m_State.Status_Start_X = 5;
-    m_State.Status_Start_Y = (height() - cNavBarArtwork::Height(QStringLiteral("navbar_left_enabled"))) / 2;
-    m_State.Status_Background_CustomColors = false;
-    m_State.Status_Background_StartColor = QColor(220, 220, 220);
-    m_State.Status_Background_EndColor = QColor(149, 148, 149);
-    m_State.Status_Background_CapColor = QColor(233, 233, 233);
-    m_State.Status_SpaceBetweenButtons = 5;
-    m_State.Status_HeadingEnabled = true;
-    m_State.Status_BackButtonEnabled = true;
-    m_State.Status_ForwardButtonEnabled = true;
-    m_State.Status_HomeButtonEnabled = true;
-    m_State.Status_NavigationBarEnabled = true;
-    m_State.Status_ActionButtonEnabled = true;
-    m_State.Status_ShowHeadingButton = true;
-    m_State.Status_ShowBackForwardButtons = true;
-    m_State.Status_ShowNavigationBar = true;
-    m_State.Status_ShowActionButton = true;
+    // The other defaults (margin 5, gap 5, everything shown and enabled, the three colours)
+    // are the state's own from construction. The bar opens when it is first shown, which
+    // for a bar on a page not yet shown is after its window has set it up: what the window
+    // set then (buttons disabled, a position) stays.
+    if (!m_StartYMoved)
+        m_State.Status_Start_Y = (height() - cNavBarArtwork::Height(QStringLiteral("navbar_left_enabled"))) / 2;
     // Status_Active stays false: the bar looks inactive until the owner's first Update(true).
     QPointer<cNavBar> self(this);
     Q_EMIT Open();
@@ -291,8 +280,10 @@ void cNavBar::Move(qint64 x, qint64 y)
 {
     if (x >= 0)
         m_State.Status_Start_X = x;
-    if (y >= 0)
+    if (y >= 0) {
         m_State.Status_Start_Y = y;
+        m_StartYMoved = true;
+    }
     Draw();
 }
 

@@ -122,6 +122,8 @@ private:
     cNavBarLayout m_Layout;
     HiddenTabsChooser m_Chooser;
     bool m_Opened = false;
+    // Move gave the pictures' top edge; the opening keeps it.
+    bool m_StartYMoved = false;
     // The current press was taken by the bar; only then does its release count.
     bool m_PressHandled = false;
 };

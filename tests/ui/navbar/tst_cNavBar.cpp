@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <map>
@@ -107,6 +108,7 @@ class tst_cNavBar : public QObject
 
 private Q_SLOTS:
     void opening();
+    void setUpBeforeItIsShown();
     void tabList();
     void removeTab_data();
     void removeTab();
@@ -153,6 +155,39 @@ void tst_cNavBar::opening()
     bar.hide();
     bar.show();
     QCOMPARE(opened, 1);
+}
+
+// A bar on a page that is not shown yet opens only when that page first shows, after its
+// window has set it up; what the window set then stays.
+void tst_cNavBar::setUpBeforeItIsShown()
+{
+    QWidget window;
+    auto* pages = new QStackedWidget(&window);
+    pages->resize(500, kHeight);
+    pages->addWidget(new QWidget);
+    auto* bar = new cNavBar;
+    pages->addWidget(bar);
+    int opened = 0;
+    connect(bar, &cNavBar::Open, bar, [&] { ++opened; });
+    window.show();
+    QCOMPARE(opened, 0);
+
+    bar->EnableBackButton(false);
+    bar->EnableForwardButton(false);
+    bar->Move(0, 8);
+    bar->AppendTab("www", "/www");
+    pages->setCurrentWidget(bar);
+    QCOMPARE(opened, 1);
+    bar->Update(true);
+    QVERIFY(!bar->BackButtonEnabled());
+    QVERIFY(!bar->ForwardButtonEnabled());
+    QCOMPARE(bar->State().Status_Start_X, qint64(0));
+    QCOMPARE(bar->State().Status_Start_Y, qint64(8));
+    QCOMPARE(bar->Layout().Find("navbtn_back_disabled").size(), 1);
+    QCOMPARE(bar->Layout().Find("navbtn_forward_disabled").size(), 1);
+    // Everything not set before keeps its opening value.
+    QVERIFY(bar->State().Status_ShowActionButton);
+    QCOMPARE(bar->State().Status_SpaceBetweenButtons, qint64(5));
 }
 
 void tst_cNavBar::tabList()
