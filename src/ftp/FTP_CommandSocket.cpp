@@ -237,12 +237,27 @@ void FTP_CommandSocket::AbortProcess()
         return;
     Status_ProcessAborted = true;
     const QString task = GetCurrentTask();
-    if (task.compare(u"STOR", Qt::CaseInsensitive) == 0) {
-        DataSocket->Disconnect();
+    const bool upload = task.compare(u"STOR", Qt::CaseInsensitive) == 0;
+    const bool download = task.compare(u"RETR", Qt::CaseInsensitive) == 0;
+    if (!upload && !download)
+        return;
+    // Already on its way back to the start folder: nothing left to stop.
+    if (FTP_Stage.startsWith(upload ? u"STOR-END" : u"RETR-END", Qt::CaseInsensitive))
+        return;
+    // The transfer in flight ends here; what the server still answers to the commands sent
+    // so far ("426" or "226" for the transfer, a late "227", "250" or "257") is read but not
+    // acted on. A change of folder may have been among them: the folder is unknown until the
+    // end of the batch has changed back to where it started.
+    for (OwedReply& owed : RepliesOwed)
+        owed.KeepAlive = true;
+    CurrentPath.clear();
+    if (DataSocketCloseWatchDog)
+        DataSocketCloseWatchDog->Cancel();
+    DataSocket->AbortTransfer();
+    if (upload) {
         UploadStatus = -1;
         FTP_Route(QStringLiteral("STOR-END"));
-    } else if (task.compare(u"RETR", Qt::CaseInsensitive) == 0) {
-        DataSocket->Disconnect();
+    } else {
         DownloadStatus = -1;
         FTP_Route(QStringLiteral("RETR-END"));
     }

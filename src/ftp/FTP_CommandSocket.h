@@ -8,8 +8,10 @@
 #include "platform/DesktopWindow.h"
 #include "platform/SSLSocket.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <deque>
@@ -79,6 +81,10 @@ public:
     // is logged in and idle. The stage is not touched and the reply changes nothing.
     void KeepAlive();
 
+    // The data connection's verdict on the running transfer: the file failed. The batch's end
+    // then raises no success event; the failure events say what happened.
+    void MarkBatchFailed() { BatchFailed = true; }
+
     FTP_DataSocket* GetDataSocket() const { return DataSocket.get(); }
     FTP_ActivityWatchDog* GetActivityWatchDog() const { return ActivityWatchDog.get(); }
     bool IsLoggedIn() const { return LoggedIn; }
@@ -109,6 +115,8 @@ private:
 
     struct OwedReply
     {
+        // Only consumed when it arrives: a keep-alive's reply, or one to a command sent before
+        // the task was aborted.
         bool KeepAlive = false;
         quint64 SentAt = 0; // bytes received when the command was written
     };
@@ -159,21 +167,60 @@ private:
 
     // ---- FTP_CommandSocket_Session.cpp
     void GetSessionPaths();
+    // path as seen from CurrentPath: a leading CurrentPath (at a "/" boundary, ignoring case)
+    // is taken off, unless UseAbsolutePaths.
+    QString PathFromCurrent(const QString& path) const;
+    static bool SamePath(const QString& a, const QString& b);
+    // At a batch's end: changes back to start when the batch left it. False when nothing was
+    // sent (already there, no start folder, or the change back was already tried once).
+    bool ReturnToStartFolder(const QString& start);
+    // A listed folder's second row, right behind the current one (folder expansion).
+    void InsertDredgedRow(FTP_FileTransferQueue* queue);
+    // "A" or "I" for the current transfer row (the window's mode, or automatic).
+    QString GetTransferType(const QString& name);
 
     // ---- Batch tasks: one file each (stages, their steps and questions)
     void Route_Upload();                                  // _Upload.cpp
     QString Upload_AskUser();
+    void Upload_GetPath();
+    void Upload_Next();
+    bool Upload_OpenLocalFile();
     void Route_Download();                                // _Download.cpp
     QFileInfo Download_GetFolderItem(const QFileInfo& destination, const QString& path,
                                      const FTP_FileTransferQueue& queue);
     QString Download_AskUser(const QFileInfo& file);
+    void Download_GetPath();
+    void Download_Next();
+    void Download_LocalFileStep();
+    // CurrentPath below DownloadStartPath: the local subfolder path of the mirror.
+    QString Download_MirrorPath() const;
+    // The current folder row's own local folder, created; empty when it cannot be.
+    QFileInfo Download_LocalFolder();
+    bool Download_InsideDestination(const QString& path) const;
+    // Creates path's folders below destination; false when one cannot be made or would lie
+    // outside it (DownloadTargetUnsafe tells which).
+    bool MakeLocalFolder(const QFileInfo& destination, const QString& path, QDir* folder);
+    void Download_Start();
+    void Download_Skip(const QString& why);
+    bool PrepareTemporaryCopy(const QString& localName);
     void Route_Delete();                                  // _Delete.cpp
+    void Delete_GetPath();
+    void Delete_Next();
     void Route_Rename();                                  // _Rename.cpp
     QString Rename_AskUser();
     void Route_CreateDirectory();
     void Route_Batch();                                   // _Batch.cpp
+    void Set(const QString& process, const QString& name, bool isFolder, const QString& value, bool recursive,
+             const QString& path);
+    void Set_GetPath();
+    void Set_SendCommand();
+    void Set_Next();
+    bool BatchSiteReply();
     void Route_FolderSize();
+    void FolderSize_GetPath();
+    void FolderSize_Next();
     void FTP_SendPendingResult();                         // _Pending.cpp
+    void StartMoveDeletion();
 
     // ---- Properties
     FTP_InterfaceHandler* InterfaceHandler = nullptr;
@@ -236,6 +283,18 @@ private:
     // A data connection has been asked for and no transfer command has been sent on it yet.
     bool DataConnectionRequested = false;
     bool RefusingCommand = false;
+    // The running batch ended in failure: its end raises the failure events, not success.
+    bool BatchFailed = false;
+    // The last local target was refused as unsafe (not merely impossible to create).
+    bool DownloadTargetUnsafe = false;
+    // The batch's end has already sent its change back to the start folder once.
+    bool StartFolderReturnTried = false;
+    // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").
+    bool BatchSiteReplyOwed = false;
+    // Upload batch of a move: top-level items all of whose files went up, and those of which
+    // something was skipped. A source is deleted only when its own upload completed.
+    QSet<QString> MoveUploadsComplete;
+    QSet<QString> MoveUploadsIncomplete;
 };
 
 } // namespace quobra

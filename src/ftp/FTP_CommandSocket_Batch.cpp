@@ -1,16 +1,265 @@
-// Attribute-batch ("BATCH") and folder-size ("SIZE") stages.
+// Attribute-batch ("BATCH": "SITE CHMOD", "SITE CHOWN", "SITE CHGRP") and folder-size ("SIZE")
+// stages. Both walk a remote tree like a folder download: a folder is entered and listed, its
+// entries go in front of its second (dredged) row.
 #include "ftp/FTP_CommandSocket.h"
+
+#include "ftp/FTP_DataSocket.h"
+#include "platform/Exceptions.h"
 
 namespace quobra {
 
+// ---- Attribute batch
+
+void FTP_CommandSocket::SetOwner(const QString& name, bool isFolder, const QString& value, bool recursive,
+                                 const QString& path)
+{
+    Set(QStringLiteral("Owner"), name, isFolder, value, recursive, path);
+}
+
+void FTP_CommandSocket::SetPermissions(const QString& name, bool isFolder, const QString& value, bool recursive,
+                                       const QString& path)
+{
+    Set(QStringLiteral("Permissions"), name, isFolder, value, recursive, path);
+}
+
+void FTP_CommandSocket::SetGroup(const QString& name, bool isFolder, const QString& value, bool recursive,
+                                 const QString& path)
+{
+    Set(QStringLiteral("Group"), name, isFolder, value, recursive, path);
+}
+
+void FTP_CommandSocket::SetOwnerAndGroup(const QString& name, bool isFolder, const QString& value, bool recursive,
+                                         const QString& path)
+{
+    Set(QStringLiteral("Owner;Group"), name, isFolder, value, recursive, path);
+}
+
+void FTP_CommandSocket::Set(const QString& process, const QString& name, bool isFolder, const QString& value,
+                            bool recursive, const QString& path)
+{
+    FileBatchProcessQueue->Append(name, path.isEmpty() ? CurrentPath : path, isFolder, false, QString(), 0);
+    // The latest call's values apply to every row still to come.
+    CurrentBatchProcess = process;
+    BatchProcessNewValue = value;
+    BatchProcessFolderItems = recursive;
+    if (FileBatchProcessQueue->Position() != -1)
+        return;
+    BatchProcessStartPath = CurrentPath;
+    BatchProcessRefreshDirectory = true;
+    Status_ProcessAborted = false;
+    BatchProcessPointer = 1;
+    StartFolderReturnTried = false;
+    if (!FileBatchProcessQueue->NextItem())
+        return;
+    InterfaceHandler->Send_BatchProcessInitiated(CurrentBatchProcess);
+    InterfaceHandler->Send_FileBatchProcessInitiated(FileBatchProcessQueue->ItemName, CurrentBatchProcess);
+    if (!ConnectOnDemand(QStringLiteral("BATCH-START"), true))
+        FTP_Route(QStringLiteral("BATCH-START"));
+}
+
+void FTP_CommandSocket::Set_GetPath()
+{
+    FTP_FileTransferQueue& q = *FileBatchProcessQueue;
+    QString p = PathFromCurrent(q.AbsolutePath);
+    q.RelativePath = p;
+    if (!p.isEmpty())
+        p += QLatin1Char('/');
+    q.TargetPath = p + q.ItemName;
+}
+
+void FTP_CommandSocket::Set_SendCommand()
+{
+    QString part = CurrentBatchProcess;
+    QString partValue = BatchProcessNewValue;
+    if (CurrentBatchProcess.contains(QLatin1Char(';'))) {
+        const QStringList parts = CurrentBatchProcess.split(QLatin1Char(';'));
+        const QStringList values = BatchProcessNewValue.split(QLatin1Char(';'));
+        const qsizetype at = qBound<qsizetype>(1, BatchProcessPointer, parts.size()) - 1;
+        part = parts[at];
+        partValue = values.value(at);
+        ++BatchProcessPointer;
+        if (BatchProcessPointer > parts.size()) {
+            BatchProcessPointer = 1;
+        } else {
+            // The reply to this part runs the row again for the next part.
+            FTP_Stage = QStringLiteral("BATCH-START");
+            BatchSiteReplyOwed = true;
+        }
+    }
+
+    const QString target = FileBatchProcessQueue->TargetPath;
+    if (part == u"Owner")
+        FTP_SendCommand(QStringLiteral("SITE CHOWN ") + partValue + QLatin1Char(' ') + target);
+    else if (part == u"Group")
+        FTP_SendCommand(QStringLiteral("SITE CHGRP ") + partValue + QLatin1Char(' ') + target);
+    else if (part == u"Permissions")
+        FTP_SendCommand(QStringLiteral("SITE CHMOD ") + partValue + QLatin1Char(' ') + target);
+    else
+        // Nothing to send for an unknown part; waiting for a reply would wait for ever.
+        FTP_Route(QString());
+}
+
+void FTP_CommandSocket::Set_Next()
+{
+    FTP_FileTransferQueue& q = *FileBatchProcessQueue;
+    InterfaceHandler->Send_FileBatchProcessComplete(CurrentBatchProcess, q.ItemName, q.Directory, CurrentPath, true);
+    if (q.NextItem() && !Status_ProcessAborted) {
+        InterfaceHandler->Send_FileBatchProcessInitiated(q.ItemName, CurrentBatchProcess);
+        FTP_Route(QStringLiteral("BATCH-START"));
+        return;
+    }
+    FTP_Route(QStringLiteral("BATCH-END"));
+}
+
 void FTP_CommandSocket::Route_Batch()
 {
-    // No attribute-batch stage has a step yet: routing one does nothing.
+    FTP_FileTransferQueue& q = *FileBatchProcessQueue;
+
+    if (StageIs(u"BATCH-START")) {
+        BatchSiteReplyOwed = false;
+        Set_GetPath();
+        if (q.Directory && (!BatchProcessFolderItems || q.Dredged)) {
+            // The folder alone, or the folder after its content (then by its full path).
+            FTP_Stage = QStringLiteral("BATCH-DONE");
+            Set_SendCommand();
+        } else if (q.Directory) {
+            Status_RequestedDirectory = q.TargetPath;
+            FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+        } else if (!q.RelativePath.isEmpty()) {
+            FTP_Stage = QStringLiteral("BATCH-ITEM");
+            Status_RequestedDirectory = q.RelativePath;
+            FTP_SendCommand(QStringLiteral("CWD ") + q.RelativePath);
+        } else {
+            FTP_Stage = QStringLiteral("BATCH-DONE");
+            Set_SendCommand();
+        }
+    } else if (StageIs(u"BATCH-ITEM")) {
+        // After the change into the item's folder its name alone addresses it.
+        Set_GetPath();
+        FTP_Stage = QStringLiteral("BATCH-DONE");
+        Set_SendCommand();
+    } else if (StageIs(u"BATCH-LIST-0")) {
+        FTP_Stage = QStringLiteral("BATCH-LIST-1");
+        CurrentTransferType = QStringLiteral("A");
+        FTP_SendCommand(QStringLiteral("TYPE A"));
+    } else if (StageIs(u"BATCH-LIST-1")) {
+        FTP_Stage = QStringLiteral("BATCH-DONE");
+        InsertDredgedRow(FileBatchProcessQueue.get());
+        FTP_SendCommand(QStringLiteral("LIST -al"));
+    } else if (StageIs(u"BATCH-DONE")) {
+        Set_Next();
+    } else if (StageIs(u"BATCH-END")) {
+        FileBatchProcessQueue->DeleteAll();
+        if (ReturnToStartFolder(BatchProcessStartPath))
+            return;
+        PendingResultToBeSent = QStringLiteral("BATCH-END");
+        if (BatchProcessRefreshDirectory) {
+            FTP_Stage = QStringLiteral("LIST-0");
+            Port_Connect();
+        } else {
+            FTP_SendPendingResult();
+        }
+    }
+}
+
+bool FTP_CommandSocket::BatchSiteReply()
+{
+    // "250" (or "202") answering a "SITE" command of a two-part change: as "200".
+    return BatchSiteReplyOwed && StageIs(u"BATCH-START");
+}
+
+// ---- Folder size
+
+void FTP_CommandSocket::FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index,
+                                   const QString& path, const QString& type)
+{
+    const FTP_DirectoryItem& entry = *RequireObject(item.get(), "FTP_DirectoryItem");
+    UseAbsolutePaths = true;
+    FolderComputedSize = 0;
+    CallerWindow = caller;
+    FileIndex = index;
+    if (!entry.Folder) {
+        FolderComputedSize += qint64(entry.Size);
+        return;
+    }
+    FileTransferQueue->Append(entry, path.isEmpty() ? CurrentPath : path, false, type, QString());
+    if (FileTransferQueue->Position() != -1)
+        return;
+    CurrentTransferType.clear();
+    DownloadStartPath = CurrentPath;
+    Status_ProcessAborted = false;
+    BatchFailed = false;
+    StartFolderReturnTried = false;
+    if (!FileTransferQueue->NextItem())
+        return;
+    InterfaceHandler->Send_FolderSizeInitiated();
+    if (!ConnectOnDemand(QStringLiteral("SIZE-START"), true))
+        FTP_Route(QStringLiteral("SIZE-START"));
+}
+
+void FTP_CommandSocket::FolderSize_GetPath()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    QString p = PathFromCurrent(q.AbsolutePath);
+    if (!p.isEmpty())
+        p += QLatin1Char('/');
+    q.TargetPath = p + q.ItemName;
+    q.RelativePath = q.TargetPath;
+}
+
+void FTP_CommandSocket::FolderSize_Next()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    if (!q.NextItem() || Status_ProcessAborted) {
+        FTP_Route(QStringLiteral("SIZE-END"));
+        return;
+    }
+    if (q.Directory && q.Dredged) {
+        while (q.isNextItemADredgedFolder() && q.NextItem()) {
+        }
+    }
+    FTP_Route(QStringLiteral("SIZE-START"));
 }
 
 void FTP_CommandSocket::Route_FolderSize()
 {
-    // No folder-size stage has a step yet: routing one does nothing.
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+
+    if (StageIs(u"SIZE-START")) {
+        FolderSize_GetPath();
+        if (q.Directory && q.Dredged) {
+            FTP_Stage = QStringLiteral("SIZE-UPD");
+            Status_RequestedDirectory = q.AbsolutePath;
+            FTP_SendCommand(QStringLiteral("CWD ") + q.AbsolutePath);
+        } else if (q.Directory) {
+            if (SamePath(q.RelativePath, CurrentPath)) {
+                FTP_Stage = QStringLiteral("SIZE-LIST-0");
+                Port_Connect();
+            } else {
+                Status_RequestedDirectory = q.TargetPath;
+                FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+            }
+        } else {
+            // Not a folder (a row another batch left): nothing to list.
+            FolderSize_Next();
+        }
+    } else if (StageIs(u"SIZE-LIST-0")) {
+        FTP_Stage = QStringLiteral("SIZE-LIST-1");
+        CurrentTransferType = QStringLiteral("A");
+        FTP_SendCommand(QStringLiteral("TYPE A"));
+    } else if (StageIs(u"SIZE-LIST-1")) {
+        FTP_Stage = QStringLiteral("SIZE-DONE");
+        InsertDredgedRow(FileTransferQueue.get());
+        FTP_SendCommand(QStringLiteral("LIST -al"));
+    } else if (StageIs(u"SIZE-DONE")) {
+        FolderSize_Next();
+    } else if (StageIs(u"SIZE-END")) {
+        FileTransferQueue->DeleteAll();
+        if (ReturnToStartFolder(DownloadStartPath))
+            return;
+        PendingResultToBeSent = QStringLiteral("SIZE-END");
+        FTP_SendPendingResult();
+    }
 }
 
 } // namespace quobra

@@ -1,11 +1,94 @@
-// Deletion ("DEL") stages.
+// Deletion ("DEL") stages: files with "DELE", folders listed and emptied first, then "RMD".
 #include "ftp/FTP_CommandSocket.h"
 
 namespace quobra {
 
+void FTP_CommandSocket::Delete(const QString& name, bool isFolder, const QString& folder)
+{
+    FileDeleteQueue->Append(name, folder.isEmpty() ? CurrentPath : folder, isFolder, false, QString(), 0);
+    if (FileDeleteQueue->Position() != -1)
+        return;
+    DeleteStartPath = CurrentPath;
+    DeleteRefreshDirectory = true;
+    Status_ProcessAborted = false;
+    StartFolderReturnTried = false;
+    if (!FileDeleteQueue->NextItem())
+        return;
+    InterfaceHandler->Send_DeletionProcessInitiated();
+    InterfaceHandler->Send_FileDeletionInitiated(FileDeleteQueue->ItemName);
+    if (!ConnectOnDemand(QStringLiteral("DEL-START"), true))
+        FTP_Route(QStringLiteral("DEL-START"));
+}
+
+void FTP_CommandSocket::Delete_GetPath()
+{
+    FTP_FileTransferQueue& q = *FileDeleteQueue;
+    q.RelativePath = PathFromCurrent(q.AbsolutePath);
+    q.TargetPath = q.RelativePath.isEmpty() ? q.ItemName : q.RelativePath + QLatin1Char('/') + q.ItemName;
+}
+
 void FTP_CommandSocket::Route_Delete()
 {
-    // No deletion stage has a step yet: routing one does nothing.
+    FTP_FileTransferQueue& q = *FileDeleteQueue;
+
+    if (StageIs(u"DEL-START")) {
+        Delete_GetPath();
+        if (!q.Directory) {
+            if (q.RelativePath.isEmpty()) {
+                FTP_SendCommand(QStringLiteral("DELE ") + q.TargetPath);
+            } else {
+                FTP_Stage = QStringLiteral("DEL-ITEM");
+                Status_RequestedDirectory = q.RelativePath;
+                FTP_SendCommand(QStringLiteral("CWD ") + q.RelativePath);
+            }
+        } else if (!q.Dredged) {
+            Status_RequestedDirectory = q.TargetPath;
+            FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+        } else {
+            // Its content is gone: the emptied folder goes, by its path from here. (A listed
+            // folder's second row with an empty path is removed the same way, never listed again.)
+            FTP_Stage = QStringLiteral("DEL-DONE");
+            FTP_SendCommand(QStringLiteral("RMD ") + q.TargetPath);
+        }
+    } else if (StageIs(u"DEL-ITEM")) {
+        Delete_GetPath();
+        FTP_Stage = QStringLiteral("DEL-DONE");
+        FTP_SendCommand(QStringLiteral("DELE ") + q.TargetPath);
+    } else if (StageIs(u"DEL-LIST-0")) {
+        Delete_GetPath();
+        FTP_Stage = QStringLiteral("DEL-LIST-1");
+        CurrentTransferType = QStringLiteral("A");
+        FTP_SendCommand(QStringLiteral("TYPE A"));
+    } else if (StageIs(u"DEL-LIST-1")) {
+        FTP_Stage = QStringLiteral("DEL-DONE");
+        InsertDredgedRow(FileDeleteQueue.get());
+        FTP_SendCommand(QStringLiteral("LIST -al"));
+    } else if (StageIs(u"DEL-DONE")) {
+        Delete_Next();
+    } else if (StageIs(u"DEL-END")) {
+        FileDeleteQueue->DeleteAll();
+        if (ReturnToStartFolder(DeleteStartPath))
+            return;
+        PendingResultToBeSent = QStringLiteral("DEL-END");
+        if (DeleteRefreshDirectory) {
+            FTP_Stage = QStringLiteral("LIST-0");
+            Port_Connect();
+        } else {
+            FTP_SendPendingResult();
+        }
+    }
+}
+
+void FTP_CommandSocket::Delete_Next()
+{
+    FTP_FileTransferQueue& q = *FileDeleteQueue;
+    InterfaceHandler->Send_FileDeletionComplete(q.ItemName);
+    if (q.NextItem() && !Status_ProcessAborted) {
+        InterfaceHandler->Send_FileDeletionInitiated(q.ItemName);
+        FTP_Route(QStringLiteral("DEL-START"));
+        return;
+    }
+    FTP_Route(QStringLiteral("DEL-END"));
 }
 
 } // namespace quobra

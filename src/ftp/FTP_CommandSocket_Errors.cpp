@@ -79,6 +79,7 @@ void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text)
 {
     const QFileInfo file = FileTransferQueue->FolderFile;
     Reset();
+    BatchFailed = true;
     if (ParentTargetRowIndex == -1) {
         if (!StageIs(u"STOR-END"))
             FTP_Route(QStringLiteral("STOR-END"));
@@ -93,6 +94,7 @@ void FTP_CommandSocket::Download_Error()
 {
     const QString name = FileTransferQueue->ItemName;
     Reset();
+    BatchFailed = true;
     FTP_Route(QStringLiteral("RETR-END"));
     InterfaceHandler->Send_FileDownloadComplete(name, FileTransferQueue->AbsolutePath, FileTransferQueue->FolderFile,
                                                 false);
@@ -131,6 +133,7 @@ void FTP_CommandSocket::Set_Error()
 void FTP_CommandSocket::FolderSize_Error()
 {
     Reset();
+    BatchFailed = true;
     FTP_Route(QStringLiteral("SIZE-END"));
     InterfaceHandler->Send_FolderSizeError(CallerWindow, FileIndex);
 }

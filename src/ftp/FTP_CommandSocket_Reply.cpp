@@ -165,6 +165,10 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
         FTP_Route(QString());
         return;
     case 202:
+        // A "SITE" command the server finds superfluous: the batch goes on.
+        if (BatchSiteReply() || StageIs(u"BATCH-DONE"))
+            FTP_Route(QString());
+        return;
     case 212:
     case 214:
     case 225:
@@ -277,11 +281,7 @@ void FTP_CommandSocket::Reply213Checks()
 
 void FTP_CommandSocket::RetrExistsCheck()
 {
-    QString path = CurrentPath;
-    const qsizetype at = path.indexOf(DownloadStartPath, 0, Qt::CaseInsensitive);
-    if (!DownloadStartPath.isEmpty() && at >= 0)
-        path.remove(at, DownloadStartPath.size());
-    const QFileInfo item = Download_GetFolderItem(DownloadDestination, path, *FileTransferQueue);
+    const QFileInfo item = Download_GetFolderItem(DownloadDestination, Download_MirrorPath(), *FileTransferQueue);
     if (!item.filePath().isEmpty() && item.exists())
         FTP_Route(Download_AskUser(item));
     else
@@ -290,6 +290,10 @@ void FTP_CommandSocket::RetrExistsCheck()
 
 void FTP_CommandSocket::Reply250()
 {
+    if (BatchSiteReply()) {
+        FTP_Route(QString());
+        return;
+    }
     static const std::initializer_list<const char16_t*> checkFolder = {
         u"STOR-SETDIR", u"STOR-SETDIR-3", u"STOR-END", u"RETR-START", u"RETR-UPD", u"RETR-END",
         u"DEL-START", u"DEL-ITEM", u"DEL-END", u"BATCH-START", u"BATCH-ITEM", u"BATCH-END",

@@ -1,4 +1,5 @@
-// Server paths of the session, the raw command, the reset of the work lists.
+// Server paths of the session, the raw command, the reset of the work lists, and the path
+// helpers every batch shares.
 #include "ftp/FTP_CommandSocket.h"
 
 #include "util/StringUtils.h"
@@ -61,6 +62,43 @@ void FTP_CommandSocket::Reset()
             queue->DeleteAll();
     }
     DownloadGoal = 0;
+}
+
+bool FTP_CommandSocket::SamePath(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString FTP_CommandSocket::PathFromCurrent(const QString& path) const
+{
+    if (UseAbsolutePaths || CurrentPath.isEmpty())
+        return path;
+    // Only at a folder boundary: "/home/ann" is no prefix of "/home/anna/www".
+    if (SamePath(path, CurrentPath))
+        return QString();
+    const QString withSlash = CurrentPath.endsWith(QLatin1Char('/')) ? CurrentPath : CurrentPath + QLatin1Char('/');
+    if (path.startsWith(withSlash, Qt::CaseInsensitive))
+        return path.mid(withSlash.size());
+    return path;
+}
+
+bool FTP_CommandSocket::ReturnToStartFolder(const QString& start)
+{
+    // A server that reports the folder under another spelling than the one asked for must not
+    // keep the end of a batch changing folder for ever: one try, then the batch ends where it is.
+    if (start.isEmpty() || SamePath(start, CurrentPath) || StartFolderReturnTried)
+        return false;
+    StartFolderReturnTried = true;
+    Status_RequestedDirectory = start;
+    FTP_SendCommand(QStringLiteral("CWD ") + start);
+    return true;
+}
+
+void FTP_CommandSocket::InsertDredgedRow(FTP_FileTransferQueue* queue)
+{
+    queue->SetInsertPosition(queue->Position() + 1);
+    if (!queue->Insert(queue->ItemName, queue->AbsolutePath, queue->Directory, true, QString(), -1))
+        queue->Append(queue->ItemName, queue->AbsolutePath, queue->Directory, true, QString(), 0);
 }
 
 } // namespace quobra

@@ -1,11 +1,196 @@
 // Upload ("STOR") stages.
 #include "ftp/FTP_CommandSocket.h"
 
+#include "ftp/FTP_DataSocket.h"
+
 namespace quobra {
+
+namespace {
+
+// The top-level item a row of an upload batch belongs to: the item itself, or the first folder
+// of its relative path ("/tree/sub" belongs to "tree").
+QString TopLevelName(const FTP_FileTransferQueue& queue)
+{
+    if (queue.RelativePath.isEmpty())
+        return queue.ItemName;
+    return queue.RelativePath.section(QLatin1Char('/'), 1, 1);
+}
+
+} // namespace
+
+void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type)
+{
+    FileTransferQueue->Append(file, type, QString());
+    if (FileTransferQueue->Position() != -1)
+        return;
+
+    UploadStartPath = remoteFolder.isEmpty() ? CurrentPath : remoteFolder;
+    UploadRealCurrentPath = CurrentPath;
+    UploadRefreshDirectory = refresh;
+    UploadStatus = 1;
+    CurrentTransferType.clear();
+    BatchFailed = false;
+    StartFolderReturnTried = false;
+    MoveUploadsComplete.clear();
+    MoveUploadsIncomplete.clear();
+
+    if (!FileTransferQueue->NextItem() || FileTransferQueue->FolderFile.filePath().isEmpty()) {
+        // Nothing to send: the list must not stay busy, or no later upload would start.
+        FileTransferQueue->DeleteAll();
+        return;
+    }
+    InterfaceHandler->Send_UploadProcessInitiated();
+    InterfaceHandler->Send_FileUploadInitiated(FileTransferQueue->FolderFile, ParentTargetRowIndex);
+    const QString first = ParentTargetRowIndex == -1 ? QStringLiteral("STOR-START") : QStringLiteral("STOR-SETDIR");
+    if (!ConnectOnDemand(first, true))
+        FTP_Route(first);
+}
+
+void FTP_CommandSocket::Upload_GetPath()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    QString path = q.AbsolutePath.isEmpty() ? UploadStartPath + q.RelativePath : q.AbsolutePath;
+    path = PathFromCurrent(path);
+    if (q.Directory) {
+        if (!path.isEmpty())
+            path += QLatin1Char('/');
+        q.TargetPath = path + q.ItemName;
+    } else {
+        q.TargetPath = path;
+    }
+}
+
+bool FTP_CommandSocket::Upload_OpenLocalFile()
+{
+    // Opened before "STOR" is sent: a file that has gone or cannot be read must not make the
+    // server replace its copy with an empty one.
+    auto source = std::make_unique<QFile>(FileTransferQueue->FolderFile.absoluteFilePath());
+    if (FileTransferQueue->FolderFile.isDir() || !source->open(QIODevice::ReadOnly)) {
+        const QString reason = FileTransferQueue->FolderFile.isDir() ? QStringLiteral("Is a folder")
+                                                                     : source->errorString();
+        Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
+        return false;
+    }
+    DataSocket->UploadSource = std::move(source);
+    return true;
+}
 
 void FTP_CommandSocket::Route_Upload()
 {
-    // No upload stage has a step yet: routing one does nothing.
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+
+    if (StageIs(u"STOR-START")) {
+        Upload_GetPath();
+        if (q.Directory || (!q.TargetPath.isEmpty() && !SamePath(q.TargetPath, CurrentPath))) {
+            FTP_Stage = QStringLiteral("STOR-SETDIR");
+            Status_RequestedDirectory = q.TargetPath;
+            FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+        } else {
+            FTP_Stage = QStringLiteral("STOR-EXISTS");
+            CurrentTransferType = QStringLiteral("I");
+            FTP_SendCommand(QStringLiteral("TYPE I"));
+        }
+    } else if (StageIs(u"STOR-SETDIR")) {
+        if (q.Directory) {
+            FTP_SendCommand(QStringLiteral("PWD"));
+        } else {
+            FTP_Stage = QStringLiteral("STOR-EXISTS");
+            CurrentTransferType = QStringLiteral("I");
+            FTP_SendCommand(QStringLiteral("TYPE I"));
+        }
+    } else if (StageIs(u"STOR-SETDIR-2")) {
+        Status_RequestedDirectory = q.TargetPath;
+        FTP_SendCommand(QStringLiteral("MKD ") + q.TargetPath);
+    } else if (StageIs(u"STOR-SETDIR-3")) {
+        Status_RequestedDirectory = q.TargetPath;
+        FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+    } else if (StageIs(u"STOR-0")) {
+        if (q.Directory) {
+            Upload_Next();
+        } else {
+            FTP_Stage = QStringLiteral("STOR-EXISTS");
+            CurrentTransferType = QStringLiteral("I");
+            FTP_SendCommand(QStringLiteral("TYPE I"));
+        }
+    } else if (StageIs(u"STOR-EXISTS")) {
+        FTP_SendCommand(QStringLiteral("SIZE ") + q.ItemName);
+    } else if (StageIs(u"STOR-2")) {
+        FTP_Stage = QStringLiteral("STOR-3");
+        Port_Connect();
+    } else if (StageIs(u"STOR-3") || StageIs(u"STOR-RESUME")) {
+        const QString type = GetTransferType(q.ItemName);
+        if (CurrentTransferType != type) {
+            CurrentTransferType = type;
+            FTP_SendCommand(QStringLiteral("TYPE ") + type);
+            return;
+        }
+        // Line-end conversion makes byte offsets meaningless: a text file goes whole.
+        if (type == u"A" && UploadStatus == 2)
+            UploadStatus = 1;
+        if (UploadStatus == 2 && StageIs(u"STOR-3")) {
+            FTP_Stage = QStringLiteral("STOR-RESUME");
+            FTP_SendCommand(QStringLiteral("REST ") + QString::number(FileSize));
+            return;
+        }
+        if (!Upload_OpenLocalFile())
+            return;
+        InterfaceHandler->Send_FileUploadAccepted(q.FolderFile);
+        FTP_Stage = QStringLiteral("STOR-5");
+        FTP_SendCommand(QStringLiteral("STOR ") + q.ItemName);
+    } else if (StageIs(u"STOR-5")) {
+        // "150": the server waits for the file.
+        FTP_Stage = QStringLiteral("STOR-DONE");
+        DataSocket->UploadFile(q.FolderFile);
+    } else if (StageIs(u"STOR-DONE")) {
+        Upload_Next();
+    } else if (StageIs(u"STOR-END")) {
+        FileTransferQueue->DeleteAll();
+        DataSocket->UploadSource.reset();
+        if (ParentTargetRowIndex != -1) {
+            PendingResultToBeSent = QStringLiteral("STOR-END");
+            FTP_SendPendingResult();
+            CloseConnection(false);
+            return;
+        }
+        if (!SamePath(UploadStartPath, CurrentPath) && SamePath(UploadStartPath, UploadRealCurrentPath)) {
+            if (ReturnToStartFolder(UploadStartPath))
+                return;
+        } else if (!SamePath(UploadStartPath, UploadRealCurrentPath) && !UploadRealCurrentPath.isEmpty()) {
+            // The batch went elsewhere: back to the folder on show, which needs no new listing.
+            UploadRefreshDirectory = false;
+            Status_RequestedDirectory = UploadRealCurrentPath;
+            UploadRealCurrentPath.clear();
+            FTP_SendCommand(QStringLiteral("CWD ") + Status_RequestedDirectory);
+            return;
+        }
+        PendingResultToBeSent = QStringLiteral("STOR-END");
+        if (UploadRefreshDirectory) {
+            FTP_Stage = QStringLiteral("LIST-0");
+            Port_Connect();
+        } else {
+            FTP_SendPendingResult();
+        }
+    }
+}
+
+void FTP_CommandSocket::Upload_Next()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    const QString item = TopLevelName(q);
+    if (UploadStatus != 0) {
+        InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, true, QString(), CurrentEditWindow);
+        MoveUploadsComplete.insert(item);
+    } else {
+        InterfaceHandler->Send_FileUploadCancelled(q.FolderFile, CurrentPath);
+        UploadStatus = 1;
+        MoveUploadsIncomplete.insert(item);
+    }
+    if (!q.NextItem()) {
+        FTP_Route(QStringLiteral("STOR-END"));
+        return;
+    }
+    InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
+    FTP_Route(ParentTargetRowIndex == -1 ? QStringLiteral("STOR-START") : QStringLiteral("STOR-SETDIR"));
 }
 
 QString FTP_CommandSocket::Upload_AskUser()

@@ -6,6 +6,7 @@
 #include "ftp/FTP_DataSocketProcess.h"
 #include "ftp/FTP_FileTransferQueue.h"
 #include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/FTP_UploadThread.h"
 #include "platform/Exceptions.h"
 
 #include <QScopeGuard>
@@ -25,7 +26,7 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     ReportName = QStringLiteral("FTP_DataSocket");
     // A listing is taken in as fast as it is processed, never held whole.
     SetReadBufferSize(ReadAheadBytes);
-    Connected = [this] { ActivityWatchDog->Reset(); };
+    Connected = [this] { OnConnected(); };
     DataAvailable = [this] { OnDataAvailable(); };
     SendProgress = [this](qint64 sent, qint64) {
         SendBytesTransfered(sent);
@@ -35,12 +36,23 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     SendComplete = [this](bool) {
         FileSent = true;
         ActivityWatchDog->Reset();
+        if (Uploadtask)
+            Uploadtask->ChunkSent();
     };
     Error = [this](int code, const QString& message) { OnError(code, message); };
     Closed = [this] { OnClosed(); };
 }
 
 FTP_DataSocket::~FTP_DataSocket() = default;
+
+void FTP_DataSocket::OnConnected()
+{
+    TransferConnected = true;
+    TicketAtConnect = SessionTicket();
+    ActivityWatchDog->Reset();
+    if (Uploadtask)
+        Uploadtask->DataConnected();
+}
 
 bool FTP_DataSocket::IsListingStage(const QString& stage)
 {
@@ -57,6 +69,79 @@ void FTP_DataSocket::PrepareTransfer()
     PendingCR = false;
     FinishPending = false;
     TransferFinished = false;
+    TransferConnected = false;
+    // An earlier upload never writes into this transfer.
+    if (Uploadtask)
+        Uploadtask->Stop();
+    UploadSource.reset();
+    UploadLength = 0;
+    UploadFailed = false;
+    ExpectedDownloadBytes = -1;
+    DownloadWriteFailed = false;
+}
+
+bool FTP_DataSocket::AwaitsSessionTickets() const
+{
+    return IsEncrypted() && SessionProtocol() == QSsl::TlsV1_3 && SessionTicket() == TicketAtConnect;
+}
+
+void FTP_DataSocket::UploadFile(const QFileInfo& file)
+{
+    Guard(QStringLiteral("[FTP_DataSocket] UploadFile (method)"), [&] {
+        Binary = Parent->GetCurrentTransferType().compare(u"I", Qt::CaseInsensitive) == 0;
+        FileToUpload = file;
+        if (Uploadtask) {
+            Uploadtask->Stop();
+            Uploadtask.release()->deleteLater();
+        }
+        Uploadtask = std::make_unique<FTP_UploadThread>(this);
+        Uploadtask->Run();
+    });
+}
+
+bool FTP_DataSocket::OpenDownload(const QFileInfo& file, bool binary, bool resume)
+{
+    TargetBinaryFile.reset();
+    TargetTextFile.reset();
+    PendingCR = false;
+    DownloadWriteFailed = false;
+    BytesDownloaded = 0;
+    // Unbuffered: a write that fails (a full disk) fails where it happens.
+    auto output = std::make_unique<QFile>(file.absoluteFilePath());
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+                                   | (resume ? QIODevice::Append : QIODevice::Truncate);
+    if (!output->open(mode))
+        return false;
+    if (binary)
+        TargetBinaryFile = std::move(output);
+    else
+        TargetTextFile = std::move(output);
+    return true;
+}
+
+void FTP_DataSocket::CloseDownload()
+{
+    if (TargetBinaryFile)
+        TargetBinaryFile->close();
+    if (TargetTextFile)
+        TargetTextFile->close();
+    TargetBinaryFile.reset();
+    TargetTextFile.reset();
+    BytesDownloaded = 0;
+    if (IsConnected())
+        Disconnect();
+}
+
+void FTP_DataSocket::AbortTransfer()
+{
+    TransferFinished = true;
+    FinishPending = false;
+    if (Uploadtask)
+        Uploadtask->Stop();
+    UploadSource.reset();
+    Buffer.clear();
+    CloseDownload();
+    Disconnect();
 }
 
 void FTP_DataSocket::OnDataAvailable()
@@ -71,8 +156,17 @@ void FTP_DataSocket::OnDataAvailable()
 
     const QString stage = Parent->GetCurrentStage();
     if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+        if (TransferFinished) {
+            Buffer.clear();
+            return;
+        }
         const qint64 n = Buffer.size();
         SendBytesTransfered(n);
+        // The progress handler may have stopped the transfer.
+        if (TransferFinished || Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) != 0) {
+            Buffer.clear();
+            return;
+        }
         BytesDownloaded += n;
         WriteDownload(std::exchange(Buffer, QByteArray()));
     } else if (IsListingStage(stage)) {
@@ -122,8 +216,17 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
 
 void FTP_DataSocket::WriteDownload(const QByteArray& data)
 {
+    if (DownloadWriteFailed)
+        return;
+    auto failed = [this] {
+        // The local file cannot take it (a full disk, a file-size limit): the rest of the
+        // transfer is refused, and the file can only end as failed.
+        DownloadWriteFailed = true;
+        Disconnect();
+    };
     if (Parent->GetCurrentTransferType().compare(u"I", Qt::CaseInsensitive) == 0) {
-        RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")->write(data);
+        if (RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")->write(data) != data.size())
+            failed();
         return;
     }
     // Every line end (CR LF, CR or LF) becomes LF; a CR LF split between pieces stays one.
@@ -142,7 +245,8 @@ void FTP_DataSocket::WriteDownload(const QByteArray& data)
         PendingCR = false;
         out.append(c);
     }
-    RequireObject(TargetTextFile.get(), "TargetTextFile")->write(out);
+    if (RequireObject(TargetTextFile.get(), "TargetTextFile")->write(out) != out.size())
+        failed();
 }
 
 void FTP_DataSocket::SendBytesTransfered(qint64 bytes)
@@ -165,9 +269,17 @@ void FTP_DataSocket::Finish()
     const QString stage = Parent->GetCurrentStage();
     if (stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0) {
         Buffer.clear();
-        if (BytesTransfered >= QFileInfo(FileToUpload.absoluteFilePath()).size()) {
+        // Judged against the length the file had when its upload began: a file that shrank or
+        // vanished meanwhile, or could not be read, did not arrive whole.
+        const bool whole = BytesTransfered >= UploadLength && !UploadFailed;
+        if (Uploadtask)
+            Uploadtask->Stop();
+        UploadSource.reset();
+        if (whole) {
             Parent->Run(QString());
         } else {
+            Parent->MarkBatchFailed();
+            Parent->Reset();
             Parent->Run(QStringLiteral("STOR-END"));
             InterfaceHandler->Send_FileUploadComplete(FileToUpload, Parent->GetCurrentPath(), false,
                                                       QStringLiteral("File partially uploaded."),
@@ -199,10 +311,12 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     const QByteArray rest = std::exchange(Buffer, QByteArray());
     if (!rest.isEmpty())
         WriteDownload(rest);
-    if (TargetBinaryFile)
-        TargetBinaryFile->close();
-    if (TargetTextFile)
-        TargetTextFile->close();
+    for (QFile* output : {TargetBinaryFile.get(), TargetTextFile.get()}) {
+        if (output && (!output->flush() || output->error() != QFileDevice::NoError))
+            DownloadWriteFailed = true;
+        if (output)
+            output->close();
+    }
     TargetBinaryFile.reset();
     TargetTextFile.reset();
     // Closed before the stage machine goes on, which may already set up the next transfer.
@@ -211,9 +325,15 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     const qint64 length = QFileInfo(FileToDownload.absoluteFilePath()).size();
     const qint64 received = BytesDownloaded;
     BytesDownloaded = 0;
-    if (received >= length) {
+    // A connection that ended early, whatever the server said about it, leaves fewer bytes
+    // than the server gave as the file's size.
+    const bool whole = !DownloadWriteFailed && received >= length
+                    && (ExpectedDownloadBytes < 0 || received >= ExpectedDownloadBytes);
+    if (whole) {
         Parent->Run(QString());
     } else {
+        Parent->MarkBatchFailed();
+        Parent->Reset();
         Parent->Run(QStringLiteral("RETR-END"));
         InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),
                                                     FileToDownload, false);
@@ -225,10 +345,14 @@ void FTP_DataSocket::OnError(int code, const QString& /*message*/)
 {
     if (code != ErrorPeerClosed)
         InterfaceHandler->Send_DataTransferError(code);
+    if (Uploadtask && !IsConnected())
+        Uploadtask->DataClosed();
 }
 
 void FTP_DataSocket::OnClosed()
 {
+    if (Uploadtask)
+        Uploadtask->DataClosed();
     if (Parent->DataSocketCloseWatchDog)
         Parent->DataSocketCloseWatchDog->DataClosed();
 }

@@ -15,6 +15,7 @@ class FTP_CommandSocket;
 class FTP_DataSocketProcess;
 class FTP_FileTransferQueue;
 class FTP_InterfaceHandler;
+class FTP_UploadThread;
 
 // The data connection of one control connection, reused for every listing and transfer. It
 // keeps no stage of its own: it acts on its control connection's stage. Listing text goes to
@@ -32,8 +33,21 @@ public:
                    FTP_ActivityWatchDog* keepAlive);
     ~FTP_DataSocket() override;
 
-    // Streams a local file to the server (the upload thread).
+    // Streams a local file to the server (the upload thread); the file UploadSource holds open
+    // when there is one.
     void UploadFile(const QFileInfo& file);
+    // Opens the output of a download: binary or text, new (replacing what is there) or, for a
+    // binary resume, continued at its end. False when it cannot be opened.
+    bool OpenDownload(const QFileInfo& file, bool binary, bool resume);
+    // Closes a download's output and the connection, if still open; no verdict.
+    void CloseDownload();
+    // The user stopped the transfer: no more is sent or written, nothing is judged.
+    void AbortTransfer();
+    // Connected since the last set-up, and encrypted where it must be.
+    bool IsReadyForTransfer() const { return TransferConnected; }
+    // A TLS 1.3 server sends its session tickets after the handshake. Closing before they are
+    // read makes the close a reset, which can throw away the end of an upload at the server.
+    bool AwaitsSessionTickets() const;
     // Ends a download ("RETR-DONE"): bytes still to count, output closed, the file judged; in
     // every stage it then disconnects.
     void FileTransferComplete(qint64 bytes);
@@ -64,6 +78,16 @@ public:
     qint64 BytesDownloaded = 0;
     // Upload position in the local file, a skipped resume part included.
     qint64 BytesTransfered = 0;
+    // The upload thread and the local file it is to send (opened before "STOR").
+    std::unique_ptr<FTP_UploadThread> Uploadtask;
+    std::unique_ptr<QFile> UploadSource;
+    // The local file's length when its upload started; a read of it failed.
+    qint64 UploadLength = 0;
+    bool UploadFailed = false;
+    // The remote size the server gave for the running download (-1: not known); a write to
+    // the local file failed. Either makes a short or broken file fail, never complete.
+    qint64 ExpectedDownloadBytes = -1;
+    bool DownloadWriteFailed = false;
 
     // A listing line (or what is held of one) longer than this is dropped.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
@@ -74,6 +98,7 @@ private:
     void OnDataAvailable();
     void OnError(int code, const QString& message);
     void OnClosed();
+    void OnConnected();
     void ProcessListing(bool atEnd);
     void WriteDownload(const QByteArray& data);
     static bool IsListingStage(const QString& stage);
@@ -82,6 +107,8 @@ private:
     int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
     bool FinishPending = false;
     bool TransferFinished = false;
+    bool TransferConnected = false;
+    QByteArray TicketAtConnect;
 };
 
 } // namespace quobra
