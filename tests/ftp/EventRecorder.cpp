@@ -40,6 +40,76 @@ EventRecorder::EventRecorder()
     Handler.DirectoryListComplete = [this] { Events << QStringLiteral("DirectoryListComplete"); };
     Handler.DataTransferResponse = [this](const QString& line) { Events << QStringLiteral("DataTransferResponse:") + line; };
     Handler.DataTransferError = [this](qint64 code) { Events << QStringLiteral("DataTransferError:%1").arg(code); };
+    Handler.DataTransferProgress = [this](const QString& name, qint64 bytes, qint64, const QString&, qint64, qint64,
+                                          qint64) {
+        if (!FirstProgress.contains(name))
+            FirstProgress.insert(name, bytes);
+        Progress[name] += bytes;
+    };
+
+    auto ok = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    auto add = [this](const QString& name, const QString& arguments = QString()) {
+        Events << (arguments.isNull() ? name : name + QLatin1Char(':') + arguments);
+    };
+    Handler.UploadProcessInitiated = [add] { add(QStringLiteral("UploadProcessInitiated")); };
+    Handler.FileUploadInitiated = [add](const QFileInfo& file, qint64) { add(QStringLiteral("FileUploadInitiated"), file.fileName()); };
+    Handler.FileUploadAccepted = [add](const QFileInfo& file) { add(QStringLiteral("FileUploadAccepted"), file.fileName()); };
+    Handler.FileUploadComplete = [add, ok](const QFileInfo& file, const QString&, bool success, const QString& message,
+                                           const DesktopWindow&) {
+        add(QStringLiteral("FileUploadComplete"), QStringLiteral("%1|%2|%3").arg(file.fileName(), ok(success), message));
+    };
+    Handler.FileUploadCancelled = [add](const QFileInfo& file, const QString&) { add(QStringLiteral("FileUploadCancelled"), file.fileName()); };
+    Handler.UploadProcessComplete = [add, ok](bool success) { add(QStringLiteral("UploadProcessComplete"), ok(success)); };
+    Handler.UploadProcessCancelled = [add] { add(QStringLiteral("UploadProcessCancelled")); };
+    Handler.DownloadProcessInitiated = [add] { add(QStringLiteral("DownloadProcessInitiated")); };
+    Handler.FileDownloadInitiated = [add](const QString& name, qint64) { add(QStringLiteral("FileDownloadInitiated"), name); };
+    Handler.FileDownloadAccepted = [add](const QString& name) { add(QStringLiteral("FileDownloadAccepted"), name); };
+    Handler.FileDownloadComplete = [add, ok](const QString& name, const QString&, const QFileInfo&, bool success) {
+        add(QStringLiteral("FileDownloadComplete"), QStringLiteral("%1|%2").arg(name, ok(success)));
+    };
+    Handler.FileDownloadSkipped = [add](const QString& name) { add(QStringLiteral("FileDownloadSkipped"), name); };
+    Handler.DownloadProcessComplete = [add, ok](bool success) { add(QStringLiteral("DownloadProcessComplete"), ok(success)); };
+    Handler.DownloadProcessCancelled = [add] { add(QStringLiteral("DownloadProcessCancelled")); };
+    Handler.DeletionProcessInitiated = [add] { add(QStringLiteral("DeletionProcessInitiated")); };
+    Handler.FileDeletionInitiated = [add](const QString& name) { add(QStringLiteral("FileDeletionInitiated"), name); };
+    Handler.FileDeletionComplete = [add](const QString& name) { add(QStringLiteral("FileDeletionComplete"), name); };
+    Handler.FileDeletionError = [add](const QString& name, const QString& text) {
+        add(QStringLiteral("FileDeletionError"), name + QLatin1Char('|') + text);
+    };
+    Handler.DeletionProcessComplete = [add] { add(QStringLiteral("DeletionProcessComplete")); };
+    Handler.DeletionProcessCancelled = [add] { add(QStringLiteral("DeletionProcessCancelled")); };
+    auto renaming = [add](const QString& event) {
+        return [add, event](const QString& oldName, const QString& newName, qint64 index, const DesktopWindow&) {
+            add(event, QStringLiteral("%1|%2|%3").arg(oldName, newName).arg(index));
+        };
+    };
+    Handler.FileRenamingInitiated = renaming(QStringLiteral("FileRenamingInitiated"));
+    Handler.FileRenamingComplete = renaming(QStringLiteral("FileRenamingComplete"));
+    Handler.FileRenamingCancelled = renaming(QStringLiteral("FileRenamingCancelled"));
+    Handler.FileRenamingError = [add](const QString& name, const QString& text, const DesktopWindow&) {
+        add(QStringLiteral("FileRenamingError"), name + QLatin1Char('|') + text);
+    };
+    Handler.DirectoryCreationInitiated = [add](const QString& name) { add(QStringLiteral("DirectoryCreationInitiated"), name); };
+    Handler.DirectoryCreationComplete = [add](const QString& name) { add(QStringLiteral("DirectoryCreationComplete"), name); };
+    Handler.DirectoryCreationError = [add](const QString& name, const QString& text) {
+        add(QStringLiteral("DirectoryCreationError"), name + QLatin1Char('|') + text);
+    };
+    Handler.BatchProcessInitiated = [add](const QString& process) { add(QStringLiteral("BatchProcessInitiated"), process); };
+    Handler.FileBatchProcessInitiated = [add](const QString& name, const QString& process) {
+        add(QStringLiteral("FileBatchProcessInitiated"), name + QLatin1Char('|') + process);
+    };
+    Handler.FileBatchProcessComplete = [add, ok](const QString& process, const QString& name, bool, const QString&,
+                                                 bool success) {
+        add(QStringLiteral("FileBatchProcessComplete"), QStringLiteral("%1|%2|%3").arg(process, name, ok(success)));
+    };
+    Handler.BatchProcessComplete = [add] { add(QStringLiteral("BatchProcessComplete")); };
+    Handler.BatchProcessCancelled = [add] { add(QStringLiteral("BatchProcessCancelled")); };
+    Handler.FolderSizeInitiated = [add] { add(QStringLiteral("FolderSizeInitiated")); };
+    Handler.FolderSizeComplete = [add](qint64 total, const DesktopWindow&, qint64 index) {
+        add(QStringLiteral("FolderSizeComplete"), QStringLiteral("%1|%2").arg(total).arg(index));
+    };
+    Handler.FolderSizeError = [add](const DesktopWindow&, qint64 index) { add(QStringLiteral("FolderSizeError"), QString::number(index)); };
+    Handler.FolderSizeCancelled = [add](const DesktopWindow&) { add(QStringLiteral("FolderSizeCancelled")); };
 }
 
 qsizetype EventRecorder::IndexOf(const QString& name, qsizetype from) const
@@ -98,6 +168,8 @@ void EventRecorder::Clear()
     Items.clear();
     CommandsSent.clear();
     LastServerResponse.clear();
+    Progress.clear();
+    FirstProgress.clear();
 }
 
 } // namespace quobra::test

@@ -2,13 +2,16 @@
 
 #include "ftp/FTP_InterfaceHandler.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
 namespace quobra::test {
 
-// Binds the events a connection raises while it logs in and lists to recorders: each event
-// becomes one line "Name" or "Name:arguments" in Events, in order; listed entries are kept.
+// Binds the events a connection raises to recorders: each event becomes one line "Name" or
+// "Name:arguments" in Events, in order; listed entries are kept. Transfer progress is summed per
+// item in Progress instead (its first step in FirstProgress). The asking events are left unbound
+// (their default answers) for the tests to bind.
 class EventRecorder
 {
 public:
@@ -20,6 +23,8 @@ public:
     // Commands as CommandSent logged them ("> USER x"), without the CR.
     QStringList CommandsSent;
     QString LastServerResponse;
+    QHash<QString, qint64> Progress;
+    QHash<QString, qint64> FirstProgress;
 
     // Index of the first event equal to name, or starting with name + ":", from index from.
     qsizetype IndexOf(const QString& name, qsizetype from = 0) const;

@@ -79,6 +79,11 @@ void FakeFtpServer::On(const QString& verb, Action action)
     Actions.insert(verb.toUpper(), std::move(action));
 }
 
+void FakeFtpServer::FailNext(const QString& verb, const QByteArray& reply, const QString& argumentPart)
+{
+    Failures << Failure {verb.toUpper(), argumentPart, reply};
+}
+
 void FakeFtpServer::OnNewConnection()
 {
     QTcpSocket* socket = Server.nextPendingConnection();
@@ -113,6 +118,12 @@ void FakeFtpServer::Dispatch(const QString& line)
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     const QString verb = (blank < 0 ? line : line.left(blank)).toUpper();
     const QString argument = blank < 0 ? QString() : line.mid(blank + 1);
+    for (qsizetype i = 0; i < Failures.size(); ++i) {
+        if (Failures[i].Verb == verb && argument.contains(Failures[i].ArgumentPart)) {
+            Send(Failures.takeAt(i).Reply);
+            return;
+        }
+    }
     const auto it = Actions.constFind(verb);
     if (it != Actions.constEnd())
         it.value()(argument);
@@ -185,13 +196,20 @@ void FakeFtpServer::WithDataConnection(std::function<void(QTcpSocket*)> then)
     WaitingForData = std::move(then);
 }
 
-void FakeFtpServer::SendListing()
+bool FakeFtpServer::TakeDataRequest()
 {
     if (!DataRequested) {
         Send("425 Use PORT or PASV first.\r\n");
-        return;
+        return false;
     }
     DataRequested = false;
+    return true;
+}
+
+void FakeFtpServer::SendListing()
+{
+    if (!TakeDataRequest())
+        return;
     if (ListEnd != DataEnd::Send150And226Together)
         Send(ListStart);
     WithDataConnection([this](QTcpSocket* data) { WriteListing(data); });

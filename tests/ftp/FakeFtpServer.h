@@ -28,6 +28,9 @@ public:
     using Action = std::function<void(const QString& argument)>;
     // The answer to a command word (upper case: "PASS", "LIST").
     void On(const QString& verb, Action action);
+    // The next command of that word (whose argument contains argumentPart) gets reply instead of
+    // its usual answer; once.
+    void FailNext(const QString& verb, const QByteArray& reply, const QString& argumentPart = QString());
     // Raw bytes on the control connection, now or after delayMs.
     void Send(const QByteArray& bytes, int delayMs = 0);
     // Pieces sent gapMs apart, so they arrive in separate reads.
@@ -39,6 +42,13 @@ public:
     // the end ListEnd chooses.
     void SendListing();
     void CloseData();
+
+    // For a transfer command's answer: false (after answering "425") when no "PASV" or "PORT"
+    // was answered since the last transfer; true otherwise, and the request is used up.
+    bool TakeDataRequest();
+    // Runs then with the data connection once there is one (passive: when the client has
+    // connected; active: after connecting to the client).
+    void WithDataConnection(std::function<void(QTcpSocket*)> then);
 
     qsizetype CountOf(const QString& verb) const;
     bool IsControlConnected() const { return Control && Control->state() == QAbstractSocket::ConnectedState; }
@@ -62,7 +72,6 @@ private:
     void OnControlData();
     void Dispatch(const QString& line);
     void InstallDefaults();
-    void WithDataConnection(std::function<void(QTcpSocket*)> then);
     void WriteListing(QTcpSocket* data);
 
     QTcpServer Server;
@@ -71,6 +80,13 @@ private:
     QPointer<QTcpSocket> Data;
     QByteArray Pending;
     QHash<QString, Action> Actions;
+    struct Failure
+    {
+        QString Verb;
+        QString ArgumentPart;
+        QByteArray Reply;
+    };
+    QList<Failure> Failures;
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
 };

@@ -1,0 +1,680 @@
+// The engine's file tasks against a scripted server, for what a real one rarely does: owner
+// and group changes, every error reply at each stage of each task, a data connection that ends
+// early, and hostile names in the listings of a recursive download or delete.
+#include "EventRecorder.h"
+#include "FakeFtpServer.h"
+#include "TransferTestSupport.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+FTP_ServerPtr FakeAccount(quint16 port)
+{
+    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), QString(),
+                                        true, QStringLiteral("ann"), QStringLiteral("secret"),
+                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
+                                        std::make_shared<Date>(Date::Now()), false, false,
+                                        qint64(FTP_Server::LoginPassword), QString());
+}
+
+FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size = 0)
+{
+    auto item = std::make_shared<FTP_DirectoryItem>();
+    item->Name = name;
+    item->Folder = folder;
+    item->Size = quint64(size);
+    return item;
+}
+
+// A remote tree kept in memory behind the scripted server: folders and files by absolute path,
+// with the commands that walk and change it. A folder's listing may carry extra raw lines.
+class RemoteTree
+{
+public:
+    explicit RemoteTree(FakeFtpServer& server)
+        : Server(server)
+    {
+        Folders.insert(QStringLiteral("/"));
+        Server.On(QStringLiteral("CWD"), [this](const QString& a) {
+            const QString path = Abs(a);
+            if (!Folders.contains(path))
+                return Server.Send("550 Failed to change directory.\r\n");
+            Server.Cwd = path;
+            Server.Send("250 Directory successfully changed.\r\n", a == SlowCwd ? 300 : 0);
+        });
+        Server.On(QStringLiteral("MKD"), [this](const QString& a) {
+            const QString path = Abs(a);
+            if (Folders.contains(path) || Files.contains(path))
+                return Server.Send("550 Create directory operation failed.\r\n");
+            Folders.insert(path);
+            Server.Send("257 \"" + path.toUtf8() + "\" created\r\n");
+        });
+        Server.On(QStringLiteral("RMD"), [this](const QString& a) {
+            const QString path = Abs(a);
+            if (!Folders.contains(path) || !Children(path).isEmpty())
+                return Server.Send("550 Remove directory operation failed.\r\n");
+            Folders.remove(path);
+            Server.Send("250 Remove directory operation successful.\r\n");
+        });
+        Server.On(QStringLiteral("DELE"), [this](const QString& a) {
+            if (!Files.remove(Abs(a)))
+                return Server.Send("550 Delete operation failed.\r\n");
+            Server.Send("250 Delete operation successful.\r\n");
+        });
+        Server.On(QStringLiteral("SIZE"), [this](const QString& a) {
+            const QString path = Abs(a);
+            if (!Files.contains(path))
+                return Server.Send("550 Could not get file size.\r\n");
+            Server.Send("213 " + QByteArray::number(Files.value(path).size()) + "\r\n");
+        });
+        Server.On(QStringLiteral("REST"), [this](const QString& a) {
+            Restart = a.toLongLong();
+            Server.Send("350 Restart position accepted.\r\n");
+        });
+        Server.On(QStringLiteral("RNFR"), [this](const QString& a) {
+            RenameFrom = Abs(a);
+            Server.Send("350 Ready for RNTO.\r\n");
+        });
+        Server.On(QStringLiteral("RNTO"), [this](const QString& a) {
+            if (!Files.contains(RenameFrom))
+                return Server.Send("550 Rename failed.\r\n");
+            Files.insert(Abs(a), Files.take(RenameFrom));
+            Server.Send("250 Rename successful.\r\n");
+        });
+        Server.On(QStringLiteral("SITE"), [this](const QString&) { Server.Send("200 SITE command ok.\r\n"); });
+        Server.On(QStringLiteral("LIST"), [this](const QString&) {
+            Server.Listing = ListingOf(Server.Cwd);
+            Server.SendListing();
+        });
+        Server.On(QStringLiteral("RETR"), [this](const QString& a) {
+            const QString path = Abs(a);
+            if (!Files.contains(path))
+                return Server.Send("550 Failed to open file.\r\n");
+            if (!Server.TakeDataRequest())
+                return;
+            const QByteArray content = Files.value(path).mid(std::exchange(Restart, 0));
+            Server.Send("150 Opening BINARY mode data connection.\r\n");
+            Server.WithDataConnection([this, content](QTcpSocket* data) {
+                if (HoldDownload) {
+                    // A slow transfer: a first piece, then nothing until the client gives up.
+                    data->write(content.left(1000));
+                    QObject::connect(data, &QTcpSocket::disconnected, data,
+                                     [this] { Server.Send("426 Connection closed; transfer aborted.\r\n"); });
+                    return;
+                }
+                const qsizetype sent = CutDownloadAt >= 0 ? qMin<qsizetype>(CutDownloadAt, content.size()) : content.size();
+                data->write(content.left(sent));
+                data->flush();
+                data->disconnectFromHost();
+                Server.Send("226 Transfer complete.\r\n", 30);
+            });
+        });
+        Server.On(QStringLiteral("STOR"), [this](const QString& a) {
+            if (!Server.TakeDataRequest())
+                return;
+            const QString path = Abs(a);
+            const qint64 offset = std::exchange(Restart, 0);
+            Server.Send("150 Ok to send data.\r\n");
+            Server.WithDataConnection([this, path, offset](QTcpSocket* data) {
+                auto received = std::make_shared<QByteArray>();
+                auto done = std::make_shared<bool>(false);
+                auto finish = [this, path, offset, received, done, data] {
+                    if (*done)
+                        return;
+                    *done = true;
+                    received->append(data->readAll());
+                    Files.insert(path, Files.value(path).left(offset) + *received);
+                    Server.Send("226 Transfer complete.\r\n");
+                };
+                QObject::connect(data, &QTcpSocket::readyRead, data, [this, data, received, finish] {
+                    received->append(data->readAll());
+                    if (CutUploadAt >= 0 && received->size() >= CutUploadAt) {
+                        received->truncate(CutUploadAt);
+                        data->abort();
+                        finish();
+                    }
+                });
+                QObject::connect(data, &QTcpSocket::disconnected, data, finish);
+                if (data->state() != QAbstractSocket::ConnectedState)
+                    finish();
+            });
+        });
+    }
+
+    QString Abs(const QString& argument) const
+    {
+        QString path = argument.startsWith(QLatin1Char('/')) ? argument
+                     : (Server.Cwd == QStringLiteral("/") ? QStringLiteral("/") : Server.Cwd + QLatin1Char('/')) + argument;
+        while (path.contains(QStringLiteral("//")))
+            path.replace(QStringLiteral("//"), QStringLiteral("/"));
+        if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        return path;
+    }
+
+    QStringList Children(const QString& folder) const
+    {
+        const QString prefix = folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/');
+        QStringList out;
+        for (const QString& path : Folders.values() + Files.keys()) {
+            if (path != folder && path.startsWith(prefix) && !path.mid(prefix.size()).contains(QLatin1Char('/')))
+                out << path.mid(prefix.size());
+        }
+        out.sort();
+        return out;
+    }
+
+    QByteArray ListingOf(const QString& folder) const
+    {
+        const QString prefix = folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/');
+        QByteArray listing = "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 .\r\n"
+                             "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 ..\r\n";
+        for (const QString& name : Children(folder)) {
+            const QString path = prefix + name;
+            if (Folders.contains(path))
+                listing += "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 " + name.toUtf8() + "\r\n";
+            else
+                listing += "-rw-r--r--    1 1000     1000 " + QByteArray::number(Files.value(path).size()).rightJustified(12)
+                           + " Jan 02  2020 " + name.toUtf8() + "\r\n";
+        }
+        return listing + ExtraListing.value(folder);
+    }
+
+    void AddFile(const QString& path, const QByteArray& content)
+    {
+        Files.insert(path, content);
+        AddFolder(QFileInfo(path).path());
+    }
+
+    void AddFolder(const QString& path)
+    {
+        for (QString folder = path; folder != QStringLiteral("/"); folder = QFileInfo(folder).path())
+            Folders.insert(folder);
+    }
+
+    FakeFtpServer& Server;
+    QSet<QString> Folders;
+    QMap<QString, QByteArray> Files;
+    QHash<QString, QByteArray> ExtraListing;
+    qint64 Restart = 0;
+    QString RenameFrom;
+    qint64 CutDownloadAt = -1; // the data connection ends after this many bytes
+    qint64 CutUploadAt = -1;
+    bool HoldDownload = false;
+    QString SlowCwd; // its change of folder is answered late
+};
+
+bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!rec.Has(name) && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return rec.Has(name);
+}
+
+// A connection logged in to the scripted server, in "/".
+struct Session
+{
+    explicit Session(FakeFtpServer& server)
+    {
+        Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, FakeAccount(server.Port()), -1);
+        Socket->Connect();
+        Ready = WaitFor(Rec, QStringLiteral("DirectoryListComplete"));
+        Rec.Clear();
+    }
+    QString Log() const { return Rec.Events.join(QLatin1Char('\n')); }
+
+    EventRecorder Rec;
+    std::unique_ptr<FTP_CommandSocket> Socket;
+    bool Ready = false;
+};
+
+} // namespace
+
+class FTP_TasksTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+
+    QString LocalFolder()
+    {
+        static int n = 0;
+        const QString path = Local.filePath(QStringLiteral("f%1").arg(++n));
+        QDir().mkpath(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(Local.isValid());
+        App().Prefs_CreateFolders();
+        App().Prefs_TextFile_Ext = QStringLiteral("txt");
+    }
+
+    // Owner and group: one command per part, in order; each part gets its own reply.
+    void ownerAndGroup_data()
+    {
+        QTest::addColumn<QString>("process");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("firstReply");
+        QTest::addColumn<QStringList>("commands");
+        QTest::newRow("owner and group") << QStringLiteral("Owner;Group") << QStringLiteral("alice;staff") << QByteArray()
+                                         << QStringList{QStringLiteral("SITE CHOWN alice a.txt"), QStringLiteral("SITE CHGRP staff a.txt")};
+        QTest::newRow("no group given") << QStringLiteral("Owner;Group") << QStringLiteral("alice") << QByteArray()
+                                        << QStringList{QStringLiteral("SITE CHOWN alice a.txt"), QStringLiteral("SITE CHGRP  a.txt")};
+        QTest::newRow("first part answered 250") << QStringLiteral("Owner;Group") << QStringLiteral("alice;staff")
+                                                 << QByteArray("250 SITE CHOWN done.\r\n")
+                                                 << QStringList{QStringLiteral("SITE CHOWN alice a.txt"), QStringLiteral("SITE CHGRP staff a.txt")};
+        QTest::newRow("owner") << QStringLiteral("Owner") << QStringLiteral("bob") << QByteArray()
+                               << QStringList{QStringLiteral("SITE CHOWN bob a.txt")};
+        QTest::newRow("group") << QStringLiteral("Group") << QStringLiteral("users") << QByteArray()
+                               << QStringList{QStringLiteral("SITE CHGRP users a.txt")};
+    }
+
+    void ownerAndGroup()
+    {
+        QFETCH(QString, process);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, firstReply);
+        QFETCH(QStringList, commands);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a.txt"), "a");
+        tree.AddFile(QStringLiteral("/b.txt"), "b");
+        Session s(server);
+        QVERIFY(s.Ready);
+        if (!firstReply.isEmpty())
+            server.FailNext(QStringLiteral("SITE"), firstReply);
+        const qsizetype before = server.Commands.size();
+        // Two rows of one batch: the second joins the first.
+        for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+            if (process == u"Owner;Group")
+                s.Socket->SetOwnerAndGroup(name, false, value, false, QString());
+            else if (process == u"Owner")
+                s.Socket->SetOwner(name, false, value, false, QString());
+            else
+                s.Socket->SetGroup(name, false, value, false, QString());
+        }
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("BatchProcessComplete")), qPrintable(s.Log()));
+        const QStringList site = server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^SITE ")));
+        QStringList second = commands;
+        second.replaceInStrings(QStringLiteral("a.txt"), QStringLiteral("b.txt"));
+        QCOMPARE(site, commands + second);
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(BatchProcess|FileBatchProcessComplete)"))),
+                 (QStringList{QStringLiteral("BatchProcessInitiated:") + process,
+                              QStringLiteral("FileBatchProcessComplete:%1|a.txt|true").arg(process),
+                              QStringLiteral("FileBatchProcessComplete:%1|b.txt|true").arg(process),
+                              QStringLiteral("BatchProcessComplete")}));
+        QVERIFY(s.Rec.Milestones().indexOf(QStringLiteral("DirectoryListComplete"))
+                < s.Rec.Milestones().indexOf(QStringLiteral("BatchProcessComplete")));
+    }
+
+    // Every refusal, at every stage of every task: the task ends with its error events, reports
+    // no success, and the connection lists the next folder.
+    void errorReplies_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("argument");   // which command of that word is refused
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("expected"); // in this order, at the end
+        QTest::addColumn<QStringList>("forbidden");
+
+        const QStringList upFail = {QStringLiteral("UploadProcessComplete:false")};
+        const QStringList upNo = {QStringLiteral("UploadProcessComplete:true"), QStringLiteral("FileUploadComplete:f.bin|true|")};
+        auto up = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& file) {
+            const QString text = QString::fromUtf8(reply.mid(4).trimmed());
+            QTest::addRow("upload: %s", tag) << QStringLiteral("upload") << verb << arg << reply
+                                             << QStringList{QStringLiteral("FileUploadComplete:%1|false|%2").arg(file, text)} + upFail
+                                             << upNo;
+        };
+        up("CWD of the target folder", "CWD", "sub", "550 No such folder.\r\n", QStringLiteral("f.bin"));
+        up("TYPE", "TYPE", "I", "500 TYPE refused.\r\n", QStringLiteral("f.bin"));
+        up("SIZE", "SIZE", "f.bin", "502 SIZE not implemented.\r\n", QStringLiteral("f.bin"));
+        up("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("f.bin"));
+        up("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("f.bin"));
+        up("STOR", "STOR", "f.bin", "553 Could not create file.\r\n", QStringLiteral("f.bin"));
+        up("MKD of a folder", "MKD", "newdir", "550 Create directory operation failed.\r\n", QStringLiteral("newdir"));
+
+        const QStringList downFail = {QStringLiteral("DownloadProcessComplete:false")};
+        const QStringList downNo = {QStringLiteral("DownloadProcessComplete:true"), QStringLiteral("FileDownloadComplete:g.bin|true")};
+        auto down = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
+            QTest::addRow("download: %s", tag) << QStringLiteral("download") << verb << arg << reply
+                                               << QStringList{QStringLiteral("FileDownloadComplete:%1|false").arg(item)} + downFail
+                                               << downNo;
+        };
+        down("TYPE", "TYPE", "I", "504 TYPE refused.\r\n", QStringLiteral("g.bin"));
+        down("SIZE", "SIZE", "g.bin", "502 SIZE not implemented.\r\n", QStringLiteral("g.bin"));
+        down("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("g.bin"));
+        down("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("g.bin"));
+        down("RETR", "RETR", "g.bin", "550 Failed to open file.\r\n", QStringLiteral("g.bin"));
+        down("RETR aborted", "RETR", "g.bin", "150 Here.\r\n426 Connection closed; transfer aborted.\r\n", QStringLiteral("g.bin"));
+        down("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
+        down("LIST of a folder", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+
+        auto del = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
+            const QString text = QString::fromUtf8(reply.mid(4).trimmed());
+            QTest::addRow("delete: %s", tag) << QStringLiteral("delete") << verb << arg << reply
+                                             << QStringList{QStringLiteral("FileDeletionError:%1|%2").arg(item, text),
+                                                            QStringLiteral("DeletionProcessComplete")}
+                                             << (QString::fromLatin1(verb) == u"DELE" ? QStringList{QStringLiteral("FileDeletionComplete:") + item}
+                                                                                     : QStringList{QStringLiteral("DeletionProcessCancelled")});
+        };
+        del("DELE", "DELE", "x", "550 Permission denied.\r\n", QStringLiteral("x"));
+        del("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
+        // (A listed folder's first row completes when its listing is done; its second row is
+        // the one that fails here.)
+        del("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("d"));
+        del("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+        del("RMD", "RMD", "//d", "550 Remove directory operation failed.\r\n", QStringLiteral("d"));
+
+        auto ren = [&](const char* tag, const char* verb, const QByteArray& reply) {
+            const QString text = QString::fromUtf8(reply.mid(4).trimmed());
+            QTest::addRow("rename: %s", tag) << QStringLiteral("rename") << verb << "" << reply
+                                             << QStringList{QStringLiteral("FileRenamingCancelled:x|y|0"),
+                                                            QStringLiteral("FileRenamingError:x|") + text}
+                                             << QStringList{QStringLiteral("FileRenamingComplete")};
+        };
+        ren("TYPE", "TYPE", "500 TYPE refused.\r\n");
+        ren("SIZE", "SIZE", "502 SIZE not implemented.\r\n");
+        ren("RNFR", "RNFR", "550 No such file.\r\n");
+        ren("RNTO", "RNTO", "553 Not allowed.\r\n");
+
+        QTest::addRow("new folder: MKD") << QStringLiteral("mkdir") << "MKD" << "" << QByteArray("550 Exists.\r\n")
+                                         << QStringList{QStringLiteral("DirectoryCreationError:nd|Exists.")}
+                                         << QStringList{QStringLiteral("DirectoryCreationComplete")};
+
+        auto batch = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
+            QTest::addRow("permissions: %s", tag) << QStringLiteral("batch") << verb << arg << reply
+                                                  << QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|%1|false").arg(item),
+                                                                 QStringLiteral("BatchProcessComplete")}
+                                                  << QStringList{QStringLiteral("BatchProcessCancelled")};
+        };
+        batch("SITE", "SITE", "x", "500 Unknown SITE command.\r\n", QStringLiteral("x"));
+        batch("CWD", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
+        batch("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+
+        auto size = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+            QTest::addRow("folder size: %s", tag) << QStringLiteral("size") << verb << arg << reply
+                                                  << QStringList{QStringLiteral("FolderSizeError:5")}
+                                                  << QStringList{QStringLiteral("FolderSizeComplete")};
+        };
+        size("CWD", "CWD", "d", "550 Failed to change directory.\r\n");
+        size("PASV", "PASV", "", "425 No data connection.\r\n");
+        size("LIST", "LIST", "", "450 No listing.\r\n");
+    }
+
+    void errorReplies()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, verb);
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, forbidden);
+
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/x"), "x");
+        tree.AddFile(QStringLiteral("/g.bin"), QByteArray(1000, 'g'));
+        tree.AddFile(QStringLiteral("/d/inner.bin"), "i");
+        tree.AddFolder(QStringLiteral("/d/e"));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), QByteArray(3000, 'f')));
+        QVERIFY(WriteFile(local + QStringLiteral("/newdir/n.bin"), "n"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileUploadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        if (verb == u"REST") {
+            // Resume is what sends "REST": half the file is on the other side already.
+            tree.AddFile(QStringLiteral("/f.bin"), QByteArray(1500, 'f'));
+            QVERIFY(WriteFile(local + QStringLiteral("/g.bin"), QByteArray(500, 'g')));
+        }
+        server.FailNext(verb, reply, argument);
+        const qsizetype before = server.Commands.size();
+
+        QString end;
+        if (task == u"upload") {
+            if (argument == u"newdir")
+                s.Socket->Upload(QFileInfo(local + QStringLiteral("/newdir")), QString(), false, QString());
+            else
+                s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), argument == u"sub" ? QStringLiteral("/sub") : QString(),
+                                 false, QString());
+            end = QStringLiteral("UploadProcessComplete");
+        } else if (task == u"download") {
+            if (argument == u"d" || verb == u"LIST")
+                s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
+            else
+                s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 1000), QFileInfo(local), QString(), QString(), QString());
+            end = QStringLiteral("DownloadProcessComplete");
+        } else if (task == u"delete") {
+            const bool file = argument == u"x";
+            s.Socket->Delete(file ? QStringLiteral("x") : QStringLiteral("d"), !file, QString());
+            end = QStringLiteral("DeletionProcessComplete");
+        } else if (task == u"rename") {
+            s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y"), 0, nullptr);
+            end = QStringLiteral("FileRenamingError");
+        } else if (task == u"mkdir") {
+            s.Socket->CreateDirectory(QStringLiteral("nd"));
+            end = QStringLiteral("DirectoryCreationError");
+        } else if (task == u"batch") {
+            const bool file = argument == u"x";
+            s.Socket->SetPermissions(file ? QStringLiteral("x") : QStringLiteral("d"), !file, QStringLiteral("600"), true, QString());
+            end = QStringLiteral("BatchProcessComplete");
+        } else {
+            s.Socket->FolderSize(Entry(QStringLiteral("d"), true), nullptr, 5, QString(), QString());
+            end = QStringLiteral("FolderSizeError");
+        }
+        QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
+        QTest::qWait(150);
+        // The refusal was met where it was meant.
+        QVERIFY2(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^") + verb)).size() >= 1,
+                 qPrintable(server.Commands.mid(before).join(QLatin1Char('|'))));
+        const QStringList milestones = s.Rec.Milestones();
+        qsizetype from = 0;
+        for (const QString& e : expected) {
+            from = milestones.indexOf(e, from);
+            QVERIFY2(from >= 0, qPrintable(e + QStringLiteral("\n---\n") + milestones.join(QLatin1Char('\n'))));
+        }
+        for (const QString& e : forbidden)
+            QVERIFY2(!s.Rec.Has(e) && s.Rec.IndexOfPrefix(e) < 0, qPrintable(e + QStringLiteral("\n---\n") + milestones.join(QLatin1Char('\n'))));
+        QVERIFY(!s.Rec.Has(QStringLiteral("SocketError")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+
+        // Still usable: the next folder is listed.
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/d"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/d"));
+        QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+    }
+
+    // A data connection that ends before the whole file has passed, whatever the server says
+    // afterwards: the file failed.
+    void dataConnectionEndsEarly()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/g.bin"), RandomBytes(200000, 5));
+        tree.CutDownloadAt = 70000;
+        tree.CutUploadAt = 100000;
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/up.bin"), RandomBytes(3 * 1024 * 1024, 6)));
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 200000), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                 (QStringList{QStringLiteral("FileDownloadComplete:g.bin|false"), QStringLiteral("DownloadProcessComplete:false")}));
+
+        s.Rec.Clear();
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileUploadComplete|UploadProcessComplete)"))),
+                 (QStringList{QStringLiteral("FileUploadComplete:up.bin|false|File partially uploaded."),
+                              QStringLiteral("UploadProcessComplete:false")}));
+        QCOMPARE(tree.Files.value(QStringLiteral("/up.bin")).size(), 100000);
+    }
+
+    // A download stopped inside a folder of the tree: the batch ends as cancelled back in the
+    // folder it started from, and the next task acts there.
+    void abortInsideFolder()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/d/sub/slow.bin"), QByteArray(100000, 's'));
+        tree.AddFile(QStringLiteral("/x"), "x");
+        tree.HoldDownload = true;
+        const QString local = LocalFolder();
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FileDownloadAccepted:slow.bin")), qPrintable(s.Log()));
+        QTRY_VERIFY(s.Rec.Progress.value(QStringLiteral("slow.bin")) > 0);
+        s.Socket->AbortProcess();
+        s.Socket->AbortProcess();
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
+        QTest::qWait(200);
+        QCOMPARE(s.Rec.Count(QStringLiteral("DownloadProcessCancelled")), 1);
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileDownloadComplete:slow.bin|true")));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+        QCOMPARE(server.Cwd, QStringLiteral("/"));
+
+        // Stopped while its change into the folder is under way: the server did change folder.
+        tree.SlowCwd = QStringLiteral("d");
+        s.Rec.Clear();
+        s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
+        QTRY_VERIFY(server.Commands.last() == QStringLiteral("CWD d"));
+        s.Socket->AbortProcess();
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
+        QTest::qWait(500);
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+        QCOMPARE(server.Cwd, QStringLiteral("/"));
+
+        s.Rec.Clear();
+        s.Socket->Delete(QStringLiteral("x"), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/x")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileDeletionError")));
+    }
+
+    // Names no folder can hold, in the listing of a folder being downloaded or deleted, are
+    // logged and left alone: no command names them and nothing lands outside the target.
+    void hostileNamesInRecursiveWork_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("download") << true;
+        QTest::newRow("delete") << false;
+    }
+
+    void hostileNamesInRecursiveWork()
+    {
+        QFETCH(bool, download);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/d/ok.txt"), "fine\r\n");
+        const QByteArray file = "-rw-r--r--    1 1000     1000           10 Jan 02  2020 ";
+        const QByteArray dir = "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 ";
+        tree.ExtraListing.insert(QStringLiteral("/d"), file + "../escape.txt\r\n" + file + "a/b\r\n" + file + "x\ry\r\n"
+                                                         + dir + "/etc\r\n" + file + QByteArray("nul\0x", 5) + "\r\n");
+        const QString parent = LocalFolder();
+        const QString target = parent + QStringLiteral("/target");
+        QVERIFY(QDir().mkpath(target));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const qsizetype before = server.Commands.size();
+        if (download)
+            s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(target), QString(), QString(), QString());
+        else
+            s.Socket->Delete(QStringLiteral("d"), true, QString());
+        QVERIFY2(WaitFor(s.Rec, download ? QStringLiteral("DownloadProcessComplete") : QStringLiteral("DeletionProcessComplete")),
+                 qPrintable(s.Log()));
+        QTest::qWait(100);
+
+        const QStringList sent = server.Commands.mid(before);
+        for (const QString& command : sent) {
+            QVERIFY2(!command.contains(QStringLiteral("escape")) && !command.contains(QStringLiteral("a/b"))
+                         && !command.contains(QStringLiteral("etc")) && !command.contains(QLatin1Char('\r'))
+                         && !command.contains(QStringLiteral("nul")),
+                     qPrintable(command));
+        }
+        // Every entry was logged, the refused ones too.
+        QCOMPARE(s.Rec.Count(QStringLiteral("DataTransferResponse")), 6);
+        if (download) {
+            QVERIFY(sent.contains(QStringLiteral("RETR ok.txt")));
+            QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^RETR "))).size(), 1);
+            QCOMPARE(TreeHashes(parent), (QMap<QString, QByteArray>{{QStringLiteral("target"), "<folder>"},
+                                                                    {QStringLiteral("target/d"), "<folder>"},
+                                                                    {QStringLiteral("target/d/ok.txt"), Sha256(target + QStringLiteral("/d/ok.txt"))}}));
+            QCOMPARE(ReadFile(target + QStringLiteral("/d/ok.txt")), QByteArray("fine\n"));
+            QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        } else {
+            QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))),
+                     (QStringList{QStringLiteral("DELE ok.txt"), QStringLiteral("RMD //d")}));
+            QVERIFY(!tree.Folders.contains(QStringLiteral("/d")));
+        }
+    }
+
+    // Paths: a folder whose name begins like the current one is not taken for a folder inside
+    // it; a nested download steps out of its tree with one change of folder.
+    void folderWalks()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/w/a/b/deep.bin"), "deep");
+        tree.AddFolder(QStringLiteral("/w/tree/house"));
+        tree.AddFolder(QStringLiteral("/w/treehouse"));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/house.bin"), "house"));
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        s.Socket->ChangeDirectory(QStringLiteral("/w/tree"));
+        QVERIFY(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")));
+        s.Rec.Clear();
+        qsizetype before = server.Commands.size();
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/house.bin")), QStringLiteral("/w/treehouse"), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(tree.Files.value(QStringLiteral("/w/treehouse/house.bin")), QByteArray("house"));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/w/tree/house/house.bin")));
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^CWD "))),
+                 (QStringList{QStringLiteral("CWD /w/treehouse"), QStringLiteral("CWD /w/tree")}));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/w/tree"));
+
+        s.Socket->ChangeDirectory(QStringLiteral("/w"));
+        QVERIFY(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")));
+        const QString down = LocalFolder();
+        s.Rec.Clear();
+        before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("a"), true), QFileInfo(down), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^CWD "))),
+                 (QStringList{QStringLiteral("CWD a"), QStringLiteral("CWD b"), QStringLiteral("CWD /w")}));
+        QCOMPARE(ReadFile(down + QStringLiteral("/a/b/deep.bin")), QByteArray("deep"));
+        QCOMPARE(s.Rec.Count(QStringLiteral("FileDownloadComplete:a|true")), 2);
+        QCOMPARE(s.Rec.Count(QStringLiteral("FileDownloadComplete:b|true")), 1);
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/w"));
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_TasksTest)
+#include "tst_FTP_Tasks.moc"

@@ -1,0 +1,914 @@
+// The engine's file work against the vsftpd fixtures, FTP and FTPES: uploads and downloads of
+// whole trees checked by SHA-256, transfer types, resume after an abort, the file-exists answers,
+// recursive deletion, rename, new items, permissions, folder size, duplicate, move and open, and
+// local file-system failures. Each test works in a folder of its own inside the fixture's root
+// (other tests write there meanwhile) and reads the server's side straight from its disk.
+#include "EventRecorder.h"
+#include "TransferTestSupport.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+const QString kFtpes = QStringLiteral("vsftpd_ftpes");
+const QString kFtps = QStringLiteral("vsftpd_ftps");
+constexpr int kWaitMs = 60000;
+
+QString FixtureRoot(const QString& fixture)
+{
+    return QFileInfo(ServerValue(fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
+}
+
+QString OwnRoot(const QString& fixture)
+{
+    return FixtureRoot(fixture) + QStringLiteral("/quobra-transfers-%1").arg(QCoreApplication::applicationPid());
+}
+
+FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size = 0)
+{
+    auto item = std::make_shared<FTP_DirectoryItem>();
+    item->Name = name;
+    item->Folder = folder;
+    item->Size = quint64(size);
+    return item;
+}
+
+QByteArray Crlf(QByteArray text)
+{
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    text.replace("\n", "\r\n");
+    return text;
+}
+
+// One logged-in connection into a folder of the fixture.
+class Session
+{
+public:
+    Session(const QString& fixture, qint64 protocol, const QString& folder, bool passive = true)
+    {
+        auto account = std::make_shared<FTP_Server>(
+            QStringLiteral("test"), ServerValue(fixture, QStringLiteral("HOST")),
+            ServerValue(fixture, QStringLiteral("PORT")).toLongLong(), QString(), folder, passive,
+            ServerValue(fixture, QStringLiteral("USER")), ServerValue(fixture, QStringLiteral("PASSWORD")), protocol,
+            qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false,
+            qint64(FTP_Server::LoginPassword), QString());
+        Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, account, -1);
+        Socket->Connect();
+        Ready = Wait(QStringLiteral("DirectoryListComplete")) && Socket->GetCurrentPath() == folder;
+        Rec.Clear();
+    }
+
+    bool Wait(const QString& event, int timeoutMs = kWaitMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!Rec.Has(event) && timer.elapsed() < timeoutMs)
+            QTest::qWait(5);
+        return Rec.Has(event);
+    }
+
+    // Lists folder again: the connection is still good for work.
+    bool Lists(const QString& folder)
+    {
+        Rec.Clear();
+        Socket->ChangeDirectory(folder);
+        return Wait(QStringLiteral("DirectoryListComplete")) && Socket->GetCurrentPath() == folder
+            && !Rec.Has(QStringLiteral("CommandError"));
+    }
+
+    QString Log() const { return Rec.Events.join(QLatin1Char('\n')); }
+
+    EventRecorder Rec;
+    std::unique_ptr<FTP_CommandSocket> Socket;
+    bool Ready = false;
+};
+
+// The window's side of the file-exists question: answers from a script, and an answer given
+// with "apply to all" stands for the rest of the batch, not longer.
+class Answerer
+{
+public:
+    struct Answer
+    {
+        qint64 Value;
+        bool ApplyToAll;
+    };
+
+    explicit Answerer(EventRecorder& rec)
+    {
+        for (auto* slot : {&rec.Handler.UploadProcessInitiated, &rec.Handler.UploadProcessCancelled,
+                           &rec.Handler.DownloadProcessInitiated, &rec.Handler.DownloadProcessCancelled}) {
+            const auto record = *slot;
+            *slot = [this, record] {
+                record();
+                Remembered.reset();
+            };
+        }
+        for (auto* slot : {&rec.Handler.UploadProcessComplete, &rec.Handler.DownloadProcessComplete}) {
+            const auto record = *slot;
+            *slot = [this, record](bool ok) {
+                record(ok);
+                Remembered.reset();
+            };
+        }
+        auto ask = [this](const QFileInfo& file) {
+            Asked << file.fileName();
+            if (Remembered)
+                return *Remembered;
+            Shown << file.fileName();
+            const Answer a = Script.isEmpty() ? Answer {0, false} : Script.takeFirst();
+            if (a.ApplyToAll)
+                Remembered = a.Value;
+            return a.Value;
+        };
+        rec.Handler.FileUploadOverwrite = ask;
+        rec.Handler.FileDownloadOverwrite = ask;
+    }
+
+    QList<Answer> Script;
+    // Every question the engine asked, and those the window showed (not answered from memory).
+    QStringList Asked;
+    QStringList Shown;
+    std::optional<qint64> Remembered;
+};
+
+void AddProtocolRows()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<qint64>("protocol");
+    QTest::newRow("FTP") << kFtps << qint64(0);
+    QTest::newRow("FTPES") << kFtpes << qint64(1);
+}
+
+} // namespace
+
+class FTP_TransfersTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+
+    // A fresh folder of this test case inside the fixture's root, owned by the server's user.
+    QString RemoteFolder(const QString& fixture)
+    {
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        const QString folder = OwnRoot(fixture) + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
+                             + QLatin1Char('-') + tag;
+        QDir(folder).removeRecursively();
+        if (!QDir().mkpath(folder) || !GiveOwnership(OwnRoot(fixture), FixtureRoot(fixture)))
+            return QString();
+        return folder;
+    }
+
+    // Remote content made on the server's disk, owned by the server's user.
+    bool PutRemote(const QString& fixture, const QString& path, const QByteArray& content)
+    {
+        return WriteFile(path, content) && GiveOwnership(OwnRoot(fixture), FixtureRoot(fixture));
+    }
+
+    QString LocalFolder(const QString& name)
+    {
+        const QString path = Local.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+                                            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
+                                            + QLatin1Char('-') + name);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const QString& fixture : {kFtpes, kFtps}) {
+            if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+        }
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        for (const QString& fixture : {kFtpes, kFtps})
+            config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
+        QSslConfiguration::setDefaultConfiguration(config);
+        App().Prefs_CreateFolders();
+        QVERIFY(!App().Folder_Temporary.isEmpty());
+        App().Prefs_TextFile_Ext = QStringLiteral("txt,html,ini");
+        QVERIFY(Local.isValid());
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& fixture : {kFtpes, kFtps})
+            QDir(OwnRoot(fixture)).removeRecursively();
+    }
+
+    // A local tree up and down again: every file arrives with its own bytes, folders (the empty
+    // one too) are made, and an invisible file inside a folder stays at home.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<qint64>("protocol");
+        QTest::addColumn<bool>("passive");
+        QTest::newRow("FTP passive") << kFtps << qint64(0) << true;
+        QTest::newRow("FTP active") << kFtps << qint64(0) << false;
+        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true;
+        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        QFETCH(bool, passive);
+
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const QString tree = LocalFolder(QStringLiteral("up")) + QStringLiteral("/tree");
+        const QByteArray text = QStringLiteral("Grüße\nzweite Zeile\n\nletzte ✓\n").toUtf8();
+        QVERIFY(WriteFile(tree + QStringLiteral("/big.bin"), RandomBytes(5 * 1024 * 1024, 1)));
+        QVERIFY(WriteFile(tree + QStringLiteral("/chunk.bin"), RandomBytes(524288, 2)));
+        QVERIFY(WriteFile(tree + QStringLiteral("/chunk plus one.bin"), RandomBytes(524289, 3)));
+        QVERIFY(WriteFile(tree + QStringLiteral("/zero.bin"), QByteArray()));
+        QVERIFY(WriteFile(tree + QStringLiteral("/Grüße ✓ notes.txt"), text));
+        QVERIFY(WriteFile(tree + QStringLiteral("/nested/readme.txt"), "read me\n"));
+        QVERIFY(WriteFile(tree + QStringLiteral("/nested/deeper/deep.bin"), RandomBytes(1000, 4)));
+        QVERIFY(WriteFile(tree + QStringLiteral("/nested/.secret"), "not for the server\n"));
+        QVERIFY(WriteFile(tree + QStringLiteral("/.config/settings.ini"), "[a]\nb=1\n"));
+        QVERIFY(QDir().mkpath(tree + QStringLiteral("/empty")));
+
+        Session s(fixture, protocol, remote, passive);
+        QVERIFY(s.Ready);
+        s.Socket->Upload(QFileInfo(tree), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(s.Rec.Count(QStringLiteral("UploadProcessComplete")), 1);
+        QVERIFY(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:.*\\|false\\|"))).isEmpty());
+        QCOMPARE(s.Rec.Progress.value(QStringLiteral("big.bin")), qint64(5 * 1024 * 1024));
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+
+        // The server's copy: binary files byte for byte, text files with CR LF line ends, the
+        // invisible file left out, the invisible folder's visible file sent.
+        QMap<QString, QByteArray> expected = TreeHashes(tree);
+        expected.remove(QStringLiteral("nested/.secret"));
+        QMap<QString, QByteArray> onServer = TreeHashes(remote + QStringLiteral("/tree"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/Grüße ✓ notes.txt")), Crlf(text));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/nested/readme.txt")), QByteArray("read me\r\n"));
+        for (const QString& textFile : {QStringLiteral("Grüße ✓ notes.txt"), QStringLiteral("nested/readme.txt"),
+                                        QStringLiteral(".config/settings.ini")}) {
+            expected.remove(textFile);
+            onServer.remove(textFile);
+        }
+        QCOMPARE(onServer, expected);
+
+        // And down again into another folder: identical to what was sent.
+        const QString down = LocalFolder(QStringLiteral("down"));
+        s.Rec.Clear();
+        s.Socket->Download(Entry(QStringLiteral("tree"), true), QFileInfo(down), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileDownloadComplete:.*\\|false$"))).isEmpty());
+        QCOMPARE(s.Rec.Progress.value(QStringLiteral("big.bin")), qint64(5 * 1024 * 1024));
+        expected = TreeHashes(tree);
+        expected.remove(QStringLiteral("nested/.secret"));
+        QCOMPARE(TreeHashes(down + QStringLiteral("/tree")), expected);
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+        QCOMPARE(s.Rec.Count(QStringLiteral("SocketError")), 0);
+        QCOMPARE(s.Rec.Count(QStringLiteral("DataTransferError")), 0);
+    }
+
+    // "A" sends line ends as CR LF and stores them as LF; "I" moves bytes as they are; the
+    // automatic mode follows the text-file extensions.
+    void transferTypes_data() { AddProtocolRows(); }
+
+    void transferTypes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("files"));
+        const QByteArray mixed("one\ntwo\r\nthree\rfour\n");
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        QString mode;
+        s.Rec.Handler.TransferType = [&] { return mode; };
+
+        struct Case
+        {
+            QString Mode;
+            QString Name;
+            QByteArray Stored;
+        };
+        const QList<Case> uploads = {
+            {QStringLiteral("A"), QStringLiteral("forced.bin"), Crlf(mixed)},
+            {QStringLiteral("I"), QStringLiteral("forced.txt"), mixed},
+            {QString(), QStringLiteral("auto.TXT"), Crlf(mixed)},
+            {QString(), QStringLiteral("auto.bin"), mixed},
+            {QString(), QStringLiteral("no extension"), mixed},
+        };
+        for (const Case& c : uploads) {
+            QVERIFY(WriteFile(local + QLatin1Char('/') + c.Name, mixed));
+            mode = c.Mode;
+            s.Rec.Clear();
+            s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + c.Name), QString(), false, QString());
+            QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+            QCOMPARE(ReadFile(remote + QLatin1Char('/') + c.Name), c.Stored);
+            // The type in force when "STOR" went out.
+            const QStringList sent = s.Rec.CommandsSent;
+            const qsizetype stor = sent.indexOf(QStringLiteral("STOR ") + c.Name);
+            QVERIFY(stor > 0);
+            const QString type = sent.mid(0, stor).filter(QRegularExpression(QStringLiteral("^TYPE "))).last();
+            QCOMPARE(type, c.Stored == mixed ? QStringLiteral("TYPE I") : QStringLiteral("TYPE A"));
+        }
+
+        const QByteArray onServer("x\r\ny\r\nlast");
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/crlf.txt"), onServer));
+        const QList<Case> downloads = {
+            {QString(), QStringLiteral("auto"), QByteArray("x\ny\nlast")},
+            {QStringLiteral("I"), QStringLiteral("binary"), onServer},
+            {QStringLiteral("A"), QStringLiteral("text"), QByteArray("x\ny\nlast")},
+        };
+        for (const Case& c : downloads) {
+            const QString into = LocalFolder(c.Name);
+            mode = c.Mode;
+            s.Rec.Clear();
+            s.Socket->Download(Entry(QStringLiteral("crlf.txt"), false, onServer.size()), QFileInfo(into), QString(),
+                               QString(), QString());
+            QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+            QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+            QCOMPARE(ReadFile(into + QStringLiteral("/crlf.txt")), c.Stored);
+        }
+    }
+
+    // A large download and upload stopped half way: the batch ends as cancelled, nothing is
+    // reported complete, the connection lists again; then each resumes from what arrived and
+    // ends identical.
+    void abortThenResume_data() { AddProtocolRows(); }
+
+    void abortThenResume()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const qint64 size = 96 * 1024 * 1024;
+        const QByteArray content = RandomBytes(size, 7);
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/large.bin"), content));
+        const QString local = LocalFolder(QStringLiteral("files"));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+        bool abortAsked = false;
+        const auto record = s.Rec.Handler.DataTransferProgress;
+        s.Rec.Handler.DataTransferProgress = [&](const QString& name, qint64 bytes, qint64 itemSize, const QString& task,
+                                                 qint64 row, qint64 number, qint64 count) {
+            record(name, bytes, itemSize, task, row, number, count);
+            if (!abortAsked && s.Rec.Progress.value(name) >= 4 * 1024 * 1024) {
+                abortAsked = true;
+                QTimer::singleShot(0, s.Socket.get(), [&] { s.Socket->AbortProcess(); });
+            }
+        };
+
+        // Download, stopped.
+        s.Socket->Download(Entry(QStringLiteral("large.bin"), false, size), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
+        QTest::qWait(200);
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileDownloadComplete")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete")));
+        const qint64 partial = QFileInfo(local + QStringLiteral("/large.bin")).size();
+        QVERIFY2(partial > 0 && partial < size, qPrintable(QString::number(partial)));
+        QVERIFY(s.Lists(remote));
+        QVERIFY(s.Rec.Has(QStringLiteral("DirectoryListItem:large.bin")));
+
+        // Resumed: "REST" with the local length, and the first progress step is that length.
+        s.Rec.Clear();
+        abortAsked = true;
+        window.Script = {{2, false}};
+        s.Socket->Download(Entry(QStringLiteral("large.bin"), false, size), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY(s.Rec.CommandsSent.contains(QStringLiteral("REST %1").arg(partial)));
+        QCOMPARE(s.Rec.FirstProgress.value(QStringLiteral("large.bin")), partial);
+        QCOMPARE(Sha256(local + QStringLiteral("/large.bin")), Sha256(remote + QStringLiteral("/large.bin")));
+
+        // Upload, stopped.
+        QVERIFY(WriteFile(local + QStringLiteral("/up.bin"), content));
+        s.Rec.Clear();
+        abortAsked = false;
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessCancelled")), qPrintable(s.Log()));
+        QTest::qWait(200);
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("UploadProcessComplete")));
+        QVERIFY(s.Lists(remote));
+        const qint64 sent = QFileInfo(remote + QStringLiteral("/up.bin")).size();
+        QVERIFY2(sent > 0 && sent < size, qPrintable(QString::number(sent)));
+
+        // Resumed from the server's length.
+        s.Rec.Clear();
+        abortAsked = true;
+        window.Script = {{2, false}};
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QVERIFY(s.Rec.CommandsSent.contains(QStringLiteral("REST %1").arg(sent)));
+        QCOMPARE(s.Rec.FirstProgress.value(QStringLiteral("up.bin")), sent);
+        QCOMPARE(Sha256(remote + QStringLiteral("/up.bin")), Sha256(local + QStringLiteral("/up.bin")));
+    }
+
+    // "Resume" of a text file sends it whole: its line ends make byte offsets wrong.
+    void textFilesResumeWhole()
+    {
+        const QString remote = RemoteFolder(kFtps);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("files"));
+        QVERIFY(PutRemote(kFtps, remote + QStringLiteral("/down.txt"), "alpha\r\nbeta\r\ngamma\r\n"));
+        QVERIFY(WriteFile(local + QStringLiteral("/down.txt"), "alpha\n"));
+        QVERIFY(PutRemote(kFtps, remote + QStringLiteral("/up.txt"), "one\r\n"));
+        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), "one\ntwo\nthree\n"));
+
+        Session s(kFtps, 0, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+        window.Script = {{2, false}};
+        s.Socket->Download(Entry(QStringLiteral("down.txt"), false, 20), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(ReadFile(local + QStringLiteral("/down.txt")), QByteArray("alpha\nbeta\ngamma\n"));
+        window.Script = {{2, false}};
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/up.txt")), QByteArray("one\r\ntwo\r\nthree\r\n"));
+        QCOMPARE(window.Asked, (QStringList{QStringLiteral("down.txt"), QStringLiteral("up.txt")}));
+        QVERIFY(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^REST "))).isEmpty());
+    }
+
+    // The answers to "the file exists": replace, skip, stop (the rest of the batch not done),
+    // and "apply to all", which holds for the rest of its own batch only.
+    void fileExistsAnswers_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<QList<int>>("answers");   // answer, apply-to-all flag, ...
+        QTest::addColumn<QString>("result");       // per file: N new, O old
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("stopped");
+        for (bool upload : {true, false}) {
+            const char* way = upload ? "upload" : "download";
+            QTest::addRow("%s: replace each", way) << upload << QList<int>{1, 0, 1, 0, 1, 0, 1, 0} << "NNNN" << 4 << false;
+            QTest::addRow("%s: skip one", way) << upload << QList<int>{1, 0, 0, 0, 1, 0, 1, 0} << "NONN" << 4 << false;
+            QTest::addRow("%s: stop at the second", way) << upload << QList<int>{1, 0, -1, 0} << "NOOO" << 2 << true;
+            QTest::addRow("%s: replace all", way) << upload << QList<int>{1, 1} << "NNNN" << 1 << false;
+            QTest::addRow("%s: skip all after one", way) << upload << QList<int>{1, 0, 0, 1} << "NOOO" << 2 << false;
+        }
+    }
+
+    void fileExistsAnswers()
+    {
+        QFETCH(bool, upload);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, result);
+        QFETCH(int, questions);
+        QFETCH(bool, stopped);
+
+        const QString remote = RemoteFolder(kFtpes);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("files"));
+        const QStringList names = {QStringLiteral("f1.bin"), QStringLiteral("f2.bin"), QStringLiteral("f3.bin"),
+                                   QStringLiteral("f4.bin")};
+        const QString source = upload ? local : remote;
+        const QString target = upload ? remote : local;
+        auto fill = [&] {
+            for (const QString& name : names) {
+                if (!PutRemote(kFtpes, source + QLatin1Char('/') + name, "new " + name.toUtf8())
+                    || !PutRemote(kFtpes, target + QLatin1Char('/') + name, "old " + name.toUtf8()))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(fill());
+
+        Session s(kFtpes, 1, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+        auto run = [&] {
+            window.Asked.clear();
+            window.Shown.clear();
+            window.Script.clear();
+            for (qsizetype i = 0; i + 1 < answers.size(); i += 2)
+                window.Script << Answerer::Answer {answers[i], answers[i + 1] != 0};
+            s.Rec.Clear();
+            // One batch: the calls after the first join it, in order.
+            for (const QString& name : names) {
+                if (upload)
+                    s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name), QString(), false, QString());
+                else
+                    s.Socket->Download(Entry(name, false, 10), QFileInfo(local), QString(), QString(), QString());
+            }
+            const QString end = upload ? (stopped ? "UploadProcessCancelled" : "UploadProcessComplete")
+                                       : (stopped ? "DownloadProcessCancelled" : "DownloadProcessComplete");
+            return s.Wait(end);
+        };
+        QVERIFY2(run(), qPrintable(s.Log()));
+        QCOMPARE(window.Shown, names.mid(0, questions));
+        QCOMPARE(window.Asked, stopped ? names.mid(0, questions) : names);
+        for (int i = 0; i < names.size(); ++i) {
+            const QByteArray expected = (result[i] == QLatin1Char('N') ? "new " : "old ") + names[i].toUtf8();
+            QCOMPARE(ReadFile(target + QLatin1Char('/') + names[i]), expected);
+        }
+        const QString done = upload ? QStringLiteral("FileUploadComplete:%1|true|") : QStringLiteral("FileDownloadComplete:%1|true");
+        const QString skipped = upload ? QStringLiteral("FileUploadCancelled:%1") : QStringLiteral("FileDownloadSkipped:%1");
+        for (int i = 0; i < names.size(); ++i) {
+            const bool replaced = result[i] == QLatin1Char('N');
+            QCOMPARE(s.Rec.Has(done.arg(names[i])), replaced);
+            // A stop is no skip, and after it nothing is done.
+            QCOMPARE(s.Rec.Has(skipped.arg(names[i])), !replaced && !(stopped && i >= questions - 1));
+        }
+        QVERIFY(!window.Remembered);
+
+        // The same batch again: "apply to all" from the last batch is not applied, every
+        // question is asked afresh.
+        QVERIFY(fill());
+        answers = {0, 0, 0, 0, 0, 0, 0, 0};
+        stopped = false;
+        QVERIFY2(run(), qPrintable(s.Log()));
+        QCOMPARE(window.Shown, names);
+        for (const QString& name : names)
+            QCOMPARE(ReadFile(target + QLatin1Char('/') + name), "old " + name.toUtf8());
+    }
+
+    // Contents go before their folder, the entries of one listing in reverse listing order,
+    // and the start folder is listed again at the end.
+    void recursiveDelete_data() { AddProtocolRows(); }
+
+    void recursiveDelete()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/doomed/a.txt"), "a"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/doomed/sub/b.txt"), "b"));
+        QVERIFY(QDir().mkpath(remote + QStringLiteral("/doomed/sub/inner")));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/doomed/zz/c.txt"), "c"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/keep.txt"), "k"));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        s.Socket->Delete(QStringLiteral("doomed"), true, QString());
+        QVERIFY2(s.Wait(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/doomed")));
+        QVERIFY(QFileInfo::exists(remote + QStringLiteral("/keep.txt")));
+
+        QStringList removed;
+        for (const QString& command : s.Rec.CommandsSent) {
+            if (command.startsWith(QStringLiteral("DELE ")) || command.startsWith(QStringLiteral("RMD ")))
+                removed << command.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+                               + command.section(QLatin1Char(' '), 1).section(QLatin1Char('/'), -1);
+        }
+        QCOMPARE(removed, (QStringList{QStringLiteral("DELE c.txt"), QStringLiteral("RMD zz"), QStringLiteral("RMD inner"),
+                                       QStringLiteral("DELE b.txt"), QStringLiteral("RMD sub"), QStringLiteral("DELE a.txt"),
+                                       QStringLiteral("RMD doomed")}));
+        const QStringList milestones = s.Rec.Milestones();
+        QVERIFY(milestones.indexOf(QStringLiteral("DirectoryListComplete")) < milestones.indexOf(QStringLiteral("DeletionProcessComplete")));
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+        QVERIFY(s.Rec.Has(QStringLiteral("DirectoryListItem:keep.txt")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryListItem:doomed")));
+    }
+
+    // Rename to a free name and onto a taken one; a new folder and a new file.
+    void renameAndNewItems_data() { AddProtocolRows(); }
+
+    void renameAndNewItems()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/a.txt"), "a"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/c.txt"), "c"));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        QStringList overwriteAsked;
+        s.Rec.Handler.FileRenamingOverwrite = [&](const QString& oldName, const QString& newName, qint64, const DesktopWindow&) {
+            overwriteAsked << oldName + QLatin1Char('>') + newName;
+            return true;
+        };
+
+        s.Socket->Rename(QStringLiteral("a.txt"), QStringLiteral("b name.txt"), 3, nullptr);
+        QVERIFY2(s.Wait(QStringLiteral("FileRenamingComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("FileRenamingComplete:")), QStringLiteral("FileRenamingComplete:a.txt|b name.txt|3"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/b name.txt")), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/a.txt")));
+
+        s.Rec.Clear();
+        s.Socket->Rename(QStringLiteral("c.txt"), QStringLiteral("b name.txt"), 4, nullptr);
+        QVERIFY2(s.Wait(QStringLiteral("FileRenamingCancelled")), qPrintable(s.Log()));
+        QCOMPARE(overwriteAsked, QStringList{QStringLiteral("c.txt>b name.txt")});
+        QVERIFY(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^RNFR"))).isEmpty());
+        QCOMPARE(ReadFile(remote + QStringLiteral("/b name.txt")), QByteArray("a"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/c.txt")), QByteArray("c"));
+
+        s.Rec.Clear();
+        s.Socket->CreateDirectory(QStringLiteral("made here"));
+        QVERIFY2(s.Wait(QStringLiteral("DirectoryCreationComplete")), qPrintable(s.Log()));
+        QVERIFY(QFileInfo(remote + QStringLiteral("/made here")).isDir());
+        QStringList milestones = s.Rec.Milestones();
+        QVERIFY(milestones.contains(QStringLiteral("DirectoryListItem:made here")));
+        QCOMPARE(milestones.last(), QStringLiteral("DirectoryCreationComplete:made here"));
+
+        s.Rec.Clear();
+        s.Socket->NewFile(QStringLiteral("blank.html"));
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(QFileInfo(remote + QStringLiteral("/blank.html")).isFile());
+        QCOMPARE(QFileInfo(remote + QStringLiteral("/blank.html")).size(), 0);
+        milestones = s.Rec.Milestones();
+        QVERIFY(milestones.contains(QStringLiteral("DirectoryListItem:blank.html")));
+        QCOMPARE(milestones.last(), QStringLiteral("UploadProcessComplete:true"));
+    }
+
+    // "SITE CHMOD" on a file, a folder alone, and a folder with everything in it.
+    void permissions_data() { AddProtocolRows(); }
+
+    void permissions()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/f.txt"), "f"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/dir/x.txt"), "x"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/dir/sub/y.txt"), "y"));
+        for (const QString& path : {QStringLiteral("/f.txt"), QStringLiteral("/dir/x.txt"), QStringLiteral("/dir/sub/y.txt")})
+            QVERIFY(QFile::setPermissions(remote + path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        s.Socket->SetPermissions(QStringLiteral("f.txt"), false, QStringLiteral("600"), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("BatchProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(ModeOf(remote + QStringLiteral("/f.txt")), 0600);
+        QVERIFY(s.Rec.CommandsSent.contains(QStringLiteral("SITE CHMOD 600 f.txt")));
+        QVERIFY(s.Rec.Milestones().indexOf(QStringLiteral("DirectoryListComplete"))
+                < s.Rec.Milestones().indexOf(QStringLiteral("BatchProcessComplete")));
+
+        s.Rec.Clear();
+        s.Socket->SetPermissions(QStringLiteral("dir"), true, QStringLiteral("700"), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("BatchProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(ModeOf(remote + QStringLiteral("/dir")), 0700);
+        QCOMPARE(ModeOf(remote + QStringLiteral("/dir/x.txt")), 0644);
+
+        s.Rec.Clear();
+        s.Socket->SetPermissions(QStringLiteral("dir"), true, QStringLiteral("750"), true, QString());
+        QVERIFY2(s.Wait(QStringLiteral("BatchProcessComplete")), qPrintable(s.Log()));
+        for (const QString& path : {QStringLiteral("/dir"), QStringLiteral("/dir/x.txt"), QStringLiteral("/dir/sub"),
+                                    QStringLiteral("/dir/sub/y.txt")})
+            QCOMPARE(ModeOf(remote + path), 0750);
+        QCOMPARE(ModeOf(remote + QStringLiteral("/f.txt")), 0600);
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+        // The folder itself last, by its full path.
+        const QStringList chmods = s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^SITE CHMOD")));
+        QCOMPARE(chmods.size(), 4);
+        QCOMPARE(chmods.last(), QStringLiteral("SITE CHMOD 750 ") + remote + QStringLiteral("/dir"));
+        QVERIFY(!s.Rec.Has(QStringLiteral("BatchProcessCancelled")));
+        QVERIFY(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileBatchProcessComplete:.*\\|false$"))).isEmpty());
+    }
+
+    // The size of a tree is the sum of its files' bytes; afterwards the connection works with
+    // absolute paths, and a download of the same tree still arrives whole.
+    void folderSize_data() { AddProtocolRows(); }
+
+    void folderSize()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const QList<std::pair<QString, qint64>> files = {{QStringLiteral("/sized/one"), 1},
+                                                         {QStringLiteral("/sized/k.bin"), 1000},
+                                                         {QStringLiteral("/sized/a/b/c/deep.bin"), 524289},
+                                                         {QStringLiteral("/sized/a/x y.bin"), 4096},
+                                                         {QStringLiteral("/sized/z/zero"), 0}};
+        qint64 total = 0;
+        for (const auto& [path, size] : files) {
+            QVERIFY(PutRemote(fixture, remote + path, RandomBytes(size, quint32(size))));
+            total += size;
+        }
+        QVERIFY(QDir().mkpath(remote + QStringLiteral("/sized/a/empty")));
+        QVERIFY(GiveOwnership(OwnRoot(fixture), FixtureRoot(fixture)));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        s.Socket->FolderSize(Entry(QStringLiteral("sized"), true), nullptr, 7, QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("FolderSizeComplete:")), QStringLiteral("FolderSizeComplete:%1|7").arg(total));
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+        QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryListComplete")));
+
+        const QString down = LocalFolder(QStringLiteral("down"));
+        s.Rec.Clear();
+        s.Socket->Download(Entry(QStringLiteral("sized"), true), QFileInfo(down), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(TreeHashes(down + QStringLiteral("/sized")), TreeHashes(remote + QStringLiteral("/sized")));
+        QVERIFY(s.Rec.CommandsSent.contains(QStringLiteral("CWD ") + remote + QStringLiteral("/sized")));
+    }
+
+    // Duplicate (a file and a folder holding an empty folder), move, copy and open.
+    void duplicateMoveOpen_data() { AddProtocolRows(); }
+
+    void duplicateMoveOpen()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const QByteArray orig = RandomBytes(300000, 11);
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/orig.bin"), orig));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/tree/a.bin"), RandomBytes(5000, 12)));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/tree/sub/b.bin"), "b\nb\n"));
+        QVERIFY(QDir().mkpath(remote + QStringLiteral("/tree/empty sub")));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/mover.bin"), orig));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/mover2.bin"), "second"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/moverdir/x.bin"), "x"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/moverdir/y.bin"), "y new"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/dest/moverdir/y.bin"), "y old"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/copyme.bin"), "copy"));
+
+        Session s(fixture, protocol, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+
+        s.Socket->Duplicate(Entry(QStringLiteral("orig.bin"), false, orig.size()), QStringLiteral("orig copy.bin"),
+                            QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QVERIFY(s.Rec.Has(QStringLiteral("DownloadProcessInitiated")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete")));
+        QVERIFY(s.Rec.Has(QStringLiteral("DirectoryListItem:orig copy.bin")));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/orig copy.bin")), orig);
+
+        s.Rec.Clear();
+        s.Socket->Duplicate(Entry(QStringLiteral("tree"), true), QStringLiteral("tree copy/"), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(TreeHashes(remote + QStringLiteral("/tree copy")), TreeHashes(remote + QStringLiteral("/tree")));
+        QVERIFY(QFileInfo(remote + QStringLiteral("/tree copy/empty sub")).isDir());
+
+        // A move: the source goes only after its upload.
+        s.Rec.Clear();
+        s.Socket->Move(Entry(QStringLiteral("mover.bin"), false, orig.size()), remote + QStringLiteral("/dest"), true, QString());
+        QVERIFY2(s.Wait(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/mover.bin")), orig);
+        QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/mover.bin")));
+        const QStringList milestones = s.Rec.Milestones();
+        QVERIFY(milestones.indexOf(QStringLiteral("UploadProcessComplete:true")) < milestones.indexOf(QStringLiteral("DeletionProcessInitiated")));
+        QCOMPARE(s.Socket->GetCurrentPath(), remote);
+
+        // Two items in one move; a file of the folder is skipped at the destination: that
+        // folder's source stays, the other item's source goes.
+        s.Rec.Clear();
+        window.Script = {{0, false}};
+        s.Socket->Move(Entry(QStringLiteral("mover2.bin"), false, 6), remote + QStringLiteral("/dest"), true, QString());
+        s.Socket->Move(Entry(QStringLiteral("moverdir"), true), remote + QStringLiteral("/dest"), true, QString());
+        QVERIFY2(s.Wait(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(window.Asked, QStringList{QStringLiteral("y.bin")});
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/mover2.bin")), QByteArray("second"));
+        QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/mover2.bin")));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/x.bin")), QByteArray("x"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/y.bin")), QByteArray("y old"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/moverdir/x.bin")), QByteArray("x"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/moverdir/y.bin")), QByteArray("y new"));
+        QCOMPARE(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))),
+                 QStringList{QStringLiteral("DELE mover2.bin")});
+
+        // A copy keeps its source.
+        s.Rec.Clear();
+        s.Socket->Move(Entry(QStringLiteral("copyme.bin"), false, 4), remote + QStringLiteral("/dest"), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QTest::qWait(300);
+        QVERIFY(!s.Rec.Has(QStringLiteral("DeletionProcessInitiated")));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/copyme.bin")), QByteArray("copy"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/copyme.bin")), QByteArray("copy"));
+
+        // Open: the local copy goes to the window as it arrives.
+        const QString opened = LocalFolder(QStringLiteral("open"));
+        QStringList handed;
+        s.Rec.Handler.FileOpen = [&](const QString& name, const QString& path, const QFileInfo& file) -> DesktopWindow {
+            handed << name + QLatin1Char('|') + path + QLatin1Char('|') + file.absoluteFilePath();
+            return nullptr;
+        };
+        s.Rec.Clear();
+        s.Socket->Open(Entry(QStringLiteral("orig.bin"), false, orig.size()), QFileInfo(opened), QString(), QString(), QString());
+        QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(handed, QStringList{QStringLiteral("orig.bin|%1|%2/orig.bin").arg(remote, opened)});
+        QCOMPARE(ReadFile(opened + QStringLiteral("/orig.bin")), orig);
+    }
+
+    // Local file-system failures: a read-only target, a full disk, a file that goes away or
+    // shrinks while it is being sent. Nothing is reported complete that did not arrive whole,
+    // and the connection goes on working.
+    void localFailures()
+    {
+        const QString remote = RemoteFolder(kFtpes);
+        QVERIFY(!remote.isEmpty());
+        QVERIFY(PutRemote(kFtpes, remote + QStringLiteral("/big.bin"), RandomBytes(3 * 1024 * 1024, 21)));
+        QVERIFY(PutRemote(kFtpes, remote + QStringLiteral("/tree/small.txt"), "small\n"));
+        Session s(kFtpes, 1, remote);
+        QVERIFY(s.Ready);
+
+        const QString mountPoint = LocalFolder(QStringLiteral("mount"));
+        auto mount = [&](const QString& options) {
+            return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), options, QStringLiteral("tmpfs"), mountPoint}) == 0;
+        };
+        auto unmount = [&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); };
+        if (mount(QStringLiteral("size=1m"))) {
+            const auto cleanup = qScopeGuard(unmount);
+            // A full disk half way through the file.
+            s.Socket->Download(Entry(QStringLiteral("big.bin"), false, 3 * 1024 * 1024), QFileInfo(mountPoint), QString(),
+                               QString(), QString());
+            QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+            QCOMPARE(s.Rec.First(QStringLiteral("FileDownloadComplete:")), QStringLiteral("FileDownloadComplete:big.bin|false"));
+            QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^DownloadProcessComplete:"))),
+                     QStringList{QStringLiteral("DownloadProcessComplete:false")});
+            QVERIFY(s.Lists(remote));
+        } else {
+            qWarning("tmpfs cannot be mounted here: the full-disk case is not run");
+        }
+        if (mount(QStringLiteral("size=1m,ro"))) {
+            const auto cleanup = qScopeGuard(unmount);
+            for (const auto& [item, folder] : {std::pair{QStringLiteral("big.bin"), false}, std::pair{QStringLiteral("tree"), true}}) {
+                s.Rec.Clear();
+                s.Socket->Download(Entry(item, folder, 6), QFileInfo(mountPoint), QString(), QString(), QString());
+                QVERIFY2(s.Wait(QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+                QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^(File)?DownloadProcessComplete:|^FileDownloadComplete:"))),
+                         (QStringList{QStringLiteral("FileDownloadComplete:%1|false").arg(item),
+                                      QStringLiteral("DownloadProcessComplete:false")}));
+                QVERIFY(s.Lists(remote));
+            }
+        } else {
+            qWarning("tmpfs cannot be mounted here: the read-only case is not run");
+        }
+
+        // A file of a batch that is gone when its turn comes: it fails, nothing is sent for it.
+        const QString local = LocalFolder(QStringLiteral("files"));
+        QVERIFY(WriteFile(local + QStringLiteral("/up/first.bin"), RandomBytes(1000, 22)));
+        QVERIFY(WriteFile(local + QStringLiteral("/up/second.bin"), RandomBytes(1000, 23)));
+        s.Rec.Clear();
+        const auto record = s.Rec.Handler.FileUploadInitiated;
+        s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            record(file, row);
+            if (file.fileName() == QStringLiteral("up")) {
+                QFile::remove(local + QStringLiteral("/up/first.bin"));
+                QFile::remove(local + QStringLiteral("/up/second.bin"));
+            }
+        };
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/up")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        s.Rec.Handler.FileUploadInitiated = record;
+        const QStringList ends = s.Rec.Events.filter(QRegularExpression(QStringLiteral("^UploadProcessComplete:|^FileUploadComplete:")));
+        QCOMPARE(ends.size(), 3);
+        QCOMPARE(ends[0], QStringLiteral("FileUploadComplete:up|true|"));
+        QVERIFY2(ends[1].startsWith(QStringLiteral("FileUploadComplete:first.bin|false|Cannot read the local file")), qPrintable(ends[1]));
+        QCOMPARE(ends[2], QStringLiteral("UploadProcessComplete:false"));
+        QVERIFY(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^STOR "))).isEmpty());
+        QVERIFY(s.Lists(remote));
+
+        // A file that shrinks while it is being sent arrives short and fails.
+        QVERIFY(WriteFile(local + QStringLiteral("/shrinks.bin"), RandomBytes(8 * 1024 * 1024, 24)));
+        bool truncated = false;
+        const auto progress = s.Rec.Handler.DataTransferProgress;
+        s.Rec.Handler.DataTransferProgress = [&](const QString& name, qint64 bytes, qint64 size, const QString& task,
+                                                 qint64 row, qint64 number, qint64 count) {
+            progress(name, bytes, size, task, row, number, count);
+            if (!truncated) {
+                truncated = true;
+                QFile::resize(local + QStringLiteral("/shrinks.bin"), 1000);
+            }
+        };
+        s.Rec.Clear();
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/shrinks.bin")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        s.Rec.Handler.DataTransferProgress = progress;
+        QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^UploadProcessComplete:|^FileUploadComplete:"))),
+                 (QStringList{QStringLiteral("FileUploadComplete:shrinks.bin|false|File partially uploaded."),
+                              QStringLiteral("UploadProcessComplete:false")}));
+        QVERIFY(s.Lists(remote));
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_TransfersTest)
+#include "tst_FTP_Transfers.moc"
