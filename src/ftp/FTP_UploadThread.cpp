@@ -58,9 +58,14 @@ void FTP_UploadThread::ChunkSent()
 {
     if (!Writing || Ended || PumpQueued)
         return;
-    // Reported from inside the socket's own sending (a TLS socket reports the plain bytes as
-    // sent before it hands the encrypted ones on): the next step runs once that has returned,
-    // and only when nothing is left to send by then.
+    if (!Parent->IsEncrypted()) {
+        Writing = false;
+        Pump();
+        return;
+    }
+    // Reported from inside the TLS socket's own sending (it reports the plain bytes as sent
+    // before it hands the encrypted ones on): the next step runs once that has returned, and
+    // only when nothing is left to send by then.
     PumpQueued = true;
     QMetaObject::invokeMethod(this, [this] {
         PumpQueued = false;
@@ -89,6 +94,7 @@ void FTP_UploadThread::End()
     Ended = true;
     Writing = false;
     Stream.reset();
+    Chunk = QByteArray();
 }
 
 void FTP_UploadThread::Pump()
@@ -108,9 +114,12 @@ void FTP_UploadThread::Pump()
             data->Disconnect();
             return;
         }
-        const QByteArray chunk = Stream->read(ChunkSize);
-        if (chunk.isEmpty()) {
-            if (Stream->error() != QFileDevice::NoError) {
+        // One buffer for the whole file; the socket keeps its own copy of what it is sent.
+        Chunk.resize(ChunkSize);
+        const qint64 read = Stream->read(Chunk.data(), ChunkSize);
+        const QByteArray chunk = QByteArray::fromRawData(Chunk.constData(), read > 0 ? read : 0);
+        if (read <= 0) {
+            if (read < 0 || Stream->error() != QFileDevice::NoError) {
                 data->UploadFailed = true;
                 End();
                 data->Disconnect();
@@ -132,7 +141,8 @@ void FTP_UploadThread::Complete()
         return;
     FTP_DataSocket* data = Parent;
     // The server's session tickets come right after the handshake; a short file can be out
-    // before they have arrived. They are waited for (briefly), then read, then the close.
+    // before they have arrived. They are waited for (briefly, and read as they come), then
+    // the connection is closed.
     if (data->IsConnected() && data->AwaitsSessionTickets() && TicketWaitMs < MaxTicketWaitMs) {
         Writing = true;
         TicketWaitMs += TicketPollMs;
@@ -142,7 +152,6 @@ void FTP_UploadThread::Complete()
         });
         return;
     }
-    data->Poll();
     End();
     data->BytesTransfered = Position;
     data->FileTransferComplete(Position);
