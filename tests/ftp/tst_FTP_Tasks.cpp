@@ -505,6 +505,42 @@ private Q_SLOTS:
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
     }
 
+    // An argument with a line break or NUL never reaches the server: the task ends with its
+    // error events.
+    void refusedArguments()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/x"), "x");
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/bad\nDELE x"), "bad"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const qsizetype before = server.Commands.size();
+
+        s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y\r\nDELE x"), 1, nullptr);
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FileRenamingError")), qPrintable(s.Log()));
+        s.Socket->CreateDirectory(QStringLiteral("new\rDELE x"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryCreationError")), qPrintable(s.Log()));
+        s.Socket->SetOwner(QStringLiteral("x"), false, QStringLiteral("ann\nDELE x"), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("BatchProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(s.Rec.Has(QStringLiteral("FileBatchProcessComplete:Owner|x|false")));
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/bad\nDELE x")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        s.Socket->Delete(QStringLiteral("x\0y"), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FileDeletionError")), qPrintable(s.Log()));
+        QTest::qWait(100);
+
+        for (const QString& command : server.Commands.mid(before))
+            QVERIFY2(!command.startsWith(QStringLiteral("DELE")) && !command.contains(QLatin1Char('\r'))
+                         && !command.contains(QChar(0)),
+                     qPrintable(command));
+        QVERIFY(tree.Files.contains(QStringLiteral("/x")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileRenamingComplete")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryCreationComplete")));
+    }
+
     // A data connection that ends before the whole file has passed, whatever the server says
     // afterwards: the file failed.
     void dataConnectionEndsEarly()
