@@ -538,6 +538,17 @@ private Q_SLOTS:
                      qPrintable(command));
         QVERIFY(tree.Files.contains(QStringLiteral("/x")));
         QVERIFY(!s.Rec.Has(QStringLiteral("FileRenamingComplete")));
+
+        // A copy's name that would leave the temporary folder is refused before anything is
+        // deleted or written there.
+        const QString outside = QDir(App().Folder_Temporary).filePath(QStringLiteral("../precious"));
+        QVERIFY(WriteFile(outside, "keep"));
+        s.Rec.Clear();
+        s.Socket->Duplicate(Entry(QStringLiteral("x"), false, 1), QStringLiteral("../precious"), QString(), QString());
+        QCOMPARE(s.Rec.Milestones(), (QStringList{QStringLiteral("FileDownloadComplete:x|false"),
+                                                  QStringLiteral("DownloadProcessComplete:false")}));
+        QCOMPARE(ReadFile(outside), QByteArray("keep"));
+        QFile::remove(outside);
         QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryCreationComplete")));
     }
 
@@ -709,6 +720,77 @@ private Q_SLOTS:
         QCOMPARE(s.Rec.Count(QStringLiteral("FileDownloadComplete:a|true")), 2);
         QCOMPARE(s.Rec.Count(QStringLiteral("FileDownloadComplete:b|true")), 1);
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/w"));
+
+        // An item of a folder below the current one: after the change into that folder, its
+        // name alone addresses it.
+        const QString single = LocalFolder();
+        s.Rec.Clear();
+        before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("deep.bin"), false, 4), QFileInfo(single), QStringLiteral("/w/a/b"), QString(),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY(server.Commands.mid(before).contains(QStringLiteral("CWD a/b")));
+        QVERIFY(server.Commands.mid(before).contains(QStringLiteral("RETR deep.bin")));
+        QCOMPARE(ReadFile(single + QStringLiteral("/a/b/deep.bin")), QByteArray("deep"));
+    }
+
+    // Each file goes in its own type, also when the one before it was text.
+    void typeBeforeEachFile()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/one.txt"), "1\n"));
+        QVERIFY(WriteFile(local + QStringLiteral("/two.txt"), "2\n"));
+        QVERIFY(WriteFile(local + QStringLiteral("/three.bin"), "3\n"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const qsizetype before = server.Commands.size();
+        for (const QString& name : {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("three.bin")})
+            s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QString type;
+        QStringList typeAtStor;
+        for (const QString& command : server.Commands.mid(before)) {
+            if (command.startsWith(QStringLiteral("TYPE ")))
+                type = command;
+            else if (command.startsWith(QStringLiteral("STOR ")))
+                typeAtStor << command + QLatin1Char('|') + type;
+        }
+        QCOMPARE(typeAtStor, (QStringList{QStringLiteral("STOR one.txt|TYPE A"), QStringLiteral("STOR two.txt|TYPE A"),
+                                          QStringLiteral("STOR three.bin|TYPE I")}));
+        QCOMPARE(tree.Files.value(QStringLiteral("/two.txt")), QByteArray("2\r\n"));
+    }
+
+    // The start folder is gone when the batch wants to return there: it tries once and ends.
+    void startFolderGone()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/w/a/f.bin"), "f");
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->ChangeDirectory(QStringLiteral("/w"));
+        QVERIFY(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")));
+        s.Rec.Clear();
+        const QString local = LocalFolder();
+        const auto record = s.Rec.Handler.FileDownloadAccepted;
+        s.Rec.Handler.FileDownloadAccepted = [&](const QString& name) {
+            record(name);
+            tree.Folders.remove(QStringLiteral("/w"));
+        };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("a"), true), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QTest::qWait(300);
+        QVERIFY(s.Rec.Has(QStringLiteral("FileDownloadComplete:f.bin|true")));
+        QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete:true")));
+        QVERIFY(server.Commands.mid(before).count(QStringLiteral("CWD /w")) <= 2);
+        tree.Folders.insert(QStringLiteral("/w"));
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/w"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
     }
 };
 
