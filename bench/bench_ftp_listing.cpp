@@ -22,36 +22,14 @@
 #include <malloc.h>
 #include <cstdio>
 
+#include "BenchServers.h"
+
 using namespace quobra;
 
 namespace {
 
-const QString kScript = QStringLiteral(QUOBRA_SOURCE_DIR "/tests/fixtures/servers.sh");
-const QString kState = QStringLiteral(QUOBRA_BINARY_DIR "/bench-servers");
+const bench::BenchServers kServers(QStringLiteral("bench-servers"));
 const QString kFolder = QStringLiteral("bench-100k");
-
-QHash<QString, QString> ReadEnv(const QString& fixture)
-{
-    QHash<QString, QString> env;
-    QFile file(kState + QLatin1Char('/') + fixture + QStringLiteral(".env"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                env.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    return env;
-}
-
-bool RunScript(const QString& action, const QString& fixture)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"), {kScript, action, fixture, kState});
-    return p.waitForFinished(120000) && p.exitCode() == 0;
-}
 
 void MakeFolder(const QString& root, int entries)
 {
@@ -188,11 +166,11 @@ double Median(QList<double> values)
 
 int RunOne(const QString& fixture, qint64 protocol, bool tls, int entries, int runs)
 {
-    if (!RunScript(QStringLiteral("start"), fixture)) {
+    if (!kServers.Run(QStringLiteral("start"), fixture)) {
         std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
         return 1;
     }
-    const QHash<QString, QString> env = ReadEnv(fixture);
+    const QHash<QString, QString> env = kServers.Env(fixture);
     MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
     if (tls) {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -216,7 +194,7 @@ int RunOne(const QString& fixture, qint64 protocol, bool tls, int entries, int r
         allEntries = allEntries && engine.Ready && engineTimes.size() == runs;
     }
     const qint64 peakGrowth = PeakRssKb() - gPeakBeforeListing;
-    RunScript(QStringLiteral("stop"), fixture);
+    kServers.Run(QStringLiteral("stop"), fixture);
 
     const double c = Median(curlTimes);
     const double e = Median(engineTimes);

@@ -24,35 +24,13 @@
 #include <cstdio>
 #include <malloc.h>
 
+#include "BenchServers.h"
+
 using namespace quobra;
 
 namespace {
 
-const QString kScript = QStringLiteral(QUOBRA_SOURCE_DIR "/tests/fixtures/servers.sh");
-const QString kState = QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-servers");
-
-QHash<QString, QString> ReadEnv(const QString& fixture)
-{
-    QHash<QString, QString> env;
-    QFile file(kState + QLatin1Char('/') + fixture + QStringLiteral(".env"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            const qsizetype eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                env.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    return env;
-}
-
-bool RunScript(const QString& action, const QString& fixture)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("bash"), {kScript, action, fixture, kState});
-    return p.waitForFinished(120000) && p.exitCode() == 0;
-}
+const bench::BenchServers kServers(QStringLiteral("bench-transfer-servers"));
 
 qint64 PeakRssKb()
 {
@@ -314,11 +292,11 @@ void Report(const char* what, qint64 bytes, const QList<double>& curl, const QLi
 
 int RunOne(const QString& fixture, qint64 protocol, bool tls, qint64 mib, int runs, int files)
 {
-    if (!RunScript(QStringLiteral("start"), fixture)) {
+    if (!kServers.Run(QStringLiteral("start"), fixture)) {
         std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
         return 1;
     }
-    const QHash<QString, QString> env = ReadEnv(fixture);
+    const QHash<QString, QString> env = kServers.Env(fixture);
     const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
     const qint64 size = mib * 1024 * 1024;
     QTemporaryDir local(QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-XXXXXX"));
@@ -330,7 +308,7 @@ int RunOne(const QString& fixture, qint64 protocol, bool tls, qint64 mib, int ru
     const QString bigName = QStringLiteral("bench-big.bin");
     if (!MakeFile(root + QLatin1Char('/') + bigName, size, 1) || !MakeFile(local.filePath(QStringLiteral("up.bin")), size, 2)) {
         std::fprintf(stderr, "could not write the test files\n");
-        RunScript(QStringLiteral("stop"), fixture);
+        kServers.Run(QStringLiteral("stop"), fixture);
         return 1;
     }
     // The tree of small files: 20 folders of 100 files, 1 to 8 KiB each.
@@ -386,7 +364,7 @@ int RunOne(const QString& fixture, qint64 protocol, bool tls, qint64 mib, int ru
     }
     QFile::remove(root + QLatin1Char('/') + bigName);
     QDir(root + QLatin1Char('/') + treeName).removeRecursively();
-    RunScript(QStringLiteral("stop"), fixture);
+    kServers.Run(QStringLiteral("stop"), fixture);
 
     std::printf("%s, median of %d runs:\n", tls ? "FTPES" : "FTP", runs);
     Report(qPrintable(QStringLiteral("download %1 MiB").arg(mib)), size, curlDown, engineDown, 0.9, false);

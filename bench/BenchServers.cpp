@@ -1,0 +1,37 @@
+#include "BenchServers.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace quobra::bench {
+
+BenchServers::BenchServers(const QString& stateFolderName)
+    : State(QStringLiteral(QUOBRA_BINARY_DIR) + QLatin1Char('/') + stateFolderName)
+{
+}
+
+bool BenchServers::Run(const QString& action, const QString& fixture) const
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(QUOBRA_SOURCE_DIR "/tests/fixtures/servers.sh"), action, fixture, State});
+    return p.waitForFinished(120000) && p.exitCode() == 0;
+}
+
+QHash<QString, QString> BenchServers::Env(const QString& fixture) const
+{
+    QHash<QString, QString> env;
+    QFile file(State + QLatin1Char('/') + fixture + QStringLiteral(".env"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return env;
+}
+
+} // namespace quobra::bench

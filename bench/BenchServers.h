@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Loopback test servers for the transfer benchmarks, started with the test fixtures' script
+// into a state folder of the benchmark's own.
+namespace quobra::bench {
+
+class BenchServers
+{
+public:
+    explicit BenchServers(const QString& stateFolderName);
+
+    // Runs "servers.sh <action> <fixture> <state>"; true when it succeeded.
+    bool Run(const QString& action, const QString& fixture) const;
+    // The KEY=value lines the fixture wrote when it started.
+    QHash<QString, QString> Env(const QString& fixture) const;
+
+private:
+    QString State;
+};
+
+} // namespace quobra::bench
