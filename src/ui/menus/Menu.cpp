@@ -1,6 +1,5 @@
 #include "ui/menus/Menu.h"
 
-#include "texts/StandardMenus.h"
 #include "texts/kStandardButtons.h"
 #include "ui/menus/MenuDefinition.h"
 
@@ -40,14 +39,7 @@ void Menu::ResetForTesting()
 
 void Menu::ApplyCompletedCaptions()
 {
-    const QString product = QStringLiteral("Quobra");
-    const QString maker = QStringLiteral("Vendrel");
-    Item(QStringLiteral("AppleAboutMenu"))
-        ->setText(StandardMenus::kAppleAboutMenu().replace(QLatin1String("%1"), product));
-    Item(QStringLiteral("HelpAppMenu"))
-        ->setText(StandardMenus::kHelpAppHelpMenu().replace(QLatin1String("%1"), product));
-    Item(QStringLiteral("HelpHomePageMenu"))
-        ->setText(StandardMenus::kHelpHomePageMenu().replace(QLatin1String("%1"), maker));
+    FillNamedCaptions();
     Item(QStringLiteral("ItemEditMenu"))
         ->setText(kStandardButtons::kShowBtn() + QLatin1Char('/') + kStandardButtons::kEditAsBtn());
 }

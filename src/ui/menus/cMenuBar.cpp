@@ -1,6 +1,7 @@
 #include "ui/menus/cMenuBar.h"
 
 #include "app/Main.h"
+#include "texts/StandardMenus.h"
 #include "ui/menus/MenuDefinition.h"
 #include "util/cListBox.h"
 
@@ -320,6 +321,18 @@ void cMenuBar::SettleSharedShortcuts()
             action->setShortcut(keys);
         }
     }
+}
+
+void cMenuBar::FillNamedCaptions()
+{
+    const QString product = QStringLiteral("Quobra");
+    const QString maker = QStringLiteral("Vendrel");
+    Item(QStringLiteral("AppleAboutMenu"))
+        ->setText(StandardMenus::kAppleAboutMenu().replace(QLatin1String("%1"), product));
+    Item(QStringLiteral("HelpAppMenu"))
+        ->setText(StandardMenus::kHelpAppHelpMenu().replace(QLatin1String("%1"), product));
+    Item(QStringLiteral("HelpHomePageMenu"))
+        ->setText(StandardMenus::kHelpHomePageMenu().replace(QLatin1String("%1"), maker));
 }
 
 } // namespace quobra

@@ -57,6 +57,11 @@ public:
     // The recent-location entries now shown, newest first.
     QList<QAction*> RecentEntries() const;
 
+protected:
+    // The About, application-help and home-page captions with the application's and the
+    // maker's names put in for "%1".
+    void FillNamedCaptions();
+
 private:
     void Build();
     void Dispatch(QAction* action);
