@@ -2,10 +2,10 @@
 // whole requests over file:// URLs, which feed libcurl's output of any shape (huge, binary,
 // cut short) through the same worker and queue as a real listing.
 //
-// ThreadSanitizer run of the SFTP tests, in a build tree of its own (one command per line):
-//   cmake -S /work/main -B /work/main/build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOBRA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-//   cmake --build /work/main/build-tsan --target tst_SFTP_SendCommand tst_SFTP_Integration
-//   cd /work/main/build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -R "tst_SFTP|fixture_sshd_sftp"
+// ThreadSanitizer run of the SFTP tests, from the source folder, in a build tree of its own:
+//   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOBRA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+//   cmake --build build-tsan --target tst_SFTP_SendCommand tst_SFTP_Integration
+//   cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -R "tst_SFTP|fixture_sshd_sftp"
 
 #include "SftpEventLog.h"
 
