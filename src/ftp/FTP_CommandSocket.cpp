@@ -93,7 +93,9 @@ bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialP
 {
     if (IsConnected())
         return false;
-    if (initialPathIsCurrent)
+    // A connection that has no folder yet (a background upload's, or one never logged in)
+    // keeps the folder it was given: the login must end there, not in the server's own.
+    if (initialPathIsCurrent && !CurrentPath.isEmpty())
         InitialPath = CurrentPath;
     FTP_Stage = QStringLiteral("LOGIN-0");
     NextStage = firstStage;
@@ -118,8 +120,16 @@ void FTP_CommandSocket::ConnectionEnded()
     DataConnectionRequested = false;
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();
-    if (DataSocket)
+    if (DataSocket) {
+        // Its files are closed; nothing more is sent or written.
+        DataSocket->AbortTransfer();
         DataSocket->Close();
+    }
+    // The task in flight ends with the connection: its rows would keep every later task of
+    // their kind from starting, and its completion must not be reported by a later listing.
+    Reset();
+    PendingResultToBeSent.clear();
+    BatchFailed = false;
 }
 
 // ---- Socket events
@@ -189,7 +199,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
-    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal});
+    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
     Write(command.toUtf8() + "\r\n");
 }
 

@@ -119,6 +119,7 @@ private:
         // the task was aborted.
         bool KeepAlive = false;
         quint64 SentAt = 0; // bytes received when the command was written
+        QString Verb;       // the command word, upper case
     };
 
     // ---- FTP_CommandSocket.cpp

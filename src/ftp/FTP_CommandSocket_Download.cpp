@@ -451,8 +451,17 @@ QString FTP_CommandSocket::Download_AskUser(const QFileInfo& file)
         // The local file that stays is the item's local copy (an open shows it).
         FileTransferQueue->FolderFile = file;
         return QStringLiteral("RETR-DONE");
-    case 1:
     case 2:
+        // As for an upload: a binary local file already as long as the remote one has nothing
+        // left to fetch, and resuming one that is longer would report a wrong file as received.
+        if (CurrentTransferType == u"I" && FileSize >= 0 && file.size() >= FileSize) {
+            DownloadStatus = answer;
+            FileTransferQueue->ItemSize = -1;
+            FileTransferQueue->FolderFile = file;
+            return QStringLiteral("RETR-DONE");
+        }
+        [[fallthrough]];
+    case 1:
         DownloadStatus = answer;
         return QStringLiteral("RETR-EXISTS");
     default:

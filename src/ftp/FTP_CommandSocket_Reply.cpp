@@ -50,6 +50,24 @@ bool StageIn(const QString& stage, std::initializer_list<const char16_t*> stages
     return false;
 }
 
+// "200", "211" and "227" run the current stage again, whatever command they answer; they move
+// a task on only as the answer to a command that asks for them. To any other command they
+// would make the stage send that command again (for ever, if the server insists) or go on
+// without what it was for ("200" to "AUTH TLS" would leave the login in plain text).
+bool RouteReplyFits(int code, const QString& verb)
+{
+    static const QStringList ok200 = {QStringLiteral("TYPE"), QStringLiteral("PORT"), QStringLiteral("NOOP"),
+                                      QStringLiteral("PBSZ"), QStringLiteral("PROT"), QStringLiteral("SITE"),
+                                      QStringLiteral("MODE"), QStringLiteral("STRU"), QStringLiteral("OPTS"),
+                                      QStringLiteral("ALLO")};
+    switch (code) {
+    case 200: return ok200.contains(verb);
+    case 211: return verb == u"FEAT" || verb == u"STAT";
+    case 227: return verb == u"PASV";
+    default: return true;
+    }
+}
+
 } // namespace
 
 QString FTP_CommandSocket::QuotedPath(const QString& line)
@@ -134,9 +152,11 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
     // is logged but not acted on, so it can neither skip a stage nor make one send its command
     // again. The greeting and "421" come unasked.
     bool solicited = true;
+    QString answered; // the command word this reply answers
     if (code >= 200) {
         if (!RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt) {
             const bool keepAlive = RepliesOwed.front().KeepAlive;
+            answered = RepliesOwed.front().Verb;
             RepliesOwed.pop_front();
             if (keepAlive && code != 421)
                 return;
@@ -149,6 +169,11 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
         InterfaceHandler->Send_CommandResponse(text);
     if (!solicited)
         return;
+    // A raw command's stage has no step: its replies move nothing.
+    if (!answered.isEmpty() && !StageIs(u"FTP_CMD") && !RouteReplyFits(code, answered)) {
+        FTP_HandleError(code, text);
+        return;
+    }
 
     switch (code) {
     case 110:

@@ -160,15 +160,12 @@ void FTP_DataSocket::OnDataAvailable()
             Buffer.clear();
             return;
         }
-        const qint64 n = Buffer.size();
-        SendBytesTransfered(n);
-        // The progress handler may have stopped the transfer.
-        if (TransferFinished || Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) != 0) {
-            Buffer.clear();
-            return;
-        }
-        BytesDownloaded += n;
-        WriteDownload(std::exchange(Buffer, QByteArray()));
+        // Counted and written before the progress event: its handler may run a nested event
+        // loop in which the rest of the file, the end of the connection and the "226" arrive.
+        const QByteArray data = std::exchange(Buffer, QByteArray());
+        BytesDownloaded += data.size();
+        WriteDownload(data);
+        SendBytesTransfered(data.size());
     } else if (IsListingStage(stage)) {
         ProcessListing(false);
     } else if (Buffer.size() > MaxLineBytes) {

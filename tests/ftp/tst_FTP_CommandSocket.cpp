@@ -482,6 +482,35 @@ private Q_SLOTS:
         QVERIFY(rec.CommandsSent.isEmpty());
     }
 
+    // An FTPES or FTPS login goes no further than "AUTH TLS" unless the server agrees with
+    // "234": any other positive reply would leave the user name and password in plain text.
+    void tlsRefusedWithAPositiveReply_data()
+    {
+        QTest::addColumn<qint64>("protocol");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("FTPES, 200") << qint64(FTP_Server::ProtocolFTPES) << QByteArray("200 OK.\r\n");
+        QTest::newRow("FTPES, 211") << qint64(FTP_Server::ProtocolFTPES) << QByteArray("211 OK.\r\n");
+        QTest::newRow("FTPES, 227") << qint64(FTP_Server::ProtocolFTPES) << QByteArray("227 OK (127,0,0,1,4,1).\r\n");
+        QTest::newRow("FTPS, 200") << qint64(FTP_Server::ProtocolFTPS) << QByteArray("200 OK.\r\n");
+    }
+
+    void tlsRefusedWithAPositiveReply()
+    {
+        QFETCH(qint64, protocol);
+        QFETCH(QByteArray, reply);
+        FakeFtpServer server;
+        server.On(QStringLiteral("AUTH"), [&](const QString&) { server.Send(reply); });
+        EventRecorder rec;
+        auto account = FakeAccount(server.Port());
+        account->Protocol = protocol;
+        FTP_CommandSocket socket(&rec.Handler, account, -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("ServiceLoginError")), qPrintable(rec.Events.join('\n')));
+        QTest::qWait(200);
+        QCOMPARE(server.Commands, QStringList{QStringLiteral("AUTH TLS")});
+        QVERIFY(rec.First(QStringLiteral("ServiceLoginError:")).contains(QStringLiteral("|LOGIN-AUTH-")));
+    }
+
     void passwordMasking_data()
     {
         QTest::addColumn<QString>("password");

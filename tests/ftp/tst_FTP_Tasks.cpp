@@ -19,9 +19,9 @@ using namespace quobra::test;
 
 namespace {
 
-FTP_ServerPtr FakeAccount(quint16 port)
+FTP_ServerPtr FakeAccount(quint16 port, const QString& initialPath = QString())
 {
-    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), QString(),
+    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), initialPath,
                                         true, QStringLiteral("ann"), QStringLiteral("secret"),
                                         qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
                                         std::make_shared<Date>(Date::Now()), false, false,
@@ -761,6 +761,239 @@ private Q_SLOTS:
         QCOMPARE(typeAtStor, (QStringList{QStringLiteral("STOR one.txt|TYPE A"), QStringLiteral("STOR two.txt|TYPE A"),
                                           QStringLiteral("STOR three.bin|TYPE I")}));
         QCOMPARE(tree.Files.value(QStringLiteral("/two.txt")), QByteArray("2\r\n"));
+    }
+
+    // A background upload into a server row: a connection of its own that logs in to the
+    // account's folder, puts every file there and closes itself.
+    void backgroundUpload()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/pub/incoming"));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/one.bin"), "one"));
+        QVERIFY(WriteFile(local + QStringLiteral("/two.bin"), "two"));
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QStringLiteral("/pub/incoming/")), 3);
+        for (const QString& name : {QStringLiteral("one.bin"), QStringLiteral("two.bin")})
+            socket.Upload(QFileInfo(local + QLatin1Char('/') + name), QStringLiteral("pub/incoming"), false, QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
+        QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected:3")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/pub/incoming/one.bin")), QByteArray("one"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/pub/incoming/two.bin")), QByteArray("two"));
+        QCOMPARE(tree.Files.keys(), (QStringList{QStringLiteral("/pub/incoming/one.bin"), QStringLiteral("/pub/incoming/two.bin")}));
+        QVERIFY(server.Commands.contains(QStringLiteral("QUIT")));
+        QVERIFY(!rec.Has(QStringLiteral("DirectoryListInitiated")));
+    }
+
+    // A connection that ends in the middle of a task ends the task with it: the next task of the
+    // same kind starts on a new login, nothing of the old one is sent, and its completion is
+    // never reported afterwards.
+    void connectionLostMidTask()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/x"), "x");
+        const QString local = LocalFolder();
+        for (const QString& name : {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")})
+            QVERIFY(WriteFile(local + QLatin1Char('/') + name, name.toUtf8()));
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        server.FailNext(QStringLiteral("STOR"), "421 Timeout.\r\n", QStringLiteral("a.bin"));
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/a.bin")), QString(), false, QString());
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/b.bin")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("ServiceDisconnected")), qPrintable(s.Log()));
+        QTRY_VERIFY(!server.IsControlConnected());
+        s.Rec.Clear();
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/c.bin")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(Upload|FileUpload)"))),
+                 (QStringList{QStringLiteral("UploadProcessInitiated"), QStringLiteral("FileUploadInitiated:c.bin"),
+                              QStringLiteral("FileUploadAccepted:c.bin"), QStringLiteral("FileUploadComplete:c.bin|true|"),
+                              QStringLiteral("UploadProcessComplete:true")}));
+        QCOMPARE(tree.Files.value(QStringLiteral("/c.bin")), QByteArray("c.bin"));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/a.bin")));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/b.bin")));
+
+        // Lost while the deletion's end lists the folder again.
+        s.Rec.Clear();
+        server.FailNext(QStringLiteral("PASV"), "421 Timeout.\r\n");
+        s.Socket->Delete(QStringLiteral("x"), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("ServiceDisconnected")), qPrintable(s.Log()));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/x")));
+        QTRY_VERIFY(!server.IsControlConnected());
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
+    }
+
+    // "Resume" continues a local file that is shorter than the remote one; a local file that
+    // is already as long or longer has nothing to fetch and is passed over, never reported as
+    // received.
+    void resumeDownload_data()
+    {
+        QTest::addColumn<QByteArray>("localContent");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("retr");
+        const QByteArray remote = RandomBytes(500, 9);
+        QTest::newRow("shorter") << remote.left(300) << remote << QStringLiteral("FileDownloadComplete:g.bin|true") << true;
+        QTest::newRow("as long") << remote << remote << QStringLiteral("FileDownloadSkipped:g.bin") << false;
+        QTest::newRow("longer") << QByteArray(1000, 'L') << QByteArray(1000, 'L') << QStringLiteral("FileDownloadSkipped:g.bin")
+                                << false;
+    }
+
+    void resumeDownload()
+    {
+        QFETCH(QByteArray, localContent);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, outcome);
+        QFETCH(bool, retr);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/g.bin"), RandomBytes(500, 9));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/g.bin"), localContent));
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|FileDownloadSkipped|DownloadProcess)"))),
+                 (QStringList{QStringLiteral("DownloadProcessInitiated"), outcome, QStringLiteral("DownloadProcessComplete:true")}));
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), after);
+        const QStringList sent = server.Commands.mid(before);
+        QCOMPARE(sent.contains(QStringLiteral("RETR g.bin")), retr);
+        QCOMPARE(sent.contains(QStringLiteral("REST 300")), retr);
+    }
+
+    // The window's progress handler runs a nested event loop (a modal dialog) while the rest of
+    // the file and the end of the data connection arrive: every byte is counted and written
+    // once, in order, and a file that came short still fails.
+    void nestedLoopInDownloadProgress_data()
+    {
+        QTest::addColumn<int>("rest"); // bytes sent after the first 600 of 1000
+        QTest::newRow("whole") << 400;
+        QTest::newRow("short") << 100;
+    }
+
+    void nestedLoopInDownloadProgress()
+    {
+        QFETCH(int, rest);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray content = RandomBytes(1000, 11);
+        tree.AddFile(QStringLiteral("/g.bin"), content);
+        server.On(QStringLiteral("RETR"), [&](const QString&) {
+            if (!server.TakeDataRequest())
+                return;
+            server.Send("150 Opening BINARY mode data connection.\r\n");
+            server.WithDataConnection([&](QTcpSocket* data) {
+                data->write(content.left(600));
+                data->flush();
+                QTimer::singleShot(100, data, [&, data] {
+                    data->write(content.mid(600, rest));
+                    data->flush();
+                    data->disconnectFromHost();
+                    server.Send("226 Transfer complete.\r\n", 500);
+                });
+            });
+        });
+        const QString local = LocalFolder();
+        Session s(server);
+        QVERIFY(s.Ready);
+        const auto record = s.Rec.Handler.DataTransferProgress;
+        bool spun = false;
+        s.Rec.Handler.DataTransferProgress = [&](const QString& name, qint64 bytes, qint64 size, const QString& task,
+                                                 qint64 row, qint64 number, qint64 count) {
+            record(name, bytes, size, task, row, number, count);
+            if (std::exchange(spun, true))
+                return;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 1000), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        const bool whole = 600 + rest == content.size();
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                 (QStringList{QStringLiteral("FileDownloadComplete:g.bin|") + (whole ? u"true" : u"false"),
+                              QStringLiteral("DownloadProcessComplete:") + (whole ? u"true" : u"false")}));
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), content.left(600 + rest));
+        QCOMPARE(s.Rec.Progress.value(QStringLiteral("g.bin")), qint64(600 + rest));
+    }
+
+    // A positive reply that does not answer the command it follows ("200" to "DELE", "227" to
+    // "CWD") is not taken for progress: the task ends with its error events instead of sending
+    // the same command again and again.
+    void repliesThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("200 to DELE") << QStringLiteral("delete") << QStringLiteral("DELE") << QByteArray("200 OK.\r\n")
+                                     << QStringLiteral("FileDeletionError:x|OK.");
+        QTest::newRow("227 to CWD of a folder to delete")
+            << QStringLiteral("delete folder") << QStringLiteral("CWD") << QByteArray("227 Passive (127,0,0,1,4,1).\r\n")
+            << QStringLiteral("FileDeletionError:d|Passive (127,0,0,1,4,1).");
+        QTest::newRow("200 to SIZE before an upload") << QStringLiteral("upload") << QStringLiteral("SIZE")
+                                                      << QByteArray("200 OK.\r\n") << QStringLiteral("FileUploadComplete:f.bin|false|OK.");
+        QTest::newRow("211 to MKD") << QStringLiteral("upload folder") << QStringLiteral("MKD") << QByteArray("211 OK.\r\n")
+                                    << QStringLiteral("FileUploadComplete:newdir|false|OK.");
+        QTest::newRow("200 to CWD of a folder to download")
+            << QStringLiteral("download") << QStringLiteral("CWD") << QByteArray("200 OK.\r\n")
+            << QStringLiteral("FileDownloadComplete:d|false");
+        QTest::newRow("200 to SIZE of a rename") << QStringLiteral("rename") << QStringLiteral("SIZE")
+                                                 << QByteArray("200 OK.\r\n") << QStringLiteral("FileRenamingError:x|OK.");
+    }
+
+    void repliesThatDoNotFit()
+    {
+        QFETCH(QString, task);
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, end);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/x"), "x");
+        tree.AddFile(QStringLiteral("/d/inner.bin"), "i");
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), "f"));
+        QVERIFY(WriteFile(local + QStringLiteral("/newdir/n.bin"), "n"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        server.FailNext(verb, reply);
+        const qsizetype before = server.Commands.size();
+        if (task == u"delete")
+            s.Socket->Delete(QStringLiteral("x"), false, QString());
+        else if (task == u"delete folder")
+            s.Socket->Delete(QStringLiteral("d"), true, QString());
+        else if (task == u"upload")
+            s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), QString(), false, QString());
+        else if (task == u"upload folder")
+            s.Socket->Upload(QFileInfo(local + QStringLiteral("/newdir")), QString(), false, QString());
+        else if (task == u"download")
+            s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
+        else
+            s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y"), 0, nullptr);
+        WaitFor(s.Rec, end, 3000);
+        QTest::qWait(200);
+        const QStringList sent = server.Commands.mid(before);
+        QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^") + verb + QStringLiteral("\\b"))).size() == 1,
+                 qPrintable(sent.mid(0, 20).join(QLatin1Char('|'))));
+        QVERIFY2(s.Rec.Has(end), qPrintable(s.Log()));
+
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/d"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/d"));
     }
 
     // The start folder is gone when the batch wants to return there: it tries once and ends.
