@@ -50,20 +50,27 @@ bool StageIn(const QString& stage, std::initializer_list<const char16_t*> stages
     return false;
 }
 
-// "200", "211" and "227" run the current stage again, whatever command they answer; they move
-// a task on only as the answer to a command that asks for them. To any other command they
-// would make the stage send that command again (for ever, if the server insists) or go on
-// without what it was for ("200" to "AUTH TLS" would leave the login in plain text).
+// "200", "211" and "227" run the current stage again, and "250" and "257" ask where the server
+// now is and go on from there, whatever command they answer; they move a task on only as the
+// answer to a command that asks for them. To any other command they would make the stage send
+// a command again (for ever, if the server insists) or go on without what it was for ("200"
+// to "AUTH TLS" would leave the login in plain text).
 bool RouteReplyFits(int code, const QString& verb)
 {
     static const QStringList ok200 = {QStringLiteral("TYPE"), QStringLiteral("PORT"), QStringLiteral("NOOP"),
                                       QStringLiteral("PBSZ"), QStringLiteral("PROT"), QStringLiteral("SITE"),
                                       QStringLiteral("MODE"), QStringLiteral("STRU"), QStringLiteral("OPTS"),
                                       QStringLiteral("ALLO")};
+    static const QStringList ok250 = {QStringLiteral("CWD"), QStringLiteral("CDUP"), QStringLiteral("DELE"),
+                                      QStringLiteral("RMD"), QStringLiteral("RNTO"), QStringLiteral("MKD"),
+                                      QStringLiteral("SITE"), QStringLiteral("LIST"), QStringLiteral("NLST"),
+                                      QStringLiteral("RETR"), QStringLiteral("STOR"), QStringLiteral("APPE")};
     switch (code) {
     case 200: return ok200.contains(verb);
     case 211: return verb == u"FEAT" || verb == u"STAT";
     case 227: return verb == u"PASV";
+    case 250: return ok250.contains(verb);
+    case 257: return verb == u"PWD" || verb == u"MKD";
     default: return true;
     }
 }

@@ -952,6 +952,10 @@ private Q_SLOTS:
             << QStringLiteral("FileDownloadComplete:d|false");
         QTest::newRow("200 to SIZE of a rename") << QStringLiteral("rename") << QStringLiteral("SIZE")
                                                  << QByteArray("200 OK.\r\n") << QStringLiteral("FileRenamingError:x|OK.");
+        QTest::newRow("250 to PWD") << QStringLiteral("download") << QStringLiteral("PWD") << QByteArray("250 OK.\r\n")
+                                    << QStringLiteral("FileDownloadComplete:d|false");
+        QTest::newRow("257 to PASV") << QStringLiteral("download") << QStringLiteral("PASV")
+                                     << QByteArray("257 \"/elsewhere\" here.\r\n") << QStringLiteral("FileDownloadComplete:d|false");
     }
 
     void repliesThatDoNotFit()
