@@ -101,8 +101,9 @@ void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, c
         AddItem(item, relativePath, type);
 }
 
-void FTP_FileTransferQueue::Append(const QString& name, const QString& path, bool isFolder, bool dredged,
-                                   const QString& type, qint64 size)
+FTP_FileTransferQueue::Row FTP_FileTransferQueue::RemoteRow(const QString& name, const QString& path, bool isFolder,
+                                                           bool dredged, const QString& type, qint64 size,
+                                                           const QString& newName)
 {
     Row row;
     row.ItemName = name;
@@ -111,47 +112,32 @@ void FTP_FileTransferQueue::Append(const QString& name, const QString& path, boo
     row.Dredged = dredged;
     row.ItemType = type;
     row.ItemSize = size;
-    AddRow(std::move(row));
+    row.ItemNewName = newName;
+    return row;
+}
+
+void FTP_FileTransferQueue::Append(const QString& name, const QString& path, bool isFolder, bool dredged,
+                                   const QString& type, qint64 size)
+{
+    AddRow(RemoteRow(name, path, isFolder, dredged, type, size, QString()));
 }
 
 void FTP_FileTransferQueue::Append(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, const QString& newName)
 {
-    Row row;
-    row.ItemName = entry.Name;
-    row.AbsolutePath = path;
-    row.Directory = entry.Folder;
-    row.Dredged = dredged;
-    row.ItemType = type;
-    row.ItemSize = qint64(entry.Size);
-    row.ItemNewName = newName;
-    AddRow(std::move(row));
+    AddRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName));
 }
 
 bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, bool isFolder, bool dredged,
                                    const QString& type, qint64 position)
 {
-    Row row;
-    row.ItemName = name;
-    row.AbsolutePath = path;
-    row.Directory = isFolder;
-    row.Dredged = dredged;
-    row.ItemType = type;
-    return InsertRow(std::move(row), position);
+    return InsertRow(RemoteRow(name, path, isFolder, dredged, type, 0, QString()), position);
 }
 
 bool FTP_FileTransferQueue::Insert(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, qint64 position, const QString& newName)
 {
-    Row row;
-    row.ItemName = entry.Name;
-    row.AbsolutePath = path;
-    row.Directory = entry.Folder;
-    row.Dredged = dredged;
-    row.ItemType = type;
-    row.ItemSize = qint64(entry.Size);
-    row.ItemNewName = newName;
-    return InsertRow(std::move(row), position);
+    return InsertRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName), position);
 }
 
 bool FTP_FileTransferQueue::NextItem()

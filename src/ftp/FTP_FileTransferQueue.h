@@ -81,6 +81,9 @@ private:
         QString ItemNewName;
     };
 
+    // A row naming a remote item (no local file).
+    static Row RemoteRow(const QString& name, const QString& path, bool isFolder, bool dredged,
+                         const QString& type, qint64 size, const QString& newName);
     bool SelectItem();
     bool isValid(qint64 index) const { return index >= 0 && index < qint64(Item.size()); }
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
