@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <malloc.h>
+
 namespace quobra::bench {
 
 BenchServers::BenchServers(const QString& stateFolderName)
@@ -32,6 +34,23 @@ QHash<QString, QString> BenchServers::Env(const QString& fixture) const
         }
     }
     return env;
+}
+
+qint64 PeakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+qint64 HeapInUse()
+{
+    return qint64(mallinfo2().uordblks);
 }
 
 } // namespace quobra::bench

@@ -21,4 +21,9 @@ private:
     QString State;
 };
 
+// Peak resident memory of this process (VmHWM), in KiB.
+qint64 PeakRssKb();
+// Bytes of heap in use now.
+qint64 HeapInUse();
+
 } // namespace quobra::bench

@@ -19,12 +19,13 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 
 #include "BenchServers.h"
 
 using namespace quobra;
+using bench::HeapInUse;
+using bench::PeakRssKb;
 
 namespace {
 
@@ -45,28 +46,11 @@ void MakeFolder(const QString& root, int entries)
     }
 }
 
-qint64 PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // Peak resident memory right before the first listing of the big folder (after the login).
 qint64 gPeakBeforeListing = 0;
 // Heap in use: at the start of a listing, and the most seen while entries arrive.
 qint64 gHeapAtStart = 0;
 qint64 gHeapGrowth = 0;
-
-qint64 HeapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
 
 // One logged-in connection that lists the big folder on request; the login is not timed.
 class EngineSession

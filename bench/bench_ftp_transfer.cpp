@@ -22,32 +22,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 
 #include "BenchServers.h"
 
 using namespace quobra;
+using bench::HeapInUse;
+using bench::PeakRssKb;
 
 namespace {
 
 const bench::BenchServers kServers(QStringLiteral("bench-transfer-servers"));
-
-qint64 PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-qint64 HeapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
 
 bool MakeFile(const QString& path, qint64 bytes, quint32 seed)
 {
