@@ -1,6 +1,8 @@
 # Thin wrappers: the real build is CMake + Ninja.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# ccache speeds up rebuilds where it is installed; the build never needs it.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
 .PHONY: all setup configure build run test clean
 
@@ -10,7 +12,7 @@ setup:
 	@scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
