@@ -1,11 +1,17 @@
 #include "platform/Date.h"
 
 #include <ctime>
+#include <functional>
 
 namespace quobra {
 
+// Replaceable through SetNowSource (platform/Clock.h).
+std::function<Date()>& DateNowSource();
+
 Date Date::Now()
 {
+    if (const auto& source = DateNowSource())
+        return source();
     const std::time_t t = std::time(nullptr);
     std::tm local {};
     localtime_r(&t, &local);

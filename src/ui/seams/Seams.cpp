@@ -1,0 +1,153 @@
+#include "ui/seams/Seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace quobra::Seams {
+
+namespace {
+
+MenuChooser& MenuChooserSlot()
+{
+    static MenuChooser slot;
+    return slot;
+}
+
+FileChooser& FileChooserSlot()
+{
+    static FileChooser slot;
+    return slot;
+}
+
+DialogRunner& DialogRunnerSlot()
+{
+    static DialogRunner slot;
+    return slot;
+}
+
+UrlOpener& UrlOpenerSlot()
+{
+    static UrlOpener slot;
+    return slot;
+}
+
+SoundPlayer& SoundPlayerSlot()
+{
+    static SoundPlayer slot;
+    return slot;
+}
+
+QStringList RealFileChooser(const FileRequest& request)
+{
+    switch (request.kind) {
+    case FileRequest::OpenFile: {
+        const QString path = QFileDialog::getOpenFileName(request.parent, request.caption, request.start, request.filter);
+        return path.isEmpty() ? QStringList() : QStringList {path};
+    }
+    case FileRequest::OpenFiles:
+        return QFileDialog::getOpenFileNames(request.parent, request.caption, request.start, request.filter);
+    case FileRequest::Folder: {
+        const QString path = QFileDialog::getExistingDirectory(request.parent, request.caption, request.start);
+        return path.isEmpty() ? QStringList() : QStringList {path};
+    }
+    case FileRequest::SaveFile: {
+        const QString path = QFileDialog::getSaveFileName(request.parent, request.caption, request.start, request.filter);
+        return path.isEmpty() ? QStringList() : QStringList {path};
+    }
+    }
+    return {};
+}
+
+void RealSoundPlayer(const QString& path)
+{
+    if (path.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    // One effect at a time is enough for a completion sound; it lives until the next one.
+    static QSoundEffect* effect = nullptr;
+    if (!effect)
+        effect = new QSoundEffect(qApp);
+    effect->setSource(QUrl::fromLocalFile(path));
+    effect->play();
+}
+
+} // namespace
+
+QAction* ChooseFromMenu(QMenu* menu, const QPoint& globalPos)
+{
+    if (!menu)
+        return nullptr;
+    if (const auto& chooser = MenuChooserSlot())
+        return chooser(menu, globalPos);
+    return menu->exec(globalPos);
+}
+
+void SetMenuChooser(MenuChooser chooser)
+{
+    MenuChooserSlot() = std::move(chooser);
+}
+
+QStringList ChooseFiles(const FileRequest& request)
+{
+    if (const auto& chooser = FileChooserSlot())
+        return chooser(request);
+    return RealFileChooser(request);
+}
+
+void SetFileChooser(FileChooser chooser)
+{
+    FileChooserSlot() = std::move(chooser);
+}
+
+QString ChooseOne(const FileRequest& request)
+{
+    const QStringList paths = ChooseFiles(request);
+    return paths.isEmpty() ? QString() : paths.first();
+}
+
+int ExecDialog(QDialog* dialog)
+{
+    if (!dialog)
+        return QDialog::Rejected;
+    if (const auto& runner = DialogRunnerSlot())
+        return runner(dialog);
+    return dialog->exec();
+}
+
+void SetDialogRunner(DialogRunner runner)
+{
+    DialogRunnerSlot() = std::move(runner);
+}
+
+bool OpenUrl(const QUrl& url)
+{
+    if (const auto& opener = UrlOpenerSlot())
+        return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetUrlOpener(UrlOpener opener)
+{
+    UrlOpenerSlot() = std::move(opener);
+}
+
+void PlaySound(const QString& path)
+{
+    if (const auto& player = SoundPlayerSlot())
+        player(path);
+    else
+        RealSoundPlayer(path);
+}
+
+void SetSoundPlayer(SoundPlayer player)
+{
+    SoundPlayerSlot() = std::move(player);
+}
+
+} // namespace quobra::Seams

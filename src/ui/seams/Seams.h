@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QUrl;
+class QWidget;
+
+// What a test cannot click, in one replaceable place each: pop-up menus, file and folder
+// choosers, modal dialogs, opening files and addresses, and sounds. Production code always goes
+// through these functions; tests install scripted answers. An empty replacement restores the
+// real behaviour.
+namespace quobra::Seams {
+
+// ---- Pop-up and context menus
+
+// Shows the menu at a global position and returns the chosen action, or nullptr when the menu
+// was dismissed. Callers dispatch by the action's identity, never by its caption.
+QAction* ChooseFromMenu(QMenu* menu, const QPoint& globalPos);
+using MenuChooser = std::function<QAction*(QMenu* menu, const QPoint& globalPos)>;
+void SetMenuChooser(MenuChooser chooser);
+
+// ---- File and folder choosers
+
+struct FileRequest
+{
+    enum Kind { OpenFile, OpenFiles, Folder, SaveFile };
+    Kind kind = OpenFiles;
+    QWidget* parent = nullptr;
+    QString caption;
+    // The folder (or, for SaveFile, the suggested file path) the chooser starts at.
+    QString start;
+    QString filter;
+};
+// Absolute paths of what was chosen; empty when cancelled. OpenFile, Folder and SaveFile give
+// at most one path.
+using FileChooser = std::function<QStringList(const FileRequest& request)>;
+QStringList ChooseFiles(const FileRequest& request);
+void SetFileChooser(FileChooser chooser);
+// The single path of an OpenFile, Folder or SaveFile request, or "" when cancelled.
+QString ChooseOne(const FileRequest& request);
+
+// ---- Modal dialogs
+
+// Runs a modal dialog and returns its result (QDialog::Accepted or Rejected). The default is
+// QDialog::exec(); a test's runner fills in the dialog's fields and accepts or rejects it.
+int ExecDialog(QDialog* dialog);
+using DialogRunner = std::function<int(QDialog* dialog)>;
+void SetDialogRunner(DialogRunner runner);
+
+// ---- Opening files and addresses
+
+// Hands a file or web address to the desktop (QDesktopServices): nothing is ever executed here.
+bool OpenUrl(const QUrl& url);
+using UrlOpener = std::function<bool(const QUrl& url)>;
+void SetUrlOpener(UrlOpener opener);
+
+// ---- Sounds
+
+// Plays a sound file once, without waiting; an empty path plays the system beep.
+void PlaySound(const QString& path);
+using SoundPlayer = std::function<void(const QString& path)>;
+void SetSoundPlayer(SoundPlayer player);
+
+} // namespace quobra::Seams
