@@ -1,17 +1,47 @@
 #pragma once
 
-#include <QMainWindow>
+#include "model/FTP_DirectoryItem.h"
+#include "model/FTP_Server.h"
 
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QAbstractItemView;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
 class QStackedWidget;
+class QToolButton;
 class QTreeView;
 
 namespace quobra {
 
-class Menu;
+class cCanvas;
 class cListBox;
+class cNavBar;
+class cNavigationHistory;
+class Dlg_Edit;
+class FTP_CommandSocket;
+class FTP_InterfaceHandler;
+class Menu;
+class OnOffSwitch;
+class SFTP_Socket;
+class Toolbar_Main;
 
-// The main window: one per open connection window. For now the frame the application object
-// creates, places, titles and closes, with its menu bar, its four lists and its page panel.
+// The main window: one per open connection window, each with its own connections, lists,
+// logs and state. One class split by concern over several files: the form and its controls
+// (Dlg_Main_Form.cpp), the interface state (Dlg_Main_InterfaceState.cpp), and one file for
+// each of sessions, the remote list, the server list, the local pane and the commands.
 class Dlg_Main : public QMainWindow
 {
     Q_OBJECT
@@ -19,41 +49,299 @@ public:
     explicit Dlg_Main(QWidget* parent = nullptr);
     ~Dlg_Main() override;
 
+    // ---- Sessions and connections
+
+    // Every FTP connection the window opened, in order, each with its own event handler; the
+    // window owns both and destroys a connection before its handler. The current connection is
+    // FTP_Command[FTPCommandID].
+    QList<FTP_CommandSocket*> FTP_Command;
+    QList<FTP_InterfaceHandler*> FTP_Handlers;
+    qint64 FTPCommandID = 0;
+    // The accounts of the window's sessions; the current one is FTPServer[FTPServerID].
+    QList<FTP_ServerPtr> FTPServer;
+    qint64 FTPServerID = 0;
+    std::unique_ptr<SFTP_Socket> SFTPSocket;
+    // 0 FTP, 1 FTPES, 2 FTPS, 3 SFTP.
+    qint64 Status_Protocol = 0;
+    // 0 browsing, 1 background upload into a server row.
+    qint64 Status_ConnectionType = 0;
+    qint64 Status_ConnectionID = 0;
+    QString ConnectionLogFile;
+    qint64 Status_LogMark_Count = 0;
+    // The connection-log window, made hidden at set-up; it closes with this window.
+    QPointer<QWidget> Dialog_Log;
+    bool Status_Window_Log = false;
+
+    // The current connection, or null when the window has none.
+    FTP_CommandSocket* CurrentConnection() const;
+
+    // ---- Remote location
+
+    QString CurrentPath;
+    QString Status_HomeDirectory;
+    QString Status_RemovedFromPath;
+    QString Status_ServerDefaultStartPath;
+    std::unique_ptr<cNavigationHistory> Status_NavigationHistory;
+    bool Status_ShowInvisibleFiles = false;
+
+    // ---- Task state
+
+    bool Status_Idle = true;
+    qint64 Status_CurrentProcess = -1;
+    qint64 Status_ProcessType = 0;
+    bool Status_ApplyToAll = false;
+    qint64 Status_TransferType = 0;
+    qint64 Transfered = 0;
+    qint64 Status_TransferStart = 0;
+    qint64 Status_TransferLast = 0;
+    bool Status_EditInline = false;
+
+    // ---- Drag and drop
+
+    QList<FTP_DirectoryItemPtr> Status_DraggedItems;
+    QStringList Status_Dragged_FolderItems;
+    QString Status_Upload_TargetFolder;
+    QString Status_Download_TargetFolder;
+    bool Status_EnableMenuItems = true;
+
+    // ---- Server list and settings page
+
+    qint64 Status_SelectedServerIndex = 0;
+    bool Status_LoadingList = false;
+    bool gForceSaveList = false;
+    qint64 Status_Upload_AbortBtnRow = 0;
+    bool Status_Upload_AbortBtnRolledOver = false;
+    bool Status_Upload_AbortBtnDepressed = false;
+    bool Status_Upload_AbortBtnMouseDown = false;
+
+    // ---- Local pane
+
+    QString Status_CurrentPath_Local;
+    QString Status_HomePath_Local;
+    std::unique_ptr<cNavigationHistory> NavigationHistory_Local;
+    QStringList LocalFileDeletion;
+
+    // ---- Interface state
+
+    qint64 Status_SelectedFilesCount = 0;
+    bool Status_SelectionHasAFolder = false;
+    bool isControlLocked = false;
+    bool Status_FileRenamingCancelled = false;
+    qint64 Status_PreviousPanel = 0;
+    qint64 Status_CharacterSize = 0;
+    bool isOpening = false;
+    bool Status_WindowIsClosing = false;
+    // True while the connection picture shows a connection.
+    bool Status_Plugged = false;
+
+    // ---- Child windows (held by guarded pointers: a closed window reads as none)
+
+    QList<QPointer<QWidget>> Dialog_Info;
+    QList<QPointer<Dlg_Edit>> Dialog_Edit;
+    bool Status_FindWindowVisible = false;
+    QPointer<QWidget> DlgFind;
     // The window's index in App().OpenedDoc.
     qint64 DocumentNumber = 0;
-    // Protocol code of the window's session, from the account or the connect spec.
-    qint64 Status_Protocol = 0;
-    // The left page shown before the current one.
-    int Status_PreviousPanel = 0;
 
-    // Shows a page of the left panel (0 server list, 1 settings, 2 remote files, 3 history);
-    // -1 goes back to the page shown before (the server list after the remote pages).
-    void Interface_SelectPanel(int page);
+    // ---- Controls
+
+    Menu* MenuBar = nullptr;
+    Toolbar_Main* ToolbarMain = nullptr;
+    QSplitter* WS_Horizontal = nullptr;
+    QStackedWidget* PagePanel1 = nullptr;
+    QStackedWidget* PP_ViewEdit = nullptr;
+
+    // Page 0: the server list.
+    cNavBar* NavBar_Servers = nullptr;
+    QTreeView* LB_Servers = nullptr;
+    // Page 1: the server settings.
+    cNavBar* NavBar_Settings = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QFrame* Separator3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* ED_Name = nullptr;
+    QLabel* ST_Host = nullptr;
+    QLineEdit* ED_Site = nullptr;
+    QLabel* ST_Port = nullptr;
+    QLineEdit* ED_Port = nullptr;
+    QLabel* ST_Protocol = nullptr;
+    QComboBox* PM_Protocol = nullptr;
+    QLabel* ST_Security = nullptr;
+    QComboBox* PM_Security = nullptr;
+    OnOffSwitch* CS_PassiveMode = nullptr;
+    OnOffSwitch* CS_StayConnected = nullptr;
+    QLabel* Label4 = nullptr;
+    QFrame* Separator10 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* PM_Login = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* ED_User = nullptr;
+    QLabel* ST_LoginUsing = nullptr;
+    QLineEdit* ED_Password = nullptr;
+    QPushButton* PB_Password = nullptr;
+    QLabel* Label5 = nullptr;
+    QFrame* Separator2 = nullptr;
+    QLabel* StaticText9 = nullptr;
+    QTreeView* LB_Paths = nullptr;
+    QLabel* StaticText6 = nullptr;
+    QLineEdit* ED_BaseURL = nullptr;
+    OnOffSwitch* CS_ShowHiddenFiles = nullptr;
+    QPushButton* PB_Cancel = nullptr;
+    QPushButton* PB_Save = nullptr;
+    // Page 2: the remote files.
+    cNavBar* NavBar = nullptr;
+    cListBox* LB_Files = nullptr;
+    QWidget* Separator4 = nullptr;
+    // Page 3: the history.
+    cNavBar* NavBar_History = nullptr;
+    cListBox* LB_History = nullptr;
+    QWidget* Separator9 = nullptr;
+    // Right page 0: the local files.
+    cNavBar* NavBar_Local = nullptr;
+    cListBox* LB_Files_Local = nullptr;
+    // Right page 1: the inline editor; its editor is made when first used.
+    cCanvas* CV_BackGroundEnd1 = nullptr;
+    cCanvas* Canvas1 = nullptr;
+    QWidget* GSE_Edit = nullptr;
+    // The status row.
+    cCanvas* CV_ConnectionStatus = nullptr;
+    QLabel* ST_Status = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* ST_Items = nullptr;
+    QLabel* ST_LocalFiles = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;
+    QLabel* ST_Items_Local = nullptr;
+    // Never seen: kept for what writes to them.
+    QFrame* ToolbarSeparator = nullptr;
+    QLabel* StaticText5 = nullptr;
+    QToolButton* DisclosureTriangle1 = nullptr;
+
+    // The list that last took the focus or had a drag over it.
+    QPointer<QWidget> FocusedControl;
+
+    // ---- Form (Dlg_Main_Form.cpp)
+
+    void NavBar_Open(cNavBar* bar);
+    void NavBar_Servers_Open(cNavBar* bar);
+    void NavBar_Settings_Open(cNavBar* bar);
+    void NavBar_History_Open(cNavBar* bar);
+    void NavBar_Local_Open(cNavBar* bar);
+    void LB_Servers_Opening(QTreeView* list);
+    void LB_Files_Opening(cListBox* list);
+    void LB_History_Opening(cListBox* list);
+    void LB_Files_Local_Opening(cListBox* list);
+    void LB_Paths_Opening(QTreeView* list);
+    void PM_Protocol_Opening(QComboBox* popup);
+    void PM_Security_Opening(QComboBox* popup);
+    void PM_Login_Opening(QComboBox* popup);
+    void CV_ConnectionStatus_Opening(cCanvas* canvas);
+    void WS_Horizontal_SplitterMoved(QSplitter* splitter, int position, int index);
+    bool Canvas1_MouseDown(cCanvas* canvas, int x, int y);
+    void Canvas1_MouseUp(cCanvas* canvas, int x, int y);
+    void CV_BackGroundEnd1_Paint(cCanvas* canvas, QPainter& painter);
+    void ToolbarMain_Opening(Toolbar_Main* toolbar);
+    void ToolbarMain_MenuItemSelected(Toolbar_Main* toolbar, QAction* item, QAction* menuItem);
+    bool _EditCopy_Action();
+
+    // The splitter's left edge, as the layout numbers count it.
+    int Splitter_Left() const;
+    void Splitter_SetLeft(int left);
+
+    // ---- Interface state (Dlg_Main_InterfaceState.cpp)
+
+    void Event_Opening();
+    void Event_Activated();
+    void Event_Deactivated();
+    void Event_Closing();
+    void Event_MenuBarSelected();
+    void Event_Resizing();
+    void Event_Resized();
+    void Event_Moved();
+    // True keeps the window open.
+    bool Event_CancelClosing(bool appQuitting);
+
+    void Interface_Init();
+    void Interface_Resize();
+    void Interface_SaveState();
+    void Interface_RestoreState();
+    void Interface_DrawBackground(QPainter& painter, int width, int height);
+    void Interface_SelectPanel(qint64 panelIndex);
+    void Interface_ShowProgressBar(bool showBar);
+    // A task of the connection source (the current connection when null) started or ended. A
+    // connection other than the current one (a background upload) changes only its own state.
+    void Interface_ProcessInitiated(bool abortAllowed, qint64 processCode, FTP_CommandSocket* source = nullptr);
+    void Interface_ProcessComplete(const QString& shownText, bool asError, FTP_CommandSocket* source = nullptr);
+    void Interface_UpdateStatus(const QString& shownText, bool asError);
+    void Interface_UpdatePlugStatus(bool isPlugged);
+    void Interface_PlayTaskCompleteSound();
+    void Interface_SetFocusedControl(QWidget* control);
+    void Interface_AnalyseFileSelection(QAbstractItemView* list);
+    void Interface_EnableMenuItems();
+    // Applies the application's list font and size to the four lists.
+    void Interface_SetListsFontAndSize();
+    // Finishes a close that waited for an editor (its Don't Save, or its saved upload): the
+    // close is tried again once the current event is over, when the window is still closing.
+    void Interface_ResumeClose();
+    // The status line's whole text, before any shortening.
+    QString StatusText() const { return m_StatusText; }
+
+    // ---- Server list (Dlg_Main_Servers.cpp)
+
+    void Server_LoadList();
+    void Server_SaveList();
     // Opens the window's connection (type 0 browse, 1 background upload) to the selected
     // account or to the location a connect spec names.
     void Server_Connect(qint64 connectionType, const QString& connectSpec);
+    // True while a server row shows a background upload.
+    bool Server_UploadInProgress() const;
+
+    // ---- Commands (Dlg_Main_Commands.cpp)
+
+    void ToolbarMain_Pressed(Toolbar_Main* toolbar, QAction* item);
+
+    // ---- Local pane (Dlg_Main_LocalPane.cpp)
+
     // Lists the folder saved in App().Prefs_LocalPath when it exists; false otherwise.
     bool Local_Directory_Restore();
-    // Applies the application's list font and size to the four lists.
-    void Interface_SetListsFontAndSize();
-
-    Menu* MenuBar = nullptr;
-    QStackedWidget* PagePanel1 = nullptr;
-    QTreeView* LB_Servers = nullptr;
-    cListBox* LB_Files = nullptr;
-    cListBox* LB_History = nullptr;
-    cListBox* LB_Files_Local = nullptr;
+    void Local_File_RefreshKeepingSelection(cListBox* list);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Form: the controls, created in order and bound to the window's handlers.
+    void CreateControls();
+    QWidget* CreateServerListPage();
+    QWidget* CreateSettingsPage();
+    QWidget* CreateRemoteFilesPage();
+    QWidget* CreateHistoryPage();
+    QWidget* CreateLocalFilesPage();
+    QWidget* CreateInlineEditorPage();
+    QWidget* CreateLeftStatusRow();
+    QWidget* CreateRightStatusRow();
     void AddMenuHandlers();
-    // Takes the window out of the application's bookkeeping, once.
-    void Interface_Closed(bool saveFrame);
+    void BindListEvents(QAbstractItemView* list);
+    // The hidden connection-log window of a new window.
+    QWidget* Interface_CreateLogWindow();
 
-    bool Closed = false;
+    // Interface state: one list's widths and sorting from the saved values, and back.
+    void RestoreList(QTreeView* list, const QString& widths, qint64 column, qint64 direction);
+    void SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const;
+    void ApplyColumnWidths(QTreeView* list, const QString& widths);
+    QString ColumnWidthsText(const QTreeView* list) const;
+
+    bool Status_WindowActivated = false;
+    QString m_StatusText;
+    bool m_Opened = false;
+    bool m_Closed = false;
+    // The column widths each list was made with, applied once its size is known.
+    QHash<QTreeView*, QString> m_PendingWidths;
 };
 
 } // namespace quobra

@@ -75,21 +75,21 @@ void tst_MainWindows::placement_data()
     QTest::addColumn<QRect>("second");
 
     QTest::newRow("remembered frame; the next one shifted")
-        << TwoScreens() << QRect(100, 80, 900, 600) << QRect(100, 80, 900, 600) << QRect(125, 105, 900, 600);
+        << TwoScreens() << QRect(100, 80, 1100, 600) << QRect(100, 80, 1100, 600) << QRect(125, 105, 1100, 600);
     QTest::newRow("under the top bar, pushed down")
-        << TwoScreens() << QRect(100, 10, 900, 600) << QRect(100, 25, 900, 600) << QRect(125, 50, 900, 600);
+        << TwoScreens() << QRect(100, 10, 1100, 600) << QRect(100, 25, 1100, 600) << QRect(125, 50, 1100, 600);
     QTest::newRow("left of the main screen, moved to its edge")
-        << TwoScreens() << QRect(-500, 100, 900, 600) << QRect(0, 100, 900, 600) << QRect(25, 125, 900, 600);
+        << TwoScreens() << QRect(-500, 100, 1100, 600) << QRect(0, 100, 1100, 600) << QRect(25, 125, 1100, 600);
     QTest::newRow("on the second screen")
         << TwoScreens() << QRect(2000, 300, 1000, 700) << QRect(2000, 300, 1000, 700) << QRect(2025, 325, 1000, 700);
     QTest::newRow("too narrow, raised to the minimum")
-        << TwoScreens() << QRect(100, 80, 300, 600) << QRect(100, 80, 760, 600) << QRect(125, 105, 760, 600);
+        << TwoScreens() << QRect(100, 80, 300, 600) << QRect(100, 80, 1000, 600) << QRect(125, 105, 1000, 600);
     QTest::newRow("taller than the screen, minimum height")
-        << TwoScreens() << QRect(100, 80, 900, 2000) << QRect(100, 80, 900, 480) << QRect(125, 105, 900, 480);
+        << TwoScreens() << QRect(100, 80, 1100, 2000) << QRect(100, 80, 1100, 550) << QRect(125, 105, 1100, 550);
     QTest::newRow("wider than the screen, minimum width")
-        << TwoScreens() << QRect(100, 80, 1500, 600) << QRect(100, 80, 760, 600) << QRect(125, 105, 760, 600);
+        << TwoScreens() << QRect(100, 80, 1500, 600) << QRect(100, 80, 1000, 600) << QRect(125, 105, 1000, 600);
     QTest::newRow("first run: nothing remembered")
-        << TwoScreens() << QRect(0, 0, 0, 0) << QRect(0, 25, 760, 480) << QRect(25, 50, 760, 480);
+        << TwoScreens() << QRect(0, 0, 0, 0) << QRect(0, 25, 1000, 550) << QRect(25, 50, 1000, 550);
 }
 
 void tst_MainWindows::placement()
@@ -240,11 +240,11 @@ void tst_MainWindows::dialogCentredOverItsParent_data()
     QTest::addColumn<QSize>("dialog");
     QTest::addColumn<QPoint>("expected");
 
-    // 501 / 2 + 100 - 114 / 2 = 293.5
-    QTest::newRow("halves truncated") << QRect(40, 100, 800, 501) << QSize(300, 114) << QPoint(290, 293);
-    // 481 / 2 - 300 - 101 / 2 = -110: and toward zero, never down
-    QTest::newRow("above the main screen") << QRect(-600, -300, 781, 481) << QSize(200, 102) << QPoint(-309, -110);
-    QTest::newRow("left of the main screen") << QRect(-900, 50, 761, 480) << QSize(200, 100) << QPoint(-619, 240);
+    // 551 / 2 + 100 - 114 / 2 = 318.5
+    QTest::newRow("halves truncated") << QRect(40, 100, 1000, 551) << QSize(300, 114) << QPoint(390, 318);
+    // 551 / 2 - 300 - 102 / 2 = -75.5: and toward zero, never down
+    QTest::newRow("above the main screen") << QRect(-600, -300, 1001, 551) << QSize(200, 102) << QPoint(-199, -75);
+    QTest::newRow("left of the main screen") << QRect(-900, 50, 1001, 550) << QSize(200, 100) << QPoint(-499, 275);
 }
 
 void tst_MainWindows::dialogCentredOverItsParent()

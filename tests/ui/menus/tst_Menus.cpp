@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <stdexcept>
@@ -342,7 +343,8 @@ void tst_Menus::enablingInAMainWindow_data()
     QTest::newRow("Quit") << "FileQuit" << true;
     // The window's own.
     QTest::newRow("Close") << "FileClose" << true;
-    QTest::newRow("mode") << "TransferModeTextMenu" << true;
+    // The transfer modes apply to remote files: off while the server list is shown.
+    QTest::newRow("mode") << "TransferModeTextMenu" << false;
     // Nobody answers these while a main window is in front.
     QTest::newRow("Save") << "FileSave" << false;
     QTest::newRow("Save As") << "FileSaveAs" << false;
@@ -407,13 +409,13 @@ void tst_Menus::transferModeIsOneChoiceForAllWindows()
     QCOMPARE(marks(windows[1]), QStringLiteral("x--"));
     QCOMPARE(App().Transfer_TypeAnswer(), QString());
 
-    windows[0]->MenuBar->Item("TransferModeTextMenu")->trigger();
+    windows[0]->MenuBar->Choose("TransferModeTextMenu");
     QCOMPARE(marks(windows[0]), QStringLiteral("-x-"));
     QCOMPARE(marks(windows[1]), QStringLiteral("-x-"));
     QCOMPARE(App().Transfer_TypeAnswer(), QStringLiteral("A"));
 
-    windows[1]->MenuBar->Item("TransferModeBinaryMenu")->trigger();
-    windows[1]->MenuBar->Item("TransferModeBinaryMenu")->trigger();
+    windows[1]->MenuBar->Choose("TransferModeBinaryMenu");
+    windows[1]->MenuBar->Choose("TransferModeBinaryMenu");
     QCOMPARE(marks(windows[0]), QStringLiteral("--x"));
     QCOMPARE(marks(windows[1]), QStringLiteral("--x"));
     QCOMPARE(App().Transfer_TypeAnswer(), QStringLiteral("I"));
@@ -436,10 +438,12 @@ void tst_Menus::sharedShortcutGoesToTheEnabledItem()
         });
     }
     QStringList enable;
+    const auto windowRules = window->MenuBar->Event_MenuBarSelected;
     window->MenuBar->Event_MenuBarSelected = [&] {
         for (const QString& name : std::as_const(enable))
             window->MenuBar->Item(name)->setEnabled(true);
     };
+    const auto restore = qScopeGuard([&] { window->MenuBar->Event_MenuBarSelected = windowRules; });
 
     // Save As is disabled in a main window: Ctrl+Shift+S reaches Server Settings.
     enable = {"ServerSettingsMenu"};

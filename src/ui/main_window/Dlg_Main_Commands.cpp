@@ -1,0 +1,10 @@
+// The main window's commands: toolbar, menu handlers and context menus.
+#include "ui/main_window/Dlg_Main.h"
+
+namespace quobra {
+
+void Dlg_Main::ToolbarMain_Pressed(Toolbar_Main*, QAction*)
+{
+}
+
+} // namespace quobra

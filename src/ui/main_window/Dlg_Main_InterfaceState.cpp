@@ -1,0 +1,649 @@
+// The main window's interface state: life cycle, set-up, layout and its saved state, pages,
+// busy state and status row, selection analysis and the enabling of menu items and buttons.
+#include "ui/main_window/Dlg_Main.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "platform/Exceptions.h"
+#include "texts/GenericMenus.h"
+#include "texts/GenericStrings.h"
+#include "texts/kAlerts.h"
+#include "texts/kStandardButtons.h"
+#include "ui/artwork/ArtworkMain.h"
+#include "ui/controls/cCanvas.h"
+#include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/ListRoles.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/main_window/WindowEnabling.h"
+#include "ui/main_window/WindowLayout.h"
+#include "ui/menus/Menu.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/navbar/cNavigationHistory.h"
+#include "ui/seams/Seams.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
+#include "util/kyToolbox_Controls.h"
+#include "util/kyToolbox_Graphics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeView>
+
+namespace quobra {
+
+namespace {
+
+const char* const kBuiltInSound = ":/sounds/Sound_RedAlert.wav";
+
+// A sound file the player can open: a readable RIFF/WAVE file.
+bool IsPlayableSound(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+int FirstSelectedRow(const QAbstractItemView* list)
+{
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return -1;
+    int first = -1;
+    for (const QModelIndex& index : selection->selectedRows()) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
+void RefreshMenus()
+{
+    App().Interface_RefreshMenus();
+}
+
+} // namespace
+
+// ---- Window events
+
+void Dlg_Main::Event_Opening()
+{
+    isOpening = true;
+    m_Opened = true;
+    App().MainWindowCount += 1;
+    Interface_Init();
+    RefreshMenus();
+}
+
+void Dlg_Main::Event_Activated()
+{
+    Status_WindowActivated = true;
+    NavBar->Update(true);
+    for (cNavBar* bar : {NavBar_Servers, NavBar_Settings, NavBar_History, NavBar_Local}) {
+        bar->EnableHeadingButton(true);
+        bar->Update(true);
+    }
+    if (isOpening) {
+        if (gForceSaveList)
+            Server_SaveList();
+        gForceSaveList = false;
+        isOpening = false;
+    } else {
+        // Every window shows the application's one account list, so there is nothing to read
+        // again: the rows keep their state (a background upload's progress, the selection).
+        Local_File_RefreshKeepingSelection(LB_Files_Local);
+    }
+    RefreshMenus();
+}
+
+void Dlg_Main::Event_Deactivated()
+{
+    Status_WindowActivated = false;
+    NavBar->Update(false);
+    for (cNavBar* bar : {NavBar_Servers, NavBar_Settings, NavBar_History, NavBar_Local}) {
+        bar->EnableHeadingButton(false);
+        bar->Update(false);
+    }
+}
+
+void Dlg_Main::Event_MenuBarSelected()
+{
+    Interface_EnableMenuItems();
+}
+
+void Dlg_Main::Event_Resizing()
+{
+    Interface_Resize();
+}
+
+void Dlg_Main::Event_Resized()
+{
+    Interface_Resize();
+}
+
+void Dlg_Main::Event_Moved()
+{
+    App().Prefs_Window_Left = pos().x();
+    App().Prefs_Window_Top = pos().y();
+}
+
+bool Dlg_Main::Event_CancelClosing(bool)
+{
+    Status_WindowIsClosing = true;
+    auto ask = [this](const QString& message) {
+        const int answer = kyToolbox::Interface_ShowAlert(
+            1, GenericStrings::kWarning(), message, QString(), kStandardButtons::kOkBtn(),
+            kStandardButtons::kCancelBtn(), QString(), true, false, this, true);
+        return answer == 1;
+    };
+
+    switch (PagePanel1->currentIndex()) {
+    case 2: {
+        const FTP_CommandSocket* connection = CurrentConnection();
+        const bool connected = Status_Protocol == 3 || (connection && connection->IsConnected());
+        if (!connected)
+            return false;
+        if (!ask(Status_Idle ? kAlerts::kAlert_CloseWindowWithServerConnected()
+                             : kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy())) {
+            Status_WindowIsClosing = false;
+            return true;
+        }
+        if (!Status_Idle)
+            return false;
+        // Each editor asks about its own changes; one that had any keeps this window open
+        // until it has been saved or discarded.
+        bool deferred = false;
+        const QList<QPointer<Dlg_Edit>> editors = Dialog_Edit;
+        for (const QPointer<Dlg_Edit>& editor : editors) {
+            if (!editor)
+                continue;
+            deferred = deferred || editor->Changed;
+            editor->close();
+        }
+        return deferred;
+    }
+    case 0: {
+        if (!Server_UploadInProgress())
+            return false;
+        if (!ask(kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy())) {
+            Status_WindowIsClosing = false;
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void Dlg_Main::Event_Closing()
+{
+    Main& app = App();
+    app.MainWindowCount -= 1;
+    Interface_SaveState();
+    app.Prefs_Save();
+    if (app.SessionDlg == this)
+        app.SessionDlg = nullptr;
+    if (DocumentNumber > 0 && DocumentNumber < app.OpenedDoc.size())
+        app.OpenedDoc[DocumentNumber] = nullptr;
+    for (const QPointer<QWidget>& info : std::as_const(Dialog_Info)) {
+        if (info)
+            info->close();
+    }
+    // The log window belongs to this window: it goes with it.
+    if (Dialog_Log)
+        Dialog_Log->close();
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_ResumeClose()
+{
+    if (!Status_WindowIsClosing)
+        return;
+    // A close asked for inside another close would be lost: try again afterwards.
+    QTimer::singleShot(0, this, [this] {
+        if (Status_WindowIsClosing)
+            close();
+    });
+}
+
+void Dlg_Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Column widths given as shares of a list's width need the list's real width.
+    if (!m_PendingWidths.isEmpty()) {
+        if (centralWidget()->layout())
+            centralWidget()->layout()->activate();
+        const QHash<QTreeView*, QString> pending = m_PendingWidths;
+        m_PendingWidths.clear();
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+            ApplyColumnWidths(it.key(), it.value());
+    }
+}
+
+void Dlg_Main::closeEvent(QCloseEvent* event)
+{
+    if (m_Closed) {
+        event->accept();
+        return;
+    }
+    if (Event_CancelClosing(false)) {
+        event->ignore();
+        return;
+    }
+    Event_Closing();
+    m_Closed = true;
+    event->accept();
+}
+
+void Dlg_Main::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        Event_Activated();
+    else
+        Event_Deactivated();
+}
+
+void Dlg_Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+void Dlg_Main::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible())
+        Event_Moved();
+}
+
+bool Dlg_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (QWidget* list : {static_cast<QWidget*>(LB_Servers), static_cast<QWidget*>(LB_Files),
+                              static_cast<QWidget*>(LB_History), static_cast<QWidget*>(LB_Files_Local)}) {
+            if (watched == list)
+                Interface_SetFocusedControl(list);
+        }
+    } else if (event->type() == QEvent::Resize && watched == ST_Status) {
+        // The status text is fitted to the label's width: fit it again when that changes.
+        ST_Status->setText(WindowLayout::Status_FitText(m_StatusText, ST_Status->width(), int(Status_CharacterSize)));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Set-up
+
+void Dlg_Main::Interface_Init()
+{
+    Guard(QStringLiteral("[Dlg_Main] Interface_Init (method)"), [&] {
+        Interface_RestoreState();
+        ToolbarMain->OpenButton->setEnabled(false);
+        ToolbarMain->CloseButton->setEnabled(false);
+        ToolbarMain->AbortButton->setEnabled(false);
+        Status_NavigationHistory = std::make_unique<cNavigationHistory>();
+        NavBar->EnableBackButton(false);
+        NavBar->EnableForwardButton(false);
+        Interface_SetListsFontAndSize();
+        ST_Items->setText(QString());
+
+        const QFont font = ST_Status->font();
+        const int size = int(font.pointSizeF());
+        Status_CharacterSize = WindowLayout::Status_CharacterSize(
+            kyToolbox::Graph_GetTextSizeinPixels(QStringLiteral("a"), font.family(), size, false),
+            kyToolbox::Graph_GetTextSizeinPixels(QStringLiteral("i"), font.family(), size, false),
+            kyToolbox::Graph_GetTextSizeinPixels(QStringLiteral("W"), font.family(), size, false));
+        ST_Status->installEventFilter(this);
+
+        Server_LoadList();
+        // The transfer mode is the application's one choice; every window shows it as it is.
+        Status_WindowIsClosing = false;
+
+        // Each label ends 3 points before the control it labels and its field ends 5 points
+        // before it (the row's layout keeps those gaps): a longer translation narrows the field.
+        for (QLabel* label : {ST_Port, ST_Security}) {
+            const QFont labelFont = label->font();
+            label->setFixedWidth(kyToolbox::Graph_GetTextSizeinPixels(label->text(), labelFont.family(),
+                                                                      int(labelFont.pointSizeF()), false));
+        }
+
+        NavigationHistory_Local = std::make_unique<cNavigationHistory>();
+        NavBar_Local->EnableBackButton(false);
+        NavBar_Local->EnableForwardButton(false);
+        App().ParentWindow = this;
+        Dialog_Log = Interface_CreateLogWindow();
+        Status_Window_Log = true;
+    });
+}
+
+void Dlg_Main::Interface_SetListsFontAndSize()
+{
+    const QString name = App().Prefs_ListFont;
+    const qint64 size = App().Prefs_ListFontSize;
+    for (QTreeView* list : {LB_Servers, static_cast<QTreeView*>(LB_Files), static_cast<QTreeView*>(LB_History),
+                            static_cast<QTreeView*>(LB_Files_Local)}) {
+        QFont font = list->font();
+        // "System" is the desktop's own interface font.
+        font.setFamily(name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0 || name.isEmpty()
+                           ? QApplication::font().family()
+                           : name);
+        if (size > 0)
+            font.setPointSizeF(double(size));
+        list->setFont(font);
+    }
+}
+
+// ---- Layout and its saved state
+
+void Dlg_Main::Interface_Resize()
+{
+    if (!WS_Horizontal)
+        return;
+    const int left = Splitter_Left();
+    const int capped = WindowLayout::Splitter_Cap(width(), left);
+    if (capped != left)
+        Splitter_SetLeft(capped);
+    for (cNavBar* bar : {NavBar, NavBar_Servers, NavBar_Settings, NavBar_History, NavBar_Local})
+        bar->Update(true);
+}
+
+void Dlg_Main::Interface_SaveState()
+{
+    Main& app = App();
+    // The outer frame's position and the window's own size, as placement applies them.
+    const QPoint decoration = geometry().topLeft() - frameGeometry().topLeft();
+    const QRect normal = isFullScreen() || isMaximized() ? normalGeometry() : geometry();
+    app.Prefs_Window_Left = normal.left() - decoration.x();
+    app.Prefs_Window_Top = normal.top() - decoration.y();
+    app.Prefs_Window_Height = normal.height();
+    app.Prefs_Window_Width = normal.width();
+    app.Prefs_FullScreen = isFullScreen() ? 1 : 0;
+    app.Prefs_HorizontalSplitter = Splitter_Left();
+    SaveList(LB_Servers, app.Prefs_ServerListColumnWidth, app.Prefs_ServerListSortColumn,
+             app.Prefs_ServerListSortDirection);
+    SaveList(LB_Files, app.Prefs_FileListColumnWidth, app.Prefs_FileListSortColumn, app.Prefs_FileListSortDirection);
+    SaveList(LB_Files_Local, app.Prefs_FileLocalListColumnWidth, app.Prefs_FileLocalListSortColumn,
+             app.Prefs_FileLocalListSortDirection);
+    // A window that never listed a local folder keeps the one stored.
+    if (!Status_CurrentPath_Local.isEmpty())
+        app.Prefs_LocalPath = Status_CurrentPath_Local;
+}
+
+void Dlg_Main::Interface_RestoreState()
+{
+    Main& app = App();
+    app.Prefs_HorizontalSplitter = WindowLayout::Splitter_Restore(app.Prefs_HorizontalSplitter);
+    Splitter_SetLeft(int(app.Prefs_HorizontalSplitter));
+    Interface_Resize();
+    RestoreList(LB_Servers, app.Prefs_ServerListColumnWidth, app.Prefs_ServerListSortColumn,
+                app.Prefs_ServerListSortDirection);
+    RestoreList(LB_Files, app.Prefs_FileListColumnWidth, app.Prefs_FileListSortColumn,
+                app.Prefs_FileListSortDirection);
+    RestoreList(LB_Files_Local, app.Prefs_FileLocalListColumnWidth, app.Prefs_FileLocalListSortColumn,
+                app.Prefs_FileLocalListSortDirection);
+    const int column = LB_Servers->header()->sortIndicatorSection();
+    if (column >= 0 && column < LB_Servers->model()->columnCount())
+        LB_Servers->model()->sort(column, LB_Servers->header()->sortIndicatorOrder());
+}
+
+void Dlg_Main::RestoreList(QTreeView* list, const QString& widths, qint64 column, qint64 direction)
+{
+    if (!widths.isEmpty()) {
+        if (isVisible())
+            ApplyColumnWidths(list, widths);
+        else
+            m_PendingWidths.insert(list, widths);
+    }
+    QHeaderView* header = list->header();
+    Qt::SortOrder order = header->sortIndicatorOrder();
+    if (direction == 1 || direction == 0)
+        order = Qt::AscendingOrder;
+    else if (direction == -1)
+        order = Qt::DescendingOrder;
+    header->setSortIndicator(WindowLayout::SortColumn_Restore(column, list->model()->columnCount()), order);
+}
+
+void Dlg_Main::SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const
+{
+    widths = ColumnWidthsText(list);
+    const QHeaderView* header = list->header();
+    const int section = header->sortIndicatorSection();
+    column = section < 0 || section >= list->model()->columnCount() ? -1 : section;
+    if (column != -1)
+        direction = header->sortIndicatorOrder() == Qt::AscendingOrder ? 1 : -1;
+}
+
+void Dlg_Main::ApplyColumnWidths(QTreeView* list, const QString& widths)
+{
+    const int columns = list->model()->columnCount();
+    const QList<int> resolved = WindowLayout::ColumnWidths_Resolve(widths, columns, list->viewport()->width());
+    QHeaderView* header = list->header();
+    for (int column = 0; column < columns; ++column) {
+        const int width = resolved.value(column);
+        header->setSectionHidden(column, width == 0);
+        if (width > 0)
+            header->resizeSection(column, width);
+    }
+}
+
+QString Dlg_Main::ColumnWidthsText(const QTreeView* list) const
+{
+    // Not shown yet: the widths it was given.
+    const auto pending = m_PendingWidths.constFind(const_cast<QTreeView*>(list));
+    if (pending != m_PendingWidths.cend())
+        return pending.value();
+    const QHeaderView* header = list->header();
+    QList<int> widths;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        widths.append(header->isSectionHidden(column) ? 0 : header->sectionSize(column));
+    return WindowLayout::ColumnWidths_Text(widths);
+}
+
+void Dlg_Main::Interface_DrawBackground(QPainter& painter, int width, int height)
+{
+    const bool modern = App().Status_SystemVersion >= 101000;
+    const bool active = Status_WindowActivated;
+    int fill = 216;
+    int line = 255;
+    if (!modern && active) {
+        fill = 169;
+        line = 169;
+    } else if (modern && !active) {
+        fill = 226;
+    }
+    const QColor fillColour(fill, fill, fill);
+    kyToolbox::Graph_Gradient(painter, width, 0, height, fillColour, fillColour, QColor(line, line, line));
+}
+
+// ---- Pages, busy state and status row
+
+void Dlg_Main::Interface_SelectPanel(qint64 panelIndex)
+{
+    if (panelIndex == -1) {
+        PagePanel1->setCurrentIndex(Status_PreviousPanel == 2 || Status_PreviousPanel == 3
+                                        ? 0
+                                        : int(Status_PreviousPanel));
+    } else {
+        Status_PreviousPanel = PagePanel1->currentIndex();
+        PagePanel1->setCurrentIndex(int(panelIndex));
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focused = focus && focus->window() == this && focus->isVisible();
+    if (!focused) {
+        if (PagePanel1->currentIndex() == 0)
+            LB_Servers->setFocus();
+        else if (PagePanel1->currentIndex() == 2)
+            LB_Files->setFocus();
+    }
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_ShowProgressBar(bool showBar)
+{
+    ProgressBar1->setVisible(showBar);
+    ST_Items->setVisible(!showBar);
+    Status_Idle = !showBar;
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_ProcessInitiated(bool abortAllowed, qint64 processCode, FTP_CommandSocket* source)
+{
+    // A background upload's connection changes only its own server row.
+    if (source && source != CurrentConnection()) {
+        RefreshMenus();
+        return;
+    }
+    Status_CurrentProcess = processCode;
+    if (Status_ConnectionType == 0) {
+        LB_Files->setEnabled(false);
+        ProgressBar1->setRange(0, 0);
+        ProgressBar1->setValue(0);
+        ToolbarMain->AbortButton->setEnabled(abortAllowed);
+        Interface_ShowProgressBar(true);
+    }
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_ProcessComplete(const QString& shownText, bool asError, FTP_CommandSocket* source)
+{
+    if (source && source != CurrentConnection()) {
+        source->Reset();
+        RefreshMenus();
+        return;
+    }
+    Status_CurrentProcess = -1;
+    if (FTP_CommandSocket* connection = CurrentConnection())
+        connection->Reset();
+    if (Status_ConnectionType == 0) {
+        LB_Files->setEnabled(true);
+        ToolbarMain->AbortButton->setEnabled(false);
+        LB_Files->setFocus();
+        Interface_ShowProgressBar(false);
+        Interface_UpdateStatus(shownText, asError);
+    }
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_UpdateStatus(const QString& shownText, bool asError)
+{
+    QPalette palette = ST_Status->palette();
+    palette.setColor(QPalette::WindowText, asError ? QColor(0xC8, 0x34, 0x00) : QColor(0x3E, 0x3E, 0x3E));
+    ST_Status->setPalette(palette);
+    m_StatusText = shownText;
+    ST_Status->setText(WindowLayout::Status_FitText(shownText, ST_Status->width(), int(Status_CharacterSize)));
+}
+
+void Dlg_Main::Interface_UpdatePlugStatus(bool isPlugged)
+{
+    Status_Plugged = isPlugged;
+    const qreal scale = devicePixelRatioF();
+    CV_ConnectionStatus->SetBackdrop(isPlugged ? ArtworkMain::Icon_Plugged(scale) : ArtworkMain::Icon_Unplugged(scale));
+}
+
+void Dlg_Main::Interface_PlayTaskCompleteSound()
+{
+    const Main& app = App();
+    if (app.Prefs_TaskComplete_PlaySound != 1)
+        return;
+    const QString chosen = app.Prefs_TaskComplete_Sound.trimmed();
+    const bool builtIn = chosen.isEmpty()
+        || chosen.compare(GenericStrings::kDefault(), Qt::CaseInsensitive) == 0 || !IsPlayableSound(chosen);
+    Seams::PlaySound(builtIn ? QString::fromLatin1(kBuiltInSound) : chosen);
+}
+
+// ---- Selection and focus
+
+void Dlg_Main::Interface_SetFocusedControl(QWidget* control)
+{
+    FocusedControl = control;
+    RefreshMenus();
+}
+
+void Dlg_Main::Interface_AnalyseFileSelection(QAbstractItemView* list)
+{
+    Status_SelectedFilesCount = 0;
+    Status_SelectionHasAFolder = false;
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return;
+    const bool fileList = list == LB_Files || list == LB_Files_Local;
+    for (const QModelIndex& index : selection->selectedRows()) {
+        Status_SelectedFilesCount += 1;
+        if (fileList && index.data(ListRoles::IsFolder).toBool())
+            Status_SelectionHasAFolder = true;
+    }
+}
+
+// ---- Enabling of menu items and toolbar buttons
+
+void Dlg_Main::Interface_EnableMenuItems()
+{
+    Guard(QStringLiteral("[Dlg_Main] Interface_EnableMenuItems (method)"), [&] {
+        using Focus = EnablingSnapshot::Focus;
+        EnablingSnapshot state;
+        state.EnableMenuItems = Status_EnableMenuItems;
+        state.Page = PagePanel1->currentIndex();
+        const QWidget* focus = FocusedControl.data();
+        state.FocusedList = focus == nullptr                                          ? Focus::None
+                            : focus == LB_Files                                       ? Focus::Files
+                            : focus == LB_Files_Local                                 ? Focus::Local
+                            : focus == LB_Servers                                     ? Focus::Servers
+                            : focus == static_cast<const QWidget*>(LB_History) ? Focus::History
+                                                                                      : Focus::None;
+        state.ServerRowSelected = FirstSelectedRow(LB_Servers) != -1;
+        state.RemoteRowSelected = FirstSelectedRow(LB_Files) != -1;
+        state.LocalRowSelected = FirstSelectedRow(LB_Files_Local) != -1;
+        state.Idle = Status_Idle;
+        if (state.FocusedList == Focus::Files) {
+            Interface_AnalyseFileSelection(LB_Files);
+            state.RemoteSelectionHasFolder = Status_SelectionHasAFolder;
+        }
+        if (state.FocusedList == Focus::Local) {
+            Interface_AnalyseFileSelection(LB_Files_Local);
+            state.LocalSelectionHasFolder = Status_SelectionHasAFolder;
+        }
+        state.BackAvailable = NavBar->BackButtonEnabled();
+        state.ForwardAvailable = NavBar->ForwardButtonEnabled();
+        state.OpenEnabled = ToolbarMain->OpenButton->isEnabled();
+        state.CloseEnabled = ToolbarMain->CloseButton->isEnabled();
+        state.AbortEnabled = ToolbarMain->AbortButton->isEnabled();
+        state.Protocol = Status_Protocol;
+
+        const EnablingResult result = Interface_EnablingRules(state);
+        if (!result.Apply)
+            return;
+        for (auto it = result.Items.cbegin(); it != result.Items.cend(); ++it) {
+            if (QAction* item = MenuBar->Item(it.key()))
+                item->setEnabled(it.value());
+        }
+        if (QAction* connect = MenuBar->Item(QStringLiteral("ServerConnectMenu"))) {
+            if (result.Connect == EnablingResult::ConnectCaption::Connect) {
+                connect->setText(GenericMenus::kConnectMenu());
+                MenuBar->SetShortcut(QStringLiteral("ServerConnectMenu"), QStringLiteral("Cmd+K"));
+            } else if (result.Connect == EnablingResult::ConnectCaption::Disconnect) {
+                connect->setText(GenericMenus::kDisconnectMenu());
+                MenuBar->SetShortcut(QStringLiteral("ServerConnectMenu"), QStringLiteral("Cmd+U"));
+            }
+        }
+        for (auto it = result.Buttons.cbegin(); it != result.Buttons.cend(); ++it) {
+            if (QAction* button = ToolbarMain->Item(it.key()))
+                button->setEnabled(it.value());
+        }
+    });
+}
+
+} // namespace quobra

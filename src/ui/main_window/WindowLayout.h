@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace quobra {
+
+// The main window's layout numbers, worked out without widgets.
+namespace WindowLayout {
+
+// Least room the splitter keeps on each side of its bar, and the width of the bar itself.
+constexpr int kSplitterMinArea = 380;
+constexpr int kSplitterBarWidth = 20;
+// Gap between each half and the bar.
+constexpr int kSplitterGap = 3;
+// A restored splitter never starts left of this.
+constexpr int kSplitterRestoreMin = 400;
+
+// The splitter's left edge after a resize: never right of two thirds of the window's width
+// minus 25 (724 for 1124, 641 for 1000); no lower bound here.
+int Splitter_Cap(int windowWidth, int splitterLeft);
+// The splitter's left edge restored from the preferences: at least 400.
+int Splitter_Restore(qint64 saved);
+
+// Where a label goes when it is fitted to its text in front of the control it labels: it ends
+// 3 points before that control, and the field in front of it ends 5 points before the label.
+struct LabelFit
+{
+    int LabelLeft = 0;
+    int LabelWidth = 0;
+    int FieldWidth = 0;
+};
+LabelFit Label_FitBefore(int controlLeft, int textWidth, int fieldLeft);
+
+// The average character width of the status line: the three widths added and divided by
+// three, the fraction cut off; never below 0.
+int Status_CharacterSize(int widthOfA, int widthOfI, int widthOfW);
+// The status text as shown in a label of that width: shortened to its first
+// (width / characterSize - 3) characters and "..." when the label is narrower than the text's
+// characters times the average width.
+QString Status_FitText(const QString& text, int labelWidth, int characterSize);
+
+// A list's column-widths text: one comma-separated entry per column, a width in points, a
+// percentage of the list's width ("30%"), "*" for what is left, 0 for a hidden column.
+// Resolves the text to widths in pixels for a list of that width; entries past the text's end
+// or unreadable ones leave the column at defaultWidth; a count beyond columnCount is ignored.
+QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWidth, int defaultWidth = 100);
+// The text a list reports for its columns' widths in pixels (0 for hidden ones).
+QString ColumnWidths_Text(const QList<int>& widths);
+
+// A stored sort column is used only when it names one of the list's columns; anything else
+// means no sort (-1).
+int SortColumn_Restore(qint64 saved, int columnCount);
+
+} // namespace WindowLayout
+
+} // namespace quobra
