@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -19,6 +20,13 @@ QString ServerValue(const QString& fixture, const QString& key)
             return line.mid(eq + 1);
     }
     return {};
+}
+
+QString ScreenshotPath(const QString& fileName)
+{
+    const QString dir = QStringLiteral(QUOBRA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + fileName;
 }
 
 QString SourcePath(const QString& relative)

@@ -283,6 +283,8 @@ public:
     // Finishes a close that waited for an editor (its Don't Save, or its saved upload): the
     // close is tried again once the current event is over, when the window is still closing.
     void Interface_ResumeClose();
+    // True while the window shows a dark palette.
+    bool Interface_IsDark() const;
     // The status line's whole text, before any shortening.
     QString StatusText() const { return m_StatusText; }
 
@@ -326,6 +328,7 @@ private:
     QWidget* CreateLeftStatusRow();
     QWidget* CreateRightStatusRow();
     void AddMenuHandlers();
+    void ApplyFormColours();
     void BindListEvents(QAbstractItemView* list);
     // The hidden connection-log window of a new window.
     QWidget* Interface_CreateLogWindow();
@@ -338,6 +341,7 @@ private:
 
     bool Status_WindowActivated = false;
     QString m_StatusText;
+    bool m_StatusIsError = false;
     bool m_Opened = false;
     bool m_Closed = false;
     // The column widths each list was made with, applied once its size is known.

@@ -26,6 +26,7 @@
 #include "util/gFileTypes.h"
 
 #include <QBoxLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -44,6 +45,9 @@
 namespace quobra {
 
 namespace {
+
+// Marks the settings page's section headings.
+const char* const kHeading = "quobraHeading";
 
 // Design metrics of the form, in points.
 constexpr int kMargin = 20;          // lists and bars from the window's outer edges
@@ -65,9 +69,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, Qt:
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(align | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    label->setMinimumHeight(20);
     return label;
 }
 
@@ -77,9 +79,7 @@ QLabel* MakeHeading(QWidget* parent, const QString& name, const QString& text)
     QFont font = heading->font();
     font.setBold(true);
     heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x66, 0x66, 0x66));
-    heading->setPalette(palette);
+    heading->setProperty(kHeading, true);
     return heading;
 }
 
@@ -98,10 +98,6 @@ QLineEdit* MakeField(QWidget* parent, const QString& name)
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setFixedHeight(22);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    field->setPalette(palette);
     return field;
 }
 
@@ -110,6 +106,9 @@ QComboBox* MakePopup(QWidget* parent, const QString& name)
     auto* popup = new QComboBox(parent);
     popup->setObjectName(name);
     popup->setFixedHeight(22);
+    // Narrower than its longest row when the half is narrow.
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(5);
     return popup;
 }
 
@@ -123,13 +122,15 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
-OnOffSwitch* MakeSwitch(QWidget* parent, const QString& name, const QString& caption, int width)
+OnOffSwitch* MakeSwitch(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* control = new OnOffSwitch(parent);
     control->setObjectName(name);
     control->SetCaptions(caption, caption);
     control->setFixedHeight(22);
-    control->setMinimumWidth(width);
+    control->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Never narrower than its caption.
+    control->setMinimumWidth(control->sizeHint().width());
     return control;
 }
 
@@ -140,10 +141,15 @@ QHBoxLayout* LabelledRow(QLabel* label)
     auto* row = new QHBoxLayout;
     row->setContentsMargins(8, 0, 0, 0);
     row->setSpacing(0);
-    label->setFixedWidth(131);
     row->addWidget(label);
     row->addSpacing(3);
     return row;
+}
+
+// The room right of a row: its designed width while there is space, less in a narrow half.
+void AddRightMargin(QHBoxLayout* row, int width)
+{
+    row->addSpacerItem(new QSpacerItem(width, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
 }
 
 QHBoxLayout* IndentedRow(QWidget* widget, int left, int right)
@@ -208,9 +214,6 @@ Dlg_Main::Dlg_Main(QWidget* parent)
     : QMainWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
     setWindowTitle(QStringLiteral("Untitled"));
     resize(1124, 700);
     setMinimumSize(1000, 550);
@@ -317,6 +320,8 @@ void Dlg_Main::CreateControls()
     DisclosureTriangle1->setArrowType(Qt::RightArrow);
     DisclosureTriangle1->setVisible(false);
 
+    ApplyFormColours();
+
     // The controls' opening events, once they all exist.
     LB_Servers_Opening(LB_Servers);
     LB_Files_Opening(LB_Files);
@@ -377,9 +382,11 @@ QWidget* Dlg_Main::CreateSettingsPage()
     PM_Protocol = MakePopup(box, QStringLiteral("PM_Protocol"));
     ST_Security = MakeLabel(box, QStringLiteral("ST_Security"), Multilingua::kSecurityLabel(), Qt::AlignRight);
     PM_Security = MakePopup(box, QStringLiteral("PM_Security"));
-    PM_Security->setFixedWidth(143);
-    CS_PassiveMode = MakeSwitch(box, QStringLiteral("CS_PassiveMode"), Multilingua::kPassiveMode(), 134);
-    CS_StayConnected = MakeSwitch(box, QStringLiteral("CS_StayConnected"), Multilingua::kStayConnected(), 193);
+    PM_Security->setMaximumWidth(143);
+    PM_Security->setMinimumWidth(100);
+    PM_Security->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    CS_PassiveMode = MakeSwitch(box, QStringLiteral("CS_PassiveMode"), Multilingua::kPassiveMode());
+    CS_StayConnected = MakeSwitch(box, QStringLiteral("CS_StayConnected"), Multilingua::kStayConnected());
     Label4 = MakeHeading(box, QStringLiteral("Label4"), Multilingua::kAuthentication());
     Separator10 = MakeSeparator(box, QStringLiteral("Separator10"));
     Label2 = MakeLabel(box, QStringLiteral("Label2"), Multilingua::kLoginUsing(), Qt::AlignRight);
@@ -396,13 +403,13 @@ QWidget* Dlg_Main::CreateSettingsPage()
     StaticText9->setAlignment(Qt::AlignRight | Qt::AlignTop);
     LB_Paths = new QTreeView(box);
     SetUpList(LB_Paths, QStringLiteral("LB_Paths"), 2, false, false);
-    LB_Paths->setMinimumHeight(60);
+    LB_Paths->setMinimumHeight(44);
     LB_Paths->header()->setSectionResizeMode(QHeaderView::Fixed);
     LB_Paths->header()->setSortIndicatorShown(false);
     LB_Paths->header()->setSectionsClickable(false);
     StaticText6 = MakeLabel(box, QStringLiteral("StaticText6"), GenericLabels::kWebURLLabel(), Qt::AlignRight);
     ED_BaseURL = MakeField(box, QStringLiteral("ED_BaseURL"));
-    CS_ShowHiddenFiles = MakeSwitch(box, QStringLiteral("CS_ShowHiddenFiles"), kMenus::kShowInvisibleFilesMenu(), 193);
+    CS_ShowHiddenFiles = MakeSwitch(box, QStringLiteral("CS_ShowHiddenFiles"), kMenus::kShowInvisibleFilesMenu());
     PB_Cancel = MakeButton(box, QStringLiteral("PB_Cancel"), kStandardButtons::kCancelBtn());
     PB_Save = MakeButton(box, QStringLiteral("PB_Save"), kStandardButtons::kSaveBtn());
 
@@ -411,22 +418,34 @@ QWidget* Dlg_Main::CreateSettingsPage()
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 13, 0, 20);
     rows->setSpacing(0);
-    auto heading = [&](QLabel* label, QFrame* line, int gap) {
+    // Gaps keep their designed height while there is room and close up in a short window.
+    auto gap = [&](int height) {
+        rows->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    };
+    auto heading = [&](QLabel* label, QFrame* line, int below) {
         rows->addLayout(IndentedRow(label, 20, 39));
-        rows->addSpacing(gap);
+        gap(below);
         rows->addLayout(IndentedRow(line, 20, 39));
     };
     auto field = [&](QLabel* label, QWidget* control, int right) {
         QHBoxLayout* row = LabelledRow(label);
         row->addWidget(control, 1);
-        row->addSpacing(right);
+        AddRightMargin(row, right);
         return row;
     };
+    // The label column: 131 points, or as wide as its longest label where that is less, so the
+    // fields keep their room in a narrow half.
+    int labelWidth = 0;
+    for (QLabel* label : {Label1, ST_Host, ST_Protocol, Label2, StaticText2, ST_LoginUsing, StaticText9, StaticText6})
+        labelWidth = qMax(labelWidth, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    labelWidth = qMin(labelWidth, 131);
+    for (QLabel* label : {Label1, ST_Host, ST_Protocol, Label2, StaticText2, ST_LoginUsing, StaticText9, StaticText6})
+        label->setFixedWidth(labelWidth);
 
     heading(Label3, Separator3, 4);
-    rows->addSpacing(20);
+    gap(20);
     rows->addLayout(field(Label1, ED_Name, kRight));
-    rows->addSpacing(10);
+    gap(10);
     {
         QHBoxLayout* row = LabelledRow(ST_Host);
         row->addWidget(ED_Site, 1);
@@ -434,10 +453,10 @@ QWidget* Dlg_Main::CreateSettingsPage()
         row->addWidget(ST_Port);
         row->addSpacing(3);
         row->addWidget(ED_Port);
-        row->addSpacing(kRight);
+        AddRightMargin(row, kRight);
         rows->addLayout(row);
     }
-    rows->addSpacing(10);
+    gap(10);
     {
         QHBoxLayout* row = LabelledRow(ST_Protocol);
         row->addWidget(PM_Protocol, 1);
@@ -445,59 +464,59 @@ QWidget* Dlg_Main::CreateSettingsPage()
         row->addWidget(ST_Security);
         row->addSpacing(3);
         row->addWidget(PM_Security);
-        row->addSpacing(kRight);
+        AddRightMargin(row, kRight);
         rows->addLayout(row);
     }
-    rows->addSpacing(11);
+    gap(11);
     {
         auto* row = new QHBoxLayout;
-        row->setContentsMargins(142, 0, 0, 0);
+        row->setContentsMargins(8 + labelWidth + 3, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(CS_PassiveMode);
-        row->addSpacing(28);
+        row->addSpacerItem(new QSpacerItem(28, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
         row->addWidget(CS_StayConnected);
         row->addStretch(1);
         rows->addLayout(row);
     }
-    rows->addSpacing(10);
+    gap(10);
     heading(Label4, Separator10, 5);
-    rows->addSpacing(19);
+    gap(19);
     rows->addLayout(field(Label2, PM_Login, 208));
-    rows->addSpacing(9);
+    gap(9);
     rows->addLayout(field(StaticText2, ED_User, kRight));
-    rows->addSpacing(12);
+    gap(12);
     {
         QHBoxLayout* row = LabelledRow(ST_LoginUsing);
         row->addWidget(ED_Password, 1);
         row->addSpacing(5);
         row->addWidget(PB_Password);
-        row->addSpacing(kRight);
+        AddRightMargin(row, kRight);
         rows->addLayout(row);
     }
-    rows->addSpacing(15);
+    gap(15);
     heading(Label5, Separator2, 7);
-    rows->addSpacing(23);
+    gap(23);
     {
         QHBoxLayout* row = LabelledRow(StaticText9);
         StaticText9->setFixedHeight(20);
         row->setAlignment(StaticText9, Qt::AlignTop);
         row->addWidget(LB_Paths, 1);
-        row->addSpacing(kRight);
+        AddRightMargin(row, kRight);
         rows->addLayout(row, 1);
     }
-    rows->addSpacing(10);
+    gap(10);
     rows->addLayout(field(StaticText6, ED_BaseURL, kRight));
-    rows->addSpacing(40);
+    gap(40);
     {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(20, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(CS_ShowHiddenFiles, 1);
-        row->addSpacing(91);
+        row->addSpacerItem(new QSpacerItem(91, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
         row->addWidget(PB_Cancel);
         row->addSpacing(8);
         row->addWidget(PB_Save);
-        row->addSpacing(kRight);
+        AddRightMargin(row, kRight);
         rows->addLayout(row);
     }
 
@@ -609,7 +628,6 @@ QWidget* Dlg_Main::CreateLeftStatusRow()
     CV_ConnectionStatus = new cCanvas(row);
     CV_ConnectionStatus->setObjectName(QStringLiteral("CV_ConnectionStatus"));
     CV_ConnectionStatus->setFixedSize(22, 11);
-    const QColor grey(0x4C, 0x4C, 0x4C);
     ST_Status = MakeLabel(row, QStringLiteral("ST_Status"), GenericStatus::kStatus_Idle(), Qt::AlignLeft);
     m_StatusText = ST_Status->text();
     ProgressBar1 = new QProgressBar(row);
@@ -620,13 +638,8 @@ QWidget* Dlg_Main::CreateLeftStatusRow()
     ProgressBar1->setVisible(false);
     ST_Items = MakeLabel(row, QStringLiteral("ST_Items"), QStringLiteral("-"), Qt::AlignRight);
     ST_Items->setFixedWidth(130);
-    for (QLabel* label : {ST_Status, ST_Items}) {
+    for (QLabel* label : {ST_Status, ST_Items})
         label->setFont(SmallFont(label->font()));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, grey);
-        label->setPalette(palette);
-        label->setFocusPolicy(Qt::NoFocus);
-    }
     ST_Status->setMinimumWidth(0);
     ST_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
@@ -646,7 +659,6 @@ QWidget* Dlg_Main::CreateRightStatusRow()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, kMargin + 2, 0);
     layout->setSpacing(0);
-    const QColor grey(0x4C, 0x4C, 0x4C);
     ST_LocalFiles = MakeLabel(row, QStringLiteral("ST_LocalFiles"), Multilingua::kLocalFiles(), Qt::AlignLeft);
     ST_LocalFiles->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar2 = new QProgressBar(row);
@@ -657,12 +669,8 @@ QWidget* Dlg_Main::CreateRightStatusRow()
     ProgressBar2->setVisible(false);
     ST_Items_Local = MakeLabel(row, QStringLiteral("ST_Items_Local"), QStringLiteral("-"), Qt::AlignRight);
     ST_Items_Local->setFixedWidth(130);
-    for (QLabel* label : {ST_LocalFiles, ST_Items_Local}) {
+    for (QLabel* label : {ST_LocalFiles, ST_Items_Local})
         label->setFont(SmallFont(label->font()));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, grey);
-        label->setPalette(palette);
-    }
     layout->addWidget(ST_LocalFiles, 1);
     layout->addSpacing(5);
     layout->addWidget(ProgressBar2, 0, Qt::AlignVCenter);
@@ -679,6 +687,36 @@ QWidget* Dlg_Main::Interface_CreateLogWindow()
 {
     // The connection-log window arrives with the sessions; until then the window has none.
     return nullptr;
+}
+
+bool Dlg_Main::Interface_IsDark() const
+{
+    return palette().color(QPalette::Window).lightness() < 128;
+}
+
+void Dlg_Main::ApplyFormColours()
+{
+    // The form's text colours are made for a light window; on a dark one, text takes lighter
+    // tones of the same roles so it stays readable.
+    const bool dark = Interface_IsDark();
+    auto paint = [](QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(role, colour);
+        widget->setPalette(palette);
+    };
+    for (QLabel* label : GroupBox1->findChildren<QLabel*>()) {
+        const bool heading = label->property(kHeading).toBool();
+        paint(label, QPalette::WindowText,
+              heading ? (dark ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x66, 0x66, 0x66))
+                      : (dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black)));
+    }
+    for (QLineEdit* field : GroupBox1->findChildren<QLineEdit*>()) {
+        paint(field, QPalette::Base, dark ? QApplication::palette().color(QPalette::Base) : QColor(Qt::white));
+        paint(field, QPalette::Text, dark ? QApplication::palette().color(QPalette::Text) : QColor(Qt::black));
+    }
+    for (QLabel* label : {ST_Items, ST_LocalFiles, ST_Items_Local})
+        paint(label, QPalette::WindowText, dark ? QColor(0xB4, 0xB4, 0xB4) : QColor(0x4C, 0x4C, 0x4C));
+    Interface_UpdateStatus(m_StatusText, m_StatusIsError);
 }
 
 int Dlg_Main::Splitter_Left() const

@@ -166,7 +166,8 @@ bool Dlg_Main::Event_CancelClosing(bool)
         bool deferred = false;
         const QList<QPointer<Dlg_Edit>> editors = Dialog_Edit;
         for (const QPointer<Dlg_Edit>& editor : editors) {
-            if (!editor)
+            // An editor already closed (hidden, not yet deleted) has nothing left to ask.
+            if (!editor || !editor->isVisible())
                 continue;
             deferred = deferred || editor->Changed;
             editor->close();
@@ -250,6 +251,10 @@ void Dlg_Main::closeEvent(QCloseEvent* event)
 void Dlg_Main::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && GroupBox1) {
+        ApplyFormColours();
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow())
@@ -315,11 +320,9 @@ void Dlg_Main::Interface_Init()
 
         // Each label ends 3 points before the control it labels and its field ends 5 points
         // before it (the row's layout keeps those gaps): a longer translation narrows the field.
-        for (QLabel* label : {ST_Port, ST_Security}) {
-            const QFont labelFont = label->font();
-            label->setFixedWidth(kyToolbox::Graph_GetTextSizeinPixels(label->text(), labelFont.family(),
-                                                                      int(labelFont.pointSizeF()), false));
-        }
+        // The label is as wide as Qt draws its text, so no letter is clipped.
+        for (QLabel* label : {ST_Port, ST_Security})
+            label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()));
 
         NavigationHistory_Local = std::make_unique<cNavigationHistory>();
         NavBar_Local->EnableBackButton(false);
@@ -541,9 +544,11 @@ void Dlg_Main::Interface_ProcessComplete(const QString& shownText, bool asError,
 void Dlg_Main::Interface_UpdateStatus(const QString& shownText, bool asError)
 {
     QPalette palette = ST_Status->palette();
-    palette.setColor(QPalette::WindowText, asError ? QColor(0xC8, 0x34, 0x00) : QColor(0x3E, 0x3E, 0x3E));
+    const QColor normal = Interface_IsDark() ? QColor(0xC8, 0xC8, 0xC8) : QColor(0x3E, 0x3E, 0x3E);
+    palette.setColor(QPalette::WindowText, asError ? QColor(0xC8, 0x34, 0x00) : normal);
     ST_Status->setPalette(palette);
     m_StatusText = shownText;
+    m_StatusIsError = asError;
     ST_Status->setText(WindowLayout::Status_FitText(shownText, ST_Status->width(), int(Status_CharacterSize)));
 }
 

@@ -1,0 +1,682 @@
+// The main window as a user meets it before connecting: its starting state, pages, status row,
+// settings page, the close question, a close that waits for an editor, and its layout kept
+// from one window to the next.
+#include "ui/WindowFixture.h"
+
+#include "ui/controls/OnOffSwitch.h"
+#include "ui/controls/cCanvas.h"
+#include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/seams/Seams.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStyleFactory>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+void Start(const QByteArray& prefs = QuietPrefs())
+{
+    StartApplication(prefs);
+    QCOMPARE(OpenWindows().size(), 1);
+}
+
+// The right edge of a widget in its window's coordinates.
+int RightIn(const QWidget* widget, const QWidget* window)
+{
+    return widget->mapTo(window, QPoint(widget->width(), 0)).x();
+}
+
+int LeftIn(const QWidget* widget, const QWidget* window)
+{
+    return widget->mapTo(window, QPoint(0, 0)).x();
+}
+
+int BottomGap(const QWidget* widget, const QWidget* box)
+{
+    return box->height() - widget->mapTo(box, QPoint(0, widget->height())).y();
+}
+
+QStringList EnabledButtons(const Toolbar_Main* toolbar)
+{
+    QStringList names;
+    for (QAction* item : toolbar->Items()) {
+        if (item->isEnabled() && !item->isSeparator() && item != toolbar->FlexibleSpace)
+            names << item->objectName();
+    }
+    return names;
+}
+
+// An editor whose save question is answered by the test.
+class StubEditor : public Dlg_Edit
+{
+public:
+    enum Answer { Save, DontSave, Cancel };
+    Answer Reply = DontSave;
+    bool SaveFails = false;
+    int Asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!Changed) {
+            event->accept();
+            return;
+        }
+        ++Asked;
+        switch (Reply) {
+        case DontSave:
+            event->accept();
+            if (ParentWindow)
+                ParentWindow->Interface_ResumeClose();
+            return;
+        case Cancel:
+            if (ParentWindow)
+                ParentWindow->Status_WindowIsClosing = false;
+            event->ignore();
+            return;
+        case Save:
+            event->ignore();
+            if (SaveFails) {
+                // The upload failed: the file stays changed and nothing closes.
+                if (ParentWindow)
+                    ParentWindow->Status_WindowIsClosing = false;
+                return;
+            }
+            Changed = false;
+            hide();
+            // The upload completed.
+            if (ParentWindow)
+                ParentWindow->Interface_ResumeClose();
+            return;
+        }
+    }
+};
+
+} // namespace
+
+class tst_MainWindowForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void newWindowStartingState();
+    void neverSmallerThanItsMinimum();
+    void pageReturns_data();
+    void pageReturns();
+    void statusRow();
+    void busyAndIdle();
+    void settingsPageTabOrderAndStretching();
+    void windowAppliesTheEnablingRules();
+    void closeQuestion_data();
+    void closeQuestion();
+    void noQuestionOffTheRemotePage();
+    void closeWaitsForAnEditor_data();
+    void closeWaitsForAnEditor();
+    void taskCompleteSound();
+    void layoutKeptForTheNextWindow();
+    void storedSortColumnOutsideTheListMeansNoSort();
+    void screenshots();
+};
+
+void tst_MainWindowForm::cleanup()
+{
+    Seams::SetSoundPlayer({});
+    CloseEverything();
+}
+
+void tst_MainWindowForm::newWindowStartingState()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(window->Status_Idle);
+    QCOMPARE(window->Status_CurrentProcess, -1);
+    QVERIFY(window->Status_EnableMenuItems);
+    QVERIFY(window->FTP_Command.isEmpty());
+    QVERIFY(window->FTPServer.isEmpty());
+    QVERIFY(window->Dialog_Info.isEmpty());
+    QVERIFY(window->Dialog_Edit.isEmpty());
+    QVERIFY(window->CurrentPath.isEmpty());
+    QVERIFY(!window->Status_FindWindowVisible);
+    QVERIFY(window->Status_NavigationHistory);
+    QVERIFY(window->NavigationHistory_Local);
+    QVERIFY(!window->Status_WindowIsClosing);
+    QCOMPARE(App().ParentWindow.data(), window);
+
+    // The server list on the left, the local list on the right, the remote list disabled.
+    QCOMPARE(window->PagePanel1->currentIndex(), 0);
+    QCOMPARE(window->PagePanel1->count(), 4);
+    QCOMPARE(window->PP_ViewEdit->currentIndex(), 0);
+    QVERIFY(!window->LB_Files->isEnabled());
+    QVERIFY(window->LB_Servers->isVisible());
+    QVERIFY(window->LB_Files_Local->isVisible());
+    QCOMPARE(window->LB_Servers->model()->columnCount(), 3);
+    QCOMPARE(window->LB_Files->model()->columnCount(), 16);
+    QCOMPARE(window->LB_Servers->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Initial Path"));
+    QCOMPARE(window->LB_Files_Local->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Size"));
+    QCOMPARE(window->LB_History->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
+    QVERIFY(!window->LB_History->acceptDrops());
+
+    // Status row: idle, unplugged, no progress bar; the remote count emptied by the set-up.
+    QCOMPARE(window->ST_Status->text(), QStringLiteral("Idle..."));
+    QCOMPARE(window->ST_LocalFiles->text(), QStringLiteral("Local Files"));
+    QCOMPARE(window->ST_Items->text(), QString());
+    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("-"));
+    QVERIFY(!window->ProgressBar1->isVisible());
+    QVERIFY(!window->ProgressBar2->isVisible());
+    QVERIFY(!window->Status_Plugged);
+    QVERIFY(!window->StaticText5->isVisible());
+
+    // Only Log, Help and Preferences can be pressed.
+    QCOMPARE(EnabledButtons(window->ToolbarMain),
+             QStringList({"LogButton", "HelpButton", "PreferencesButton"}));
+    QCOMPARE(window->ToolbarMain->Items().size(), 15);
+    QCOMPARE(window->ToolbarMain->OpenButton->text(), QStringLiteral("Open"));
+    QCOMPARE(window->ToolbarMain->GetInfoButton->text(), QStringLiteral("Get Info"));
+
+    // The settings page's fields are empty but the port; the switches are off.
+    QCOMPARE(window->ED_Port->text(), QStringLiteral("21"));
+    QVERIFY(window->ED_Name->text().isEmpty());
+    QCOMPARE(window->ED_Password->echoMode(), QLineEdit::Password);
+    QVERIFY(!window->CS_PassiveMode->Value());
+    QCOMPARE(window->PM_Protocol->count(), 3);
+    QCOMPARE(window->PM_Protocol->currentText(), QStringLiteral("FTP"));
+    QCOMPARE(window->PM_Security->itemText(7), QStringLiteral("\U0001F512Automatic"));
+    QCOMPARE(window->PM_Login->itemText(2), QStringLiteral("Anonymous"));
+}
+
+void tst_MainWindowForm::neverSmallerThanItsMinimum()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    window->resize(400, 300);
+    QCoreApplication::processEvents();
+    QVERIFY(window->width() >= 1000);
+    QVERIFY(window->height() >= 550);
+}
+
+void tst_MainWindowForm::pageReturns_data()
+{
+    QTest::addColumn<QList<qint64>>("pages");
+    QTest::addColumn<int>("shown");
+
+    // Connect from a page (2), then disconnect (-1).
+    QTest::newRow("from the server list") << QList<qint64> {0, 2, -1} << 0;
+    QTest::newRow("from the settings page") << QList<qint64> {1, 2, -1} << 1;
+    QTest::newRow("reconnecting on the remote page") << QList<qint64> {2, 2, -1} << 0;
+    QTest::newRow("back from the history page") << QList<qint64> {3, 1, -1} << 0;
+}
+
+void tst_MainWindowForm::pageReturns()
+{
+    QFETCH(QList<qint64>, pages);
+    QFETCH(int, shown);
+
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    for (qint64 page : pages)
+        window->Interface_SelectPanel(page);
+    QCOMPARE(window->PagePanel1->currentIndex(), shown);
+}
+
+void tst_MainWindowForm::statusRow()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(window->Status_CharacterSize > 0);
+
+    const QColor normal(0x3E, 0x3E, 0x3E);
+    const QColor error(0xC8, 0x34, 0x00);
+    window->Interface_UpdateStatus(QStringLiteral("Could not connect"), true);
+    QCOMPARE(window->ST_Status->palette().color(QPalette::WindowText), error);
+    QCOMPARE(window->ST_Status->text(), QStringLiteral("Could not connect"));
+    window->Interface_UpdateStatus(QStringLiteral("Idle..."), false);
+    QCOMPARE(window->ST_Status->palette().color(QPalette::WindowText), normal);
+
+    // A text wider than the label is cut to whole characters and "..."; the whole text is kept.
+    const QString longText = QStringLiteral("Downloading ") + QString(400, QLatin1Char('a'));
+    window->Interface_UpdateStatus(longText, false);
+    const QString shown = window->ST_Status->text();
+    QVERIFY(shown.endsWith(QStringLiteral("...")));
+    QCOMPARE(shown.size(), window->ST_Status->width() / window->Status_CharacterSize - 3 + 3);
+    QCOMPARE(window->StatusText(), longText);
+    // Server text is never read as markup.
+    QCOMPARE(window->ST_Status->textFormat(), Qt::PlainText);
+
+    window->Interface_UpdatePlugStatus(true);
+    QVERIFY(window->Status_Plugged);
+    QVERIFY(!window->CV_ConnectionStatus->grab().toImage().isNull());
+}
+
+void tst_MainWindowForm::busyAndIdle()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    window->Interface_ShowProgressBar(true);
+    QVERIFY(window->ProgressBar1->isVisible());
+    QVERIFY(!window->ST_Items->isVisible());
+    QVERIFY(!window->Status_Idle);
+    window->Interface_ShowProgressBar(false);
+    QVERIFY(!window->ProgressBar1->isVisible());
+    QVERIFY(window->ST_Items->isVisible());
+    QVERIFY(window->Status_Idle);
+
+    // A rename shows the bar with Abort off; the others allow it.
+    window->Interface_ProcessInitiated(false, 12);
+    QCOMPARE(window->Status_CurrentProcess, 12);
+    QVERIFY(!window->LB_Files->isEnabled());
+    QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
+    QCOMPARE(window->ProgressBar1->maximum(), 0);
+    QVERIFY(!window->Status_Idle);
+    window->Interface_ProcessComplete(QStringLiteral("Idle..."), false);
+    QCOMPARE(window->Status_CurrentProcess, -1);
+    QVERIFY(window->LB_Files->isEnabled());
+    QVERIFY(window->Status_Idle);
+
+    window->Interface_ProcessInitiated(true, 0);
+    QVERIFY(window->ToolbarMain->AbortButton->isEnabled());
+    QVERIFY(window->MenuBar->Item("TransferAbortMenu")->isEnabled());
+    window->Interface_ProcessComplete(QStringLiteral("Upload failed"), true);
+    QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
+    QCOMPARE(window->ST_Status->text(), QStringLiteral("Upload failed"));
+
+    // While the window's last connection is a background upload, the status row stays.
+    window->Status_ConnectionType = 1;
+    window->Interface_ProcessInitiated(true, 5);
+    QCOMPARE(window->Status_CurrentProcess, 5);
+    QVERIFY(window->Status_Idle);
+    QVERIFY(!window->ProgressBar1->isVisible());
+    window->Interface_ProcessComplete(QStringLiteral("Done"), false);
+    QCOMPARE(window->Status_CurrentProcess, -1);
+    QCOMPARE(window->ST_Status->text(), QStringLiteral("Upload failed"));
+}
+
+void tst_MainWindowForm::settingsPageTabOrderAndStretching()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    // Tall and wide enough for every gap of the page at its designed size.
+    window->resize(1124, 800);
+    window->Splitter_SetLeft(557);
+    window->Interface_SelectPanel(1);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+
+
+    // The fitted labels: 3 points before their control, their field 5 points before them.
+    QCOMPARE(RightIn(window->ST_Port, window) + 3, LeftIn(window->ED_Port, window));
+    QCOMPARE(RightIn(window->ED_Site, window) + 5, LeftIn(window->ST_Port, window));
+    QCOMPARE(RightIn(window->ST_Security, window) + 3, LeftIn(window->PM_Security, window));
+    QCOMPARE(RightIn(window->PM_Protocol, window) + 5, LeftIn(window->ST_Security, window));
+    QCOMPARE(window->ST_Port->width(), window->ST_Port->fontMetrics().horizontalAdvance(window->ST_Port->text()));
+
+    // Focus moves through the fields in their order; switches and buttons take none.
+    QList<QWidget*> expected {window->ED_Name, window->ED_Site, window->ED_Port, window->ED_User,
+                              window->ED_Password, window->LB_Paths, window->PM_Protocol, window->PM_Security,
+                              window->ED_BaseURL, window->PM_Login};
+    auto nextTabStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(from->window())))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    for (int i = 1; i < expected.size(); ++i)
+        QCOMPARE(nextTabStop(expected[i - 1]), expected[i]);
+    for (QWidget* control : {static_cast<QWidget*>(window->CS_PassiveMode), static_cast<QWidget*>(window->PB_Save),
+                             static_cast<QWidget*>(window->PB_Password)})
+        QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+
+    // Taller: the favourite paths grow, the rows below keep their distance to the bottom.
+    QGroupBox* box = window->GroupBox1;
+    const int pathsHeight = window->LB_Paths->height();
+    const int saveGap = BottomGap(window->PB_Save, box);
+    const int urlGap = BottomGap(window->ED_BaseURL, box);
+    const int nameTop = window->ED_Name->mapTo(box, QPoint()).y();
+    // Wider: fields locked on both sides stretch, those on the right keep their distance.
+    const int nameWidth = window->ED_Name->width();
+    const int portRightGap = box->width() - window->ED_Port->mapTo(box, QPoint(window->ED_Port->width(), 0)).x();
+    const int saveRightGap = box->width() - window->PB_Save->mapTo(box, QPoint(window->PB_Save->width(), 0)).x();
+    const int headingWidth = window->Label3->width();
+    const int boxHeight = box->height();
+
+    window->resize(1400, 1000);
+    QCoreApplication::processEvents();
+    QVERIFY(box->height() > boxHeight);
+    QCOMPARE(window->LB_Paths->height(), pathsHeight + box->height() - boxHeight);
+    QCOMPARE(BottomGap(window->PB_Save, box), saveGap);
+    QCOMPARE(BottomGap(window->ED_BaseURL, box), urlGap);
+    QCOMPARE(window->ED_Name->mapTo(box, QPoint()).y(), nameTop);
+    // The left half keeps its width: widen it with the splitter.
+    window->Splitter_SetLeft(window->Splitter_Left() + 100);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->ED_Name->width(), nameWidth + 100);
+    QCOMPARE(box->width() - window->ED_Port->mapTo(box, QPoint(window->ED_Port->width(), 0)).x(), portRightGap);
+    QCOMPARE(box->width() - window->PB_Save->mapTo(box, QPoint(window->PB_Save->width(), 0)).x(), saveRightGap);
+    QVERIFY(window->Label3->width() >= headingWidth);
+}
+
+void tst_MainWindowForm::windowAppliesTheEnablingRules()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* servers = static_cast<QStandardItemModel*>(window->LB_Servers->model());
+    servers->appendRow({new QStandardItem("Office"), new QStandardItem("/"), new QStandardItem("Today")});
+
+    window->Interface_SetFocusedControl(window->LB_Servers);
+    QVERIFY(!window->MenuBar->Item("ServerSettingsMenu")->isEnabled());
+    QVERIFY(!window->ToolbarMain->EditButton->isEnabled());
+    window->LB_Servers->selectionModel()->select(servers->index(0, 0), QItemSelectionModel::ClearAndSelect
+                                                                        | QItemSelectionModel::Rows);
+    App().Interface_RefreshMenus();
+    QVERIFY(window->MenuBar->Item("ServerSettingsMenu")->isEnabled());
+    QVERIFY(window->ToolbarMain->EditButton->isEnabled());
+    QVERIFY(window->ToolbarMain->UploadButton->isEnabled());
+    QVERIFY(!window->ToolbarMain->DownloadButton->isEnabled());
+
+    // The Connect item follows the toolbar's Open and Close buttons.
+    QAction* connect = window->MenuBar->Item("ServerConnectMenu");
+    QVERIFY(!connect->isEnabled());
+    window->ToolbarMain->CloseButton->setEnabled(true);
+    App().Interface_RefreshMenus();
+    QVERIFY(connect->isEnabled());
+    QCOMPARE(connect->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(connect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    window->ToolbarMain->OpenButton->setEnabled(true);
+    App().Interface_RefreshMenus();
+    QCOMPARE(connect->text(), QStringLiteral("Connect"));
+    QCOMPARE(connect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+
+    // While a drag is handled nothing changes.
+    window->Status_EnableMenuItems = false;
+    window->ToolbarMain->OpenButton->setEnabled(false);
+    window->ToolbarMain->CloseButton->setEnabled(false);
+    App().Interface_RefreshMenus();
+    QVERIFY(window->ToolbarMain->EditButton->isEnabled());
+}
+
+void tst_MainWindowForm::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("idle");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("OK") << 1 << true << true;
+    QTest::newRow("Cancel") << 0 << true << false;
+    // Escape or the close box give the presenter's "no button" answer.
+    QTest::newRow("Escape") << -1 << true << false;
+    QTest::newRow("OK while busy") << 1 << false << true;
+}
+
+void tst_MainWindowForm::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, idle);
+    QFETCH(bool, closes);
+
+    Start();
+    QPointer<Dlg_Main> window = OpenWindows().first();
+    // An SFTP session on the remote page always counts as connected.
+    window->Status_Protocol = 3;
+    window->Interface_SelectPanel(2);
+    if (!idle)
+        window->Interface_ShowProgressBar(true);
+    Alerts().Default = answer;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(Alerts().Shown.size(), 1);
+    const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
+    QCOMPARE(alert.Icon, 1);
+    QCOMPARE(alert.Title, QStringLiteral("Warning"));
+    QCOMPARE(alert.Message, idle ? QStringLiteral("You are currently connected to a server. Do you really want to "
+                                                  "close this window?")
+                                 : QStringLiteral("You are currently connected to a server and a task is in "
+                                                  "progress. Do you really want to close this window?"));
+    QCOMPARE(alert.ActionCaption, QStringLiteral("OK"));
+    QCOMPARE(alert.CancelCaption, QStringLiteral("Cancel"));
+    QVERIFY(alert.Beep);
+    QCOMPARE(window.isNull(), closes);
+    if (!closes) {
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->Status_WindowIsClosing);
+    }
+}
+
+void tst_MainWindowForm::noQuestionOffTheRemotePage()
+{
+    // The settings page closes at once, even in a session; the server list asks only during a
+    // background upload; the remote page of a closed FTP connection does not ask.
+    for (int page : {1, 0, 2}) {
+        Start();
+        QPointer<Dlg_Main> window = OpenWindows().first();
+        window->Status_Protocol = page == 2 ? 0 : 3;
+        window->Interface_SelectPanel(page);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(window.isNull(), qPrintable(QString::number(page)));
+        QVERIFY(Alerts().Shown.isEmpty());
+    }
+}
+
+void tst_MainWindowForm::closeWaitsForAnEditor_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("mainCloses");
+    QTest::addColumn<bool>("editorCloses");
+    QTest::addColumn<int>("mainQuestions");
+
+    // Don't Save: the editor goes, then the main window's close runs again and asks again.
+    QTest::newRow("Don't Save closes both") << int(StubEditor::DontSave) << false << true << true << 2;
+    QTest::newRow("Cancel keeps both") << int(StubEditor::Cancel) << false << false << false << 1;
+    QTest::newRow("saved and uploaded closes both") << int(StubEditor::Save) << false << true << true << 2;
+    QTest::newRow("a failed save keeps the window") << int(StubEditor::Save) << true << false << false << 1;
+}
+
+void tst_MainWindowForm::closeWaitsForAnEditor()
+{
+    QFETCH(int, reply);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, mainCloses);
+    QFETCH(bool, editorCloses);
+    QFETCH(int, mainQuestions);
+
+    Start();
+    QPointer<Dlg_Main> window = OpenWindows().first();
+    window->Status_Protocol = 3;
+    window->Interface_SelectPanel(2);
+    QPointer<StubEditor> editor = new StubEditor;
+    editor->ParentWindow = window;
+    editor->Changed = true;
+    editor->Reply = StubEditor::Answer(reply);
+    editor->SaveFails = saveFails;
+    editor->show();
+    window->Dialog_Edit.append(editor.data());
+    // An editor without changes closes without a word.
+    QPointer<StubEditor> quiet = new StubEditor;
+    quiet->ParentWindow = window;
+    quiet->show();
+    window->Dialog_Edit.append(quiet.data());
+
+    Alerts().Default = 1;
+    window->close();
+    QCOMPARE(editor->Asked, 1);
+    // The main window is still there: the editor's answer decides.
+    QVERIFY(window);
+    QTRY_COMPARE(window.isNull(), mainCloses);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(editor.isNull() || !editor->isVisible(), editorCloses);
+    QVERIFY(quiet.isNull());
+    QCOMPARE(Alerts().Shown.size(), mainQuestions);
+    if (window) {
+        QVERIFY(!window->Status_WindowIsClosing);
+        QVERIFY(editor && editor->Changed);
+        // Nothing left over closes it later.
+        window->Interface_ResumeClose();
+        QTest::qWait(20);
+        QVERIFY(window);
+    }
+    delete editor.data();
+}
+
+void tst_MainWindowForm::taskCompleteSound()
+{
+    QStringList played;
+    Seams::SetSoundPlayer([&played](const QString& path) { played << path; });
+    const QString wave = QDir::temp().filePath(QStringLiteral("quobra-test-sound.wav"));
+    {
+        QFile::remove(wave);
+        QFile source(QStringLiteral(":/sounds/Sound_RedAlert.wav"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QVERIFY(WriteFile(wave, source.readAll()));
+    }
+    const QString text = QDir::temp().filePath(QStringLiteral("quobra-test-sound.txt"));
+    QVERIFY(WriteFile(text, "not a sound"));
+
+    struct Row
+    {
+        qint64 play;
+        QString chosen;
+        QString expected;
+    };
+    const QString builtIn = QStringLiteral(":/sounds/Sound_RedAlert.wav");
+    const QList<Row> rows {
+        {0, wave, QString()},          {1, QString(), builtIn},        {1, QStringLiteral("  "), builtIn},
+        {1, QStringLiteral("default"), builtIn}, {1, wave, wave},      {1, text, builtIn},
+        {1, QStringLiteral("/nowhere/gone.wav"), builtIn},
+    };
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    for (const Row& row : rows) {
+        played.clear();
+        App().Prefs_TaskComplete_PlaySound = row.play;
+        App().Prefs_TaskComplete_Sound = row.chosen;
+        window->Interface_PlayTaskCompleteSound();
+        QCOMPARE(played, row.expected.isEmpty() ? QStringList() : QStringList {row.expected});
+    }
+    QFile::remove(wave);
+    QFile::remove(text);
+}
+
+void tst_MainWindowForm::layoutKeptForTheNextWindow()
+{
+    Start();
+    QPointer<Dlg_Main> window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(1300, 760);
+    QCoreApplication::processEvents();
+    window->Splitter_SetLeft(600);
+    QCOMPARE(window->Splitter_Left(), 600);
+    window->LB_Files_Local->header()->resizeSection(1, 123);
+    window->LB_Servers->header()->setSortIndicator(1, Qt::DescendingOrder);
+    window->LB_Files->header()->setSortIndicator(2, Qt::AscendingOrder);
+    window->close();
+    QVERIFY(window.isNull() || !window->isVisible());
+
+    QString file = QString::fromUtf8(ReadFile(PrefsPath()));
+    QVERIFY(file.contains(QStringLiteral("WindowHorizontalSplitter=\t600\n")));
+    QVERIFY(file.contains(QStringLiteral("FullScreen=\t0\n")));
+    QVERIFY(file.contains(QStringLiteral("ServerListSortColumn=\t1\n")));
+    QVERIFY(file.contains(QStringLiteral("ServerListSortDirection=\t-1\n")));
+    QVERIFY(file.contains(QStringLiteral("FileListSortColumn=\t2\n")));
+    QVERIFY(file.contains(QStringLiteral("FileListSortDirection=\t1\n")));
+    const QStringList local = App().Prefs_FileLocalListColumnWidth.split(QLatin1Char(','));
+    QCOMPARE(local.size(), 16);
+    QCOMPARE(local.at(1), QStringLiteral("123"));
+    QCOMPARE(local.mid(4), QStringList(12, QStringLiteral("0")));
+
+    // The next window is laid out the same way.
+    App().Document_Create(QString());
+    QPointer<Dlg_Main> next = OpenWindows().last();
+    QVERIFY(QTest::qWaitForWindowExposed(next));
+    QCOMPARE(next->Splitter_Left(), 600);
+    QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 123);
+    QVERIFY(next->LB_Files_Local->header()->isSectionHidden(4));
+    QCOMPARE(next->LB_Servers->header()->sortIndicatorSection(), 1);
+    QCOMPARE(next->LB_Servers->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(next->LB_Files->header()->sortIndicatorSection(), 2);
+
+    // A window closed in full screen opens the next one in full screen.
+    next->showFullScreen();
+    QCoreApplication::processEvents();
+    next->close();
+    file = QString::fromUtf8(ReadFile(PrefsPath()));
+    QVERIFY(file.contains(QStringLiteral("FullScreen=\t1\n")));
+    App().Document_Create(QString());
+    QVERIFY(OpenWindows().last()->isFullScreen());
+}
+
+void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
+{
+    // A splitter stored left of 400 starts at 400; sort columns past the list's columns sort
+    // nothing; a width text of the wrong length leaves the other columns as they were made.
+    Start(QuietPrefs("WindowWidth=\t1124\nWindowHeight=\t700\nWindowHorizontalSplitter=\t120\n"
+                     "ServerListSortColumn=\t7\nFileListSortColumn=\t-3\nServerListColumnWidth=\t200\n"));
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->Splitter_Left(), 400);
+    QCOMPARE(window->LB_Servers->header()->sortIndicatorSection(), -1);
+    QCOMPARE(window->LB_Files->header()->sortIndicatorSection(), -1);
+    QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
+    QVERIFY(!window->LB_Servers->header()->isSectionHidden(2));
+}
+
+void tst_MainWindowForm::screenshots()
+{
+    // A new user's first window, then one at the designed size and splitter.
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-first-run")));
+    window->Interface_SelectPanel(1);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-first-run-settings")));
+    CloseEverything();
+
+    Start(QuietPrefs("WindowWidth=\t1124\nWindowHeight=\t700\nWindowHorizontalSplitter=\t557\n"));
+    window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->Splitter_Left(), 557);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-light")));
+    window->Interface_SelectPanel(1);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-settings-light")));
+    window->Interface_SelectPanel(0);
+
+    // The same window in a dark palette.
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-dark")));
+    window->Interface_SelectPanel(1);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-settings-dark")));
+    QApplication::setPalette(light);
+}
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowForm)
+#include "tst_MainWindowForm.moc"

@@ -1,0 +1,362 @@
+// The main window's decisions that need no widget: which commands are enabled, how the status
+// text is shortened, where the splitter and the fitted labels go, and the lists' column widths.
+#include "ui/main_window/WindowEnabling.h"
+#include "ui/main_window/WindowLayout.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace quobra;
+using Focus = EnablingSnapshot::Focus;
+
+Q_DECLARE_METATYPE(quobra::EnablingSnapshot)
+
+namespace {
+
+QSet<QString> Names(const QString& words)
+{
+    const QStringList list = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+QSet<QString> On(const QMap<QString, bool>& flags)
+{
+    QSet<QString> on;
+    for (auto it = flags.cbegin(); it != flags.cend(); ++it) {
+        if (it.value())
+            on.insert(it.key());
+    }
+    return on;
+}
+
+EnablingSnapshot State(int page, Focus focus)
+{
+    EnablingSnapshot s;
+    s.Page = page;
+    s.FocusedList = focus;
+    return s;
+}
+
+} // namespace
+
+class tst_WindowRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void enabling_data();
+    void enabling();
+    void enablingSetsEveryItemAndButton();
+    void nothingChangesDuringADrag();
+    void connectItemFollowsTheToolbar();
+    void statusTextFitting_data();
+    void statusTextFitting();
+    void characterSize();
+    void splitterNumbers();
+    void labelFitting();
+    void columnWidths();
+    void sortColumnOutsideTheColumnsMeansNoSort();
+};
+
+void tst_WindowRules::enabling_data()
+{
+    QTest::addColumn<EnablingSnapshot>("state");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("buttons");
+
+    // ---- Page 2, remote list focused
+    EnablingSnapshot s = State(2, Focus::Files);
+    s.BackAvailable = true;
+    QTest::newRow("remote, idle, nothing selected, back available")
+        << s
+        << "ItemNewMenu DirectoryNewMenu DirectoryHomeDirectoryMenu DirectoryRefreshMenu DirectoryBackMenu "
+           "DirectoryAddToFavoritesMenu ServerShowInvisibleFiles ServerSendFTPCommandMenu TransferUploadMenu "
+           "TransferModeAutomaticMenu TransferModeTextMenu TransferModeBinaryMenu"
+        << "UploadButton";
+
+    s = State(2, Focus::Files);
+    s.RemoteRowSelected = true;
+    s.RemoteSelectionHasFolder = true;
+    s.ForwardAvailable = true;
+    // A file first and a folder further down: no Edit; the size can still be calculated.
+    QTest::newRow("remote, idle, file then folder selected")
+        << s
+        << "ItemNewMenu DirectoryNewMenu DirectoryHomeDirectoryMenu DirectoryRefreshMenu DirectoryForwardMenu "
+           "DirectoryAddToFavoritesMenu ServerShowInvisibleFiles ServerSendFTPCommandMenu TransferUploadMenu "
+           "TransferModeAutomaticMenu TransferModeTextMenu TransferModeBinaryMenu ItemRenameMenu ItemDuplicateMenu "
+           "ItemDeleteMenu ItemGetInfoMenu TransferDownloadMenu DirectoryCalculateSizeMenu"
+        << "UploadButton DownloadButton GetInfoButton DeleteButton";
+
+    s = State(2, Focus::Files);
+    s.RemoteRowSelected = true;
+    QTest::newRow("remote, idle, one file selected")
+        << s
+        << "ItemNewMenu DirectoryNewMenu DirectoryHomeDirectoryMenu DirectoryRefreshMenu DirectoryAddToFavoritesMenu "
+           "ServerShowInvisibleFiles ServerSendFTPCommandMenu TransferUploadMenu TransferModeAutomaticMenu "
+           "TransferModeTextMenu TransferModeBinaryMenu ItemRenameMenu ItemDuplicateMenu ItemDeleteMenu "
+           "ItemEditMenu ItemGetInfoMenu TransferDownloadMenu DirectoryCalculateSizeMenu"
+        << "UploadButton DownloadButton GetInfoButton EditButton DeleteButton";
+
+    s = State(2, Focus::Files);
+    s.RemoteRowSelected = true;
+    s.Idle = false;
+    s.BackAvailable = true;
+    s.AbortEnabled = true;
+    QTest::newRow("remote, busy, selection: only Abort") << s << "TransferAbortMenu" << "";
+
+    // ---- Page 2, local list focused
+    s = State(2, Focus::Local);
+    QTest::newRow("local on page 2, idle, nothing selected")
+        << s
+        << "ItemNewMenu DirectoryNewMenu TransferUploadMenu DirectoryHomeDirectoryMenu DirectoryBackMenu "
+           "DirectoryForwardMenu DirectoryRefreshMenu"
+        << "UploadButton";
+
+    s = State(2, Focus::Local);
+    s.LocalRowSelected = true;
+    QTest::newRow("local on page 2, a file selected")
+        << s
+        << "ItemNewMenu DirectoryNewMenu TransferUploadMenu DirectoryHomeDirectoryMenu DirectoryBackMenu "
+           "DirectoryForwardMenu DirectoryRefreshMenu ItemRenameMenu ItemDuplicateMenu ItemDeleteMenu ItemEditMenu "
+           "DirectoryAddToFavoritesMenu DirectoryCalculateSizeMenu"
+        << "UploadButton EditButton DeleteButton";
+
+    s.LocalSelectionHasFolder = true;
+    QTest::newRow("local on page 2, a folder selected")
+        << s
+        << "ItemNewMenu DirectoryNewMenu TransferUploadMenu DirectoryHomeDirectoryMenu DirectoryBackMenu "
+           "DirectoryForwardMenu DirectoryRefreshMenu ItemRenameMenu ItemDuplicateMenu ItemDeleteMenu "
+           "DirectoryAddToFavoritesMenu DirectoryCalculateSizeMenu"
+        << "UploadButton DeleteButton";
+
+    s = State(2, Focus::Servers);
+    s.ServerRowSelected = true;
+    s.RemoteRowSelected = true;
+    QTest::newRow("page 2 with the hidden server list recorded as focused") << s << "" << "";
+
+    // ---- Page 2 in an SFTP session: browsing only
+    s = State(2, Focus::Files);
+    s.Protocol = 3;
+    s.RemoteRowSelected = true;
+    s.BackAvailable = true;
+    QTest::newRow("SFTP, remote, a file selected")
+        << s
+        << "DirectoryHomeDirectoryMenu DirectoryRefreshMenu DirectoryBackMenu DirectoryAddToFavoritesMenu "
+           "ServerShowInvisibleFiles"
+        << "";
+
+    s = State(2, Focus::Local);
+    s.Protocol = 3;
+    s.LocalRowSelected = true;
+    QTest::newRow("SFTP, local file selected: no upload")
+        << s
+        << "ItemNewMenu DirectoryNewMenu DirectoryHomeDirectoryMenu DirectoryBackMenu DirectoryForwardMenu "
+           "DirectoryRefreshMenu ItemRenameMenu ItemDuplicateMenu ItemDeleteMenu ItemEditMenu "
+           "DirectoryAddToFavoritesMenu DirectoryCalculateSizeMenu"
+        << "EditButton DeleteButton";
+
+    // ---- Page 0
+    s = State(0, Focus::Servers);
+    s.ServerRowSelected = true;
+    QTest::newRow("servers, a row selected")
+        << s << "ServerNewMenu ServerSettingsMenu ServerDuplicateMenu ServerDeleteMenu ServerRenameMenu TransferUploadMenu"
+        << "EditButton DeleteButton UploadButton";
+
+    s = State(0, Focus::Servers);
+    QTest::newRow("servers, nothing selected") << s << "ServerNewMenu" << "";
+
+    s = State(0, Focus::Local);
+    s.ServerRowSelected = true;
+    s.LocalRowSelected = true;
+    s.LocalSelectionHasFolder = true;
+    s.Idle = false;
+    // Nothing on this page tests idle or the folder flag.
+    QTest::newRow("page 0, local focused, server and local rows, busy")
+        << s
+        << "ServerNewMenu TransferUploadMenu ItemNewMenu DirectoryNewMenu ItemRenameMenu ItemDuplicateMenu "
+           "ItemDeleteMenu ItemEditMenu DirectoryAddToFavoritesMenu DirectoryCalculateSizeMenu "
+           "DirectoryHomeDirectoryMenu DirectoryBackMenu DirectoryForwardMenu DirectoryRefreshMenu"
+        << "UploadButton EditButton DeleteButton";
+
+    s = State(0, Focus::Local);
+    QTest::newRow("page 0, local focused, nothing selected")
+        << s
+        << "ServerNewMenu ItemNewMenu DirectoryNewMenu DirectoryHomeDirectoryMenu DirectoryBackMenu "
+           "DirectoryForwardMenu DirectoryRefreshMenu"
+        << "";
+
+    s = State(0, Focus::None);
+    s.ServerRowSelected = true;
+    QTest::newRow("page 0, no list focused") << s << "ServerNewMenu" << "";
+
+    // ---- Pages 1 and 3
+    s = State(1, Focus::Servers);
+    s.ServerRowSelected = true;
+    QTest::newRow("settings page") << s << "" << "";
+    s = State(3, Focus::Files);
+    s.RemoteRowSelected = true;
+    QTest::newRow("history page") << s << "" << "";
+}
+
+void tst_WindowRules::enabling()
+{
+    QFETCH(EnablingSnapshot, state);
+    QFETCH(QString, items);
+    QFETCH(QString, buttons);
+
+    const EnablingResult result = Interface_EnablingRules(state);
+    QVERIFY(result.Apply);
+    QSet<QString> on = On(result.Items);
+    on.remove(QStringLiteral("ServerConnectMenu"));
+    QCOMPARE(on, Names(items));
+    QCOMPARE(On(result.Buttons), Names(buttons));
+}
+
+void tst_WindowRules::enablingSetsEveryItemAndButton()
+{
+    // No run leaves an item or button to whatever an earlier run set.
+    for (int page : {0, 1, 2, 3}) {
+        for (Focus focus : {Focus::None, Focus::Servers, Focus::Files, Focus::Local, Focus::History}) {
+            const EnablingResult result = Interface_EnablingRules(State(page, focus));
+            QCOMPARE(result.Items.size(), 27);
+            QCOMPARE(result.Buttons.size(), 5);
+        }
+    }
+}
+
+void tst_WindowRules::nothingChangesDuringADrag()
+{
+    EnablingSnapshot s = State(2, Focus::Files);
+    s.EnableMenuItems = false;
+    s.OpenEnabled = true;
+    const EnablingResult result = Interface_EnablingRules(s);
+    QVERIFY(!result.Apply);
+    QVERIFY(result.Items.isEmpty());
+    QVERIFY(result.Buttons.isEmpty());
+    QCOMPARE(result.Connect, EnablingResult::ConnectCaption::Keep);
+}
+
+void tst_WindowRules::connectItemFollowsTheToolbar()
+{
+    using Caption = EnablingResult::ConnectCaption;
+    struct Row
+    {
+        bool open, close;
+        Caption caption;
+        bool enabled;
+    };
+    for (const Row& row : {Row {true, true, Caption::Connect, true}, Row {true, false, Caption::Connect, true},
+                           Row {false, true, Caption::Disconnect, true}, Row {false, false, Caption::Keep, false}}) {
+        EnablingSnapshot s = State(1, Focus::None);
+        s.OpenEnabled = row.open;
+        s.CloseEnabled = row.close;
+        const EnablingResult result = Interface_EnablingRules(s);
+        QCOMPARE(result.Connect, row.caption);
+        QCOMPARE(result.Items.value(QStringLiteral("ServerConnectMenu")), row.enabled);
+    }
+}
+
+void tst_WindowRules::statusTextFitting_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("characterSize");
+    QTest::addColumn<int>("shownCharacters");
+
+    // 300 < 60 x 6: the first 300 / 6 - 3 = 47 characters and "...".
+    QTest::newRow("worked example") << 60 << 300 << 6 << 47;
+    QTest::newRow("exactly as wide is shown whole") << 50 << 300 << 6 << 50;
+    QTest::newRow("one character more is shortened") << 51 << 300 << 6 << 47;
+    QTest::newRow("7-point average: 100 / 7 - 3 = 11.29") << 40 << 100 << 7 << 11;
+    QTest::newRow("too narrow for any character") << 40 << 20 << 6 << 0;
+    QTest::newRow("no measured width: whole text") << 500 << 100 << 0 << 500;
+}
+
+void tst_WindowRules::statusTextFitting()
+{
+    QFETCH(int, characters);
+    QFETCH(int, width);
+    QFETCH(int, characterSize);
+    QFETCH(int, shownCharacters);
+
+    const QString text = QString(characters, QLatin1Char('x'));
+    const QString shown = WindowLayout::Status_FitText(text, width, characterSize);
+    if (shownCharacters == characters)
+        QCOMPARE(shown, text);
+    else
+        QCOMPARE(shown, QString(shownCharacters, QLatin1Char('x')) + QStringLiteral("..."));
+}
+
+void tst_WindowRules::characterSize()
+{
+    QCOMPARE(WindowLayout::Status_CharacterSize(6, 3, 10), 6);
+    QCOMPARE(WindowLayout::Status_CharacterSize(7, 3, 12), 7);
+    QCOMPARE(WindowLayout::Status_CharacterSize(0, 0, 0), 0);
+}
+
+void tst_WindowRules::splitterNumbers()
+{
+    // At most two thirds of the width minus 25, cut toward zero; no lower bound.
+    QCOMPARE(WindowLayout::Splitter_Cap(1124, 725), 724);
+    QCOMPARE(WindowLayout::Splitter_Cap(1124, 724), 724);
+    QCOMPARE(WindowLayout::Splitter_Cap(1000, 900), 641);
+    QCOMPARE(WindowLayout::Splitter_Cap(1000, 100), 100);
+    // Restored at 400 or more.
+    QCOMPARE(WindowLayout::Splitter_Restore(0), 400);
+    QCOMPARE(WindowLayout::Splitter_Restore(399), 400);
+    QCOMPARE(WindowLayout::Splitter_Restore(557), 557);
+}
+
+void tst_WindowRules::labelFitting()
+{
+    // The port label ends 3 before the port field and the host field ends 5 before the label.
+    WindowLayout::LabelFit port = WindowLayout::Label_FitBefore(419, 30, 162);
+    QCOMPARE(port.LabelLeft, 386);
+    QCOMPARE(port.LabelWidth, 30);
+    QCOMPARE(port.FieldWidth, 219);
+    // A text 20 points longer moves the label 20 left and narrows the field as much.
+    WindowLayout::LabelFit longer = WindowLayout::Label_FitBefore(419, 50, 162);
+    QCOMPARE(longer.LabelLeft, port.LabelLeft - 20);
+    QCOMPARE(longer.FieldWidth, port.FieldWidth - 20);
+    // Security against its pop-up at 349, the protocol pop-up from 162.
+    WindowLayout::LabelFit security = WindowLayout::Label_FitBefore(349, 60, 162);
+    QCOMPARE(security.LabelLeft, 286);
+    QCOMPARE(security.FieldWidth, 119);
+}
+
+void tst_WindowRules::columnWidths()
+{
+    // The form's texts resolved for a 534-point list.
+    QList<int> expected(16, 0);
+    expected[0] = 534 - 160 - 53 - 53;
+    expected[1] = 160;
+    expected[2] = 53;
+    expected[3] = 53;
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("*,30%,10%,10%,0,0,0,0,0,0,0,0,0,0,0,0"), 16, 534),
+             expected);
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("180,*,150"), 3, 534), QList<int>({180, 204, 150}));
+
+    // What a list reports reads back to the same widths, 16 entries for the file lists.
+    const QString text = WindowLayout::ColumnWidths_Text(expected);
+    QCOMPARE(text.split(QLatin1Char(',')).size(), 16);
+    QCOMPARE(text, QStringLiteral("268,160,53,53,0,0,0,0,0,0,0,0,0,0,0,0"));
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(text, 16, 900), expected);
+
+    // Short or unreadable texts leave the other columns at the default; extra entries are ignored.
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("120"), 3, 534, 80), QList<int>({120, 80, 80}));
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("abc,-5,7,9"), 3, 534, 80), QList<int>({80, 80, 7}));
+    // "*" never goes below nothing when the fixed columns take more than the list.
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("400,*,300"), 3, 534), QList<int>({400, 0, 300}));
+}
+
+void tst_WindowRules::sortColumnOutsideTheColumnsMeansNoSort()
+{
+    QCOMPARE(WindowLayout::SortColumn_Restore(0, 3), 0);
+    QCOMPARE(WindowLayout::SortColumn_Restore(2, 3), 2);
+    QCOMPARE(WindowLayout::SortColumn_Restore(3, 3), -1);
+    QCOMPARE(WindowLayout::SortColumn_Restore(-1, 16), -1);
+    QCOMPARE(WindowLayout::SortColumn_Restore(99, 16), -1);
+}
+
+QTEST_APPLESS_MAIN(tst_WindowRules)
+#include "tst_WindowRules.moc"
