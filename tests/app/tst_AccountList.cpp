@@ -1,10 +1,7 @@
-#include "app/AccountList.h"
 #include "app/AccountsFile.h"
-#include "app/Main.h"
-#include "platform/Clock.h"
 
+#include "AccountsFixture.h"
 #include "FilePermissionsApply.h"
-#include "PrefsFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,30 +21,10 @@ QString AccountsPath()
     return App().GetFolderItem_Accounts();
 }
 
-// A full line: name, initial path, last connection and ID are what the tests vary.
-QByteArray Line(const QString& name, const QString& initialPath = "/", const QString& date = "2024-01-01 10:00:00",
-                const QString& id = QString())
-{
-    const QString uniqueID = id.isEmpty() ? QStringLiteral("ID-") + name : id;
-    return QStringList {name, "ftp.example.com", "21", initialPath, "1", "ann", "pw", "", "0", "", date, "0",
-                        uniqueID, "0", "0", "0"}
-               .join('\t')
-               .toUtf8()
-        + "\n";
-}
-
-QStringList Names(const QList<FTP_ServerPtr>& accounts)
-{
-    QStringList names;
-    for (const FTP_ServerPtr& a : accounts)
-        names << a->Name;
-    return names;
-}
-
 // The names the file on disk holds, in its order.
 QStringList FileNames()
 {
-    return Names(AccountsFile::Parse(ReadAll(AccountsPath())).Accounts);
+    return AccountNames(AccountsFile::Parse(ReadAll(AccountsPath())).Accounts);
 }
 
 FTP_ServerPtr NewAccount(const QString& name)
@@ -93,12 +70,7 @@ void tst_AccountList::initTestCase()
 
 void tst_AccountList::init()
 {
-    ResetAppForTesting();
-    SetNowSource([] { return kNow; });
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vendrel").removeRecursively();
-    App().Prefs_CreateFolders();
-    App().Prefs_ServerListSortColumn = 0;
-    App().Prefs_ServerListSortDirection = 1;
+    ResetAccountsHome(kNow);
 }
 
 void tst_AccountList::loadSortsAndSavesNothing_data()
@@ -129,9 +101,9 @@ void tst_AccountList::loadSortsAndSavesNothing()
     QFETCH(qint64, direction);
     QFETCH(QStringList, order);
 
-    const QByteArray file = Line("delta", "/x", "2023-06-01 12:00:00") + "\n"
-        + Line("Alpha", "  ", "2024-05-01 09:00:00") + Line("charlie", "/a", "2022-01-01 00:00:00")
-        + Line("bravo", "/x", "2023-07-01 10:15:01") + Line("echo", "/b", "2023-07-01 10:15:59");
+    const QByteArray file = AccountLine("delta", "/x", "2023-06-01 12:00:00") + "\n"
+        + AccountLine("Alpha", "  ", "2024-05-01 09:00:00") + AccountLine("charlie", "/a", "2022-01-01 00:00:00")
+        + AccountLine("bravo", "/x", "2023-07-01 10:15:01") + AccountLine("echo", "/b", "2023-07-01 10:15:59");
     QVERIFY(WriteAll(AccountsPath(), file));
     App().Prefs_ServerListSortColumn = column;
     App().Prefs_ServerListSortDirection = direction;
@@ -139,7 +111,7 @@ void tst_AccountList::loadSortsAndSavesNothing()
     AccountList& list = App().Accounts();
     QSignalSpy reset(&list, &AccountList::ListReset);
     list.Server_LoadList();
-    QCOMPARE(Names(list.Servers()), order);
+    QCOMPARE(AccountNames(list.Servers()), order);
     QCOMPARE(reset.count(), 1);
     QVERIFY(!list.Status_LoadingList);
     QVERIFY(!list.gForceSaveList);
@@ -148,14 +120,14 @@ void tst_AccountList::loadSortsAndSavesNothing()
 
 void tst_AccountList::loadsOnlyOnce()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("one")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("one")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     QVERIFY(list.IsLoaded());
     // A second window's set-up does not read the file again: the list is already the newest.
-    QVERIFY(WriteAll(AccountsPath(), Line("one") + Line("two")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("one") + AccountLine("two")));
     list.Server_LoadList();
-    QCOMPARE(Names(list.Servers()), QStringList {"one"});
+    QCOMPARE(AccountNames(list.Servers()), QStringList {"one"});
 }
 
 void tst_AccountList::missingFileIsCreatedEmpty()
@@ -170,7 +142,7 @@ void tst_AccountList::missingFileIsCreatedEmpty()
 
 void tst_AccountList::newIDsAreSavedOnRequest()
 {
-    const QByteArray file = "Solo\n" + Line("Full");
+    const QByteArray file = "Solo\n" + AccountLine("Full");
     QVERIFY(WriteAll(AccountsPath(), file));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
@@ -190,7 +162,7 @@ void tst_AccountList::newIDsAreSavedOnRequest()
 
 void tst_AccountList::everyChangeIsSavedAtOnce()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("Beta", "/b") + Line("Alpha", "/a")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("Beta", "/b") + AccountLine("Alpha", "/a")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     QCOMPARE(FileNames(), (QStringList {"Beta", "Alpha"})); // read, not rewritten
@@ -242,7 +214,7 @@ void tst_AccountList::everyChangeIsSavedAtOnce()
 
 void tst_AccountList::accountsAreFoundByIDNotByRecord()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("One", "/", "2024-01-01 10:00:00", "20240101100000AAAAAAAAAA")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("One", "/", "2024-01-01 10:00:00", "20240101100000AAAAAAAAAA")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     const FTP_ServerPtr original = list.At(0);
@@ -285,7 +257,7 @@ void tst_AccountList::accountsAreFoundByIDNotByRecord()
 
 void tst_AccountList::valuesThatBreakALineAreRefused()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("One")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("One")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     const QByteArray before = ReadAll(AccountsPath());
@@ -319,7 +291,7 @@ void tst_AccountList::valuesThatBreakALineAreRefused()
 
 void tst_AccountList::sortingSavesOnlyAChangedOrder()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("b") + Line("a") + Line("c")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("b") + AccountLine("a") + AccountLine("c")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     QSignalSpy reordered(&list, &AccountList::ListReordered);
@@ -330,13 +302,13 @@ void tst_AccountList::sortingSavesOnlyAChangedOrder()
 
     QVERIFY(list.Server_SortList(0, -1));
     QCOMPARE(reordered.count(), 1);
-    QCOMPARE(Names(list.Servers()), (QStringList {"c", "b", "a"}));
+    QCOMPARE(AccountNames(list.Servers()), (QStringList {"c", "b", "a"}));
     QCOMPARE(FileNames(), (QStringList {"c", "b", "a"}));
 }
 
 void tst_AccountList::unreadableFileIsNeverReplaced()
 {
-    const QByteArray file = Line("Precious");
+    const QByteArray file = AccountLine("Precious");
     QVERIFY(WriteAll(AccountsPath(), file));
     AccountList& list = App().Accounts();
     {
@@ -374,7 +346,7 @@ void tst_AccountList::missingSettingsFolder()
 
 void tst_AccountList::failedSaveKeepsTheOldFile()
 {
-    const QByteArray file = Line("Kept");
+    const QByteArray file = AccountLine("Kept");
     QVERIFY(WriteAll(AccountsPath(), file));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
@@ -431,7 +403,7 @@ void tst_AccountList::duplicateNames()
 
 void tst_AccountList::duplicateCopiesEverythingButNameAndID()
 {
-    QVERIFY(WriteAll(AccountsPath(), Line("Work", "/www", "2023-03-04 05:06:07")));
+    QVERIFY(WriteAll(AccountsPath(), AccountLine("Work", "/www", "2023-03-04 05:06:07")));
     AccountList& list = App().Accounts();
     list.Server_LoadList();
     const FTP_ServerPtr source = list.At(0);

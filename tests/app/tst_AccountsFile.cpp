@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 
 #include "FilePermissionsApply.h"
+#include "PrefsFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +31,6 @@ QString LineWith(const QList<QPair<int, QString>>& changes)
     for (const auto& [number, value] : changes)
         fields[number - 1] = value;
     return fields.join('\t');
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
 FTP_ServerPtr Account(const QString& name, qint64 protocol, qint64 security, qint64 login, const QStringList& paths)

@@ -1,12 +1,12 @@
 #include "ui/artwork/ArtworkServers.h"
 
 #include "platform/Exceptions.h"
+#include "ui/artwork/ArtworkCanvas.h"
 
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 namespace quobra {
 
@@ -107,15 +107,9 @@ void PaintStop(QPainter& p, const QColor& fill)
     p.drawLine(QPointF(8, 4), QPointF(4, 8));
 }
 
-QImage Render(const Design& design, qreal scale, bool onSelection)
+void Paint(QPainter& p, Kind kind, bool onSelection)
 {
-    const QSize pixels(qCeil(design.size.width() * scale), qCeil(design.size.height() * scale));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (design.kind) {
+    switch (kind) {
     case Kind::Server: PaintServer(p); break;
     case Kind::DoubleArrow: PaintDoubleArrow(p, GlyphColor(onSelection)); break;
     case Kind::Plugged: PaintPlug(p, GlyphColor(onSelection)); break;
@@ -123,7 +117,6 @@ QImage Render(const Design& design, qreal scale, bool onSelection)
     case Kind::StopRollover: PaintStop(p, QColor(0x73, 0x73, 0x73)); break;
     case Kind::StopPressed: PaintStop(p, QColor(0x4A, 0x4A, 0x4A)); break;
     }
-    return image;
 }
 
 } // namespace
@@ -135,16 +128,12 @@ QSize ArtworkServers::Size(const QString& name)
 
 QImage ArtworkServers::Picture(const QString& name, qreal scale, bool onSelection)
 {
-    static QHash<QString, QImage> cache;
     const Design& design = DesignOf(name);
     const bool selectedLook = onSelection && (design.kind == Kind::DoubleArrow || design.kind == Kind::Plugged);
     const QString key = name + QLatin1Char('@') + QString::number(scale) + (selectedLook ? u's' : u'n');
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
-    const QImage image = Render(design, scale, selectedLook);
-    cache.insert(key, image);
-    return image;
+    return ArtworkCanvas::Cached(key, [&] {
+        return ArtworkCanvas::Render(design.size, scale, [&](QPainter& p) { Paint(p, design.kind, selectedLook); });
+    });
 }
 
 } // namespace quobra

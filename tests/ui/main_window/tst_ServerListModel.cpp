@@ -1,11 +1,9 @@
 #include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
 
-#include "app/AccountList.h"
 #include "app/AccountsFile.h"
-#include "app/Main.h"
+#include "app/AccountsFixture.h"
 #include "ftp/cTransferProgressData.h"
-#include "platform/Clock.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -20,33 +18,17 @@
 #include <QTreeView>
 
 using namespace quobra;
+using namespace quobra::test;
 
 namespace {
 
 const Date kNow(2024, 5, 17, 8, 30, 12);
 
-QByteArray Line(const QString& name, const QString& initialPath, const QString& date)
-{
-    return QStringList {name, "ftp.example.com", "21", initialPath, "1", "ann", "pw", "", "0", "", date, "0",
-                        "ID-" + name, "0", "0", "0"}
-               .join('\t')
-               .toUtf8()
-        + "\n";
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Loads the shared list from a file of these lines.
 AccountList& Load(const QByteArray& content)
 {
-    QFile file(App().GetFolderItem_Accounts());
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    if (!WriteAll(App().GetFolderItem_Accounts(), content))
         qFatal("cannot write the accounts file");
-    file.close();
     App().Accounts().Server_LoadList();
     return App().Accounts();
 }
@@ -93,17 +75,12 @@ private Q_SLOTS:
 
 void tst_ServerListModel::init()
 {
-    ResetAppForTesting();
-    SetNowSource([] { return kNow; });
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vendrel").removeRecursively();
-    App().Prefs_CreateFolders();
-    App().Prefs_ServerListSortColumn = 0;
-    App().Prefs_ServerListSortDirection = 1;
+    ResetAccountsHome(kNow);
 }
 
 void tst_ServerListModel::rowsShowTheSharedList()
 {
-    AccountList& list = Load(Line("Web", "  ", "2024-05-17 07:05:00") + Line("Archive", "/pub/old/", "2024-05-12 22:10:00"));
+    AccountList& list = Load(AccountLine("Web", "  ", "2024-05-17 07:05:00") + AccountLine("Archive", "/pub/old/", "2024-05-12 22:10:00"));
     ServerListModel model(list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
@@ -138,7 +115,7 @@ void tst_ServerListModel::rowsShowTheSharedList()
 
 void tst_ServerListModel::twoModelsSeeEveryChangeAtOnce()
 {
-    AccountList& list = Load(Line("B", "/b", "2024-01-01 00:00:00") + Line("A", "/a", "2024-01-01 00:00:00"));
+    AccountList& list = Load(AccountLine("B", "/b", "2024-01-01 00:00:00") + AccountLine("A", "/a", "2024-01-01 00:00:00"));
     ServerListModel first(list);
     ServerListModel second(list);
     QAbstractItemModelTester firstTester(&first, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -190,8 +167,8 @@ void tst_ServerListModel::twoModelsSeeEveryChangeAtOnce()
 
 void tst_ServerListModel::sortingReordersEveryWindowAndKeepsTheSelection()
 {
-    AccountList& list = Load(Line("a", "/3", "2024-01-03 00:00:00") + Line("b", "/1", "2024-01-01 00:00:00")
-                             + Line("c", "/2", "2024-01-02 00:00:00"));
+    AccountList& list = Load(AccountLine("a", "/3", "2024-01-03 00:00:00") + AccountLine("b", "/1", "2024-01-01 00:00:00")
+                             + AccountLine("c", "/2", "2024-01-02 00:00:00"));
     ServerListModel first(list);
     ServerListModel second(list);
     QAbstractItemModelTester tester(&second, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -211,15 +188,13 @@ void tst_ServerListModel::sortingReordersEveryWindowAndKeepsTheSelection()
     QCOMPARE(selection.selectedRows().size(), 1);
     QCOMPARE(selection.selectedRows()[0].row(), 2);
     // The new order is saved.
-    QStringList names;
-    for (const FTP_ServerPtr& a : AccountsFile::Parse(ReadAll(App().GetFolderItem_Accounts())).Accounts)
-        names << a->Name;
-    QCOMPARE(names, (QStringList {"b", "c", "a"}));
+    QCOMPARE(AccountNames(AccountsFile::Parse(ReadAll(App().GetFolderItem_Accounts())).Accounts),
+             (QStringList {"b", "c", "a"}));
 }
 
 void tst_ServerListModel::renameThroughTheModel()
 {
-    AccountList& list = Load(Line("Old", "/", "2024-01-01 00:00:00"));
+    AccountList& list = Load(AccountLine("Old", "/", "2024-01-01 00:00:00"));
     ServerListModel model(list);
     const QByteArray before = ReadAll(App().GetFolderItem_Accounts());
 
@@ -241,7 +216,7 @@ void tst_ServerListModel::renameThroughTheModel()
 
 void tst_ServerListModel::progressBelongsToOneWindowAndOneAccount()
 {
-    AccountList& list = Load(Line("A", "/a", "2024-01-01 00:00:00") + Line("B", "/b", "2024-01-01 00:00:00"));
+    AccountList& list = Load(AccountLine("A", "/a", "2024-01-01 00:00:00") + AccountLine("B", "/b", "2024-01-01 00:00:00"));
     ServerListModel uploading(list);
     ServerListModel other(list);
     QSignalSpy repaint(&uploading, &QAbstractItemModel::dataChanged);
@@ -384,10 +359,10 @@ void tst_ServerListModel::zones()
 
 void tst_ServerListModel::paintedRows()
 {
-    AccountList& list = Load(Line("Company web site", "/var/www/html/", "2024-05-17 07:05:00")
-                             + Line("Home NAS", "", "2024-05-16 21:40:00")
-                             + Line("Mirror", "/pub/incoming/", "2024-05-10 09:00:00")
-                             + Line("Photos", "/photos/2024/", "2024-05-15 12:00:00"));
+    AccountList& list = Load(AccountLine("Company web site", "/var/www/html/", "2024-05-17 07:05:00")
+                             + AccountLine("Home NAS", "", "2024-05-16 21:40:00")
+                             + AccountLine("Mirror", "/pub/incoming/", "2024-05-10 09:00:00")
+                             + AccountLine("Photos", "/photos/2024/", "2024-05-15 12:00:00"));
     ServerListModel model(list);
     auto* delegate = new ServerListDelegate;
     QTreeView view;
