@@ -132,12 +132,12 @@ FTP_ServerPtr ServerListModel::Account(int row) const
     return row >= 0 && row < Rows.size() ? Rows.at(row) : FTP_ServerPtr();
 }
 
-int ServerListModel::RowOf(const FTP_Server& account) const
+int ServerListModel::RowOf(const QString& uniqueID) const
 {
-    if (account.UniqueID.isEmpty())
+    if (uniqueID.isEmpty())
         return -1;
     for (int row = 0; row < Rows.size(); ++row) {
-        if (Rows[row]->UniqueID.compare(account.UniqueID, Qt::CaseInsensitive) == 0)
+        if (Rows[row]->UniqueID.compare(uniqueID, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -171,9 +171,7 @@ void ServerListModel::SetProgress(const QString& uniqueID, std::shared_ptr<cTran
 
 void ServerListModel::RefreshProgress(const QString& uniqueID)
 {
-    FTP_Server probe;
-    probe.UniqueID = uniqueID;
-    RowChanged(RowOf(probe));
+    RowChanged(RowOf(uniqueID));
 }
 
 QString ServerListModel::Server_LastConnectionText(const Date& lastModified, const Date& now)

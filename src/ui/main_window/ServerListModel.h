@@ -50,7 +50,8 @@ public:
     FTP_ServerPtr Account(int row) const;
     FTP_ServerPtr Account(const QModelIndex& index) const { return Account(index.row()); }
     // The row of an account, found by its UniqueID; -1 when it is not listed.
-    int RowOf(const FTP_Server& account) const;
+    int RowOf(const FTP_Server& account) const { return RowOf(account.UniqueID); }
+    int RowOf(const QString& uniqueID) const;
     QModelIndex IndexOf(const FTP_Server& account, int column = ColumnServer) const;
 
     // The progress record of a background upload into an account's row; null when none runs.
