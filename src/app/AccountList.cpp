@@ -118,10 +118,15 @@ FTP_ServerPtr AccountList::At(qsizetype position) const
 
 qsizetype AccountList::IndexOf(const QString& uniqueID) const
 {
+    return IndexIn(List, uniqueID);
+}
+
+qsizetype AccountList::IndexIn(const QList<FTP_ServerPtr>& accounts, const QString& uniqueID)
+{
     if (uniqueID.isEmpty())
         return -1;
-    for (qsizetype i = 0; i < List.size(); ++i) {
-        if (List[i]->UniqueID.compare(uniqueID, Qt::CaseInsensitive) == 0)
+    for (qsizetype i = 0; i < accounts.size(); ++i) {
+        if (accounts[i] && accounts[i]->UniqueID.compare(uniqueID, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -68,6 +68,8 @@ public:
     // order. Saves and returns true when the order changed.
     bool Server_SortList(qint64 column, qint64 direction);
 
+    // The position of the account with that ID in accounts; -1 when none has it.
+    static qsizetype IndexIn(const QList<FTP_ServerPtr>& accounts, const QString& uniqueID);
     // Column 1's text: the initial folder, or "None" when it is blank.
     static QString Server_InitialPathText(const FTP_Server& account);
     // " Copy", or " - Copy" in Russian.

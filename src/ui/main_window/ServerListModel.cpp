@@ -134,13 +134,7 @@ FTP_ServerPtr ServerListModel::Account(int row) const
 
 int ServerListModel::RowOf(const QString& uniqueID) const
 {
-    if (uniqueID.isEmpty())
-        return -1;
-    for (int row = 0; row < Rows.size(); ++row) {
-        if (Rows[row]->UniqueID.compare(uniqueID, Qt::CaseInsensitive) == 0)
-            return row;
-    }
-    return -1;
+    return int(AccountList::IndexIn(Rows, uniqueID));
 }
 
 QModelIndex ServerListModel::IndexOf(const FTP_Server& account, int column) const
