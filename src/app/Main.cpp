@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/AccountList.h"
 #include "app/kyReview.h"
 #include "platform/Exceptions.h"
 
@@ -24,6 +25,13 @@ Main::Main()
 }
 
 Main::~Main() = default;
+
+AccountList& Main::Accounts()
+{
+    if (!AccountsList)
+        AccountsList = std::make_unique<AccountList>();
+    return *AccountsList;
+}
 
 void Main::Interface_RefreshMenus()
 {

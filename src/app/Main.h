@@ -19,6 +19,7 @@ class QWidget;
 
 namespace quobra {
 
+class AccountList;
 class Dlg_Main;
 class cMenuBar;
 
@@ -70,6 +71,11 @@ public:
     QString Folder_Temporary;
     // Entries of the temporary folder, in the order the clean-up deletes them.
     QStringList TempFile;
+
+    // ---- Accounts (Main.cpp)
+
+    // The one account list of the application, shared by every main window; made on first use.
+    AccountList& Accounts();
 
     // ---- Preferences file (Main_Prefs.cpp)
 
@@ -283,6 +289,9 @@ public:
     QString SearchWindow_LastSearch_Text;
     QString SearchWindow_LastSearch_ReplaceWith;
     bool Status_RTL = false;
+
+private:
+    std::unique_ptr<AccountList> AccountsList;
 };
 
 // The one application object, created on first use.

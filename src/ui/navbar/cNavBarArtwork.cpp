@@ -1,6 +1,7 @@
 #include "ui/navbar/cNavBarArtwork.h"
 
 #include "platform/Exceptions.h"
+#include "ui/artwork/ArtworkCanvas.h"
 
 #include <QHash>
 #include <QLinearGradient>
@@ -211,14 +212,8 @@ void PaintArrow(QPainter& p, const QColor& color, bool back)
     p.drawPolyline(QPolygonF({QPointF(far, 0.9), QPointF(near, 4.5), QPointF(far, 8.1)}));
 }
 
-QImage Render(const Design& design, qreal scale, bool dark)
+void Paint(QPainter& p, const Design& design, qreal scale, bool dark)
 {
-    const QSize pixels(qCeil(design.size.width() * scale), qCeil(design.size.height() * scale));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     const qreal px = 1.0 / scale;
     const Colors colors = ColorsOf(design.look, dark);
     switch (design.kind) {
@@ -233,7 +228,6 @@ QImage Render(const Design& design, qreal scale, bool dark)
     case Kind::Back: PaintArrow(p, GlyphColor(design.look, dark), true); break;
     case Kind::Forward: PaintArrow(p, GlyphColor(design.look, dark), false); break;
     }
-    return image;
 }
 
 } // namespace
@@ -245,14 +239,11 @@ QSize cNavBarArtwork::Size(const QString& name)
 
 QImage cNavBarArtwork::Picture(const QString& name, qreal scale, bool dark)
 {
-    static QHash<QString, QImage> cache;
+    const Design& design = DesignOf(name);
     const QString key = name + QLatin1Char('@') + QString::number(scale) + (dark ? QStringLiteral("d") : QStringLiteral("l"));
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return it.value();
-    const QImage image = Render(DesignOf(name), scale, dark);
-    cache.insert(key, image);
-    return image;
+    return ArtworkCanvas::Cached(key, [&] {
+        return ArtworkCanvas::Render(design.size, scale, [&](QPainter& p) { Paint(p, design, scale, dark); });
+    });
 }
 
 QColor cNavBarArtwork::TextColor(const QColor& lightColor, bool dark)

@@ -1,0 +1,155 @@
+#include "ui/main_window/ServerListDelegate.h"
+
+#include "ftp/cTransferProgressData.h"
+#include "ui/artwork/ArtworkServers.h"
+#include "ui/main_window/ServerListModel.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace quobra {
+
+namespace {
+
+const QColor kSelectedRow(0x2E, 0x8A, 0xF7);
+const QColor kEvenRow(0xF5, 0xF5, 0xF5);
+const QColor kOddRow(0xFF, 0xFF, 0xFF);
+const QColor kSegmentFilled(0x7C, 0xB4, 0xD7);
+const QColor kSegmentEmpty(0xBA, 0xBA, 0xBA);
+
+// The positions of the pictures are those of a 20-pixel row; taller rows centre them.
+constexpr int kRowHeight = 20;
+// The application's folder icon, whose width the initial-path column leaves free.
+constexpr int kFolderIconWidth = 16;
+constexpr int kServerIconSize = 16;
+
+const QString kServerIcon = QStringLiteral("Icon_Server");
+const QString kArrowIcon = QStringLiteral("Icon_DoubleArrow");
+const QString kPlugIcon = QStringLiteral("Icon_Plugged");
+const QString kStopIcon = QStringLiteral("Icon_ProcessStopSmall");
+
+QString StopIconName(ServerListDelegate::StopButtonLook look)
+{
+    switch (look) {
+    case ServerListDelegate::StopButtonLook::Pressed: return QStringLiteral("Icon_ProcessStopSmallPressed");
+    case ServerListDelegate::StopButtonLook::Rollover: return QStringLiteral("Icon_ProcessStopSmallRollover");
+    case ServerListDelegate::StopButtonLook::Normal: break;
+    }
+    return kStopIcon;
+}
+
+} // namespace
+
+ServerListDelegate::ServerListDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ServerListModel*>(index.model());
+    const FTP_ServerPtr account = model ? model->Account(index) : nullptr;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QRect cell = option.rect;
+    const QFontMetrics metrics(option.font);
+    const int top = cell.top() + std::max(0, (cell.height() - kRowHeight) / 2);
+    const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+
+    painter->save();
+    painter->setClipRect(cell);
+    painter->fillRect(cell, selected ? kSelectedRow : (index.row() % 2 == 0 ? kEvenRow : kOddRow));
+    painter->setFont(option.font);
+    painter->setPen(selected ? Qt::white : Qt::black);
+
+    auto picture = [&](const QString& name, int x, int y) {
+        painter->drawImage(QPointF(cell.left() + x, top + y), ArtworkServers::Picture(name, scale, selected));
+    };
+    // Left-aligned at x, cut with an ellipsis when wider than width.
+    auto text = [&](const QString& value, int x, int width) {
+        if (width > 0)
+            painter->drawText(QPointF(cell.left() + x, baseline), metrics.elidedText(value, Qt::ElideRight, width));
+    };
+
+    const auto record = account ? model->Progress(account->UniqueID) : nullptr;
+    const int arrowWidth = ArtworkServers::Width(kArrowIcon);
+    const QString display = index.data(Qt::DisplayRole).toString();
+    switch (index.column()) {
+    case ServerListModel::ColumnServer: {
+        const int x = 2 + kServerIconSize + 4;
+        picture(kServerIcon, 2, (kRowHeight - kServerIconSize) / 2);
+        text(display, x, cell.width() - x - 2);
+        break;
+    }
+    case ServerListModel::ColumnInitialPath:
+        if (record) {
+            const int x = arrowWidth + kFolderIconWidth + 8;
+            picture(kPlugIcon, 0, 5);
+            text(record->GetStatusString(), x, cell.width() - x);
+        } else {
+            picture(kArrowIcon, 0, 3);
+            text(display, arrowWidth + 4, cell.width() - (arrowWidth + kFolderIconWidth + 8));
+        }
+        break;
+    case ServerListModel::ColumnLastConnection:
+        if (record) {
+            const int count = SegmentCount(cell.width());
+            for (int i = 1; i <= count; ++i) {
+                const QColor color = SegmentFilled(i, count, record->GetProgress())
+                    ? (selected ? QColor(Qt::white) : kSegmentFilled)
+                    : kSegmentEmpty;
+                painter->fillRect(QRect(cell.left() + 5 * (i - 1), top + 5, 4, 10), color);
+            }
+            const QString stop = StopIconName(LookOf(StopButton, account->UniqueID));
+            picture(stop, cell.width() - ArtworkServers::Width(stop) - 5, 4);
+        } else {
+            text(display, 4, cell.width() - 8);
+        }
+        break;
+    default:
+        break;
+    }
+    painter->restore();
+}
+
+QSize ServerListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(kRowHeight, QFontMetrics(option.font).height() + 4));
+    return size;
+}
+
+ServerListDelegate::StopButtonLook ServerListDelegate::LookOf(const ServerRowStopButton& state, const QString& uniqueID)
+{
+    const bool thisRow = !uniqueID.isEmpty()
+        && state.Status_Upload_AbortBtnAccount.compare(uniqueID, Qt::CaseInsensitive) == 0;
+    if (thisRow && state.Status_Upload_AbortBtnMouseDown && state.Status_Upload_AbortBtnDepressed)
+        return StopButtonLook::Pressed;
+    if (thisRow && state.Status_Upload_AbortBtnRolledOver)
+        return StopButtonLook::Rollover;
+    return StopButtonLook::Normal;
+}
+
+int ServerListDelegate::SegmentCount(int cellWidth)
+{
+    return std::clamp((cellWidth - 30) / 5, 0, 20);
+}
+
+bool ServerListDelegate::SegmentFilled(int i, int count, qint64 progress)
+{
+    // progress >= i / count * 100, without rounding.
+    return count > 0 && progress * count >= qint64(i) * 100;
+}
+
+int ServerListDelegate::StopButtonZoneStart(int listWidth)
+{
+    return listWidth - ArtworkServers::Width(kStopIcon) - 5;
+}
+
+bool ServerListDelegate::InPathPopUpZone(int column, int x, int y, int rowHeight)
+{
+    return column == ServerListModel::ColumnInitialPath && x >= 0 && x <= 14 && y >= 0 && y <= rowHeight;
+}
+
+} // namespace quobra
