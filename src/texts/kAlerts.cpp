@@ -101,4 +101,9 @@ QString kAlert_PleaseSelectYourHomeFolder(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "Please select your system Home folder \"%1\" from the list below.", "kAlert_PleaseSelectYourHomeFolder");
 }
 
+QString kAlert_UnknownHostKey(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The host key of '%1' is not known yet. Do you want to connect and remember it?", "kAlert_UnknownHostKey");
+}
+
 } // namespace quobra::kAlerts

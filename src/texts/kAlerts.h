@@ -26,5 +26,7 @@ QString kAlert_AbortCurrentProcess(const QString& language = QString());
 QString kAlert_PleaseSelectYourHomeFolder_message(const QString& language = QString());
 QString kAlert_PleaseSelectYourHomeFolder_comment(const QString& language = QString());
 QString kAlert_PleaseSelectYourHomeFolder(const QString& language = QString());
+// An SFTP server's host key that "Known Hosts" does not hold yet.
+QString kAlert_UnknownHostKey(const QString& language = QString());
 
 } // namespace quobra::kAlerts

@@ -2,14 +2,17 @@
 
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
+#include "platform/DesktopWindow.h"
 
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAbstractItemView;
 class QComboBox;
@@ -32,9 +35,12 @@ class cNavBar;
 class cNavigationHistory;
 class Dlg_Edit;
 class FTP_CommandSocket;
+class FTP_DirectoryItemParser;
 class FTP_InterfaceHandler;
 class Menu;
 class OnOffSwitch;
+class RemoteFilesModel;
+class SFTP_InterfaceHandler;
 class SFTP_Socket;
 class Toolbar_Main;
 
@@ -56,11 +62,15 @@ public:
     // FTP_Command[FTPCommandID].
     QList<FTP_CommandSocket*> FTP_Command;
     QList<FTP_InterfaceHandler*> FTP_Handlers;
-    qint64 FTPCommandID = 0;
+    // -1 until the window's first browsing connection.
+    qint64 FTPCommandID = -1;
     // The accounts of the window's sessions; the current one is FTPServer[FTPServerID].
     QList<FTP_ServerPtr> FTPServer;
     qint64 FTPServerID = 0;
-    std::unique_ptr<SFTP_Socket> SFTPSocket;
+    // The SFTP session's request options; null while the window has no SFTP session.
+    std::shared_ptr<SFTP_Socket> SFTPSocket;
+    // The window's SFTP event interface, handed to every SFTP request it starts.
+    std::shared_ptr<SFTP_InterfaceHandler> SFTP_Handler;
     // 0 FTP, 1 FTPES, 2 FTPS, 3 SFTP.
     qint64 Status_Protocol = 0;
     // 0 browsing, 1 background upload into a server row.
@@ -74,6 +84,71 @@ public:
 
     // The current connection, or null when the window has none.
     FTP_CommandSocket* CurrentConnection() const;
+
+    // ---- Sessions (Dlg_Main_Sessions.cpp: connect, disconnect, folder changes, raw command,
+    // abort and the session log; Dlg_Main_SessionEvents.cpp: the engines' events)
+
+    // Opens the window's connection (type 0 browse, 1 background upload into the selected
+    // server row) to the selected account or to the location a connect spec names. Nothing
+    // happens when no account is found.
+    void Server_Connect(qint64 connectionType, const QString& connectSpec);
+    // Closes the session; with ask, a busy window asks first.
+    void Server_Disconnect(bool ask);
+    // Lists another folder of the session (showStatus: a move, not a refresh).
+    void Server_ChangeDirectory(const QString& path, bool showStatus);
+    void FTP_Connect(qint64 connectionType, const QString& connectSpec);
+    void FTP_Disconnect(bool ask);
+    void FTP_ChangeDirectory(const QString& path, bool showStatus);
+    void SFTP_Connect(qint64 connectionType, const QString& connectSpec);
+    void SFTP_ChangeDirectory(const QString& path, bool showStatus);
+    void SFTP_Disconnect(bool ask);
+    // Asks for a raw command and sends it on the current connection.
+    void FTP_SendCommand();
+    // Stops the running task of the current connection; with ask, after a question.
+    void FTP_AbortProcess(bool ask);
+    // Shows text in the log window and appends it to the connection log file.
+    void Interface_UpdateLog(const QString& text, const QString& tag, bool sent);
+    // Appends one entry to the connection log file of Status_ConnectionID.
+    void Log_Connection(const QString& text, qint64 code);
+    // True when source is the window's live browsing connection: only its events drive the
+    // window; a superseded or closed one's are logged and change nothing else.
+    bool Session_IsBrowsing(const FTP_CommandSocket* source) const;
+    // The standard alert about an unknown SSH host key; true accepts (and keeps) the key.
+    static bool SFTP_AskHostKey(const QString& host, quint16 port, const QString& keyType,
+                                const QString& fingerprint);
+
+    // FTP engine events, each with the connection that raised it.
+    void FTP_Handler_CommandSent(FTP_CommandSocket* source, const QString& text, const QString& stage);
+    void FTP_Handler_ServerResponse(FTP_CommandSocket* source, const QString& text, const QString& stage);
+    void FTP_Handler_DataTransferResponse(FTP_CommandSocket* source, const QString& line);
+    void FTP_Handler_ServiceConnected(FTP_CommandSocket* source, const FTP_ServerPtr& account);
+    void FTP_Handler_ServiceReady(FTP_CommandSocket* source);
+    void FTP_Handler_ServiceDisconnected(FTP_CommandSocket* source, qint64 row);
+    void FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, const QString& text);
+    void FTP_Handler_SocketError(FTP_CommandSocket* source, qint64 code);
+    void FTP_Handler_DataTransferError(FTP_CommandSocket* source, qint64 code);
+    void FTP_Handler_ServiceLoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
+                                       const QString& initialPath);
+    void FTP_Handler_CurrentPathUpdated(FTP_CommandSocket* source, const QString& path);
+    void FTP_Handler_HomeDirectoryFound(FTP_CommandSocket* source, const QString& home, const QString& removed,
+                                        const QString& start);
+    void FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source);
+    void FTP_Handler_DirectoryListItem(FTP_CommandSocket* source, const FTP_DirectoryItemPtr& entry);
+    void FTP_Handler_DirectoryListComplete(FTP_CommandSocket* source);
+    void FTP_Handler_DirectoryCreationInitiated(FTP_CommandSocket* source, const QString& name);
+    void FTP_Handler_DirectoryCreationComplete(FTP_CommandSocket* source, const QString& name);
+    void FTP_Handler_DirectoryCreationError(FTP_CommandSocket* source, const QString& name, const QString& text);
+
+    // SFTP engine events (the engine drops those of a superseded request).
+    void SFTP_Handler_CommandSent(const QString& text, const QString& stage);
+    void SFTP_Handler_ServiceConnected(const QString& name);
+    void SFTP_Handler_CurrentPathUpdated(const QString& location);
+    void SFTP_Handler_ServiceReady();
+    void SFTP_Handler_DirectoryListInitiated();
+    void SFTP_Handler_DataTransferResponse(const QString& line);
+    void SFTP_Handler_DirectoryListItem(const QString& line);
+    void SFTP_Handler_DirectoryListComplete();
+    void SFTP_Handler_CommandError(const QString& text);
 
     // ---- Remote location
 
@@ -292,11 +367,61 @@ public:
 
     void Server_LoadList();
     void Server_SaveList();
-    // Opens the window's connection (type 0 browse, 1 background upload) to the selected
-    // account or to the location a connect spec names.
-    void Server_Connect(qint64 connectionType, const QString& connectSpec);
+    // The account the window acts on: on the server list and the remote files page the selected
+    // row's; null when there is none.
+    FTP_ServerPtr FTP_GetServer();
+    void LB_Servers_DoublePressed(QTreeView* list);
     // True while a server row shows a background upload.
     bool Server_UploadInProgress() const;
+
+    // ---- Remote list and navigation (Dlg_Main_RemoteList.cpp)
+
+    // LB_Files' rows: one per shown FTP_DirectoryItem.
+    RemoteFilesModel* RemoteFiles = nullptr;
+    // Adds the entry's row to the remote list (unless it is hidden). The rows of a listing are
+    // inserted together, once the listing ends or the list is read.
+    void AddItemToList(const FTP_DirectoryItemPtr& entry);
+    // The count of the remote list in ST_Items.
+    void Interface_UpdateItemCount();
+    void File_Rename(const QString& oldName, const QString& newName, qint64 rowIndex, const DesktopWindow& caller);
+    // The entry of a row of LB_Files; null for none.
+    FTP_DirectoryItemPtr File_ItemAt(int row) const;
+    // The first selected row of LB_Files; -1 for none.
+    int LB_Files_SelectedRowIndex() const;
+
+    void LB_Files_DoublePressed(cListBox* list);
+    // True when the key was handled.
+    bool LB_Files_KeyDown(cListBox* list, int key);
+    // The end of an in-place rename of row's Name cell, committed with text.
+    void LB_Files_CellFocusLost(cListBox* list, int row, const QString& text);
+    void LB_Files_SelectionChanged(cListBox* list);
+    bool LB_Files_MenuHandler_Copy(cListBox* list);
+    // A contextual click on the list; true when it opened the context menu.
+    bool LB_Files_ContextualClick(cListBox* list);
+    void LB_Files_MouseMove(cListBox* list);
+
+    void NavBar_Action(cNavBar* bar, qint64 index, const QString& label, const QString& path, bool fromClick);
+    void NavBar_Home(cNavBar* bar);
+    void NavBar_Back(cNavBar* bar);
+    void NavBar_Forward(cNavBar* bar);
+    void NavBar_ActionMenu(cNavBar* bar);
+    void NavBar_HeadingButton(cNavBar* bar);
+
+    // The remote navigation bar, history and saved folders.
+    void Interface_UpdateNavBar(const QString& path);
+    void Interface_UpdatePathSelector(const QString& path);
+    void Interface_UpdateNavigationHistory(const QString& path);
+    void Navigation_back();
+    void Navigation_forward();
+    void Navigation_AddToFavorites();
+
+    // Remote file commands the later parts of the window build; here they do nothing yet.
+    void File_Delete(bool showStatus);
+    void File_Edit(bool inlineEditor);
+    void File_OpenInBrowser();
+    void File_CopyURL();
+    void Interface_CM_Files(bool fromBar);
+    void Interface_CM_Favorites(bool fromBar);
 
     // ---- Commands (Dlg_Main_Commands.cpp)
 
@@ -332,6 +457,39 @@ private:
     void BindListEvents(QAbstractItemView* list);
     // The hidden connection-log window of a new window.
     QWidget* Interface_CreateLogWindow();
+
+    // Sessions: the engines' events bound to this window, one FTP handler per connection.
+    void FTP_Handler_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
+    void SFTP_Handler_Bind();
+    // The account of the window's session; null when there is none.
+    FTP_ServerPtr Session_Account() const;
+    // The account a connect spec names (its row becomes the selected one), or without a spec
+    // the selected account; null when there is none.
+    FTP_ServerPtr Session_FindAccount(const QString& connectSpec);
+    // Ends the window's session for a new one: a live FTP connection is closed, a running SFTP
+    // request superseded.
+    void Session_Supersede();
+    void Session_StampLastConnection(const FTP_ServerPtr& account);
+    // The engine handlers' error alert: a beep, then the standard alert with one OK button.
+    void Session_Alert(int icon, const QString& message, const QString& explanation);
+    void Session_SortServerList();
+
+    // Remote list: the model and its events, rows waiting for the end of their listing.
+    void RemoteList_SetUp(cListBox* list);
+    void RemoteList_Flush();
+    void RemoteList_Clear();
+    // A beep for a command that cannot run now (busy, or not in an SFTP session).
+    bool RemoteList_Refuse(bool refused);
+
+    // Connections whose session ended or was replaced: their events are only logged.
+    QSet<const FTP_CommandSocket*> m_RetiredConnections;
+    // Background-upload connections and their accounts.
+    QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
+    // Entries of the running listing, inserted as one block at its end.
+    std::vector<FTP_DirectoryItemPtr> m_PendingEntries;
+    std::unique_ptr<FTP_DirectoryItemParser> m_SFTP_Parser;
+    // The modifier keys held during the last double-click on the remote list.
+    Qt::KeyboardModifiers m_DoubleClickModifiers;
 
     // Interface state: one list's widths and sorting from the saved values, and back.
     void RestoreList(QTreeView* list, const QString& widths, qint64 column, qint64 direction);

@@ -222,13 +222,18 @@ Dlg_Main::Dlg_Main(QWidget* parent)
     MenuBar = new Menu(this);
     setMenuBar(MenuBar);
     CreateControls();
+    SFTP_Handler_Bind();
     AddMenuHandlers();
     Event_Opening();
 }
 
 Dlg_Main::~Dlg_Main()
 {
-    // Connections go before the handlers they report to.
+    // Nothing reaches a window that is going: the handlers are unbound, a running SFTP request
+    // loses its recipient, and connections go before the handlers they report to.
+    for (FTP_InterfaceHandler* handler : std::as_const(FTP_Handlers))
+        *handler = FTP_InterfaceHandler();
+    SFTP_Handler.reset();
     qDeleteAll(FTP_Command);
     FTP_Command.clear();
     qDeleteAll(FTP_Handlers);
@@ -683,12 +688,6 @@ void Dlg_Main::BindListEvents(QAbstractItemView* list)
     list->installEventFilter(this);
 }
 
-QWidget* Dlg_Main::Interface_CreateLogWindow()
-{
-    // The connection-log window arrives with the sessions; until then the window has none.
-    return nullptr;
-}
-
 bool Dlg_Main::Interface_IsDark() const
 {
     return palette().color(QPalette::Window).lightness() < 128;
@@ -782,6 +781,7 @@ void Dlg_Main::LB_Servers_Opening(QTreeView* list)
 void Dlg_Main::LB_Files_Opening(cListBox* list)
 {
     using namespace GenericStrings;
+    RemoteList_SetUp(list);
     SetHeadings(list, {kFileName(), kDateModified(), kFileSize(), kFileKind()});
     RightAlignColumn(list, 2);
     list->AcceptFileDrop(gFileTypes::All());

@@ -1,0 +1,574 @@
+// The main window's remote sessions: opening, moving and closing FTP, FTPES, FTPS and SFTP
+// sessions, the raw command and the abort, the engines' event binding and the session log.
+#include "ui/main_window/Dlg_Main.h"
+
+#include "app/AccountList.h"
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/cTransferProgressData.h"
+#include "platform/Exceptions.h"
+#include "platform/TextValue.h"
+#include "sftp/SFTP_InterfaceHandler.h"
+#include "sftp/SFTP_SendCommand.h"
+#include "sftp/SFTP_Socket.h"
+#include "texts/GenericMenus.h"
+#include "texts/GenericStatus.h"
+#include "texts/GenericStrings.h"
+#include "texts/kAlerts.h"
+#include "texts/kStandardButtons.h"
+#include "texts/kStatus.h"
+#include "ui/dialogs/Dlg_FTPCommand.h"
+#include "ui/log_update/ConnectionLogFile.h"
+#include "ui/log_update/Dlg_Log.h"
+#include "ui/main_window/RemoteSession.h"
+#include "ui/main_window/ServerListModel.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/menus/Menu.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/navbar/cNavigationHistory.h"
+#include "util/StringUtils.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
+
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTreeView>
+
+namespace quobra {
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\n");
+
+void RefreshMenus()
+{
+    App().Interface_RefreshMenus();
+}
+
+// The caution alert of a disconnect asked for while a task runs; true to go on.
+bool ConfirmDisconnectWhileBusy(QWidget* parent)
+{
+    return kyToolbox::Interface_ShowAlert(1, GenericStrings::kWarning(), kAlerts::kAlert_CloseConnectionWithServerBusy(),
+                                          QString(), kStandardButtons::kOkBtn(), kStandardButtons::kCancelBtn(),
+                                          QString(), true, false, parent, true)
+        == 1;
+}
+
+} // namespace
+
+// ---- The engines' events, bound per connection
+
+void Dlg_Main::FTP_Handler_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection)
+{
+    // Each slot carries the connection it belongs to, so every event knows its source.
+    FTP_CommandSocket* const c = connection;
+    handler.DataTransferResponse = [this, c](const QString& line) { FTP_Handler_DataTransferResponse(c, line); };
+    handler.DataTransferError = [this, c](qint64 code) { FTP_Handler_DataTransferError(c, code); };
+    handler.CurrentPathUpdated = [this, c](const QString& path) { FTP_Handler_CurrentPathUpdated(c, path); };
+    handler.ServerResponse = [this, c](const QString& text, const QString& stage) {
+        FTP_Handler_ServerResponse(c, text, stage);
+    };
+    handler.ServiceDisconnected = [this, c](qint64 row) { FTP_Handler_ServiceDisconnected(c, row); };
+    handler.ServiceReady = [this, c] { FTP_Handler_ServiceReady(c); };
+    handler.CommandError = [this, c](qint64 code, const QString& text) { FTP_Handler_CommandError(c, code, text); };
+    // The reply is logged through ServerResponse already.
+    handler.CommandResponse = [](const QString&) {};
+    handler.ServiceConnected = [this, c](const FTP_ServerPtr& account) { FTP_Handler_ServiceConnected(c, account); };
+    handler.DirectoryListItem = [this, c](const FTP_DirectoryItemPtr& entry) { FTP_Handler_DirectoryListItem(c, entry); };
+    handler.DirectoryListComplete = [this, c] { FTP_Handler_DirectoryListComplete(c); };
+    handler.DirectoryListInitiated = [this, c] { FTP_Handler_DirectoryListInitiated(c); };
+    handler.CommandSent = [this, c](const QString& text, const QString& stage) { FTP_Handler_CommandSent(c, text, stage); };
+    handler.SocketError = [this, c](qint64 code) { FTP_Handler_SocketError(c, code); };
+    handler.HomeDirectoryFound = [this, c](const QString& home, const QString& removed, const QString& start) {
+        FTP_Handler_HomeDirectoryFound(c, home, removed, start);
+    };
+    handler.DirectoryCreationComplete = [this, c](const QString& name) { FTP_Handler_DirectoryCreationComplete(c, name); };
+    handler.DirectoryCreationError = [this, c](const QString& name, const QString& text) {
+        FTP_Handler_DirectoryCreationError(c, name, text);
+    };
+    handler.DirectoryCreationInitiated = [this, c](const QString& name) {
+        FTP_Handler_DirectoryCreationInitiated(c, name);
+    };
+    handler.ServiceLoginError = [this, c](const QString& text, const QString& stage, const QString& initialPath) {
+        FTP_Handler_ServiceLoginError(c, text, stage, initialPath);
+    };
+}
+
+void Dlg_Main::SFTP_Handler_Bind()
+{
+    SFTP_Handler = std::make_shared<SFTP_InterfaceHandler>();
+    SFTP_InterfaceHandler& handler = *SFTP_Handler;
+    handler.ServiceConnected = [this](const QString& name) { SFTP_Handler_ServiceConnected(name); };
+    handler.ServiceReady = [this] { SFTP_Handler_ServiceReady(); };
+    handler.DirectoryListInitiated = [this] { SFTP_Handler_DirectoryListInitiated(); };
+    handler.DataTransferResponse = [this](const QString& line) { SFTP_Handler_DataTransferResponse(line); };
+    handler.DirectoryListComplete = [this] { SFTP_Handler_DirectoryListComplete(); };
+    handler.DirectoryListItem = [this](const QString& line) { SFTP_Handler_DirectoryListItem(line); };
+    handler.CurrentPathUpdated = [this](const QString& location) { SFTP_Handler_CurrentPathUpdated(location); };
+    handler.CommandError = [this](const QString& text) { SFTP_Handler_CommandError(text); };
+    handler.CommandSent = [this](const QString& text, const QString& stage) { SFTP_Handler_CommandSent(text, stage); };
+}
+
+bool Dlg_Main::Session_IsBrowsing(const FTP_CommandSocket* source) const
+{
+    return source && source == CurrentConnection() && !m_RetiredConnections.contains(source);
+}
+
+FTP_ServerPtr Dlg_Main::Session_Account() const
+{
+    if (FTPServerID < 0 || FTPServerID >= FTPServer.size())
+        return nullptr;
+    return FTPServer.at(FTPServerID);
+}
+
+bool Dlg_Main::SFTP_AskHostKey(const QString& host, quint16 port, const QString& keyType, const QString& fingerprint)
+{
+    const QString where = host + QLatin1Char(':') + QString::number(port);
+    QString message = kAlerts::kAlert_UnknownHostKey();
+    message.replace(message.indexOf(QLatin1String("%1")), 2, where);
+    const QString details = keyType + QStringLiteral("\nSHA-256: ") + fingerprint;
+    return kyToolbox::Interface_ShowAlert(1, where, message, details, GenericMenus::kConnectMenu(),
+                                          kStandardButtons::kCancelBtn(), QString(), true, false, nullptr, true)
+        == 1;
+}
+
+void Dlg_Main::Session_Alert(int icon, const QString& message, const QString& explanation)
+{
+    kyToolbox::Interface_ShowAlert(icon, GenericStrings::kError(), message, explanation, kStandardButtons::kOkBtn(),
+                                   QString(), QString(), false, false, this, true);
+}
+
+// ---- Accounts of sessions
+
+FTP_ServerPtr Dlg_Main::Session_FindAccount(const QString& connectSpec)
+{
+    if (connectSpec.trimmed().isEmpty())
+        return FTP_GetServer();
+    // A location connects only with a listed account of its own host (and name, when it has
+    // one); the login of one account is never sent to another host.
+    const QString name = RemoteSession::SpecField(connectSpec, 1);
+    const QString address = RemoteSession::SpecField(connectSpec, 2);
+    auto* model = qobject_cast<ServerListModel*>(LB_Servers->model());
+    if (address.isEmpty() || !model)
+        return nullptr;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const FTP_ServerPtr account = model->Account(row);
+        if (!account || account->Address.compare(address, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!name.isEmpty() && account->Name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        LB_Servers->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return account;
+    }
+    return nullptr;
+}
+
+void Dlg_Main::Session_StampLastConnection(const FTP_ServerPtr& account)
+{
+    const Date now = Date::Now();
+    // The shared list's record of the account, found by its ID, is stamped and saved; a record
+    // that is not listed (built on the settings page) only carries the date.
+    if (App().Accounts().Server_StampLastConnection(*account, now))
+        return;
+    if (account->LastModified)
+        account->UpdateDate(now);
+    else
+        account->LastModified = std::make_shared<Date>(now);
+}
+
+void Dlg_Main::Session_SortServerList()
+{
+    const int column = LB_Servers->header()->sortIndicatorSection();
+    if (column >= 0 && column < LB_Servers->model()->columnCount())
+        LB_Servers->model()->sort(column, LB_Servers->header()->sortIndicatorOrder());
+}
+
+void Dlg_Main::Session_Supersede()
+{
+    FTP_CommandSocket* connection = CurrentConnection();
+    if (connection && !m_RetiredConnections.contains(connection)) {
+        if (connection->IsConnected())
+            connection->CloseConnection(false);
+        m_RetiredConnections.insert(connection);
+    }
+    if (SFTP_Handler)
+        SFTP_Handler->LatestRequest += 1;
+    SFTPSocket.reset();
+    RemoteList_Clear();
+}
+
+// ---- Dispatch
+
+void Dlg_Main::Server_Connect(qint64 connectionType, const QString& connectSpec)
+{
+    const FTP_ServerPtr account = Session_FindAccount(connectSpec);
+    if (!account)
+        return;
+    Status_Protocol = connectSpec.trimmed().isEmpty() ? account->Protocol
+                                                      : ValInt(RemoteSession::SpecField(connectSpec, 5));
+    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+        SFTP_Connect(connectionType, connectSpec);
+    else
+        FTP_Connect(connectionType, connectSpec);
+}
+
+void Dlg_Main::Server_ChangeDirectory(const QString& path, bool showStatus)
+{
+    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+        SFTP_ChangeDirectory(path, showStatus);
+    else
+        FTP_ChangeDirectory(path, showStatus);
+}
+
+void Dlg_Main::Server_Disconnect(bool ask)
+{
+    // The window's own session decides, not the selected server row.
+    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+        SFTP_Disconnect(ask);
+    else
+        FTP_Disconnect(ask);
+}
+
+// ---- FTP, FTPES and FTPS sessions
+
+void Dlg_Main::FTP_Connect(qint64 connectionType, const QString& connectSpec)
+{
+    const FTP_ServerPtr account = Session_FindAccount(connectSpec);
+    if (!account)
+        return;
+    const bool browsing = connectionType == 0;
+    const QString specFolder =
+        connectSpec.trimmed().isEmpty() ? QString() : RemoteSession::SpecField(connectSpec, 3).trimmed();
+    const int selectedRow = LB_Servers->selectionModel() && LB_Servers->selectionModel()->hasSelection()
+        ? LB_Servers->selectionModel()->selectedRows().value(0).row()
+        : -1;
+
+    if (browsing) {
+        Session_Supersede();
+        Status_ConnectionType = 0;
+        Status_HomeDirectory.clear();
+        Status_RemovedFromPath.clear();
+        Status_LogMark_Count = 0;
+        ToolbarMain->OpenButton->setEnabled(false);
+        ToolbarMain->CloseButton->setEnabled(true);
+        ProgressBar1->setRange(0, 0);
+        Interface_ShowProgressBar(true);
+        Interface_UpdateStatus(GenericStatus::kStatus_ConnectingToServer(), false);
+
+        FTPServer.append(account);
+        FTPServerID = FTPServer.size() - 1;
+        account->SetIndex(FTPServerID);
+        Main& app = App();
+        app.Prefs_ConnectionID += 1;
+        Status_ConnectionID = app.Prefs_ConnectionID;
+        app.Prefs_Save();
+        Status_CurrentProcess = -1;
+    }
+
+    Interface_UpdateLog(RemoteSession::BannerLine(), QString(), false);
+    Interface_UpdateLog(RemoteSession::ConnectingLine(account->Address, account->Port), QString(), true);
+
+    auto* handler = new FTP_InterfaceHandler;
+    auto* connection = new FTP_CommandSocket(handler, account, browsing ? -1 : selectedRow);
+    FTP_Handler_Bind(*handler, connection);
+    FTP_Command.append(connection);
+    FTP_Handlers.append(handler);
+    // The listed account keeps its stored folder; the connection gets it without outer slashes.
+    connection->SetInitialPath(specFolder.isEmpty() ? StringUtils::Trim(account->InitialPath, QStringLiteral("/"))
+                                                    : specFolder);
+
+    if (browsing) {
+        FTPCommandID = FTP_Command.size() - 1;
+        connection->SetIndex(FTPCommandID);
+        Status_ShowInvisibleFiles = account->HiddenFilesVisible;
+        if (QAction* item = MenuBar->Item(QStringLiteral("ServerShowInvisibleFiles"))) {
+            item->setCheckable(true);
+            item->setChecked(Status_ShowInvisibleFiles);
+        }
+        Status_CurrentProcess = 20;
+        connection->Connect();
+    } else {
+        // A background upload keeps to its own connection and row: the browsing session, its
+        // connection and its state stay as they are.
+        connection->SetIndex(FTP_Command.size() - 1);
+        m_BackgroundAccounts.insert(connection, account);
+        auto record = std::make_shared<cTransferProgressData>();
+        record->SetStatusString(GenericStatus::kStatus_ConnectingToServer());
+        record->FTPCommandSocket = connection;
+        if (auto* model = qobject_cast<ServerListModel*>(LB_Servers->model()))
+            model->SetProgress(account->UniqueID, record);
+        for (const QString& file : std::as_const(Status_Dragged_FolderItems))
+            connection->Upload(QFileInfo(file), Status_Upload_TargetFolder, false, QString());
+        Status_Dragged_FolderItems.clear();
+    }
+    RefreshMenus();
+}
+
+void Dlg_Main::FTP_Disconnect(bool ask)
+{
+    if (ask && !Status_Idle && !ConfirmDisconnectWhileBusy(this))
+        return;
+    if (Status_ConnectionType == 0)
+        Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);
+    if (const FTP_ServerPtr account = Session_Account()) {
+        Session_StampLastConnection(account);
+        Session_SortServerList();
+    }
+
+    RemoteList_Clear();
+    ToolbarMain->OpenButton->setEnabled(true);
+    ToolbarMain->CloseButton->setEnabled(false);
+    Status_NavigationHistory->Reset();
+    Interface_ShowProgressBar(false);
+    NavBar->EnableBackButton(false);
+    NavBar->EnableForwardButton(false);
+    ST_Items->setText(QString());
+    Interface_SelectPanel(-1);
+    Status_CurrentProcess = -1;
+
+    // The closed session's connection reports its end ("221", the server's close) to the log only.
+    FTP_CommandSocket* connection = CurrentConnection();
+    if (connection && !m_RetiredConnections.contains(connection)) {
+        if (connection->IsConnected())
+            connection->CloseConnection(false);
+        m_RetiredConnections.insert(connection);
+    }
+
+    LB_Servers->setFocus();
+    RefreshMenus();
+    Interface_UpdatePlugStatus(false);
+    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
+}
+
+void Dlg_Main::FTP_ChangeDirectory(const QString& path, bool showStatus)
+{
+    FTP_CommandSocket* connection = CurrentConnection();
+    // No session, nothing to list: the window would stay busy for ever.
+    if (!Session_IsBrowsing(connection))
+        return;
+    const QString target = path.trimmed().isEmpty() ? QStringLiteral("/") : path;
+    ProgressBar1->setRange(0, 0);
+    Interface_ShowProgressBar(true);
+    if (showStatus && Status_ConnectionType == 0)
+        Interface_UpdateStatus(kStatus::kStatus_ChangingDirectory(), false);
+    Status_CurrentProcess = 13;
+    connection->ChangeDirectory(target);
+}
+
+// ---- SFTP sessions
+
+void Dlg_Main::SFTP_Connect(qint64 connectionType, const QString& connectSpec)
+{
+    // SFTP sessions only list folders: there is nothing to upload in the background.
+    if (connectionType != 0)
+        return;
+    const FTP_ServerPtr account = Session_FindAccount(connectSpec);
+    if (!account)
+        return;
+    QString location;
+    if (connectSpec.trimmed().isEmpty()) {
+        location = RemoteSession::SFTP_Location(account->Address + QLatin1Char('/') + account->InitialPath);
+    } else {
+        location = RemoteSession::SFTP_Location(RemoteSession::SpecField(connectSpec, 3).trimmed());
+        // The location must be on the account's own host.
+        if (RemoteSession::SFTP_LocationHost(location).compare(account->Address, Qt::CaseInsensitive) != 0)
+            return;
+    }
+
+    Status_ConnectionType = 0;
+    Session_Supersede();
+    ToolbarMain->OpenButton->setEnabled(false);
+    ToolbarMain->CloseButton->setEnabled(true);
+
+    FTPServer.append(account);
+    FTPServerID = FTPServer.size() - 1;
+    account->SetIndex(FTPServerID);
+    Status_ShowInvisibleFiles = account->HiddenFilesVisible;
+
+    SFTPSocket = std::make_shared<SFTP_Socket>();
+    SFTP_Socket& socket = *SFTPSocket;
+    socket.HostKeyPrompt = &Dlg_Main::SFTP_AskHostKey;
+    socket.CurrentPath = location;
+    Status_HomeDirectory = location;
+    socket.CollectDebugMessages = true;
+    socket.CollectOutputData = true;
+    socket.OptionVerbose = true;
+    socket.OptionURL = SFTP_Socket::URLFor(location, account->Port);
+    switch (account->LoginUsing) {
+    case FTP_Server::LoginPassword:
+        socket.OptionUsername = account->UserID;
+        socket.OptionPassword = account->Password;
+        break;
+    case FTP_Server::LoginKeyFile:
+        socket.OptionUsername = account->UserID;
+        socket.OptionSSHPrivateKeyfile = account->Password;
+        break;
+    case FTP_Server::LoginAnonymous:
+        socket.OptionUsername = QStringLiteral("Anonymous");
+        socket.OptionPassword = account->Password;
+        break;
+    default:
+        break;
+    }
+    socket.OptionPort = account->Port;
+    socket.OptionDirListOnly = false;
+
+    ProgressBar1->setRange(0, 0);
+    Interface_ShowProgressBar(true);
+    Interface_UpdateStatus(GenericStatus::kStatus_ConnectingToServer(), false);
+
+    Interface_UpdateLog(RemoteSession::BannerLine(), QString(), false);
+    Interface_UpdateLog(RemoteSession::ConnectingLine(account->Address, account->Port), QString(), true);
+    if (account->LoginUsing == FTP_Server::LoginKeyFile)
+        Interface_UpdateLog(QStringLiteral("Key File: ") + account->Password + kLineEnd, QString(), false);
+
+    std::make_shared<SFTP_SendCommand>(SFTPSocket, account, SFTP_Handler)->Start();
+}
+
+void Dlg_Main::SFTP_ChangeDirectory(const QString& path, bool showStatus)
+{
+    const FTP_ServerPtr account = Session_Account();
+    if (!SFTPSocket || !account)
+        return;
+    const QString location = RemoteSession::SFTP_Location(path);
+    // Every folder of the session is on the account's own host.
+    if (RemoteSession::SFTP_LocationHost(location).compare(account->Address, Qt::CaseInsensitive) != 0)
+        return;
+    ProgressBar1->setRange(0, 0);
+    Interface_ShowProgressBar(true);
+    if (showStatus && Status_ConnectionType == 0) {
+        Interface_UpdateStatus(kStatus::kStatus_ChangingDirectory(), false);
+        Interface_UpdateLog(kStatus::kStatus_ChangingDirectory() + kLineEnd, QString(), false);
+    }
+    Status_CurrentProcess = 13;
+    SFTPSocket->CurrentPath = location;
+    SFTPSocket->OptionURL = SFTP_Socket::URLFor(location, SFTPSocket->OptionPort);
+    // The new request supersedes any that still runs: its results are dropped.
+    std::make_shared<SFTP_SendCommand>(SFTPSocket, account, SFTP_Handler)->Start();
+}
+
+void Dlg_Main::SFTP_Disconnect(bool ask)
+{
+    if (ask && !Status_Idle && !ConfirmDisconnectWhileBusy(this))
+        return;
+    if (Status_ConnectionType == 0) {
+        Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);
+        Interface_UpdateLog(kStatus::kStatus_DisconnectingFromServer() + kLineEnd, QString(), false);
+        Interface_UpdateLog(GenericStatus::kStatus_Disconnected() + kLineEnd, QString(), false);
+    }
+    if (const FTP_ServerPtr account = Session_Account()) {
+        Session_StampLastConnection(account);
+        Session_SortServerList();
+    }
+
+    RemoteList_Clear();
+    ToolbarMain->OpenButton->setEnabled(true);
+    ToolbarMain->CloseButton->setEnabled(false);
+    Status_NavigationHistory->Reset();
+    Interface_ShowProgressBar(false);
+    NavBar->EnableBackButton(false);
+    NavBar->EnableForwardButton(false);
+    ST_Items->setText(QString());
+    Interface_SelectPanel(-1);
+    Status_CurrentProcess = -1;
+    // A request still running reports to nobody.
+    SFTP_Handler->LatestRequest += 1;
+    SFTPSocket.reset();
+    Interface_UpdatePlugStatus(false);
+    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
+    LB_Servers->setFocus();
+    RefreshMenus();
+}
+
+// ---- Raw command and abort
+
+void Dlg_Main::FTP_SendCommand()
+{
+    // Only on the session's own live FTP connection (never an earlier session's in an SFTP one).
+    FTP_CommandSocket* connection = CurrentConnection();
+    if (Status_Protocol == FTP_Server::ProtocolSFTP || !Session_IsBrowsing(connection) || !connection->IsConnected())
+        return;
+    // A dialog closed without Send hands back nothing, never an earlier dialog's text.
+    App().Transfer_Str_Data.clear();
+    Dlg_FTPCommand dialog(this);
+    App().ShowDialog(&dialog, this, true);
+    const QString command = App().Transfer_Str_Data;
+    App().Transfer_Str_Data.clear();
+    if (command.isEmpty() || !Session_IsBrowsing(connection))
+        return;
+    Status_CurrentProcess = 19;
+    connection->SendCommand(command);
+}
+
+void Dlg_Main::FTP_AbortProcess(bool ask)
+{
+    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+        return;
+    if (ask
+        && kyToolbox::Interface_ShowAlert(1, GenericStrings::kWarning(), kAlerts::kAlert_AbortCurrentProcess(), QString(),
+                                          kStandardButtons::kOkBtn(), kStandardButtons::kCancelBtn(), QString(), true,
+                                          false, this, true)
+            != 1)
+        return;
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    Interface_UpdateStatus(kStatus::kStatus_CancellingCurrentTask(), false);
+    Status_CurrentProcess = -1;
+    if (FTP_CommandSocket* connection = CurrentConnection())
+        connection->AbortProcess();
+}
+
+// ---- Session log
+
+QWidget* Dlg_Main::Interface_CreateLogWindow()
+{
+    Dlg_Log::Host host;
+    host.Window = this;
+    host.SetStatus_Window_Log = [this](bool exists) { Status_Window_Log = exists; };
+    host.Status_LogMark_Count = [this]() -> qint64& { return Status_LogMark_Count; };
+    host.ConnectionLogFile = [this] { return ConnectionLogFile; };
+    host.Interface_UpdateLog = [this](const QString& text, const QString& tag, bool flag) {
+        Interface_UpdateLog(text, tag, flag);
+    };
+    return new Dlg_Log(std::move(host));
+}
+
+void Dlg_Main::Interface_UpdateLog(const QString& text, const QString& /*tag*/, bool /*sent*/)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), kLineEnd);
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (Status_Window_Log) {
+        if (auto* log = qobject_cast<Dlg_Log*>(Dialog_Log.data()))
+            log->AppendText(normalised);
+    }
+    Log_Connection(normalised, 0);
+}
+
+void Dlg_Main::Log_Connection(const QString& text, qint64 code)
+{
+    Guard(QStringLiteral("[Dlg_Main] Log_Connection (method)"), [&] {
+        // One reading of the clock for the stamp and the file's date.
+        const Date now = Date::Now();
+        const QString entry = quobra::ConnectionLogFile::Entry(text, code, now);
+        const QString folder = App().Folder_ConnectionLogs;
+        if (folder.isEmpty())
+            return;
+        const QString path = folder + QLatin1Char('/') + quobra::ConnectionLogFile::FileName(Status_ConnectionID, now);
+        ConnectionLogFile = path;
+        QFile file(path);
+        // The log holds what servers said: readable by its owner only.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return;
+        file.write(entry.toUtf8());
+    });
+}
+
+} // namespace quobra

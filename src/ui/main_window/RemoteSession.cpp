@@ -1,0 +1,130 @@
+#include "ui/main_window/RemoteSession.h"
+
+#include "texts/GenericStatus.h"
+#include "texts/GenericStrings.h"
+#include "util/StringUtils.h"
+#include "util/kyToolbox.h"
+
+namespace quobra::RemoteSession {
+
+namespace {
+
+const QString kSlash = QStringLiteral("/");
+
+QString ReplaceFirst(QString text, QStringView what, const QString& with)
+{
+    const qsizetype at = text.indexOf(what);
+    if (at >= 0)
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// path begins with prefix and goes on (if at all) with a "/": "/home/ann" is no prefix of
+// "/home/anna".
+bool StartsAtBoundary(const QString& path, const QString& prefix)
+{
+    if (prefix.isEmpty() || !path.startsWith(prefix))
+        return false;
+    return path.size() == prefix.size() || prefix.endsWith(QLatin1Char('/')) || path.at(prefix.size()) == QLatin1Char('/');
+}
+
+} // namespace
+
+QString SpecField(const QString& connectSpec, int field)
+{
+    return connectSpec.section(QLatin1Char('\t'), field - 1, field - 1);
+}
+
+QString ConnectingLine(const QString& address, qint64 port)
+{
+    const QString target = address + QLatin1Char(' ') + GenericStrings::kPortLabel() + QLatin1Char(' ')
+        + QString::number(port) + QLatin1Char(' ');
+    QString line = ReplaceFirst(GenericStatus::kStatus_ConnectingToCustom(), u"%1", target);
+    line.remove(QLatin1Char('\''));
+    return line + QLatin1Char('\n');
+}
+
+QString BannerLine()
+{
+    return QStringLiteral("Quobra ") + kyToolbox::Application_GetLongVersion() + QLatin1Char('\n');
+}
+
+QList<NavTab> NavBarTabs(const QString& path, bool sftp)
+{
+    if (path == kSlash)
+        return {{kSlash, kSlash}};
+    QList<NavTab> tabs;
+    QString accumulated;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        const QString field = part.isEmpty() ? kSlash : part;
+        if (sftp) {
+            accumulated += field;
+            QString label = StringUtils::Trim(field, kSlash);
+            if (label == QLatin1String("~"))
+                label = QStringLiteral("Home");
+            accumulated = StringUtils::Trim(accumulated, kSlash) + kSlash;
+            if (!label.trimmed().isEmpty())
+                tabs.append({label, accumulated});
+        } else {
+            if (!accumulated.isEmpty() && accumulated != kSlash)
+                accumulated += kSlash;
+            accumulated += field;
+            tabs.append({field, accumulated});
+        }
+    }
+    return tabs;
+}
+
+QString JoinFolder(const QString& currentPath, const QString& name)
+{
+    if (currentPath.trimmed().endsWith(QLatin1Char('/')))
+        return currentPath + name;
+    return currentPath + kSlash + name;
+}
+
+QString SFTP_Location(const QString& path)
+{
+    const QString inner = StringUtils::Trim(path, kSlash);
+    return inner.isEmpty() ? kSlash : inner + kSlash;
+}
+
+QString SFTP_LocationHost(const QString& location)
+{
+    return location.section(QLatin1Char('/'), 0, 0);
+}
+
+QString FTP_FavoritePath(const QString& p, const QString& home, const QString& removed)
+{
+    QString path = p;
+    if (StartsAtBoundary(path, home))
+        path = path.mid(home.size());
+    QString result;
+    if (!removed.isEmpty()) {
+        result = removed.endsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('/')) ? removed + path
+                                                                                          : removed + kSlash + path;
+    } else {
+        result = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    }
+    return result.trimmed().isEmpty() ? kSlash : result;
+}
+
+QString SFTP_FavoritePath(const QString& p, const QString& address)
+{
+    QString path = p;
+    if (StartsAtBoundary(path, address))
+        path = path.mid(address.size());
+    return kSlash + StringUtils::Trim(path, kSlash) + kSlash;
+}
+
+LoginError LoginErrorKind(QStringView stage)
+{
+    for (const char* authentication : {"LOGIN-AUTH-1", "LOGIN-AUTH-2", "LOGIN-AUTH-3", "LOGIN-1", "LOGIN-2"}) {
+        if (stage.compare(QLatin1String(authentication), Qt::CaseInsensitive) == 0)
+            return LoginError::Authentication;
+    }
+    if (stage.compare(QLatin1String("LOGIN-4"), Qt::CaseInsensitive) == 0)
+        return LoginError::InitialFolder;
+    return LoginError::Other;
+}
+
+} // namespace quobra::RemoteSession
