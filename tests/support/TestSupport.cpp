@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -24,6 +25,13 @@ QString ServerValue(const QString& fixture, const QString& key)
 QString SourcePath(const QString& relative)
 {
     return QStringLiteral(QUOBRA_SOURCE_DIR) + QLatin1Char('/') + relative;
+}
+
+QString ScreenshotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(QUOBRA_SCREENSHOTS_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 } // namespace quobra::test
