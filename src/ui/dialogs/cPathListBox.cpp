@@ -93,7 +93,8 @@ cPathListBox::cPathListBox(QWidget* parent)
     setItemDelegate(new PathRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
+    // The rows' own colours show the selection; the style's focus frame would tint them.
+    setAllColumnsShowFocus(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                     | QAbstractItemView::EditKeyPressed);
     setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -217,7 +218,10 @@ QStringList cPathListBox::Paths() const
 
 void cPathListBox::CommitEditing()
 {
+    // An editor already closed stays hidden until it is deleted.
     for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isHidden())
+            continue;
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
