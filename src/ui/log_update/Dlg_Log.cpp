@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <system_error>
@@ -101,6 +102,7 @@ void Dlg_Log::Event_Opening()
 
 void Dlg_Log::Interface_Init()
 {
+    FlushPending();
     Interface_RestoreState();
     QScrollBar* bar = ED_Log->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -108,11 +110,31 @@ void Dlg_Log::Interface_Init()
 
 void Dlg_Log::AppendText(const QString& text)
 {
+    // A listing logs a line per entry; one insertion per turn of the event loop keeps that fast.
+    Pending += WithLineFeeds(text);
+    if (!FlushQueued) {
+        FlushQueued = true;
+        QTimer::singleShot(0, this, &Dlg_Log::FlushPending);
+    }
+}
+
+void Dlg_Log::FlushPending()
+{
+    FlushQueued = false;
+    if (Pending.isEmpty())
+        return;
     QTextCursor end(ED_Log->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(WithLineFeeds(text));
+    end.insertText(Pending);
+    Pending.clear();
     QScrollBar* bar = ED_Log->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+QString Dlg_Log::Text()
+{
+    FlushPending();
+    return ED_Log->toPlainText();
 }
 
 void Dlg_Log::ToolbarLog_Pressed(QAction* item)
@@ -120,8 +142,10 @@ void Dlg_Log::ToolbarLog_Pressed(QAction* item)
     if (!item)
         return;
     const QString name = item->objectName();
-    if (name == QLatin1String("ClearButton"))
+    if (name == QLatin1String("ClearButton")) {
+        Pending.clear();
         ED_Log->clear();
+    }
     else if (name == QLatin1String("ReloadButton"))
         Reload();
     else if (name == QLatin1String("MarkButton"))
@@ -143,6 +167,8 @@ void Dlg_Log::Reload()
             std::system_error(std::make_error_code(std::errc::io_error), reason.toStdString())));
         return;
     }
+    // The file holds every entry, those not shown yet included.
+    Pending.clear();
     ED_Log->setPlainText(WithLineFeeds(QString::fromUtf8(file.readAll())));
 }
 
@@ -180,11 +206,8 @@ void Dlg_Log::Interface_RestoreState()
         if (screen.AvailableWidth < this->width())
             width = kMinimumWidth;
     }
-    // The stored values are the whole frame, title bar included.
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
     move(left, top);
-    resize(width - (frame.width() - inner.width()), height - (frame.height() - inner.height()));
+    resize(width, height);
     app.Prefs_LogWindow_Left = left;
     app.Prefs_LogWindow_Top = top;
     app.Prefs_LogWindow_Width = width;
@@ -193,12 +216,13 @@ void Dlg_Log::Interface_RestoreState()
 
 void Dlg_Log::Interface_SaveState()
 {
-    const QRect frame = frameGeometry();
+    // The place of the frame with the size of the content: the two that restoring sets, so a
+    // window reopens exactly as it was, whatever the frame's size (unknown before it shows).
     Main& app = App();
-    app.Prefs_LogWindow_Top = frame.top();
-    app.Prefs_LogWindow_Left = frame.left();
-    app.Prefs_LogWindow_Width = frame.width();
-    app.Prefs_LogWindow_Height = frame.height();
+    app.Prefs_LogWindow_Top = pos().y();
+    app.Prefs_LogWindow_Left = pos().x();
+    app.Prefs_LogWindow_Width = width();
+    app.Prefs_LogWindow_Height = height();
     app.Prefs_Save();
 }
 
@@ -241,13 +265,21 @@ void Dlg_Log::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Dlg_Log::showEvent(QShowEvent* event)
+{
+    FlushPending();
+    QMainWindow::showEvent(event);
+}
+
 bool Dlg_Log::_EditSelectAllMenu_Action()
 {
+    FlushPending();
     return DialogFrame::SelectAll(this);
 }
 
 bool Dlg_Log::_EditSelectNoneMenu_Action()
 {
+    FlushPending();
     return DialogFrame::SelectNone(this);
 }
 

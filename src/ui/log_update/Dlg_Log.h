@@ -14,7 +14,8 @@ class Toolbar_Log;
 // One main window's connection log: everything the main window logs, as plain text, with Clear,
 // Reload (the whole connection log file) and Mark (a numbered separator line). Created hidden
 // when its main window is set up; its close box only hides it, and it ends with its main window.
-// All log windows share one frame, kept in App().Prefs_LogWindow_*.
+// All log windows share one frame, kept in App().Prefs_LogWindow_*: the frame's top-left corner
+// and the content's size.
 class Dlg_Log : public QMainWindow
 {
     Q_OBJECT
@@ -44,7 +45,11 @@ public:
 
     // Appends text at the end of ED_Log, whatever the caret, and scrolls to the last line. The
     // main window's Interface_UpdateLog calls it; CR LF and CR become line ends as LF does.
+    // Everything appended during one turn of the event loop goes in at its end (or at once when
+    // the window shows, a command of the window runs, or Text() is read).
     void AppendText(const QString& text);
+    // The whole text of the log, everything appended so far included.
+    QString Text();
 
     // The toolbar's commands, by item name.
     void ToolbarLog_Pressed(QAction* item);
@@ -73,14 +78,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Event_Opening();
+    void FlushPending();
     void AddMenuHandlers();
     void Reload();
     void Mark();
 
     Host Parent;
+    QString Pending;
+    bool FlushQueued = false;
     bool ClosingForGood = false;
     bool Closed = false;
 };
