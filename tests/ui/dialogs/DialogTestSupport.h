@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
@@ -22,13 +23,17 @@ struct ScriptedDialogs
 {
     explicit ScriptedDialogs(std::function<void(QDialog*)> script)
     {
-        Seams::SetDialogRunner([this, script = std::move(script)](QDialog* dialog) {
+        Seams::SetDialogRunner([this, script = std::move(script)](QDialog* shown) {
             ++Shown;
+            // As exec() does, a dialog deleted meanwhile answers Rejected.
+            const QPointer<QDialog> dialog(shown);
             dialog->show();
             if (!QTest::qWaitForWindowExposed(dialog))
                 ++LeftOpen;
             script(dialog);
             QCoreApplication::processEvents();
+            if (!dialog)
+                return int(QDialog::Rejected);
             if (dialog->isVisible()) {
                 ++LeftOpen;
                 dialog->hide();

@@ -167,6 +167,17 @@ void tst_Dlg_FileExistWithResume::opensClearedWithTheFileName()
         QCOMPARE(dialog.PB_Replace->geometry().bottom() + 1, 150 - 20);
         QVERIFY(dialog.PB_Replace->isDefault());
         QCOMPARE(dialog.focusWidget(), dialog.PB_Replace);
+        if (round == 0) {
+            // Tab walks Replace, Stop, Skip, Resume, Apply to all.
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            const QWidget* order[] = {dialog.PB_Stop, dialog.PB_Skip, dialog.PB_Resume, dialog.CK_ApplyToAll,
+                                      dialog.PB_Replace};
+            for (const QWidget* next : order) {
+                Press(&dialog, Qt::Key_Tab);
+                QCOMPARE(dialog.focusWidget(), next);
+            }
+        }
         if (round == 0)
             QTest::mouseClick(dialog.CK_ApplyToAll, Qt::LeftButton, {}, QPoint(5, 5));
     }
