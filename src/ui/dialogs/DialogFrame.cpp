@@ -1,10 +1,12 @@
 #include "ui/dialogs/DialogFrame.h"
 
+#include "texts/kStandardButtons.h"
 #include "ui/menus/MenuDefinition.h"
 #include "util/kyToolbox_Controls.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,13 +75,41 @@ bool SelectNone(QWidget* window)
     return false;
 }
 
-void PlaceButtons(QPushButton* defaultButton, QPushButton* other, QSize window, int width)
+OkCancel CreateOkCancel(QWidget* window, const QString& okCaption, QSize designSize, ButtonOrder order)
 {
-    const int height = std::max({kButtonDesignHeight, defaultButton->sizeHint().height(), other->sizeHint().height()});
-    const int top = window.height() - kEdgeInset - height;
-    const int right = window.width() - kEdgeInset;
-    defaultButton->setGeometry(right - width, top, width, height);
-    other->setGeometry(right - width - kButtonGap - width, top, width, height);
+    OkCancel buttons;
+    auto create = [window](const QString& caption, const char* name) {
+        auto* button = new QPushButton(caption, window);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    if (order == ButtonOrder::CancelFirst)
+        buttons.Cancel = create(kStandardButtons::kCancelBtn(), "PB_Cancel");
+    buttons.Ok = create(okCaption, "PB_Ok");
+    if (order == ButtonOrder::OkFirst)
+        buttons.Cancel = create(kStandardButtons::kCancelBtn(), "PB_Cancel");
+    buttons.Ok->setDefault(true);
+
+    constexpr int width = 92;
+    const int height = std::max({kButtonDesignHeight, buttons.Ok->sizeHint().height(),
+                                 buttons.Cancel->sizeHint().height()});
+    const int top = designSize.height() - kEdgeInset - height;
+    const int right = designSize.width() - kEdgeInset;
+    buttons.Ok->setGeometry(right - width, top, width, height);
+    buttons.Cancel->setGeometry(right - width - kButtonGap - width, top, width, height);
+    return buttons;
+}
+
+QLabel* PlainLabel(QWidget* window, const QString& name, const QString& text, Qt::Alignment alignment,
+                   const QRect& geometry)
+{
+    auto* label = new QLabel(text, window);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    label->setGeometry(geometry);
+    return label;
 }
 
 void SortAscending(QStringList& texts)

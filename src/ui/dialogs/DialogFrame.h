@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -28,10 +30,21 @@ bool SelectAll(QWidget* window);
 // control is left as it is. Answers false, as the command stays open to others.
 bool SelectNone(QWidget* window);
 
-// Places a prompt's buttons: the default button at the right, the other to its left, 12 apart,
-// both 20 inside the window's right and bottom edges, each of the given width and as tall as
-// the style needs (at least 20).
-void PlaceButtons(QPushButton* defaultButton, QPushButton* other, QSize window, int width = 92);
+// OK and Cancel of a window of the given design size: OK (captioned okCaption) is the default
+// button, which Return presses whichever button has the focus; OK stands at the right, Cancel
+// to its left, 12 apart, both 92 wide and 20 inside the window's right and bottom edges, as tall
+// as the style needs (at least 20). The tab order follows the order of creation.
+struct OkCancel
+{
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+};
+enum class ButtonOrder { OkFirst, CancelFirst };
+OkCancel CreateOkCancel(QWidget* window, const QString& okCaption, QSize designSize, ButtonOrder order);
+
+// A label that shows its text as plain text, never as markup.
+QLabel* PlainLabel(QWidget* window, const QString& name, const QString& text, Qt::Alignment alignment,
+                   const QRect& geometry);
 
 // Ascending, letter case ignored; texts equal but for case keep one fixed order (capitals
 // first), so every list sorted here reads the same.

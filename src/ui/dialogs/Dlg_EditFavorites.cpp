@@ -40,14 +40,10 @@ Dlg_EditFavorites::Dlg_EditFavorites(QWidget* parentWindow)
     LB_Paths->setObjectName(QStringLiteral("LB_Paths"));
     LB_Paths->setGeometry(20, 14, 560, 338);
 
-    PB_Cancel = new QPushButton(kStandardButtons::kCancelBtn(), this);
-    PB_Cancel->setObjectName(QStringLiteral("PB_Cancel"));
-    PB_Ok = new QPushButton(kStandardButtons::kOkBtn(), this);
-    PB_Ok->setObjectName(QStringLiteral("PB_Ok"));
-    PB_Cancel->setAutoDefault(false);
-    PB_Ok->setAutoDefault(false);
-    PB_Ok->setDefault(true);
-    DialogFrame::PlaceButtons(PB_Ok, PB_Cancel, QSize(kWidth, kHeight));
+    const auto buttons = DialogFrame::CreateOkCancel(this, kStandardButtons::kOkBtn(), QSize(kWidth, kHeight),
+                                                     DialogFrame::ButtonOrder::CancelFirst);
+    PB_Cancel = buttons.Cancel;
+    PB_Ok = buttons.Ok;
     connect(PB_Ok, &QPushButton::clicked, this, &Dlg_EditFavorites::PB_Ok_Pressed);
     connect(PB_Cancel, &QPushButton::clicked, this, &Dlg_EditFavorites::PB_Cancel_Pressed);
 

@@ -2,6 +2,7 @@
 
 #include "texts/Multilingua.h"
 #include "texts/kStandardButtons.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "util/kyToolbox_Graphics.h"
 
 #include <QLabel>
@@ -27,11 +28,8 @@ Dlg_FTPCommand::Dlg_FTPCommand(QWidget* parentWindow)
     ED_Command->setObjectName(QStringLiteral("ED_Command"));
     ED_Command->setGeometry(93, 29, 373, std::max(22, ED_Command->sizeHint().height()));
 
-    ST_Label = new QLabel(Multilingua::kCommandLabel(), this);
-    ST_Label->setObjectName(QStringLiteral("ST_Label"));
-    ST_Label->setTextFormat(Qt::PlainText);
-    ST_Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ST_Label->setGeometry(20, 30, 71, 20);
+    ST_Label = DialogFrame::PlainLabel(this, QStringLiteral("ST_Label"), Multilingua::kCommandLabel(),
+                                       Qt::AlignLeft | Qt::AlignVCenter, QRect(20, 30, 71, 20));
 
     CreateButtons(kStandardButtons::kSendBtn());
     ParentWindow = parentWindow;

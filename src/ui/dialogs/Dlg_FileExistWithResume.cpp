@@ -2,6 +2,7 @@
 
 #include "texts/kGenericAlerts.h"
 #include "texts/kStandardButtons.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/seams/Seams.h"
 #include "util/kyToolbox_Graphics.h"
 
@@ -56,12 +57,10 @@ Dlg_FileExistWithResume::Dlg_FileExistWithResume(const QString& file, QWidget* p
         setWindowModality(Qt::WindowModal);
     setSizeGripEnabled(false);
 
-    StaticText1 = new QLabel(kGenericAlerts::kAlert_FileAlreadyExistsReplace(), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
+    StaticText1 = DialogFrame::PlainLabel(this, QStringLiteral("StaticText1"),
+                                          kGenericAlerts::kAlert_FileAlreadyExistsReplace(), Qt::AlignLeft | Qt::AlignTop,
+                                          QRect(kLabelLeft, 14, 402, 48));
     StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setGeometry(kLabelLeft, 14, 402, 48);
 
     auto button = [this](const QString& caption, const char* name) {
         auto* b = new QPushButton(caption, this);

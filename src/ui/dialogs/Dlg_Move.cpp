@@ -45,11 +45,8 @@ Dlg_Move::Dlg_Move(const QString& address, const QString& currentPath, const QLi
     CB_Destination->setCompleter(nullptr);
     CB_Destination->setGeometry(144, 29, 449, std::max(22, CB_Destination->sizeHint().height()));
 
-    StaticText1 = new QLabel(GenericLabels::kDestinationFolderLabel(), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    StaticText1->setGeometry(20, 30, 123, 20);
+    StaticText1 = DialogFrame::PlainLabel(this, QStringLiteral("StaticText1"), GenericLabels::kDestinationFolderLabel(),
+                                          Qt::AlignLeft | Qt::AlignVCenter, QRect(20, 30, 123, 20));
 
     CreateButtons(Multilingua::kMoveBtn());
 

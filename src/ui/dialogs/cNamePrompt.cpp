@@ -2,6 +2,7 @@
 
 #include "texts/GenericStrings.h"
 #include "texts/kStandardButtons.h"
+#include "ui/dialogs/DialogFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,8 @@ cNamePrompt::cNamePrompt(const QString& title, QWidget* parent)
     ED_Name->setObjectName(QStringLiteral("ED_Name"));
     ED_Name->setGeometry(93, 29, 373, std::max(22, ED_Name->sizeHint().height()));
 
-    StaticText1 = new QLabel(GenericStrings::kFileNameLabel(), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StaticText1->setGeometry(8, 30, 80, 20);
+    StaticText1 = DialogFrame::PlainLabel(this, QStringLiteral("StaticText1"), GenericStrings::kFileNameLabel(),
+                                          Qt::AlignRight | Qt::AlignVCenter, QRect(8, 30, 80, 20));
 
     CreateButtons(kStandardButtons::kCreateBtn());
     ED_Name->setFocus();

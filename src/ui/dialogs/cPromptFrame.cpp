@@ -1,7 +1,6 @@
 #include "ui/dialogs/cPromptFrame.h"
 
 #include "app/Main.h"
-#include "texts/kStandardButtons.h"
 #include "ui/dialogs/DialogFrame.h"
 
 #include <QPushButton>
@@ -25,15 +24,9 @@ cPromptFrame::cPromptFrame(int width, QWidget* parent)
 
 void cPromptFrame::CreateButtons(const QString& okCaption)
 {
-    PB_Ok = new QPushButton(okCaption, this);
-    PB_Ok->setObjectName(QStringLiteral("PB_Ok"));
-    PB_Cancel = new QPushButton(kStandardButtons::kCancelBtn(), this);
-    PB_Cancel->setObjectName(QStringLiteral("PB_Cancel"));
-    // Return always presses OK, whichever button has the focus.
-    PB_Ok->setAutoDefault(false);
-    PB_Cancel->setAutoDefault(false);
-    PB_Ok->setDefault(true);
-    DialogFrame::PlaceButtons(PB_Ok, PB_Cancel, size());
+    const auto buttons = DialogFrame::CreateOkCancel(this, okCaption, size(), DialogFrame::ButtonOrder::OkFirst);
+    PB_Ok = buttons.Ok;
+    PB_Cancel = buttons.Cancel;
     connect(PB_Ok, &QPushButton::clicked, this, &cPromptFrame::PB_Ok_Pressed);
     connect(PB_Cancel, &QPushButton::clicked, this, &cPromptFrame::PB_Cancel_Pressed);
     AddMenuHandlers();
