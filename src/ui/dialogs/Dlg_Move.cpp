@@ -124,4 +124,37 @@ QStringList Dlg_Move::Candidates(const QString& address, const QString& currentP
     return folders;
 }
 
+QString Dlg_Move::DestinationFolder(const QString& answer, const QString& currentPath)
+{
+    const QString text = answer.trimmed();
+    if (text.isEmpty())
+        return QString();
+    const QString joined = text.startsWith(QLatin1Char('/')) ? text : currentPath + QLatin1Char('/') + text;
+    QStringList parts;
+    for (const QString& part : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
+}
+
+bool Dlg_Move::DestinationRefused(const QString& destination, const QString& currentPath,
+                                  const QStringList& itemPaths)
+{
+    if (destination.isEmpty() || destination == DestinationFolder(currentPath, QStringLiteral("/")))
+        return true;
+    for (const QString& item : itemPaths) {
+        const QString path = DestinationFolder(item, QStringLiteral("/"));
+        if (destination == path || destination.startsWith(path == QLatin1String("/") ? path : path + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace quobra

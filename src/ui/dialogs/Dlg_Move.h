@@ -42,6 +42,16 @@ public:
     static QStringList Candidates(const QString& address, const QString& currentPath,
                                   const QList<cRecentMenuItem>& recent);
 
+    // The folder an answer names: relative to currentPath unless it starts with "/", runs of "/"
+    // collapsed, "." and ".." resolved (never above "/"), without a trailing "/". "" for a blank
+    // answer.
+    static QString DestinationFolder(const QString& answer, const QString& currentPath);
+    // Whether a move of the items (their full remote paths) from currentPath into destination
+    // (as DestinationFolder gives it) must not happen: the destination is the items' own folder,
+    // one of the items, or inside one of them. Paths compare exactly, at "/" boundaries.
+    static bool DestinationRefused(const QString& destination, const QString& currentPath,
+                                   const QStringList& itemPaths);
+
 protected:
     QString FieldText() const override;
 

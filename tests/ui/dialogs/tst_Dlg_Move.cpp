@@ -47,6 +47,10 @@ private Q_SLOTS:
     void parentFolder();
     void candidates_data();
     void candidates();
+    void destinationFolder_data();
+    void destinationFolder();
+    void destinationRefused_data();
+    void destinationRefused();
     void opening();
     void answerHandedBack_data();
     void answerHandedBack();
@@ -123,6 +127,61 @@ void tst_Dlg_Move::candidates()
     QCOMPARE(Rows(dialog.CB_Destination), rows);
     QCOMPARE(dialog.CB_Destination->currentIndex(), -1);
     QCOMPARE(dialog.CB_Destination->currentText(), current);
+}
+
+void tst_Dlg_Move::destinationFolder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("absolute") << "/pub/incoming" << "/home" << "/pub/incoming";
+    QTest::newRow("trailing slash") << "/pub/" << "/pub" << "/pub";
+    QTest::newRow("doubled slashes") << "//pub///incoming//" << "/" << "/pub/incoming";
+    QTest::newRow("relative to the current folder") << "incoming" << "/pub" << "/pub/incoming";
+    QTest::newRow("relative from the root") << "pub" << "/" << "/pub";
+    QTest::newRow("dot") << "./a/./b" << "/pub" << "/pub/a/b";
+    QTest::newRow("dot dot") << "../other" << "/pub/incoming" << "/pub/other";
+    QTest::newRow("never above the root") << "/../../x" << "/pub" << "/x";
+    QTest::newRow("the root") << "/" << "/pub" << "/";
+    QTest::newRow("up to the root") << ".." << "/pub" << "/";
+    QTest::newRow("blanks around") << "  /a b  " << "/pub" << "/a b";
+    QTest::newRow("blank answer") << "   " << "/pub" << "";
+}
+
+void tst_Dlg_Move::destinationFolder()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, current);
+    QFETCH(QString, folder);
+    QCOMPARE(Dlg_Move::DestinationFolder(answer, current), folder);
+}
+
+void tst_Dlg_Move::destinationRefused_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("refused");
+    // Moving items of /pub.
+    const QStringList items {"/pub/docs", "/pub/a.txt"};
+    QTest::newRow("into a sub-folder of another item") << "/pub/other" << items << false;
+    QTest::newRow("to the parent") << "/" << items << false;
+    QTest::newRow("the own folder") << "/pub" << items << true;
+    QTest::newRow("the own folder with a trailing slash") << "/pub/" << items << true;
+    QTest::newRow("the own folder relative") << "." << items << true;
+    QTest::newRow("a moved folder itself") << "/pub/docs" << items << true;
+    QTest::newRow("inside a moved folder") << "docs/2024" << items << true;
+    QTest::newRow("a name that only begins like a moved folder") << "/pub/docs2" << items << false;
+    QTest::newRow("letter case counts") << "/PUB" << items << false;
+    QTest::newRow("nothing") << "" << items << true;
+}
+
+void tst_Dlg_Move::destinationRefused()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, items);
+    QFETCH(bool, refused);
+    const QString current = QStringLiteral("/pub");
+    QCOMPARE(Dlg_Move::DestinationRefused(Dlg_Move::DestinationFolder(answer, current), current, items), refused);
 }
 
 void tst_Dlg_Move::opening()
