@@ -22,16 +22,16 @@ QString ServerValue(const QString& fixture, const QString& key)
     return {};
 }
 
-QString ScreenshotPath(const QString& fileName)
-{
-    const QString dir = QStringLiteral(QUOBRA_SCREENSHOT_DIR);
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + fileName;
-}
-
 QString SourcePath(const QString& relative)
 {
     return QStringLiteral(QUOBRA_SOURCE_DIR) + QLatin1Char('/') + relative;
+}
+
+QString ScreenshotPath(const QString& name)
+{
+    const QString dir = QStringLiteral(QUOBRA_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 } // namespace quobra::test

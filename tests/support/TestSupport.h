@@ -11,8 +11,8 @@ QString ServerValue(const QString& fixture, const QString& key);
 // The path of a file in the source tree (test data).
 QString SourcePath(const QString& relative);
 
-// Where a test saves a screenshot for a person to look at: the build folder's "screenshots"
-// folder, created when missing.
-QString ScreenshotPath(const QString& fileName);
+// Where a test saves a picture of a window for a person to look at: name + ".png" in the build
+// folder's "screenshots", which is created when missing.
+QString ScreenshotPath(const QString& name);
 
 } // namespace quobra::test

@@ -51,7 +51,7 @@ inline Dlg_Main* FirstWindow()
 inline bool SaveScreenshot(QWidget* widget, const QString& name)
 {
     QCoreApplication::processEvents();
-    return widget->grab().save(ScreenshotPath(name + QStringLiteral(".png")));
+    return widget->grab().save(ScreenshotPath(name));
 }
 
 } // namespace quobra::test

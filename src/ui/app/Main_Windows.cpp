@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "texts/GenericStrings.h"
 #include "ui/main_window/Dlg_Main.h"
+#include "ui/seams/Seams.h"
 #include "util/kyToolbox_Screens.h"
 
 #include <QDialog>
@@ -153,7 +154,7 @@ void Main::ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal)
             return;
         }
         if (auto* box = qobject_cast<QDialog*>(dialog)) {
-            box->exec();
+            Seams::ExecDialog(box);
             return;
         }
         dialog->setWindowModality(Qt::ApplicationModal);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/dialogs/cPromptFrame.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace quobra {
+
+// The one design of the three name prompts: "Name:" and an empty field, Cancel and Create.
+class cNamePrompt : public cPromptFrame
+{
+    Q_OBJECT
+public:
+    QLineEdit* ED_Name = nullptr;
+    QLabel* StaticText1 = nullptr;
+
+protected:
+    cNamePrompt(const QString& title, QWidget* parent);
+    QString FieldText() const override;
+};
+
+} // namespace quobra
