@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ui/main_window/FileListRows.h"
+#include "ui/main_window/ListTexts.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+
+#include <vector>
+
+namespace quobra {
+
+// What the remote and the local file list share: four columns (Name, Date Modified, Size, Kind)
+// whose texts and sort keys are worked out once per row, sorting that keeps the selection on its
+// items, and the Name cell's in-place editing. The subclasses keep each row's item beside it.
+class FileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A committed edit of a Name cell: the cell keeps the text and NameEdited reports it.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Sorts the rows and remembers the column and direction for SortRows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Sorts again by the last column and direction (Name ascending at first): once per listing.
+    void SortRows();
+    int SortColumn() const { return Column; }
+    Qt::SortOrder SortOrder() const { return Order; }
+
+    // Removes every row.
+    void Clear();
+    const FileRow& Row(int row) const { return Rows.at(std::size_t(row)); }
+    // The rows the item count counts: all but the parent row.
+    qint64 CountedRows() const;
+
+Q_SIGNALS:
+    // The Name cell of row was edited and committed with text (an edit ended with Escape commits
+    // nothing). Whether that renames anything is the window's decision.
+    void NameEdited(int row, const QString& text);
+
+protected:
+    explicit FileListModel(QObject* parent = nullptr);
+
+    // Adds rows at the end in one insert block; appendItems adds their items, in the same order.
+    template <class AppendItems>
+    void AppendRows(std::vector<FileRow>&& rows, AppendItems appendItems)
+    {
+        if (rows.empty())
+            return;
+        const int first = int(Rows.size());
+        for (const FileRow& row : rows)
+            ParentRows += row.Parent ? 1 : 0;
+        beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        appendItems();
+        endInsertRows();
+    }
+    // Puts new texts into a row and repaints it.
+    void ReplaceRow(int row, FileRow&& texts);
+
+    // The name a file row's picture is chosen by.
+    virtual QString FileNameOf(int row) const = 0;
+    // The items follow the rows: order[i] is the old index of the row now at i.
+    virtual void ReorderItems(const std::vector<int>& order) = 0;
+    virtual void ClearItems() = 0;
+
+    template <class T>
+    static void Reorder(std::vector<T>& values, const std::vector<int>& order)
+    {
+        std::vector<T> sorted;
+        sorted.reserve(values.size());
+        for (const int from : order)
+            sorted.push_back(std::move(values[std::size_t(from)]));
+        values.swap(sorted);
+    }
+
+    const FileKindTexts Kinds;
+
+private:
+    QIcon RowIcon(int row) const;
+
+    std::vector<FileRow> Rows;
+    qint64 ParentRows = 0;
+    int Column = kFileColumnName;
+    Qt::SortOrder Order = Qt::AscendingOrder;
+};
+
+// A file list whose rows each keep an Item.
+template <class Item>
+class FileListModelOf : public FileListModel
+{
+public:
+    using FileListModel::FileListModel;
+
+protected:
+    // Appends a row for each item that isShown accepts, in one insert block, with its texts from
+    // makeRow(item, dates); every date is worded against the same reading of the clock.
+    template <class Items, class IsShown, class MakeRow>
+    int AppendShown(const Items& items, IsShown isShown, MakeRow makeRow)
+    {
+        const ListTexts::DateTexts dates;
+        std::vector<FileRow> rows;
+        std::vector<Item> shown;
+        rows.reserve(std::size_t(items.size()));
+        shown.reserve(std::size_t(items.size()));
+        for (const auto& item : items) {
+            if (!isShown(item))
+                continue;
+            rows.push_back(makeRow(item, dates));
+            shown.push_back(item);
+        }
+        const int added = int(rows.size());
+        AppendRows(std::move(rows), [&] { ItemList.insert(ItemList.end(), shown.begin(), shown.end()); });
+        return added;
+    }
+
+    const Item* ItemPointer(int row) const
+    {
+        return row >= 0 && row < int(ItemList.size()) ? &ItemList[std::size_t(row)] : nullptr;
+    }
+    // The first row whose item matches, -1 when none.
+    template <class Matches>
+    int FindRow(Matches matches) const
+    {
+        for (std::size_t i = 0; i < ItemList.size(); ++i) {
+            if (matches(ItemList[i]))
+                return int(i);
+        }
+        return -1;
+    }
+
+    void ReorderItems(const std::vector<int>& order) override { Reorder(ItemList, order); }
+    void ClearItems() override { ItemList.clear(); }
+
+private:
+    std::vector<Item> ItemList;
+};
+
+} // namespace quobra
