@@ -34,18 +34,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= int(Rows.size()))
         return {};
-    const FileRow& row = Rows[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        switch (index.column()) {
-        case kFileColumnName: return row.Name;
-        case kFileColumnDate: return row.DateText;
-        case kFileColumnSize: return row.SizeText;
-        case kFileColumnKind: return Kinds.Text(row.Kind);
-        default: return {};
-        }
+        return index.column() < kFileColumnCount ? QVariant(CellText(index.row(), index.column())) : QVariant();
     case Qt::EditRole:
-        return index.column() == kFileColumnName ? QVariant(row.Name) : QVariant();
+        return index.column() == kFileColumnName ? QVariant(Rows[std::size_t(index.row())].Name) : QVariant();
     case Qt::DecorationRole:
         return index.column() == kFileColumnName ? QVariant(RowIcon(index.row())) : QVariant();
     case Qt::TextAlignmentRole:
@@ -89,7 +82,7 @@ bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int
         || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString();
-    FileRow_SetName(Rows[std::size_t(index.row())], text);
+    Rows[std::size_t(index.row())].Name = text;
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT NameEdited(index.row(), text);
     return true;
@@ -129,6 +122,7 @@ void FileListModel::Clear()
     beginResetModel();
     Rows.clear();
     ParentRows = 0;
+    Texts.reset();
     ClearItems();
     endResetModel();
 }
@@ -136,6 +130,17 @@ void FileListModel::Clear()
 qint64 FileListModel::CountedRows() const
 {
     return qint64(Rows.size()) - ParentRows;
+}
+
+QString FileListModel::CellText(int row, int column) const
+{
+    const FileRow& keys = Rows[std::size_t(row)];
+    switch (column) {
+    case kFileColumnName: return keys.Name;
+    case kFileColumnDate: return Texts->DateText(ModificationDateOf(row));
+    case kFileColumnSize: return keys.Kind == FileKind::File ? Texts->SizeText(keys.Bytes) : FileRow_NoSize();
+    default: return Kinds.Text(keys.Kind);
+    }
 }
 
 QIcon FileListModel::RowIcon(int row) const
@@ -148,11 +153,11 @@ QIcon FileListModel::RowIcon(int row) const
     return ArtworkFiles::File(FileNameOf(row));
 }
 
-void FileListModel::ReplaceRow(int row, FileRow&& texts)
+void FileListModel::ReplaceRow(int row, FileRow&& keys)
 {
     FileRow& target = Rows.at(std::size_t(row));
-    ParentRows += (texts.Parent ? 1 : 0) - (target.Parent ? 1 : 0);
-    target = std::move(texts);
+    ParentRows += (keys.Parent ? 1 : 0) - (target.Parent ? 1 : 0);
+    target = std::move(keys);
     Q_EMIT dataChanged(index(row, 0), index(row, kFileColumnCount - 1));
 }
 

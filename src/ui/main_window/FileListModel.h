@@ -6,13 +6,16 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+#include <memory>
 #include <vector>
 
 namespace quobra {
 
 // What the remote and the local file list share: four columns (Name, Date Modified, Size, Kind)
-// whose texts and sort keys are worked out once per row, sorting that keeps the selection on its
-// items, and the Name cell's in-place editing. The subclasses keep each row's item beside it.
+// with sort keys worked out once per row, sorting that keeps the selection on its items, and the
+// Name cell's in-place editing. Date and size texts are worded when a row is shown, against the
+// moment the listing began (so a row listed before midnight keeps "Today"). The subclasses keep
+// each row's item beside it.
 class FileListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -32,7 +35,7 @@ public:
     int SortColumn() const { return Column; }
     Qt::SortOrder SortOrder() const { return Order; }
 
-    // Removes every row.
+    // Removes every row; the next rows start a new listing.
     void Clear();
     const FileRow& Row(int row) const { return Rows.at(std::size_t(row)); }
     // The rows the item count counts: all but the parent row.
@@ -50,6 +53,8 @@ protected:
     template <class AppendItems>
     void AppendRows(std::vector<FileRow>&& rows, AppendItems appendItems)
     {
+        if (!Texts)
+            Texts = std::make_unique<ListTexts::RowTexts>();
         if (rows.empty())
             return;
         const int first = int(Rows.size());
@@ -60,11 +65,13 @@ protected:
         appendItems();
         endInsertRows();
     }
-    // Puts new texts into a row and repaints it.
-    void ReplaceRow(int row, FileRow&& texts);
+    // Puts new keys into a row and repaints it.
+    void ReplaceRow(int row, FileRow&& keys);
 
     // The name a file row's picture is chosen by.
     virtual QString FileNameOf(int row) const = 0;
+    // The modification date the Date Modified cell words; not valid for none.
+    virtual Date ModificationDateOf(int row) const = 0;
     // The items follow the rows: order[i] is the old index of the row now at i.
     virtual void ReorderItems(const std::vector<int>& order) = 0;
     virtual void ClearItems() = 0;
@@ -79,11 +86,13 @@ protected:
         values.swap(sorted);
     }
 
-    const FileKindTexts Kinds;
-
 private:
     QIcon RowIcon(int row) const;
+    QString CellText(int row, int column) const;
 
+    const FileKindTexts Kinds;
+    // The words of the current listing, made when its first rows arrive.
+    std::unique_ptr<ListTexts::RowTexts> Texts;
     std::vector<FileRow> Rows;
     qint64 ParentRows = 0;
     int Column = kFileColumnName;
@@ -98,12 +107,11 @@ public:
     using FileListModel::FileListModel;
 
 protected:
-    // Appends a row for each item that isShown accepts, in one insert block, with its texts from
-    // makeRow(item, dates); every date is worded against the same reading of the clock.
+    // Appends a row for each item that isShown accepts, with its keys from makeRow(item), in one
+    // insert block.
     template <class Items, class IsShown, class MakeRow>
     int AppendShown(const Items& items, IsShown isShown, MakeRow makeRow)
     {
-        const ListTexts::DateTexts dates;
         std::vector<FileRow> rows;
         std::vector<Item> shown;
         rows.reserve(std::size_t(items.size()));
@@ -111,7 +119,7 @@ protected:
         for (const auto& item : items) {
             if (!isShown(item))
                 continue;
-            rows.push_back(makeRow(item, dates));
+            rows.push_back(makeRow(item));
             shown.push_back(item);
         }
         const int added = int(rows.size());

@@ -14,15 +14,13 @@ enum FileListColumn { kFileColumnName = 0, kFileColumnDate = 1, kFileColumnSize 
 // A folder row wins over an alias row, an alias row over a file row.
 enum class FileKind : quint8 { Folder = 0, Alias = 1, File = 2 };
 
-// What one row of a file list shows and sorts by, worked out once when the row is made.
+// What one row of a file list keeps besides its item: the Name cell and the sort keys, worked out
+// once when the row is made. The date and size texts are worded from the item when shown.
 struct FileRow
 {
-    QString Name;       // the Name cell: folders and aliases trimmed, files as they are
-    QString DateText;   // the Date Modified cell
-    QString SizeText;   // the Size cell: "--" for folders and aliases
-    QString NameKey;    // the Name cell case-folded, for sorting
-    quint64 Minute = 0; // the modification date as YYYYMMDDHHMM; 0 without a date
-    quint64 Bytes = 0;  // the stored size, whatever the Size cell shows
+    QString Name;        // the Name cell: folders and aliases trimmed, files as they are
+    quint64 Minute = 0;  // the modification date as YYYYMMDDHHMM; 0 without a date
+    quint64 Bytes = 0;   // the stored size, whatever the Size cell shows
     FileKind Kind = FileKind::File;
     bool Parent = false; // the remote list's "../" row, first whatever the sorting
 };
@@ -45,17 +43,14 @@ private:
 // The Size cell of folders and aliases: "--".
 const QString& FileRow_NoSize();
 
-// Sets the Name cell and its sort key together.
-void FileRow_SetName(FileRow& row, const QString& name);
-
 // How two rows order for ascending sorting by a column: -1 before, 1 after, 0 equal. Name and
 // Kind compare their cell texts without regard to letter case, Date Modified to the minute, Size
 // by the stored byte count. The parent row comes first in either direction, which needs the
 // direction; columns beyond Kind leave every row equal.
 int FileRow_Compare(const FileRow& a, const FileRow& b, int column, Qt::SortOrder order, const FileKindTexts& kinds);
 
-// The order of rows (indices into rows) sorted by the column and direction; equal rows keep
-// their order.
+// The order of rows (indices into rows) sorted by the column and direction as FileRow_Compare
+// orders them; equal rows keep their order, and columns beyond Kind leave the order as it is.
 std::vector<int> FileRow_SortedOrder(const std::vector<FileRow>& rows, int column, Qt::SortOrder order,
                                      const FileKindTexts& kinds);
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -48,19 +49,6 @@ Pattern Parse(QStringView pattern)
     return p;
 }
 
-QString Grouped(const QString& digits, const QString& separator)
-{
-    QString out;
-    out.reserve(digits.size() + digits.size() / 3 * separator.size());
-    const qsizetype first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-    out += QStringView(digits).left(first);
-    for (qsizetype i = first; i < digits.size(); i += 3) {
-        out += separator;
-        out += QStringView(digits).mid(i, 3);
-    }
-    return out;
-}
-
 // The long date without its weekday and with short month names: "MMM d, yyyy" in English.
 QString AbbreviatedFormat(const QLocale& locale)
 {
@@ -78,57 +66,97 @@ qint64 DayNumber(const QDate& day)
     return kyToolbox::Date_ConvertToNumber(Date(day.year(), day.month(), day.day()));
 }
 
+QString SizeWith(quint64 bytes, const NumberMarks& marks, const SizeUnits& units)
+{
+    const double length = double(bytes);
+    if (length / 1073741824.0 > 1)
+        return Number(length / 1073741824.0, u"###,###.00", marks) + QLatin1Char(' ') + units.GB;
+    if (length / 1048576.0 >= 1)
+        return Number(length / 1048576.0, u"###,###.00", marks) + QLatin1Char(' ') + units.MB;
+    if (length / 1024.0 > 1)
+        return Number(length / 1024.0, u"###,###", marks) + QLatin1Char(' ') + units.KB;
+    return Number(length, u"###,###", marks) + QLatin1Char(' ') + units.Bytes;
+}
+
 } // namespace
+
+NumberMarks::NumberMarks(const QLocale& locale)
+    : Group(locale.groupSeparator())
+    , Point(locale.decimalPoint())
+    , Minus(locale.negativeSign())
+{
+}
 
 QString Number(double value, QStringView pattern, const QLocale& locale)
 {
+    return Number(value, pattern, NumberMarks(locale));
+}
+
+QString Number(double value, QStringView pattern, const NumberMarks& marks)
+{
     const Pattern p = Parse(pattern);
-    const double scaled = std::round(value * std::pow(10.0, p.decimals));
-    QString digits;
-    bool negative = false;
-    if (std::isfinite(scaled) && std::fabs(scaled) < 9.0e18) {
-        const qint64 whole = qint64(scaled);
-        negative = whole < 0;
-        digits = QString::number(negative ? -quint64(whole) : quint64(whole));
-    } else if (std::isfinite(scaled)) {
-        negative = scaled < 0;
-        digits = QString::number(std::fabs(scaled), 'f', 0);
-    } else {
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double power = p.decimals < 10 ? kPowers[p.decimals] : std::pow(10.0, p.decimals);
+    const double scaled = std::round(value * power);
+    if (!std::isfinite(scaled))
         return QString::number(value);
+
+    // The digits, least significant first.
+    QVarLengthArray<char, 48> digits;
+    const bool negative = scaled < 0;
+    if (std::fabs(scaled) < 9.0e18) {
+        quint64 magnitude = quint64(std::fabs(scaled));
+        do {
+            digits.append(char('0' + magnitude % 10));
+            magnitude /= 10;
+        } while (magnitude);
+    } else {
+        const QByteArray text = QByteArray::number(std::fabs(scaled), 'f', 0);
+        for (qsizetype i = text.size() - 1; i >= 0; --i)
+            digits.append(text[i]);
     }
-    const int width = p.minimumDigits + p.decimals;
-    if (digits.size() < width)
-        digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
+    while (digits.size() < p.minimumDigits + p.decimals)
+        digits.append('0');
+    qsizetype shownDecimals = p.decimals;
+    while (shownDecimals > p.minimumDecimals && digits[p.decimals - shownDecimals] == '0')
+        --shownDecimals;
 
-    QString whole = digits.left(digits.size() - p.decimals);
-    QString fraction = digits.right(p.decimals);
-    while (fraction.size() > p.minimumDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-
+    const QString& separator = p.grouped ? marks.Group : QString();
     QString out;
-    if (negative)
-        out += locale.negativeSign();
-    out += p.grouped ? Grouped(whole, locale.groupSeparator()) : whole;
-    if (!fraction.isEmpty())
-        out += locale.decimalPoint() + fraction;
+    out.reserve(digits.size() + digits.size() / 3 * separator.size() + 4);
+    if (negative) // rounded to a whole unit away from zero, so never "-0"
+        out += marks.Minus;
+    for (qsizetype i = digits.size() - 1; i >= p.decimals; --i) {
+        out += QLatin1Char(digits[i]);
+        const qsizetype below = i - p.decimals;
+        if (below > 0 && below % 3 == 0)
+            out += separator;
+    }
+    if (shownDecimals > 0) {
+        out += marks.Point;
+        for (qsizetype i = p.decimals - 1; i >= p.decimals - shownDecimals; --i)
+            out += QLatin1Char(digits[i]);
+    }
     return out;
+}
+
+SizeUnits::SizeUnits()
+    : Bytes(GenericStrings::kBytes())
+    , KB(GenericStrings::kKBytes())
+    , MB(GenericStrings::kMBytes())
+    , GB(GenericStrings::kGBytes())
+{
 }
 
 QString Size(quint64 bytes, const QLocale& locale)
 {
-    const double length = double(bytes);
-    if (length / 1073741824.0 > 1)
-        return Number(length / 1073741824.0, u"###,###.00", locale) + QLatin1Char(' ') + GenericStrings::kGBytes();
-    if (length / 1048576.0 >= 1)
-        return Number(length / 1048576.0, u"###,###.00", locale) + QLatin1Char(' ') + GenericStrings::kMBytes();
-    if (length / 1024.0 > 1)
-        return Number(length / 1024.0, u"###,###", locale) + QLatin1Char(' ') + GenericStrings::kKBytes();
-    return Number(length, u"###,###", locale) + QLatin1Char(' ') + GenericStrings::kBytes();
+    return SizeWith(bytes, NumberMarks(locale), SizeUnits());
 }
 
-DateTexts::DateTexts(const Date& now, const QString& languageCode, const QLocale& locale)
+RowTexts::RowTexts(const Date& now, const QString& languageCode, const QLocale& locale)
     : LanguageCode(languageCode.isEmpty() ? Version::kLanguageCode() : languageCode)
     , Locale(locale)
+    , Marks(locale)
     , AbbreviatedDateFormat(AbbreviatedFormat(locale))
     , ShortTimeFormat(locale.timeFormat(QLocale::ShortFormat))
 {
@@ -141,7 +169,12 @@ DateTexts::DateTexts(const Date& now, const QString& languageCode, const QLocale
     }
 }
 
-QString DateTexts::Text(const Date& when) const
+QString RowTexts::SizeText(quint64 bytes) const
+{
+    return SizeWith(bytes, Marks, Units);
+}
+
+QString RowTexts::DateText(const Date& when) const
 {
     if (!when.IsValid())
         return {};
@@ -160,7 +193,7 @@ QString DateTexts::Text(const Date& when) const
     return *dayText + QStringLiteral(", ") + *timeText;
 }
 
-QString DateTexts::DayPart(const Date& when) const
+QString RowTexts::DayPart(const Date& when) const
 {
     const qint64 day = kyToolbox::Date_ConvertToNumber(when);
     if (day == ThreeDaysAgo)
@@ -172,7 +205,7 @@ QString DateTexts::DayPart(const Date& when) const
     if (day == Today)
         return Dates::kDate_Today();
 
-    const QString year = Number(when.Year, u"####", Locale);
+    const QString year = Number(when.Year, u"####", Marks);
     const QString month = QString::number(when.Month);
     const QString dayOfMonth = QString::number(when.Day);
     auto is = [&](const char* code) { return LanguageCode.compare(QLatin1String(code), Qt::CaseInsensitive) == 0; };

@@ -14,18 +14,14 @@ bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
     return hiddenFilesVisible == 0 && !name.startsWith(QLatin1Char('.')) && !item.isHidden();
 }
 
-FileRow LocalFiles_Row(const QFileInfo& item, const ListTexts::DateTexts& dates)
+FileRow LocalFiles_Row(const QFileInfo& item)
 {
     FileRow row;
     row.Kind = item.isDir() ? FileKind::Folder : (item.isSymLink() ? FileKind::Alias : FileKind::File);
-    const bool file = row.Kind == FileKind::File;
-    FileRow_SetName(row, file ? item.fileName() : item.fileName().trimmed());
+    row.Name = row.Kind == FileKind::File ? item.fileName() : item.fileName().trimmed();
     const Date modified = Date::FromQDateTime(item.lastModified());
-    if (modified.IsValid()) {
-        row.DateText = dates.Text(modified);
+    if (modified.IsValid())
         row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(modified);
-    }
-    row.SizeText = file ? ListTexts::Size(quint64(qMax<qint64>(item.size(), 0))) : FileRow_NoSize();
     row.Bytes = quint64(qMax<qint64>(item.size(), 0));
     return row;
 }
@@ -39,7 +35,7 @@ int LocalFilesModel::AppendItems(const QFileInfoList& items)
 {
     return AppendShown(
         items, [this](const QFileInfo& item) { return LocalFiles_IsListed(item, HiddenFilesVisible); },
-        [](const QFileInfo& item, const ListTexts::DateTexts& dates) { return LocalFiles_Row(item, dates); });
+        [](const QFileInfo& item) { return LocalFiles_Row(item); });
 }
 
 QFileInfo LocalFilesModel::ItemAt(int row) const
@@ -56,6 +52,11 @@ int LocalFilesModel::RowOf(const QString& absolutePath) const
 QString LocalFilesModel::FileNameOf(int row) const
 {
     return ItemAt(row).fileName();
+}
+
+Date LocalFilesModel::ModificationDateOf(int row) const
+{
+    return Date::FromQDateTime(ItemAt(row).lastModified());
 }
 
 } // namespace quobra

@@ -11,10 +11,10 @@ namespace quobra {
 // and it is not hidden; with any other value never.
 bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible);
 
-// The row texts and sort keys of a local item. A folder (also through a link) is a folder row,
+// The Name cell and sort keys of a local item. A folder (also through a link) is a folder row,
 // another link an alias row. An item without a modification date (a link whose target is gone)
-// has an empty date text and sorts as the earliest.
-FileRow LocalFiles_Row(const QFileInfo& item, const ListTexts::DateTexts& dates);
+// shows no date and sorts as the earliest.
+FileRow LocalFiles_Row(const QFileInfo& item);
 
 // The rows of the local list (LB_Files_Local): one per listed item, which each row keeps and by
 // whose path it is found again.
@@ -38,6 +38,7 @@ public:
 
 protected:
     QString FileNameOf(int row) const override;
+    Date ModificationDateOf(int row) const override;
 
 private:
     qint64 HiddenFilesVisible = 0;

@@ -21,15 +21,12 @@ bool RemoteFiles_IsShown(const FTP_DirectoryItem& item, bool showInvisibleFiles)
     return item.Name == ParentName() || showInvisibleFiles || !item.Name.startsWith(QLatin1Char('.'));
 }
 
-FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, const ListTexts::DateTexts& dates, bool parentRowMode)
+FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, bool parentRowMode)
 {
     FileRow row;
     row.Kind = item.Folder ? FileKind::Folder : (item.Linked ? FileKind::Alias : FileKind::File);
-    const bool file = row.Kind == FileKind::File;
     // Names are trimmed for display only; operations use the entry's own Name.
-    FileRow_SetName(row, file ? item.Name : item.Name.trimmed());
-    row.DateText = dates.Text(item.ModificationDate);
-    row.SizeText = file ? ListTexts::Size(item.Size) : FileRow_NoSize();
+    row.Name = row.Kind == FileKind::File ? item.Name : item.Name.trimmed();
     row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(item.ModificationDate);
     row.Bytes = item.Size;
     row.Parent = parentRowMode && item.Name == ParentName();
@@ -45,9 +42,7 @@ int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items
 {
     return AppendShown(
         items, [this](const FTP_DirectoryItemPtr& item) { return item && RemoteFiles_IsShown(*item, ShowInvisible); },
-        [this](const FTP_DirectoryItemPtr& item, const ListTexts::DateTexts& dates) {
-            return RemoteFiles_Row(*item, dates, ParentRowMode);
-        });
+        [this](const FTP_DirectoryItemPtr& item) { return RemoteFiles_Row(*item, ParentRowMode); });
 }
 
 FTP_DirectoryItemPtr RemoteFilesModel::ItemAt(int row) const
@@ -65,12 +60,17 @@ void RemoteFilesModel::UpdateRow(const FTP_DirectoryItem* item)
 {
     const int row = RowOf(item);
     if (row >= 0)
-        ReplaceRow(row, RemoteFiles_Row(*item, ListTexts::DateTexts(), ParentRowMode));
+        ReplaceRow(row, RemoteFiles_Row(*item, ParentRowMode));
 }
 
 QString RemoteFilesModel::FileNameOf(int row) const
 {
     return ItemAt(row)->Name;
+}
+
+Date RemoteFilesModel::ModificationDateOf(int row) const
+{
+    return ItemAt(row)->ModificationDate;
 }
 
 } // namespace quobra

@@ -11,9 +11,9 @@ namespace quobra {
 // shown or the name does not begin with "."; the parent entry "../" always.
 bool RemoteFiles_IsShown(const FTP_DirectoryItem& item, bool showInvisibleFiles);
 
-// The row texts and sort keys of a remote entry. In parent-row mode an entry named "../" is the
+// The Name cell and sort keys of a remote entry. In parent-row mode an entry named "../" is the
 // parent row.
-FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, const ListTexts::DateTexts& dates, bool parentRowMode);
+FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, bool parentRowMode);
 
 // The rows of the remote list (LB_Files): one per shown FTP_DirectoryItem, which each row keeps
 // (the same object, shared) and by which it is found again.
@@ -43,6 +43,7 @@ public:
 
 protected:
     QString FileNameOf(int row) const override;
+    Date ModificationDateOf(int row) const override;
 
 private:
     bool ShowInvisible = false;
