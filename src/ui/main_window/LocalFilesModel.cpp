@@ -7,7 +7,7 @@ namespace quobra {
 bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
 {
     const QString name = item.fileName();
-    if (name.isEmpty() || name == QLatin1String(".DS_Store"))
+    if (name.isEmpty() || name.compare(QLatin1String(".DS_Store"), Qt::CaseInsensitive) == 0)
         return false;
     if (hiddenFilesVisible == 1)
         return true;

@@ -7,8 +7,8 @@
 namespace quobra {
 
 // Whether a local item is listed, by App.Prefs_FileLocalListHiddenFilesVisible: never with an
-// empty name or as ".DS_Store"; with 1 always; with 0 only when its name does not begin with "."
-// and it is not hidden; with any other value never.
+// empty name or as ".DS_Store" (any letter case); with 1 always; with 0 only when its name does
+// not begin with "." and it is not hidden; with any other value never.
 bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible);
 
 // The Name cell and sort keys of a local item. A folder (also through a link) is a folder row,

@@ -77,6 +77,7 @@ void tst_LocalFilesModel::initTestCase()
     MakeFile(Dir, "visible.txt", 3);
     MakeFile(Dir, ".hidden", 3);
     MakeFile(Dir, ".DS_Store", 3);
+    MakeFile(Dir, ".ds_store", 3);
     QVERIFY(Dir.mkdir(" sp "));
     MakeFile(Dir, " lead.txt", 1025, QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
     MakeFile(Dir, "one", 1, QDateTime(QDate(2024, 3, 1), QTime(9, 41)));
@@ -98,6 +99,7 @@ void tst_LocalFilesModel::listingRule_data()
     QTest::newRow("hidden, 0") << ".hidden" << qint64(0) << false;
     QTest::newRow("hidden, 1") << ".hidden" << qint64(1) << true;
     QTest::newRow(".DS_Store, 1") << ".DS_Store" << qint64(1) << false;
+    QTest::newRow(".ds_store, 1") << ".ds_store" << qint64(1) << false;
     QTest::newRow("no name") << "" << qint64(1) << false;
 }
 
