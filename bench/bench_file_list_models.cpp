@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,11 +108,4 @@ BENCHMARK(BM_RemoteAppendAndSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoteResort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocalListAppendAndSort)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "ui/main_window/LocalFilesModel.h"
 
+#include "FileListCells.h"
 #include "platform/Clock.h"
 #include "ui/artwork/ArtworkFiles.h"
 
@@ -10,6 +11,8 @@
 #include <QTest>
 
 using namespace quobra;
+using quobra::test::Cell;
+using quobra::test::Names;
 
 namespace {
 
@@ -25,19 +28,6 @@ QString MakeFile(const QDir& dir, const QString& name, qint64 bytes, const QDate
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     return path;
-}
-
-QString Cell(const QAbstractItemModel& model, int row, int column)
-{
-    return model.data(model.index(row, column)).toString();
-}
-
-QStringList Names(const QAbstractItemModel& model)
-{
-    QStringList names;
-    for (int row = 0; row < model.rowCount(); ++row)
-        names << Cell(model, row, kFileColumnName);
-    return names;
 }
 
 QFileInfoList Children(const QDir& dir)

@@ -1,5 +1,6 @@
 #include "ui/main_window/RemoteFilesModel.h"
 
+#include "FileListCells.h"
 #include "platform/Clock.h"
 #include "ui/artwork/ArtworkFiles.h"
 
@@ -8,6 +9,8 @@
 #include <QTest>
 
 using namespace quobra;
+using quobra::test::Cell;
+using quobra::test::Names;
 
 namespace {
 
@@ -38,19 +41,6 @@ std::vector<FTP_DirectoryItemPtr> Items(std::initializer_list<Entry> entries)
     for (const Entry& e : entries)
         items.push_back(Item(e));
     return items;
-}
-
-QString Cell(const QAbstractItemModel& model, int row, int column)
-{
-    return model.data(model.index(row, column)).toString();
-}
-
-QStringList Names(const RemoteFilesModel& model)
-{
-    QStringList names;
-    for (int row = 0; row < model.rowCount(); ++row)
-        names << Cell(model, row, kFileColumnName);
-    return names;
 }
 
 } // namespace
