@@ -94,8 +94,7 @@ void BM_LocalListAppendAndSort(benchmark::State& state)
     }
     for (auto _ : state) {
         LocalFilesModel model;
-        // In the order the file system gives; the model sorts.
-        model.AppendItems(dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted));
+        model.AppendFolder(dir.path());
         model.SortRows();
         benchmark::DoNotOptimize(model.rowCount());
     }

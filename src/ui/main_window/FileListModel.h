@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quobra {
@@ -107,29 +108,43 @@ public:
     using FileListModel::FileListModel;
 
 protected:
-    // Appends a row for each item that isShown accepts, with its keys from makeRow(item), in one
-    // insert block.
-    template <class Items, class IsShown, class MakeRow>
-    int AppendShown(const Items& items, IsShown isShown, MakeRow makeRow)
+    // Appends a row for each source that isShown accepts, in one insert block; makeRow(source)
+    // gives the row's keys and the Item it keeps.
+    template <class Sources, class IsShown, class MakeRow>
+    int AppendShown(const Sources& sources, IsShown isShown, MakeRow makeRow)
     {
         std::vector<FileRow> rows;
-        std::vector<Item> shown;
-        rows.reserve(std::size_t(items.size()));
-        shown.reserve(std::size_t(items.size()));
-        for (const auto& item : items) {
-            if (!isShown(item))
+        std::vector<Item> items;
+        rows.reserve(std::size_t(sources.size()));
+        items.reserve(std::size_t(sources.size()));
+        for (const auto& source : sources) {
+            if (!isShown(source))
                 continue;
-            rows.push_back(makeRow(item));
-            shown.push_back(item);
+            std::pair<FileRow, Item> made = makeRow(source);
+            rows.push_back(std::move(made.first));
+            items.push_back(std::move(made.second));
         }
+        return AppendMade(std::move(rows), std::move(items));
+    }
+    // Appends rows and their items, in the same order, in one insert block.
+    int AppendMade(std::vector<FileRow>&& rows, std::vector<Item>&& items)
+    {
         const int added = int(rows.size());
-        AppendRows(std::move(rows), [&] { ItemList.insert(ItemList.end(), shown.begin(), shown.end()); });
+        AppendRows(std::move(rows), [&] {
+            ItemList.insert(ItemList.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        });
         return added;
     }
 
     const Item* ItemPointer(int row) const
     {
         return row >= 0 && row < int(ItemList.size()) ? &ItemList[std::size_t(row)] : nullptr;
+    }
+    // Gives an existing row another item and its keys.
+    void ReplaceItem(int row, Item item, FileRow&& keys)
+    {
+        ItemList.at(std::size_t(row)) = std::move(item);
+        ReplaceRow(row, std::move(keys));
     }
     // The first row whose item matches, -1 when none.
     template <class Matches>

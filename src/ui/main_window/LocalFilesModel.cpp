@@ -2,6 +2,8 @@
 
 #include "util/kyToolbox.h"
 
+#include <QDirIterator>
+
 namespace quobra {
 
 bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
@@ -31,32 +33,65 @@ LocalFilesModel::LocalFilesModel(QObject* parent)
 {
 }
 
+namespace {
+
+std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
+{
+    return {LocalFiles_Row(item), LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified())}};
+}
+
+} // namespace
+
 int LocalFilesModel::AppendItems(const QFileInfoList& items)
 {
     return AppendShown(
-        items, [this](const QFileInfo& item) { return LocalFiles_IsListed(item, HiddenFilesVisible); },
-        [](const QFileInfo& item) { return LocalFiles_Row(item); });
+        items, [this](const QFileInfo& item) { return LocalFiles_IsListed(item, HiddenFilesVisible); }, Made);
+}
+
+int LocalFilesModel::AppendFolder(const QString& path)
+{
+    std::vector<FileRow> rows;
+    std::vector<LocalFileItem> items;
+    QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (children.hasNext()) {
+        const QFileInfo item = children.nextFileInfo();
+        if (!LocalFiles_IsListed(item, HiddenFilesVisible))
+            continue;
+        auto [keys, kept] = Made(item);
+        rows.push_back(std::move(keys));
+        items.push_back(std::move(kept));
+    }
+    return AppendMade(std::move(rows), std::move(items));
 }
 
 QFileInfo LocalFilesModel::ItemAt(int row) const
 {
-    const QFileInfo* item = ItemPointer(row);
-    return item ? *item : QFileInfo();
+    const LocalFileItem* item = ItemPointer(row);
+    return item ? QFileInfo(item->Path) : QFileInfo();
 }
 
 int LocalFilesModel::RowOf(const QString& absolutePath) const
 {
-    return FindRow([&](const QFileInfo& item) { return item.absoluteFilePath() == absolutePath; });
+    return FindRow([&](const LocalFileItem& item) { return item.Path == absolutePath; });
+}
+
+void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)
+{
+    if (!ItemPointer(row))
+        return;
+    auto [keys, kept] = Made(item);
+    ReplaceItem(row, std::move(kept), std::move(keys));
 }
 
 QString LocalFilesModel::FileNameOf(int row) const
 {
-    return ItemAt(row).fileName();
+    const QString& path = ItemPointer(row)->Path;
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 Date LocalFilesModel::ModificationDateOf(int row) const
 {
-    return Date::FromQDateTime(ItemAt(row).lastModified());
+    return ItemPointer(row)->Modified;
 }
 
 } // namespace quobra

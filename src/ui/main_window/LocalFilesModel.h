@@ -16,9 +16,17 @@ bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible);
 // shows no date and sorts as the earliest.
 FileRow LocalFiles_Row(const QFileInfo& item);
 
+// What a local row keeps of its item: its path, and its modification date for the date text
+// (not valid for none). Far smaller than a QFileInfo, which a large folder would feel.
+struct LocalFileItem
+{
+    QString Path;
+    Date Modified;
+};
+
 // The rows of the local list (LB_Files_Local): one per listed item, which each row keeps and by
 // whose path it is found again.
-class LocalFilesModel : public FileListModelOf<QFileInfo>
+class LocalFilesModel : public FileListModelOf<LocalFileItem>
 {
     Q_OBJECT
 public:
@@ -30,11 +38,18 @@ public:
     // Appends the rows of the listed items, in their order, in one insert block. Does not sort.
     // Returns the number of rows added.
     int AppendItems(const QFileInfoList& items);
+    // The same for the contents of a folder, in the order the file system gives them, reading one
+    // item at a time (a large folder never stands in memory twice). Nothing for a folder that
+    // cannot be read.
+    int AppendFolder(const QString& path);
 
-    // The item of a row; an empty QFileInfo for a row that does not exist.
+    // The item of a row, read afresh from the file system; an empty QFileInfo for a row that does
+    // not exist.
     QFileInfo ItemAt(int row) const;
     // The row of the item at this absolute path, compared exactly; -1 when none.
     int RowOf(const QString& absolutePath) const;
+    // The row stands for this item from now on (its new name after a rename).
+    void UpdateRow(int row, const QFileInfo& item);
 
 protected:
     QString FileNameOf(int row) const override;

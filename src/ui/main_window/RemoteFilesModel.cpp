@@ -42,7 +42,7 @@ int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items
 {
     return AppendShown(
         items, [this](const FTP_DirectoryItemPtr& item) { return item && RemoteFiles_IsShown(*item, ShowInvisible); },
-        [this](const FTP_DirectoryItemPtr& item) { return RemoteFiles_Row(*item, ParentRowMode); });
+        [this](const FTP_DirectoryItemPtr& item) { return std::pair(RemoteFiles_Row(*item, ParentRowMode), item); });
 }
 
 FTP_DirectoryItemPtr RemoteFilesModel::ItemAt(int row) const

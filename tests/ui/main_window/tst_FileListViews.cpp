@@ -172,7 +172,7 @@ void tst_FileListViews::localList()
     QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("broken link")));
 
     LocalFilesModel model;
-    model.AppendItems(dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
+    model.AppendFolder(dir.path());
     auto list = MakeList(&model, FileListDelegate::LocalEvenRows());
     Select(*list, {1, 5});
     Save(*list, QStringLiteral("local-files.png"));

@@ -152,13 +152,25 @@ void tst_LocalFilesModel::appendIsOneBlockAndRowsAreFoundByPath()
 
     LocalFilesModel model;
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsAboutToBeInserted);
-    QCOMPARE(model.AppendItems(Children(dir)), 2);
+    QCOMPARE(model.AppendFolder(dir.path()), 2);
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(model.AppendFolder(dir.filePath("missing")), 0);
     QCOMPARE(inserts.count(), 1);
     model.sort(kFileColumnSize, Qt::DescendingOrder);
     QCOMPARE(model.RowOf(dir.filePath("A.txt")), 0);
     QCOMPARE(model.RowOf(dir.filePath("a.txt")), 1);
     QCOMPARE(model.RowOf(dir.filePath("b.txt")), -1);
     QVERIFY(model.ItemAt(2).filePath().isEmpty());
+
+    // After a rename the row stands for the item under its new name.
+    QVERIFY(QFile::rename(dir.filePath("a.txt"), dir.filePath("c.png")));
+    model.UpdateRow(1, QFileInfo(dir.filePath("c.png")));
+    QCOMPARE(model.RowOf(dir.filePath("c.png")), 1);
+    QCOMPARE(model.RowOf(dir.filePath("a.txt")), -1);
+    QCOMPARE(Cell(model, 1, kFileColumnName), "c.png");
+    QCOMPARE(model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().cacheKey(),
+             ArtworkFiles::File("x.png").cacheKey());
+    QCOMPARE(model.ItemAt(1).size(), 1);
 
     // Hidden items come with the next listing once the preference lists them.
     model.Clear();
