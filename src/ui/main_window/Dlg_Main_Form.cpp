@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
+#include "model/FTP_DirectoryItemParser.h"
 #include "sftp/SFTP_Socket.h"
 #include "texts/Dates.h"
 #include "texts/GenericLabels.h"

@@ -32,6 +32,18 @@ void RefreshMenus()
     App().Interface_RefreshMenus();
 }
 
+// The form's remote list has 16 columns, as the saved column widths name them; the rows fill
+// the first four and the others stay hidden.
+class RemoteListRows final : public RemoteFilesModel
+{
+public:
+    using RemoteFilesModel::RemoteFilesModel;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 16;
+    }
+};
+
 // The remote list's keys, contextual clicks, pointer moves and the modifiers of a double-click,
 // handed to the window's handlers.
 class RemoteListEvents : public QObject
@@ -83,7 +95,7 @@ private:
 void Dlg_Main::RemoteList_SetUp(cListBox* list)
 {
     QAbstractItemModel* placeholder = list->model();
-    RemoteFiles = new RemoteFilesModel(list);
+    RemoteFiles = new RemoteListRows(list);
     RemoteFiles->SetParentRowMode(App().Prefs_ShowParentFolderLinkInList == 1);
     list->setModel(RemoteFiles);
     delete placeholder;

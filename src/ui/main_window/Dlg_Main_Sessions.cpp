@@ -208,12 +208,18 @@ void Dlg_Main::Session_Supersede()
 
 void Dlg_Main::Server_Connect(qint64 connectionType, const QString& connectSpec)
 {
-    const FTP_ServerPtr account = Session_FindAccount(connectSpec);
-    if (!account)
+    qint64 protocol = 0;
+    if (!connectSpec.trimmed().isEmpty()) {
+        protocol = ValInt(RemoteSession::SpecField(connectSpec, 5));
+    } else if (const FTP_ServerPtr account = FTP_GetServer()) {
+        protocol = account->Protocol;
+    } else {
         return;
-    Status_Protocol = connectSpec.trimmed().isEmpty() ? account->Protocol
-                                                      : ValInt(RemoteSession::SpecField(connectSpec, 5));
-    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+    }
+    // A background upload keeps to its own connection: the browsing session's protocol stays.
+    if (connectionType == 0)
+        Status_Protocol = protocol;
+    if (protocol == FTP_Server::ProtocolSFTP)
         SFTP_Connect(connectionType, connectSpec);
     else
         FTP_Connect(connectionType, connectSpec);

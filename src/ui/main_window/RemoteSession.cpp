@@ -100,8 +100,8 @@ QString FTP_FavoritePath(const QString& p, const QString& home, const QString& r
         path = path.mid(home.size());
     QString result;
     if (!removed.isEmpty()) {
-        result = removed.endsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('/')) ? removed + path
-                                                                                          : removed + kSlash + path;
+        const bool joined = removed.endsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('/'));
+        result = joined ? QString(removed + path) : QString(removed + kSlash + path);
     } else {
         result = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     }

@@ -1,6 +1,7 @@
 // The main window as a user meets it before connecting: its starting state, pages, status row,
 // settings page, the close question, a close that waits for an editor, and its layout kept
 // from one window to the next.
+#include "app/AccountList.h"
 #include "ui/WindowFixture.h"
 
 #include "ui/controls/OnOffSwitch.h"
@@ -376,8 +377,11 @@ void tst_MainWindowForm::windowAppliesTheEnablingRules()
     Start();
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto* servers = static_cast<QStandardItemModel*>(window->LB_Servers->model());
-    servers->appendRow({new QStandardItem("Office"), new QStandardItem("/"), new QStandardItem("Today")});
+    // A listed account, shown through the window's own server rows.
+    auto office = std::make_shared<FTP_Server>();
+    office->Name = QStringLiteral("Office");
+    QVERIFY(App().Accounts().Server_AddToList(office));
+    QAbstractItemModel* servers = window->LB_Servers->model();
 
     window->Interface_SetFocusedControl(window->LB_Servers);
     QVERIFY(!window->MenuBar->Item("ServerSettingsMenu")->isEnabled());
