@@ -1,0 +1,558 @@
+// The main window's sessions against a scripted FTP server: the alerts of refused logins,
+// refused folders, servers that end the session and servers that cannot be reached; a refused
+// folder creation; the raw command; the in-place rename; keys while the window is busy; a
+// replaced connection's late events; the connection log file and the log window's Mark.
+#include "ftp/FakeFtpServer.h"
+
+#include "app/AccountList.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "platform/Clock.h"
+#include "ui/WindowFixture.h"
+#include "ui/dialogs/Dlg_FTPCommand.h"
+#include "ui/log_update/Dlg_Log.h"
+#include "ui/log_update/Toolbar_Log.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/seams/Seams.h"
+#include "util/cListBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+const QByteArray kListing = "drwxr-xr-x    2 ann      ann          4096 Mar 03 10:00 docs\r\n"
+                            "-rw-r--r--    1 ann      ann          1234 Mar 03 10:00 old.txt\r\n";
+
+QString Password()
+{
+    return QStringLiteral("s3cret-word");
+}
+
+QStringList AlertMessages()
+{
+    QStringList messages;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        messages << alert.Message;
+    return messages;
+}
+
+// The names shown in the remote list, in row order.
+QStringList RowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    const QAbstractItemModel* model = window->LB_Files->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+// Runs the modal dialogs shown meanwhile through script, as a user would answer them.
+struct ScriptedDialogs
+{
+    explicit ScriptedDialogs(std::function<void(QDialog*)> script)
+    {
+        Seams::SetDialogRunner([this, script = std::move(script)](QDialog* dialog) {
+            ++Shown;
+            dialog->show();
+            script(dialog);
+            QCoreApplication::processEvents();
+            dialog->hide();
+            return dialog->result();
+        });
+    }
+    ~ScriptedDialogs() { Seams::SetDialogRunner({}); }
+    int Shown = 0;
+};
+
+QString LogFolder()
+{
+    return DataFolder() + QStringLiteral("/Connection Logs");
+}
+
+QStringList LogFiles()
+{
+    return QDir(LogFolder()).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class tst_MainWindowSessions : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList Beeps;
+
+    // Starts with an account on the scripted server (plus others) and opens its session from
+    // the server list; false when the listing does not arrive.
+    Dlg_Main* Open(FakeFtpServer& server, const QString& initialPath = QString(),
+                   const QList<FTP_ServerPtr>& others = {})
+    {
+        server.Listing = kListing;
+        LaunchSetup setup;
+        setup.Accounts = QList<FTP_ServerPtr> {LocalAccount(QStringLiteral("Fake"), server.Port(), 0, initialPath)} + others;
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        if (!window || !QTest::qWaitForWindowExposed(window) || !DoubleClickServer(window, QStringLiteral("Fake")))
+            return nullptr;
+        return window;
+    }
+
+    static bool Listed(Dlg_Main* window)
+    {
+        return WaitFor([window] { return IsIdle(window) && window->LB_Files->model()->rowCount() > 0; });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Beeps.clear();
+        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+    }
+
+    void cleanup()
+    {
+        Seams::SetSoundPlayer({});
+        SetNowSource({});
+        CloseEverything();
+    }
+
+    // A browsing session from a double-click: page, title, plug, rows, status and the log.
+    void doubleClickOpensTheSession()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window);
+        QVERIFY(Listed(window));
+        QCOMPARE(window->PagePanel1->currentIndex(), 2);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Fake"));
+        QVERIFY(window->Status_Plugged);
+        QVERIFY(window->LB_Files->isEnabled());
+        QCOMPARE(RowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
+        QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QCOMPARE(window->CurrentPath, QStringLiteral("/"));
+        QVERIFY(!window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(window->ToolbarMain->CloseButton->isEnabled());
+        QVERIFY(Alerts().Shown.isEmpty());
+        // The connection was stamped on the account and stored.
+        QVERIFY(ReadFile(AccountsPath()).contains(Date::Now().SQLDateTime().left(10).toUtf8()));
+    }
+
+    // Every refusal of 11.104 as the user meets it.
+    void alerts_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<int>("page");
+
+        QTest::newRow("PASS 530") << "pass" << 2
+                                  << "An authentication error occurred while communicating with the server. Check your "
+                                     "account settings and try again."
+                                  << "The server has rejected your login because either your Account ID or Password is "
+                                     "invalid or your account is inactive. See the server connection log for details."
+                                  << 0;
+        QTest::newRow("CWD 550 at login")
+            << "cwd" << 2
+            << "Impossible to access 'missing' on this server. Either you are not allowed to or 'missing' doesn't exist."
+            << "Failed to change directory." << 2;
+        QTest::newRow("421 while idle") << "idle421" << -1 << "" << "" << 2;
+        QTest::newRow("421 while busy") << "busy421" << 2 << "An error has ocurred." << "Timeout." << 2;
+        QTest::newRow("closed port")
+            << "closed" << 1
+            << "An error occurred while connecting to '127.0.0.1'. The server could not be found or is not responding."
+            << "" << 0;
+    }
+
+    void alerts()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, icon);
+        QFETCH(QString, message);
+        QFETCH(QString, explanation);
+        QFETCH(int, page);
+
+        FakeFtpServer server;
+        if (scenario == QLatin1String("pass"))
+            server.FailNext(QStringLiteral("PASS"), "530 Login incorrect.\r\n");
+        if (scenario == QLatin1String("cwd"))
+            server.FailNext(QStringLiteral("CWD"), "550 Failed to change directory.\r\n", QStringLiteral("missing"));
+        quint16 closedPort = 0;
+        if (scenario == QLatin1String("closed")) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closedPort = probe.serverPort();
+        }
+        server.Listing = kListing;
+        LaunchSetup setup;
+        setup.Accounts = {LocalAccount(QStringLiteral("Fake"), closedPort ? closedPort : server.Port(), 0,
+                                       scenario == QLatin1String("cwd") ? QStringLiteral("missing") : QString())};
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Fake")));
+
+        if (scenario == QLatin1String("idle421") || scenario == QLatin1String("busy421")) {
+            QVERIFY(Listed(window));
+            if (scenario == QLatin1String("busy421")) {
+                // A folder change the server never answers keeps the window busy.
+                server.On(QStringLiteral("CWD"), [](const QString&) {});
+                window->Server_ChangeDirectory(QStringLiteral("/docs"), true);
+                QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("CWD")) == 1; }));
+                QVERIFY(!window->Status_Idle);
+            }
+            server.Send("421 Timeout.\r\n");
+            QTimer::singleShot(50, &server, [&server] { server.CloseControl(); });
+            QVERIFY(WaitFor([&] { return !server.IsControlConnected() && !window->Status_Plugged; }));
+            QTest::qWait(200);
+        } else {
+            QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+            QTest::qWait(200);
+        }
+
+        if (icon < 0) {
+            QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
+        } else {
+            QCOMPARE(Alerts().Shown.size(), 1);
+            const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
+            QCOMPARE(alert.Icon, icon);
+            QCOMPARE(alert.Title, QStringLiteral("Error"));
+            QCOMPARE(alert.Message, message);
+            QCOMPARE(alert.Explanation, explanation);
+            QCOMPARE(alert.ActionCaption, QStringLiteral("OK"));
+            QVERIFY(!alert.ShowCancel);
+            QVERIFY(alert.Beep);
+        }
+        QCOMPARE(window->PagePanel1->currentIndex(), page);
+        QVERIFY(window->Status_Idle);
+        QCOMPARE(window->Status_CurrentProcess, qint64(-1));
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        if (page == 0) {
+            // The session is closed: the server list again, ready to connect.
+            QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+            QVERIFY(!window->ToolbarMain->CloseButton->isEnabled());
+            QVERIFY(!window->Status_Plugged);
+            QCOMPARE(window->LB_Files->model()->rowCount(), 0);
+        }
+        if (scenario == QLatin1String("cwd")) {
+            // The login went on in the server's own folder.
+            QVERIFY(Listed(window));
+            QCOMPARE(window->CurrentPath, QStringLiteral("/"));
+            QVERIFY(window->Status_Plugged);
+        }
+        if (scenario.endsWith(QLatin1String("421"))) {
+            // Plain FTP: the list stays, the connection is shown as gone.
+            QVERIFY(!window->Status_Plugged);
+            QCOMPARE(RowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
+        }
+    }
+
+    void refusedFolderCreation()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        server.FailNext(QStringLiteral("MKD"), "550 Create directory operation failed.\r\n");
+        const qsizetype listings = server.CountOf(QStringLiteral("LIST"));
+        window->CurrentConnection()->CreateDirectory(QStringLiteral("new folder"));
+        QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Message, QStringLiteral("An error ocurred while creating the folder 'new folder'."));
+        QCOMPARE(alert.Explanation, QStringLiteral("Create directory operation failed."));
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(window->LB_Files->isEnabled());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        // Not listed again.
+        QTest::qWait(100);
+        QCOMPARE(server.CountOf(QStringLiteral("LIST")), listings);
+    }
+
+    void rawCommand_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("trimmed, case and inner blanks kept") << "  site  Help me  " << true << "site  Help me";
+        QTest::newRow("Cancel") << "NOOP" << false << "";
+        QTest::newRow("blanks only") << "   " << true << "";
+    }
+
+    void rawCommand()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, send);
+        QFETCH(QString, sent);
+
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        server.On(QStringLiteral("SITE"), [&server](const QString&) { server.Send("214 Help OK.\r\n"); });
+        const QStringList before = server.Commands;
+        // A value an earlier dialog left behind is never sent.
+        App().Transfer_Str_Data = QStringLiteral("DELE old.txt");
+        ScriptedDialogs dialogs([&](QDialog* shown) {
+            auto* dialog = qobject_cast<Dlg_FTPCommand*>(shown);
+            QVERIFY(dialog);
+            dialog->ED_Command->setText(typed);
+            (send ? dialog->PB_Ok : dialog->PB_Cancel)->click();
+        });
+        window->FTP_SendCommand();
+        QCOMPARE(dialogs.Shown, 1);
+        if (sent.isEmpty()) {
+            QTest::qWait(200);
+            QCOMPARE(server.Commands, before);
+            QCOMPARE(window->Status_CurrentProcess, qint64(-1));
+        } else {
+            QCOMPARE(window->Status_CurrentProcess, qint64(19));
+            QVERIFY(WaitFor([&] { return server.Commands.size() > before.size(); }));
+            QCOMPARE(server.Commands.mid(before.size()), QStringList {sent});
+        }
+        QVERIFY(Alerts().Shown.isEmpty());
+    }
+
+    // Return starts editing the name; leaving the edit with a changed name renames, Escape
+    // renames nothing, and a change of letter case alone counts as a change.
+    void inlineRename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("renames");
+        QTest::newRow("new name") << "new.txt" << false << true;
+        QTest::newRow("Escape") << "new.txt" << true << false;
+        QTest::newRow("letter case") << "OLD.txt" << false << true;
+        QTest::newRow("unchanged") << "old.txt" << false << false;
+    }
+
+    void inlineRename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, escape);
+        QFETCH(bool, renames);
+
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        server.On(QStringLiteral("SIZE"), [&server](const QString&) { server.Send("550 Could not get file size.\r\n"); });
+        server.On(QStringLiteral("RNFR"), [&server](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
+        server.On(QStringLiteral("RNTO"), [&server](const QString&) { server.Send("250 Rename successful.\r\n"); });
+
+        cListBox* list = window->LB_Files;
+        const int row = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        QVERIFY(row >= 0);
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("old.txt"));
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
+        QTest::qWait(300);
+
+        QCOMPARE(server.CountOf(QStringLiteral("RNFR")), qsizetype(renames ? 1 : 0));
+        if (renames) {
+            QVERIFY(server.Commands.contains(QStringLiteral("RNFR old.txt")));
+            QVERIFY(server.Commands.contains(QStringLiteral("RNTO ") + typed));
+            QCOMPARE(window->StatusText(), QStringLiteral("Renaming 'old.txt' to '%1'...").arg(typed));
+        } else {
+            QCOMPARE(window->Status_CurrentProcess, qint64(-1));
+            QCOMPARE(server.CountOf(QStringLiteral("SIZE")), qsizetype(0));
+        }
+        // The row's entry keeps its own name.
+        QCOMPARE(window->File_ItemAt(row)->Name, QStringLiteral("old.txt"));
+    }
+
+    // While the connection is busy, keys and double-clicks that would start a second task do
+    // nothing but beep.
+    void busyWindowStartsNothing()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        server.On(QStringLiteral("CWD"), [](const QString&) {});
+        window->Server_ChangeDirectory(QStringLiteral("/elsewhere"), true);
+        QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("CWD")) == 1; }));
+        QVERIFY(!window->Status_Idle);
+        QCOMPARE(window->Status_CurrentProcess, qint64(13));
+
+        cListBox* list = window->LB_Files;
+        // The previous folder's rows stay until the new listing starts.
+        const int docs = RowNames(window).indexOf(QStringLiteral("docs"));
+        const int file = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        QVERIFY(docs >= 0 && file >= 0);
+        list->setEnabled(true);
+        list->setFocus();
+        const QStringList before = server.Commands;
+
+        list->selectionModel()->setCurrentIndex(list->model()->index(file, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTest::keyClick(list, Qt::Key_Backspace);
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        list->selectionModel()->setCurrentIndex(list->model()->index(docs, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QPoint at = list->visualRect(list->model()->index(docs, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(200);
+
+        QCOMPARE(server.Commands, before);
+        QCOMPARE(Beeps.size(), 4);
+        QCOMPARE(window->Status_CurrentProcess, qint64(13));
+        QVERIFY(Alerts().Shown.isEmpty());
+
+        // The folder change completes; once idle, the double-click opens the folder.
+        server.Cwd = QStringLiteral("/elsewhere");
+        server.Send("250 Directory successfully changed.\r\n");
+        QVERIFY(Listed(window));
+        QCOMPARE(window->CurrentPath, QStringLiteral("/elsewhere"));
+        server.On(QStringLiteral("CWD"), [&server](const QString& argument) {
+            server.Cwd = argument;
+            server.Send("250 Directory successfully changed.\r\n");
+        });
+        list->setFocus();
+        const int again = RowNames(window).indexOf(QStringLiteral("docs"));
+        const QPoint there = list->visualRect(list->model()->index(again, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, there);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, there);
+        QVERIFY(WaitFor([&] { return server.Commands.contains(QStringLiteral("CWD /elsewhere/docs")); }));
+    }
+
+    // A connection the window replaced reports its late "421" and close to the log only; a
+    // disconnect the user asked for ends without an alert.
+    void replacedConnectionAndAskedDisconnect()
+    {
+        FakeFtpServer first;
+        FakeFtpServer second;
+        second.Listing = "-rw-r--r--    1 ann      ann            10 Mar 03 10:00 second.txt\r\n";
+        // The first server never answers "QUIT": it times out later instead.
+        first.On(QStringLiteral("QUIT"), [](const QString&) {});
+        Dlg_Main* window = Open(first, QString(), {LocalAccount(QStringLiteral("Other"), second.Port())});
+        QVERIFY(window && Listed(window));
+
+        // Reconnected to another account: the first connection is closed and replaced.
+        window->LB_Servers->selectionModel()->setCurrentIndex(
+            window->LB_Servers->model()->index(ServerRow(window, QStringLiteral("Other")), 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window->Server_Connect(0, QString());
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("second.txt")}; }));
+        QVERIFY(first.Commands.contains(QStringLiteral("QUIT")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Other"));
+
+        first.Send("421 Timeout.\r\n");
+        QTimer::singleShot(50, &first, [&first] { first.CloseControl(); });
+        QVERIFY(WaitFor([&] { return !first.IsControlConnected(); }));
+        QTest::qWait(300);
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Other"));
+        QCOMPARE(window->PagePanel1->currentIndex(), 2);
+        QVERIFY(window->Status_Plugged);
+        QCOMPARE(RowNames(window), QStringList {QStringLiteral("second.txt")});
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        // Logged all the same.
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        QVERIFY(log->Text().contains(QStringLiteral("421 Timeout.")));
+
+        // The user closes the session: "221", the server's close, and no alert.
+        window->Server_Disconnect(true);
+        QVERIFY(WaitFor([&] { return !second.IsControlConnected(); }));
+        QTest::qWait(300);
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(!window->Status_Plugged);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QCOMPARE(window->LB_Files->model()->rowCount(), 0);
+    }
+
+    // The connection log: one file per connection number and day, private to its owner, the
+    // password masked, every entry stamped; the log window's Mark in both.
+    void connectionLogFile()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        const QStringList files = LogFiles();
+        QCOMPARE(files.size(), 1);
+        const Date today = Date::Now();
+        QCOMPARE(files.first(), QStringLiteral("Connection #%1 - %2.log")
+                                    .arg(window->Status_ConnectionID)
+                                    .arg(today.ToQDateTime().toString(QStringLiteral("yyyy-MM-dd"))));
+        const QString path = LogFolder() + QLatin1Char('/') + files.first();
+        QCOMPARE(window->ConnectionLogFile, path);
+        // Mode 0600.
+        const QFileDevice::Permissions mode = QFile::permissions(path);
+        QCOMPARE(mode & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(mode & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                         | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        const QString text = QString::fromUtf8(ReadFile(path));
+        QVERIFY(!text.contains(Password()));
+        QVERIFY(text.contains(QStringLiteral("> PASS ***********\n")));
+        QVERIFY(text.contains(QStringLiteral("Connecting to 127.0.0.1 Port: %1 ...\n").arg(server.Port())));
+        QVERIFY(text.startsWith(QStringLiteral("[00] ")));
+        const QRegularExpression stamp(QStringLiteral("^\\[00\\] \\d{1,2}/\\d{1,2} \\d\\d:\\d\\d:\\d\\d "));
+        QVERIFY(stamp.match(text).hasMatch());
+        // Listing lines, one per entry, with the platform's line end.
+        QVERIFY(text.contains(QStringLiteral("old.txt\n")));
+        QVERIFY(!text.contains(QLatin1Char('\r')));
+
+        // The log window holds the same text without the stamps; Mark adds "[01]" to both.
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        QVERIFY(log->Text().contains(QStringLiteral("> PASS ***********\n")));
+        QVERIFY(!log->Text().contains(QStringLiteral("[00] ")));
+        log->ToolbarLog_Pressed(log->ToolbarLog->MarkButton);
+        const QString mark = QString(72, QLatin1Char('-')) + QStringLiteral("[01]\n");
+        QVERIFY(log->Text().endsWith(mark));
+        QVERIFY(QString::fromUtf8(ReadFile(path)).endsWith(mark));
+    }
+
+    // The log file's name follows each entry's date: a session running past midnight continues
+    // in a file of the next day with the same number.
+    void connectionLogSplitsAtMidnight()
+    {
+        StartApplication();
+        Dlg_Main* window = FirstWindow();
+        window->Status_ConnectionID = 1234;
+        Date now(2025, 3, 9, 23, 59, 58);
+        SetNowSource([&now] { return now; });
+        window->Interface_UpdateLog(QStringLiteral("> NLST\r"), QStringLiteral("LIST-1"), true);
+        now = Date(2025, 3, 10, 0, 0, 1);
+        window->Interface_UpdateLog(QStringLiteral("150 Here it comes.\r\n226 Done.\r\n"), QStringLiteral("LIST-2"), false);
+        window->Log_Connection(QStringLiteral("plain"), -1);
+        SetNowSource({});
+
+        QCOMPARE(LogFiles(), (QStringList {QStringLiteral("Connection #1,234 - 2025-03-09.log"),
+                                           QStringLiteral("Connection #1,234 - 2025-03-10.log")}));
+        QCOMPARE(QString::fromUtf8(ReadFile(LogFolder() + QStringLiteral("/Connection #1,234 - 2025-03-09.log"))),
+                 QStringLiteral("[00] 3/9 23:59:58 > NLST\n"));
+        // Two lines in one entry with one stamp; code -1 is the text alone.
+        QCOMPARE(QString::fromUtf8(ReadFile(LogFolder() + QStringLiteral("/Connection #1,234 - 2025-03-10.log"))),
+                 QStringLiteral("[00] 3/10 00:00:01 150 Here it comes.\n226 Done.\nplain"));
+        QCOMPARE(window->ConnectionLogFile, LogFolder() + QStringLiteral("/Connection #1,234 - 2025-03-10.log"));
+    }
+};
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowSessions)
+#include "tst_MainWindowSessions.moc"

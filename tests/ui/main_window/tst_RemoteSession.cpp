@@ -1,0 +1,179 @@
+// The session decisions that need no widget: navigation tabs of remote paths, the folder a
+// double-click opens, SFTP locations, saved-folder forms, the connecting line and which alert a
+// refused login step gets.
+#include "ui/main_window/RemoteSession.h"
+
+#include <QTest>
+
+using namespace quobra;
+using RemoteSession::NavTab;
+
+Q_DECLARE_METATYPE(QList<NavTab>)
+
+namespace quobra::RemoteSession {
+char* toString(const NavTab& tab)
+{
+    return qstrdup((tab.Label + QStringLiteral(" -> ") + tab.Path).toUtf8().constData());
+}
+} // namespace quobra::RemoteSession
+
+class tst_RemoteSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void navBarTabs_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("sftp");
+        QTest::addColumn<QList<NavTab>>("tabs");
+
+        QTest::newRow("FTP root") << "/" << false << QList<NavTab> {{"/", "/"}};
+        QTest::newRow("FTP absolute") << "/home/user" << false
+                                      << QList<NavTab> {{"/", "/"}, {"home", "/home"}, {"user", "/home/user"}};
+        QTest::newRow("FTP trailing slash") << "/pub/" << false
+                                            << QList<NavTab> {{"/", "/"}, {"pub", "/pub"}, {"/", "/pub//"}};
+        QTest::newRow("FTP empty middle field") << "/a//b" << false
+                                                << QList<NavTab> {{"/", "/"}, {"a", "/a"}, {"/", "/a//"}, {"b", "/a///b"}};
+        QTest::newRow("FTP relative") << "dir/sub" << false << QList<NavTab> {{"dir", "dir"}, {"sub", "dir/sub"}};
+        QTest::newRow("FTP empty") << "" << false << QList<NavTab> {{"/", "/"}};
+        QTest::newRow("SFTP home folder") << "H/~/www" << true
+                                          << QList<NavTab> {{"H", "H/"}, {"Home", "H/~/"}, {"www", "H/~/www/"}};
+        QTest::newRow("SFTP root") << "H" << true << QList<NavTab> {{"H", "H/"}};
+        QTest::newRow("SFTP absolute") << "127.0.0.1/srv/data" << true
+                                       << QList<NavTab> {{"127.0.0.1", "127.0.0.1/"}, {"srv", "127.0.0.1/srv/"},
+                                                         {"data", "127.0.0.1/srv/data/"}};
+        QTest::newRow("SFTP empty") << "" << true << QList<NavTab> {};
+    }
+
+    void navBarTabs()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, sftp);
+        QFETCH(QList<NavTab>, tabs);
+        QCOMPARE(RemoteSession::NavBarTabs(path, sftp), tabs);
+    }
+
+    // The folder a double-click on a folder row opens.
+    void joinFolder_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("root") << "/" << "docs" << "/docs";
+        QTest::newRow("nested") << "/srv/www" << "docs" << "/srv/www/docs";
+        QTest::newRow("trailing slash and blank") << "/srv/www/ " << "docs" << "/srv/www/ docs";
+        QTest::newRow("name with blanks kept") << "/srv" << " spaced " << "/srv/ spaced ";
+        QTest::newRow("SFTP location") << "h/var/www/" << "html" << "h/var/www/html";
+    }
+
+    void joinFolder()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, name);
+        QFETCH(QString, joined);
+        QCOMPARE(RemoteSession::JoinFolder(current, name), joined);
+    }
+
+    void sftpLocation_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("account folder") << "h/home/user/" << "h/home/user/";
+        QTest::newRow("outer slashes") << "/h/var/www//" << "h/var/www/";
+        QTest::newRow("no trailing slash") << "h/var/www/html" << "h/var/www/html/";
+        QTest::newRow("host only") << "h" << "h/";
+        QTest::newRow("empty") << "" << "/";
+    }
+
+    void sftpLocation()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, location);
+        QCOMPARE(RemoteSession::SFTP_Location(path), location);
+        QCOMPARE(RemoteSession::SFTP_LocationHost(location), location.section(QLatin1Char('/'), 0, 0));
+    }
+
+    void ftpFavoritePath_data()
+    {
+        QTest::addColumn<QString>("p");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("below home") << "/home/user/www" << "/home/user" << "" << "www";
+        QTest::newRow("deeper") << "/home/user/www/img" << "/home/user" << "" << "www/img";
+        QTest::newRow("home itself") << "/home/user" << "/home/user" << "" << "/";
+        QTest::newRow("outside home") << "/var/log" << "/home/user" << "" << "var/log";
+        QTest::newRow("root home") << "/pub" << "" << "" << "pub";
+        QTest::newRow("prefix only at a folder boundary") << "/home/username/www" << "/home/user" << ""
+                                                          << "home/username/www";
+        QTest::newRow("letter case counts") << "/Home/User/www" << "/home/user" << "" << "Home/User/www";
+        QTest::newRow("removed part without slash") << "/home/user/www" << "/home/user" << "site" << "site/www";
+        QTest::newRow("removed part with slash") << "/home/user/www" << "/home/user" << "site/" << "site//www";
+    }
+
+    void ftpFavoritePath()
+    {
+        QFETCH(QString, p);
+        QFETCH(QString, home);
+        QFETCH(QString, removed);
+        QFETCH(QString, saved);
+        QCOMPARE(RemoteSession::FTP_FavoritePath(p, home, removed), saved);
+    }
+
+    void sftpFavoritePath_data()
+    {
+        QTest::addColumn<QString>("p");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("folder") << "H/www/" << "/www/";
+        QTest::newRow("selected folder") << "H/www/img" << "/www/img/";
+        QTest::newRow("root") << "H/" << "//";
+        QTest::newRow("host name inside the path stays") << "H/data/H/x/" << "/data/H/x/";
+    }
+
+    void sftpFavoritePath()
+    {
+        QFETCH(QString, p);
+        QFETCH(QString, saved);
+        QCOMPARE(RemoteSession::SFTP_FavoritePath(p, QStringLiteral("H")), saved);
+    }
+
+    void connectingLineAndSpecFields()
+    {
+        QCOMPARE(RemoteSession::ConnectingLine(QStringLiteral("ftp.example.com"), 21),
+                 QStringLiteral("Connecting to ftp.example.com Port: 21 ...\n"));
+        // An apostrophe in the address goes with the quotes.
+        QCOMPARE(RemoteSession::ConnectingLine(QStringLiteral("o'brien.example"), 2121),
+                 QStringLiteral("Connecting to obrien.example Port: 2121 ...\n"));
+        QVERIFY(RemoteSession::BannerLine().startsWith(QStringLiteral("Quobra ")));
+        QVERIFY(RemoteSession::BannerLine().endsWith(QLatin1Char('\n')));
+
+        const QString spec = QStringLiteral("Site\th\th/var/www/\tsftp://h/var/www/\t3");
+        QCOMPARE(RemoteSession::SpecField(spec, 1), QStringLiteral("Site"));
+        QCOMPARE(RemoteSession::SpecField(spec, 3), QStringLiteral("h/var/www/"));
+        QCOMPARE(RemoteSession::SpecField(spec, 5), QStringLiteral("3"));
+        QCOMPARE(RemoteSession::SpecField(QStringLiteral("a\tb"), 5), QString());
+    }
+
+    void loginErrorKind_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<int>("kind");
+        using K = RemoteSession::LoginError;
+        for (const char* stage : {"LOGIN-AUTH-1", "LOGIN-AUTH-2", "LOGIN-AUTH-3", "LOGIN-1", "LOGIN-2", "login-2"})
+            QTest::newRow(stage) << stage << int(K::Authentication);
+        QTest::newRow("LOGIN-4") << "LOGIN-4" << int(K::InitialFolder);
+        QTest::newRow("LOGIN-FEAT") << "LOGIN-FEAT" << int(K::Other);
+        QTest::newRow("LOGIN-20 is not LOGIN-2") << "LOGIN-20" << int(K::Other);
+    }
+
+    void loginErrorKind()
+    {
+        QFETCH(QString, stage);
+        QFETCH(int, kind);
+        QCOMPARE(int(RemoteSession::LoginErrorKind(stage)), kind);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RemoteSession)
+#include "tst_RemoteSession.moc"
