@@ -28,19 +28,20 @@ FileRow LocalFiles_Row(const QFileInfo& item)
     return row;
 }
 
-LocalFilesModel::LocalFilesModel(QObject* parent)
-    : FileListModelOf(parent)
-{
-}
-
 namespace {
 
+// A row's keys and what it keeps of the item.
 std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
 {
     return {LocalFiles_Row(item), LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified())}};
 }
 
 } // namespace
+
+LocalFilesModel::LocalFilesModel(QObject* parent)
+    : FileListModelOf(parent)
+{
+}
 
 int LocalFilesModel::AppendItems(const QFileInfoList& items)
 {
