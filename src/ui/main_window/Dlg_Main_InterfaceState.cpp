@@ -222,14 +222,18 @@ void Dlg_Main::Interface_ResumeClose()
 void Dlg_Main::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Column widths given as shares of a list's width need the list's real width.
+    // Column widths given as shares of a list's width need the list's real width: a list on a
+    // page not shown yet gets them once its page is shown and laid out.
     if (!m_PendingWidths.isEmpty()) {
         if (centralWidget()->layout())
             centralWidget()->layout()->activate();
         const QHash<QTreeView*, QString> pending = m_PendingWidths;
-        m_PendingWidths.clear();
-        for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+            if (!it.key()->isVisibleTo(this))
+                continue;
+            m_PendingWidths.remove(it.key());
             ApplyColumnWidths(it.key(), it.value());
+        }
     }
 }
 
@@ -283,6 +287,15 @@ bool Dlg_Main::eventFilter(QObject* watched, QEvent* event)
                               static_cast<QWidget*>(LB_History), static_cast<QWidget*>(LB_Files_Local)}) {
             if (watched == list)
                 Interface_SetFocusedControl(list);
+        }
+    } else if (event->type() == QEvent::Show) {
+        // A list whose page shows for the first time gets its widths once that page is laid out.
+        auto* list = qobject_cast<QTreeView*>(watched);
+        if (list && m_PendingWidths.contains(list)) {
+            QTimer::singleShot(0, list, [this, list] {
+                if (m_PendingWidths.contains(list))
+                    ApplyColumnWidths(list, m_PendingWidths.take(list));
+            });
         }
     } else if (event->type() == QEvent::Resize && watched == ST_Status) {
         // The status text is fitted to the label's width: fit it again when that changes.

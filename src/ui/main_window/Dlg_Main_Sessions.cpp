@@ -132,7 +132,7 @@ bool Dlg_Main::SFTP_AskHostKey(const QString& host, quint16 port, const QString&
     const QString where = host + QLatin1Char(':') + QString::number(port);
     QString message = kAlerts::kAlert_UnknownHostKey();
     message.replace(message.indexOf(QLatin1String("%1")), 2, where);
-    const QString details = keyType + QStringLiteral("\nSHA-256: ") + fingerprint;
+    const QString details = keyType + QLatin1Char('\n') + fingerprint;
     return kyToolbox::Interface_ShowAlert(1, where, message, details, GenericMenus::kConnectMenu(),
                                           kStandardButtons::kCancelBtn(), QString(), true, false, nullptr, true)
         == 1;
@@ -380,7 +380,8 @@ void Dlg_Main::SFTP_Connect(qint64 connectionType, const QString& connectSpec)
         return;
     QString location;
     if (connectSpec.trimmed().isEmpty()) {
-        location = RemoteSession::SFTP_Location(account->Address + QLatin1Char('/') + account->InitialPath);
+        location = RemoteSession::SFTP_Location(account->Address + QLatin1Char('/')
+                                                + StringUtils::Trim(account->InitialPath, QStringLiteral("/")));
     } else {
         location = RemoteSession::SFTP_Location(RemoteSession::SpecField(connectSpec, 3).trimmed());
         // The location must be on the account's own host.

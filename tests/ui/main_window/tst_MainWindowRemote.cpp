@@ -1,0 +1,296 @@
+// A user's session in the main window against the real servers: FTP and FTPES (vsftpd, the test
+// server's certificate pinned as a user who accepted it would have it) and SFTP (sshd, the
+// unknown host key accepted in the alert). Through the window's own rows, bar and commands:
+// double-click the account, see the folder exactly as the server's disk holds it, open a
+// folder, Back, Forward, a path tab, disconnect; the connection log file and the log window's
+// Mark; screenshots of the listed folders.
+#include "app/Main.h"
+#include "ui/WindowFixture.h"
+#include "ui/log_update/Dlg_Log.h"
+#include "ui/log_update/Toolbar_Log.h"
+#include "ui/main_window/ListTexts.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/navbar/cNavBarState.h"
+#include "util/cListBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+const QString kOwnFolder = QStringLiteral("quobra-window-%1").arg(QCoreApplication::applicationPid());
+
+QString FixtureRoot(const QString& fixture)
+{
+    return QFileInfo(ServerValue(fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
+}
+
+QString OwnFolder(const QString& fixture)
+{
+    return FixtureRoot(fixture) + QLatin1Char('/') + kOwnFolder;
+}
+
+bool Write(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A folder of the test's own on the server's disk: names with blanks and UTF-8, an empty file,
+// sizes in every unit, a hidden file and folders to walk into.
+bool MakeOwnFolder(const QString& fixture)
+{
+    const QString base = OwnFolder(fixture);
+    QDir().mkpath(base + QStringLiteral("/folder/sub"));
+    QDir().mkpath(base + QStringLiteral("/second folder"));
+    return Write(base + QStringLiteral("/readme.txt"), "Window test folder.\n")
+        && Write(base + QStringLiteral("/name with spaces.txt"), "spaces\n")
+        && Write(base + QStringLiteral("/Grüße ✓.txt"), "utf-8\n") && Write(base + QStringLiteral("/empty.txt"), {})
+        && Write(base + QStringLiteral("/kilo.bin"), QByteArray(1600, 'k'))
+        && Write(base + QStringLiteral("/mega.bin"), QByteArray(1500000, 'm'))
+        && Write(base + QStringLiteral("/.hidden"), "hidden\n")
+        && Write(base + QStringLiteral("/folder/nested.txt"), "nested\n")
+        && Write(base + QStringLiteral("/folder/sub/deeper.txt"), "deeper\n");
+}
+
+// What the server's disk holds in a folder: name and size of each file, -1 for a folder; the
+// hidden ones left out as the window hides them.
+QMap<QString, qint64> DiskEntries(const QString& folder)
+{
+    QMap<QString, qint64> entries;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        entries.insert(info.fileName(), info.isDir() ? -1 : info.size());
+    return entries;
+}
+
+// The same as the window's rows show it: each row's entry, with its size.
+QMap<QString, qint64> RowEntries(const Dlg_Main* window)
+{
+    QMap<QString, qint64> entries;
+    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row) {
+        const FTP_DirectoryItemPtr item = window->File_ItemAt(row);
+        entries.insert(item->Name, item->Folder ? -1 : qint64(item->Size));
+    }
+    return entries;
+}
+
+QStringList RowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
+        names << window->LB_Files->model()->index(row, 0).data().toString();
+    return names;
+}
+
+int RowOf(const Dlg_Main* window, const QString& name)
+{
+    return RowNames(window).indexOf(name);
+}
+
+// The account's stored last connection, from the Accounts file on disk.
+QString StoredLastConnection(const QString& name)
+{
+    for (const QString& line : AccountsFile::Lines(ReadFile(AccountsPath()))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.value(0) == name)
+            return fields.value(10);
+    }
+    return QString();
+}
+
+void ClickAt(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void DoubleClickRow(Dlg_Main* window, int row)
+{
+    cListBox* list = window->LB_Files;
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    ClickAt(list->viewport(), at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The middle of a drawn tab, or of the back and forward buttons, as the user clicks them.
+QPoint TabPoint(const cNavBar* bar, qint64 row)
+{
+    const cNavBarState& s = bar->State();
+    return QPoint(int((s.RangeValue(row, cNavBarState::kRangeStart) + s.RangeValue(row, cNavBarState::kRangeStop)) / 2), 18);
+}
+
+} // namespace
+
+class tst_MainWindowRemote : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp")}) {
+            if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+            QVERIFY(MakeOwnFolder(fixture));
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp")})
+            QDir(OwnFolder(fixture)).removeRecursively();
+        CloseEverything();
+    }
+
+    void browse_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<qint64>("protocol");
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("FTP") << "vsftpd_ftps" << qint64(0) << "remote_ftp_folder";
+        QTest::newRow("FTPES, pinned certificate") << "vsftpd_ftpes" << qint64(1) << "remote_ftpes_folder";
+        QTest::newRow("SFTP, new host key") << "sshd_sftp" << qint64(3) << "remote_sftp_folder";
+    }
+
+    void browse()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, protocol);
+        QFETCH(QString, screenshot);
+        const bool sftp = protocol == 3;
+        const QString name = QStringLiteral("Fixture %1").arg(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+        // FTP accounts name their start folder from the login folder; SFTP ones from the root.
+        const QString own = OwnFolder(fixture);
+        const QString initial = sftp ? own : kOwnFolder;
+
+        LaunchSetup setup;
+        setup.Accounts = {FixtureAccount(fixture, name, protocol, initial)};
+        if (protocol == 1)
+            setup.TrustedFixtures = {fixture};
+        StartApplication(setup);
+        // The unknown host key is accepted; nothing else may ask.
+        Alerts().Answers = {1};
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString storedBefore = StoredLastConnection(name);
+        QCOMPARE(storedBefore, QStringLiteral("2020-01-02 03:04:05"));
+
+        // A roomier window than the smallest one, as a user would have it.
+        window->resize(1400, 820);
+        window->Splitter_SetLeft(760);
+        QVERIFY(DoubleClickServer(window, name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->LB_Files->model()->rowCount() > 0; }, 60000),
+                 qPrintable(window->StatusText()));
+        if (sftp) {
+            QCOMPARE(Alerts().Shown.size(), 1);
+            const kyToolbox::AlertRequest& question = Alerts().Shown.first();
+            QCOMPARE(question.Title, QStringLiteral("127.0.0.1:") + ServerValue(fixture, QStringLiteral("PORT")));
+            QVERIFY(question.Explanation.contains(QStringLiteral("ssh-ed25519")));
+            QVERIFY(question.Explanation.contains(ServerValue(fixture, QStringLiteral("HOST_KEY_SHA256"))));
+            QCOMPARE(question.ActionCaption, QStringLiteral("Connect"));
+            QVERIFY(question.ShowCancel);
+        } else {
+            QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
+        }
+
+        // The remote page with the account's title, the connection shown, exactly the folder.
+        QCOMPARE(window->PagePanel1->currentIndex(), 2);
+        QCOMPARE(window->windowTitle(), name);
+        QVERIFY(window->Status_Plugged);
+        QCOMPARE(window->CurrentPath, sftp ? QString(QStringLiteral("127.0.0.1") + own + QLatin1Char('/')) : own);
+        QCOMPARE(RowEntries(window), DiskEntries(own));
+        QCOMPARE(window->ST_Items->text(), QStringLiteral("%1 items").arg(DiskEntries(own).size()));
+        const int mega = RowOf(window, QStringLiteral("mega.bin"));
+        QCOMPARE(window->LB_Files->model()->index(mega, 2).data().toString(), QStringLiteral("1.43 MB"));
+        QCOMPARE(window->LB_Files->model()->index(RowOf(window, QStringLiteral("folder")), 2).data().toString(),
+                 QStringLiteral("--"));
+        // Sorted by name.
+        QStringList sorted = RowNames(window);
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(RowNames(window), sorted);
+        window->LB_Files->selectionModel()->clearSelection();
+        QVERIFY(SaveScreenshot(window, screenshot));
+
+        // Into a folder by double-click.
+        DoubleClickRow(window, RowOf(window, QStringLiteral("folder")));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own + QStringLiteral("/folder")); }, 60000));
+        QCOMPARE(window->CurrentPath, sftp ? QString(QStringLiteral("127.0.0.1") + own + QStringLiteral("/folder/"))
+                                           : QString(own + QStringLiteral("/folder")));
+        cNavBar* bar = window->NavBar;
+        QVERIFY(bar->BackButtonEnabled());
+        QVERIFY(!bar->ForwardButtonEnabled());
+        QCOMPARE(bar->State().Tab.last().value(cNavBarState::kLabel), QStringLiteral("folder"));
+
+        // Back and Forward with the bar's buttons.
+        ClickAt(bar, QPoint(int(bar->State().Status_NavButtons_Start + 10), 18));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own); }, 60000));
+        QVERIFY(!bar->BackButtonEnabled());
+        QVERIFY(bar->ForwardButtonEnabled());
+        ClickAt(bar, QPoint(int(bar->State().Status_NavButtons_Mid + 10), 18));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own + QStringLiteral("/folder")); }, 60000));
+
+        // A path tab: the test's own folder, one level up. Where the half is too narrow for
+        // every tab, the leading ones share one tab whose menu offers them.
+        const qint64 parentTab = bar->State().Tab.size() - 2;
+        QVERIFY(bar->State().RowDrawn(parentTab));
+        QCOMPARE(bar->State().Tab.at(int(parentTab)).value(cNavBarState::kLabel), kOwnFolder);
+        int menus = 0;
+        bar->SetHiddenTabsChooser([&menus](const QList<cNavBar::HiddenTab>& entries, const QPoint&, QWidget*) {
+            ++menus;
+            for (int i = 0; i < entries.size(); ++i) {
+                if (entries.at(i).Label == kOwnFolder)
+                    return i;
+            }
+            return -1;
+        });
+        ClickAt(bar, TabPoint(bar, parentTab));
+        QVERIFY(menus <= 1);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own); }, 60000));
+
+        // The session's log file: every line stamped, the password nowhere, readable by its owner only.
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        log->ToolbarLog_Pressed(log->ToolbarLog->MarkButton);
+        log->show();
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+        QVERIFY(SaveScreenshot(log, screenshot + QStringLiteral("_log")));
+        log->hide();
+        const QString logPath = window->ConnectionLogFile;
+        QVERIFY(QFileInfo::exists(logPath));
+        const QString logText = QString::fromUtf8(ReadFile(logPath));
+        QVERIFY(!logText.contains(ServerValue(fixture, QStringLiteral("PASSWORD"))));
+        if (!sftp)
+            QVERIFY(logText.contains(QStringLiteral("> PASS ***********\n")));
+        QVERIFY(logText.contains(QStringLiteral("readme.txt\n")));
+        QVERIFY(logText.endsWith(QString(72, QLatin1Char('-')) + QStringLiteral("[01]\n")));
+        QCOMPARE(QFile::permissions(logPath) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                                | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+
+        // Disconnect: the server list again, and the account's last connection renewed on disk.
+        window->Server_Disconnect(true);
+        QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
+        QTest::qWait(300);
+        QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(!window->Status_Plugged);
+        QCOMPARE(window->LB_Files->model()->rowCount(), 0);
+        const QString storedAfter = StoredLastConnection(name);
+        QVERIFY(storedAfter != storedBefore);
+        QVERIFY(storedAfter.startsWith(Date::Now().SQLDateTime().left(10)));
+        QCOMPARE(Alerts().Shown.size(), sftp ? 1 : 0);
+    }
+};
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowRemote)
+#include "tst_MainWindowRemote.moc"
