@@ -406,7 +406,9 @@ QWidget* Dlg_Main::CreateSettingsPage()
     LB_Paths = new cPathListBox(box);
     LB_Paths->setObjectName(QStringLiteral("LB_Paths"));
     LB_Paths->setFocusPolicy(Qt::StrongFocus);
-    LB_Paths->setMinimumHeight(44);
+    // However short the window, two folders show without scrolling.
+    LB_Paths->setMinimumHeight(LB_Paths->header()->sizeHint().height() + 2 * cPathListBox::kRowHeight
+                               + 2 * LB_Paths->frameWidth());
     LB_Paths->header()->setSectionResizeMode(QHeaderView::Fixed);
     LB_Paths->header()->setSortIndicatorShown(false);
     StaticText6 = MakeLabel(box, QStringLiteral("StaticText6"), GenericLabels::kWebURLLabel(), Qt::AlignRight);

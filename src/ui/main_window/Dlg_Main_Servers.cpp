@@ -187,6 +187,11 @@ void Dlg_Main::Server_BindControls()
     // A TAB or line end would split the account's line in the Accounts file: refused as typed.
     for (QLineEdit* field : {ED_Name, ED_Site, ED_Port, ED_User, ED_Password, ED_BaseURL})
         field->setValidator(OneLine::NewValidator(field));
+
+    // The pop-ups' first rows were selected before anything listened: a fresh page shows the
+    // FTP and Password states.
+    PM_Protocol_SelectionChanged(PM_Protocol);
+    PM_Login_SelectionChanged(PM_Login);
 }
 
 void Dlg_Main::Server_LoadList()
