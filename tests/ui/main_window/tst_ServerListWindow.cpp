@@ -5,6 +5,7 @@
 
 #include "app/AccountList.h"
 #include "app/AccountsFile.h"
+#include "ftp/cTransferProgressData.h"
 #include "ui/controls/OnOffSwitch.h"
 #include "ui/dialogs/cPathListBox.h"
 #include "ui/main_window/ServerListDelegate.h"
@@ -184,6 +185,7 @@ private Q_SLOTS:
     void pathPopUp();
     void pathPopUpAddsAFolder();
     void accountTheWindowActsOn();
+    void pressesTheListTakes();
     void twoWindowsShareOneList();
     void screenshots();
 };
@@ -1029,6 +1031,58 @@ void tst_ServerListWindow::accountTheWindowActsOn()
         window->ED_Port->setText(text);
         QCOMPARE(window->FTP_GetServer()->Port, port);
     }
+}
+
+void tst_ServerListWindow::pressesTheListTakes()
+{
+    StartWithAccounts({Account("Alpha"), Account("Beta")});
+    Dlg_Main* window = Shown();
+    QWidget* viewport = window->LB_Servers->viewport();
+    auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const ServerRowStopButton& stop = window->Server_Delegate()->StopButton;
+    using Look = ServerListDelegate::StopButtonLook;
+
+    // A press takes the focus for the list; a contextual one does not change the selection.
+    window->Interface_SetFocusedControl(window->LB_Files_Local);
+    Select(window, 0);
+    QTest::mouseClick(viewport, Qt::RightButton, {}, Cell(window, 1, 0, 40));
+    QCOMPARE(window->FocusedControl.data(), window->LB_Servers);
+    QCOMPARE(window->Server_SelectedRow(), 0);
+
+    // The stop button's zone at the right end of the last column takes presses on any row.
+    const int zone = ServerListDelegate::StopButtonZoneStart(viewport->width());
+    const QPoint onButton(zone + 3, Cell(window, 1, 2, 0).y());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, onButton);
+    QCOMPARE(window->Server_SelectedRow(), 0);
+
+    // A background upload in Beta's row: the button rolls over, presses and stops the upload.
+    auto record = std::make_shared<cTransferProgressData>();
+    record->SetStatusString(QStringLiteral("Uploading 'a.txt'..."));
+    record->SetProgress(37);
+    window->Server_Model()->SetProgress(QStringLiteral("ID-Beta"), record);
+    QVERIFY(window->Server_UploadInProgress());
+    move(onButton);
+    QCOMPARE(ServerListDelegate::LookOf(stop, "ID-Beta"), Look::Rollover);
+    QCOMPARE(ServerListDelegate::LookOf(stop, "ID-Alpha"), Look::Normal);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onButton);
+    QCOMPARE(ServerListDelegate::LookOf(stop, "ID-Beta"), Look::Pressed);
+    // Released outside the last column: nothing stops.
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Cell(window, 1, 0, 40));
+    QCOMPARE(record->GetStatusString(), QStringLiteral("Uploading 'a.txt'..."));
+    QVERIFY(ServerListDelegate::LookOf(stop, "ID-Beta") != Look::Pressed);
+    // Released anywhere in the pressed row's last column: stopped.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, Cell(window, 1, 2, 5));
+    QCOMPARE(record->GetStatusString(), QStringLiteral("Cancelling the file transfer..."));
+    QCOMPARE(window->Server_SelectedRow(), 0);
+    // Away from the zone the button is normal again.
+    move(Cell(window, 1, 2, 5));
+    QCOMPARE(ServerListDelegate::LookOf(stop, "ID-Beta"), Look::Normal);
+    window->Server_Model()->RemoveProgress(QStringLiteral("ID-Beta"));
+    QVERIFY(!window->Server_UploadInProgress());
 }
 
 void tst_ServerListWindow::twoWindowsShareOneList()
