@@ -15,6 +15,27 @@ FTP_ServerPtr Sample()
                                         false, 0, "20230405060708ABCDEFGHIJ");
 }
 
+// The stored values of an account, by name.
+QHash<QString, QString> Fields(const FTP_Server& a)
+{
+    return {
+        {"Name", a.Name},
+        {"Address", a.Address},
+        {"Port", QString::number(a.Port)},
+        {"Paths", a.Paths.join('|')},
+        {"InitialPath", a.InitialPath},
+        {"Passive", QString::number(a.TransferMode)},
+        {"User", a.UserID},
+        {"Password", a.Password},
+        {"Protocol", QString::number(a.Protocol)},
+        {"Security", QString::number(a.SelectedSecurity)},
+        {"BaseURL", a.BaseURL},
+        {"Hidden", QString::number(a.HiddenFilesVisible)},
+        {"Stay", QString::number(a.StayConnected)},
+        {"Login", QString::number(a.LoginUsing)},
+    };
+}
+
 } // namespace
 
 class tst_ServerSettings : public QObject
@@ -139,40 +160,10 @@ void tst_ServerSettings::savedEdit()
 
     const FTP_ServerPtr saved = ServerSettings::MergeEdit(*base, *page, *current,
                                                           picked ? std::optional<QString>("/a") : std::nullopt);
-    QHash<QString, QString> want {
-        {"Name", original->Name},
-        {"Address", original->Address},
-        {"Port", QString::number(original->Port)},
-        {"Paths", original->Paths.join('|')},
-        {"InitialPath", original->InitialPath},
-        {"Passive", QString::number(original->TransferMode)},
-        {"User", original->UserID},
-        {"Password", original->Password},
-        {"Protocol", QString::number(original->Protocol)},
-        {"Security", QString::number(original->SelectedSecurity)},
-        {"BaseURL", original->BaseURL},
-        {"Hidden", QString::number(original->HiddenFilesVisible)},
-        {"Stay", QString::number(original->StayConnected)},
-        {"Login", QString::number(original->LoginUsing)},
-    };
+    QHash<QString, QString> want = Fields(*original);
     for (const QString& pair : expected)
         want[pair.section('=', 0, 0)] = pair.section('=', 1);
-    const QHash<QString, QString> got {
-        {"Name", saved->Name},
-        {"Address", saved->Address},
-        {"Port", QString::number(saved->Port)},
-        {"Paths", saved->Paths.join('|')},
-        {"InitialPath", saved->InitialPath},
-        {"Passive", QString::number(saved->TransferMode)},
-        {"User", saved->UserID},
-        {"Password", saved->Password},
-        {"Protocol", QString::number(saved->Protocol)},
-        {"Security", QString::number(saved->SelectedSecurity)},
-        {"BaseURL", saved->BaseURL},
-        {"Hidden", QString::number(saved->HiddenFilesVisible)},
-        {"Stay", QString::number(saved->StayConnected)},
-        {"Login", QString::number(saved->LoginUsing)},
-    };
+    const QHash<QString, QString> got = Fields(*saved);
     for (auto it = want.cbegin(); it != want.cend(); ++it)
         QCOMPARE(got.value(it.key()), it.value());
     // The account keeps its identity and its last connection, in a date object of its own.
