@@ -1,36 +1,49 @@
-// Listing throughput against a loopback vsftpd: the engine lists a folder of 100,000 entries,
-// from "LIST -al" sent to DirectoryListComplete, and curl lists the same folder in the same run
-// (its time from the moment its transfer is about to begin to the end). Plain FTP and FTPES.
-// Target: at most 1.5 times curl's time. Peak memory growth of the engine's run is shown too:
-// with the entries dropped by the handler it stays well below the size of the listing text.
+// Listings of a folder of 100,000 entries against loopback servers, the engine against curl:
+// plain FTP and FTPES against vsftpd, SFTP against sshd. Each run on either side is a fresh
+// process that connects, logs in, lists the folder and exits; the two sides run in turn, and the
+// report gives the median of the per-pair time ratios with their range and each side's own peak
+// resident memory. Targets: FTP and FTPES within 1.5x curl's time; SFTP within 1.1x, its peak
+// memory under three times the size of the listing.
 //
-// usage: bench_ftp_listing [entries] [runs]   (root: it starts its own vsftpd instances with
-// the test-server script, in bench-servers/ of the build folder, and stops them at the end)
+// usage: bench_ftp_listing [entries] [pairs] [ftp|ftpes|sftp ...]   (root: it starts its own
+// servers with the test-server script, in bench-servers/ of the build folder, and stops them)
+#include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
+#include "model/FTP_Server.h"
+#include "sftp/SFTP_InterfaceHandler.h"
+#include "sftp/SFTP_SendCommand.h"
+#include "sftp/SFTP_Socket.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
-#include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
+#include "BenchProcess.h"
 #include "BenchServers.h"
 
 using namespace quobra;
-using bench::HeapInUse;
-using bench::PeakRssKb;
 
 namespace {
 
 const bench::BenchServers kServers(QStringLiteral("bench-servers"));
 const QString kFolder = QStringLiteral("bench-100k");
+// A run that takes longer than this has failed.
+constexpr int kRunLimitMs = 300000;
+
+QString FixtureFor(const QString& protocol)
+{
+    if (protocol == QLatin1String("ftpes"))
+        return QStringLiteral("vsftpd_ftpes");
+    if (protocol == QLatin1String("sftp"))
+        return QStringLiteral("sshd_sftp");
+    return QStringLiteral("vsftpd_ftps");
+}
 
 void MakeFolder(const QString& root, int entries)
 {
@@ -46,178 +59,205 @@ void MakeFolder(const QString& root, int entries)
     }
 }
 
-// Peak resident memory right before the first listing of the big folder (after the login).
-qint64 gPeakBeforeListing = 0;
-// Heap in use: at the start of a listing, and the most seen while entries arrive.
-qint64 gHeapAtStart = 0;
-qint64 gHeapGrowth = 0;
+// ---- The engine's side: one process, one listing
 
-// One logged-in connection that lists the big folder on request; the login is not timed.
-class EngineSession
+int EngineFtp(const QHash<QString, QString>& env, bool tls, int entries)
 {
-public:
-    EngineSession(const QHash<QString, QString>& env, qint64 protocol)
-        : Folder(env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder)
-    {
-        Handler.DirectoryListInitiated = [this] {
-            gHeapAtStart = HeapInUse();
-            Timer.start();
-        };
-        Handler.DirectoryListItem = [this](const FTP_DirectoryItemPtr&) {
-            if (++Entries % 500 == 0)
-                gHeapGrowth = std::max(gHeapGrowth, HeapInUse() - gHeapAtStart);
-        };
-        Handler.DataTransferResponse = [this](const QString& line) { Logged += line.size(); };
-        Handler.DirectoryListComplete = [this] {
-            Seconds = Timer.nsecsElapsed() / 1e9;
-            Complete = true;
-        };
-        Handler.SocketError = [](qint64 code) { std::fprintf(stderr, "socket error %lld\n", code); };
-        auto account = std::make_shared<FTP_Server>(
-            QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-            QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
-            protocol, qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(0), QString());
-        Socket = std::make_unique<FTP_CommandSocket>(&Handler, account, -1);
-        Socket->Connect();
-        Ready = Wait();
-        gPeakBeforeListing = PeakRssKb();
+    if (tls) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
+        QSslConfiguration::setDefaultConfiguration(config);
     }
+    FTP_InterfaceHandler handler;
+    qint64 listed = 0;
+    int status = 1;
+    handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr&) { ++listed; };
+    handler.DirectoryListComplete = [&] {
+        status = listed == entries ? 0 : 1;
+        QCoreApplication::quit();
+    };
+    handler.SocketError = [](qint64 code) {
+        std::fprintf(stderr, "socket error %lld\n", code);
+        QCoreApplication::exit(1);
+    };
+    handler.CommandError = [](qint64 code, const QString& text) {
+        std::fprintf(stderr, "command error %lld: %s\n", code, qPrintable(text));
+        QCoreApplication::exit(1);
+    };
+    handler.ServiceLoginError = [](const QString& text, const QString&, const QString&) {
+        std::fprintf(stderr, "login error: %s\n", qPrintable(text));
+        QCoreApplication::exit(1);
+    };
+    // The account opens the big folder first, as curl's URL does.
+    auto account = std::make_shared<FTP_Server>(
+        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
+        QString(), env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder, true,
+        env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
+        tls ? FTP_Server::ProtocolFTPES : FTP_Server::ProtocolFTP, qint64(99), QString(),
+        std::make_shared<Date>(Date::Now()), false, false, qint64(0), QString());
+    FTP_CommandSocket socket(&handler, account, -1);
+    socket.Connect();
+    QTimer::singleShot(kRunLimitMs, [] { QCoreApplication::exit(2); });
+    const int loop = QCoreApplication::exec();
+    if (listed != entries)
+        std::fprintf(stderr, "engine listed %lld of %d entries\n", listed, entries);
+    return loop != 0 ? loop : status;
+}
 
-    // Seconds from "LIST -al" to DirectoryListComplete, or -1; entries counted in *entries.
-    double List(qint64* entries)
-    {
-        Complete = false;
-        Entries = 0;
-        Socket->ChangeDirectory(Folder);
-        const bool ok = Wait();
-        *entries = Entries;
-        return ok ? Seconds : -1;
+int EngineSftp(const QHash<QString, QString>& env, int entries)
+{
+    // The fixture's host key, as a window that has accepted it before holds it.
+    App().Prefs_CreateFolders();
+    const QString knownHosts = App().GetFolderItem_KnownHosts();
+    if (!QFile::exists(knownHosts))
+        QFile::copy(env.value(QStringLiteral("KNOWN_HOSTS")), knownHosts);
+
+    auto handler = std::make_shared<SFTP_InterfaceHandler>();
+    qint64 lines = 0;
+    bool complete = false;
+    handler->DirectoryListItem = [&](const QString&) { ++lines; };
+    handler->DirectoryListComplete = [&] {
+        complete = true;
+        QCoreApplication::quit();
+    };
+    handler->CommandError = [](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        QCoreApplication::quit();
+    };
+    // The request as the window prepares it.
+    auto socket = std::make_shared<SFTP_Socket>();
+    socket->CurrentPath = env.value(QStringLiteral("HOST")) + env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/')
+        + kFolder + QLatin1Char('/');
+    socket->OptionPort = env.value(QStringLiteral("PORT")).toLongLong();
+    socket->OptionURL = SFTP_Socket::URLFor(socket->CurrentPath, socket->OptionPort);
+    socket->OptionUsername = env.value(QStringLiteral("USER"));
+    socket->OptionPassword = env.value(QStringLiteral("PASSWORD"));
+    socket->CollectDebugMessages = true;
+    socket->CollectOutputData = true;
+    socket->OptionVerbose = true;
+    socket->OptionDirListOnly = false;
+    auto account = std::make_shared<FTP_Server>();
+    account->Name = QStringLiteral("bench");
+    std::make_shared<SFTP_SendCommand>(socket, account, handler)->Start();
+
+    QTimer::singleShot(kRunLimitMs, [] { QCoreApplication::exit(2); });
+    const int loop = QCoreApplication::exec();
+    // The worker hands over its last message and ends.
+    while (loop == 0 && SFTP_SendCommand::RunningCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The folder's own "." and ".." come with its entries.
+    const bool all = lines >= entries && lines <= entries + 2;
+    if (!all)
+        std::fprintf(stderr, "engine delivered %lld lines for %d entries\n", lines, entries);
+    return loop != 0 ? loop : (complete && all ? 0 : 1);
+}
+
+// ---- curl's side
+
+QStringList CurlArgs(const QString& protocol, const QHash<QString, QString>& env)
+{
+    QStringList args{QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("--user"),
+                     env.value(QStringLiteral("USER")) + QLatin1Char(':') + env.value(QStringLiteral("PASSWORD"))};
+    const QString hostPort = env.value(QStringLiteral("HOST")) + QLatin1Char(':') + env.value(QStringLiteral("PORT"));
+    const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
+    if (protocol == QLatin1String("sftp")) {
+        // The host key is checked against ~/.ssh/known_hosts.
+        args << QStringLiteral("sftp://%1%2/%3/").arg(hostPort, root, kFolder);
+        return args;
     }
+    if (protocol == QLatin1String("ftpes"))
+        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << env.value(QStringLiteral("CA_CERT"));
+    args << QStringLiteral("ftp://%1/%2/%3/").arg(hostPort, QStringLiteral("%2F") + root.mid(1), kFolder);
+    return args;
+}
 
-    bool Ready = false;
-
-private:
-    bool Wait()
-    {
-        QElapsedTimer limit;
-        limit.start();
-        while (!Complete && limit.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return Complete;
-    }
-
-    QString Folder;
-    FTP_InterfaceHandler Handler;
-    std::unique_ptr<FTP_CommandSocket> Socket;
-    QElapsedTimer Timer;
-    bool Complete = false;
-    double Seconds = -1;
-    qint64 Entries = 0;
-    qint64 Logged = 0;
-};
-
-double CurlListing(const QHash<QString, QString>& env, bool tls, qint64* bytes)
+// The listing's size in bytes, as curl receives it; -1 when curl fails.
+qint64 ListingBytes(const QString& protocol, const QHash<QString, QString>& env, const QStringList& childEnv)
 {
     QProcess curl;
-    QStringList args = {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                        QStringLiteral("%{time_pretransfer} %{time_total} %{size_download}"),
-                        QStringLiteral("--user"),
-                        env.value(QStringLiteral("USER")) + QLatin1Char(':') + env.value(QStringLiteral("PASSWORD"))};
-    if (tls)
-        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << env.value(QStringLiteral("CA_CERT"));
-    args << QStringLiteral("ftp://%1:%2/%3/%4/")
-                .arg(env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")),
-                     QStringLiteral("%2F") + QString(env.value(QStringLiteral("LOCAL_ROOT"))).mid(1), kFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : childEnv)
+        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    curl.setProcessEnvironment(environment);
+    QStringList args = CurlArgs(protocol, env);
+    args.removeAt(args.indexOf(QStringLiteral("-o")) + 1);
+    args.removeOne(QStringLiteral("-o"));
     curl.start(QStringLiteral("curl"), args);
-    if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+    if (!curl.waitForFinished(kRunLimitMs) || curl.exitCode() != 0) {
+        std::fprintf(stderr, "%s", curl.readAllStandardError().constData());
         return -1;
-    const QStringList parts = QString::fromUtf8(curl.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (parts.size() < 3)
-        return -1;
-    *bytes = parts[2].toLongLong();
-    return parts[1].toDouble() - parts[0].toDouble();
+    }
+    return curl.readAllStandardOutput().size();
 }
 
-double Median(QList<double> values)
+int Compare(const QString& protocol, int entries, int pairs)
 {
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-} // namespace
-
-int RunOne(const QString& fixture, qint64 protocol, bool tls, int entries, int runs)
-{
+    const QString fixture = FixtureFor(protocol);
     if (!kServers.Run(QStringLiteral("start"), fixture)) {
         std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
         return 1;
     }
     const QHash<QString, QString> env = kServers.Env(fixture);
     MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
-    if (tls) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-        QSslConfiguration::setDefaultConfiguration(config);
-    }
 
-    // Turn about, so both see the same load on the machine.
-    QList<double> curlTimes;
-    QList<double> engineTimes;
-    qint64 listingBytes = 0;
-    bool allEntries = true;
-    {
-        EngineSession engine(env, protocol);
-        for (int i = 0; i < runs && engine.Ready; ++i) {
-            curlTimes << CurlListing(env, tls, &listingBytes);
-            qint64 listed = 0;
-            engineTimes << engine.List(&listed);
-            allEntries = allEntries && listed == entries;
-        }
-        allEntries = allEntries && engine.Ready && engineTimes.size() == runs;
-    }
-    const qint64 peakGrowth = PeakRssKb() - gPeakBeforeListing;
+    // Both sides get the same fresh home and settings folders.
+    const QString home = QStringLiteral(QUOBRA_BINARY_DIR "/bench-servers/client-home-") + protocol;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + QStringLiteral("/.ssh"));
+    QDir().mkpath(home + QStringLiteral("/config"));
+    if (protocol == QLatin1String("sftp"))
+        QFile::copy(env.value(QStringLiteral("KNOWN_HOSTS")), home + QStringLiteral("/.ssh/known_hosts"));
+    const QStringList childEnv{QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                               QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data")};
+
+    // One untimed run of each side: the size of the listing, and both sides' caches warm.
+    const qint64 bytes = ListingBytes(protocol, env, childEnv);
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList engineArgs{QStringLiteral("--engine"), protocol, QString::number(entries)};
+    const bool warm = bench::RunChild(self, engineArgs, childEnv).ExitCode == 0;
+
+    bench::Comparison result;
+    if (bytes > 0 && warm)
+        result = bench::RunPairs(pairs, QStringLiteral("engine"), self, engineArgs, QStringLiteral("curl"),
+                                 QStringLiteral("curl"), CurlArgs(protocol, env), childEnv);
     kServers.Run(QStringLiteral("stop"), fixture);
 
-    const double c = Median(curlTimes);
-    const double e = Median(engineTimes);
-    std::printf("%s, %d entries (%lld bytes of listing text), median of %d runs:\n", tls ? "FTPES" : "FTP", entries,
-                listingBytes, runs);
-    const double cMin = *std::min_element(curlTimes.begin(), curlTimes.end());
-    const double eMin = *std::min_element(engineTimes.begin(), engineTimes.end());
-    std::printf("  curl    %.3f s (best %.3f)\n  engine  %.3f s (best %.3f)   ratio %.2f, best to best %.2f (target <= 1.50)%s\n",
-                c, cMin, e, eMin, c > 0 ? e / c : 0.0, cMin > 0 ? eMin / cMin : 0.0,
-                allEntries ? "" : "   [ENTRIES MISSING]");
-    QStringList each;
-    for (int i = 0; i < curlTimes.size() && i < engineTimes.size(); ++i)
-        each << QStringLiteral("%1/%2").arg(curlTimes[i], 0, 'f', 3).arg(engineTimes[i], 0, 'f', 3);
-    std::printf("  each run (curl/engine): %s\n", qPrintable(each.join(QLatin1Char(' '))));
-    std::printf("  engine while listing: heap growth at most %lld KiB, peak resident growth %lld KiB\n",
-                gHeapGrowth / 1024, peakGrowth);
+    std::printf("%s listing, %d entries, %lld bytes of listing text:\n", qPrintable(protocol.toUpper()), entries, bytes);
+    if (bytes <= 0 || !warm) {
+        std::printf("  [NOT MEASURED: the %s run failed]\n", bytes <= 0 ? "curl" : "engine");
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("%s", qPrintable(result.Report(bytes)));
     std::fflush(stdout);
-    return !allEntries || c <= 0 || e <= 0 ? 1 : 0;
+    return result.AllOk ? 0 : 1;
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+
+    // A run of the engine's side: bench_ftp_listing --engine <protocol> <entries>
+    if (args.size() == 4 && args[1] == QLatin1String("--engine")) {
+        const QString protocol = args[2];
+        const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
+        const int entries = args[3].toInt();
+        if (protocol == QLatin1String("sftp"))
+            return EngineSftp(env, entries);
+        return EngineFtp(env, protocol == QLatin1String("ftpes"), entries);
+    }
+
     const int entries = args.size() > 1 ? args[1].toInt() : 100000;
-    const int runs = args.size() > 2 ? args[2].toInt() : 5;
-    if (args.size() > 3) {
-        const bool tls = args[3] == QStringLiteral("ftpes");
-        return RunOne(tls ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps"), tls ? 1 : 0, tls, entries,
-                      runs);
-    }
-    // Each protocol in a process of its own, so one's peak memory does not hide the other's.
+    const int pairs = std::max(5, args.size() > 2 ? args[2].toInt() : 7);
+    QStringList protocols = args.mid(3);
+    if (protocols.isEmpty())
+        protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes"), QStringLiteral("sftp")};
     int status = 0;
-    for (const QString& protocol : {QStringLiteral("ftp"), QStringLiteral("ftpes")}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(), {QString::number(entries), QString::number(runs), protocol});
-        child.waitForFinished(-1);
-        status |= child.exitCode();
-    }
+    for (const QString& protocol : protocols)
+        status |= Compare(protocol, entries, pairs);
     return status;
 }

@@ -20,29 +20,51 @@ const QString kCallbackLocation = QStringLiteral("[SFTP_SendCommand] InterfaceHa
 
 const QChar kTab = QLatin1Char('\t');
 
-// Calls line for every piece of text between line ends (CR LF, CR or LF) that is not blank.
-template <typename Body>
-void ForEachListingLine(QStringView text, Body&& line)
+bool IsLineEnd(char c)
 {
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const QStringView piece = text.sliced(start, end - start);
-        if (!piece.trimmed().isEmpty())
-            line(piece);
-    };
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        take(i);
-        if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        take(size);
+    return c == '\r' || c == '\n';
 }
+
+// Cuts a listing that arrives in pieces into its lines, at CR LF, CR or LF, and hands each line
+// that is not blank to a function, decoded on its own. A line cut between two pieces waits in
+// partial for the rest.
+class ListingLineReader
+{
+public:
+    explicit ListingLineReader(QByteArray& partial) : Partial(partial) {}
+
+    template <typename Body>
+    void Feed(QByteArrayView data, Body&& line)
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            if (!IsLineEnd(data[i]))
+                continue;
+            if (Partial.isEmpty()) {
+                Take(data.sliced(start, i - start), line);
+            } else {
+                Partial.append(data.sliced(start, i - start));
+                Take(Partial, line);
+                Partial.clear();
+            }
+            start = i + 1;
+        }
+        Partial.append(data.sliced(start));
+    }
+
+private:
+    template <typename Body>
+    static void Take(QByteArrayView bytes, Body& line)
+    {
+        if (bytes.isEmpty())
+            return;
+        QString text = SFTP_SendCommand::DecodeText(bytes);
+        if (!QStringView(text).trimmed().isEmpty())
+            line(std::move(text));
+    }
+
+    QByteArray& Partial;
+};
 
 } // namespace
 
@@ -141,31 +163,49 @@ void SFTP_SendCommand::RunBody()
         throw NilObjectException(QStringLiteral("SFTPServer"));
     const SFTP_Socket& request = *Request;
 
-    SFTP_Socket::Transfer transfer = request.Perform(
-        KnownHostsFile, [this](const QString& host, quint16 port, const QString& keyType, const QByteArray& key) {
-            return AskUnknownKey(host, port, keyType, key);
-        });
+    // The request is announced, and the listing begun, once its first bytes arrive; a request
+    // that fails before then raises only its error.
+    bool begun = false;
+    auto begin = [&] {
+        if (begun)
+            return;
+        begun = true;
+        SFTPInterfaceHandler_Send_CommandSent(request.OptionURL, QStringLiteral("Connection"));
+        InterfaceHandlerTimer_Create();
+        SFTPInterfaceHandler_Send_ServiceConnected(*ServerName);
+        SFTPInterfaceHandler_Send_CurrentPathUpdated(request.CurrentPath);
+        SFTPInterfaceHandler_Send_ServiceReady();
+        SFTPInterfaceHandler_Send_DirectoryListInitiated();
+    };
+    // The bytes go to the main thread as they come; it cuts and decodes the lines.
+    auto output = [&](const char* data, qsizetype size) {
+        if (size <= 0)
+            return true;
+        begin();
+        InterfaceHandlerQueue_AppendListing(QByteArrayView(data, size));
+        return true;
+    };
 
-    SFTPInterfaceHandler_Send_CommandSent(request.OptionURL, QStringLiteral("Connection"));
-    InterfaceHandlerTimer_Create();
+    SFTP_Socket::Transfer transfer = request.Perform(
+        KnownHostsFile,
+        [this](const QString& host, quint16 port, const QString& keyType, const QByteArray& key) {
+            return AskUnknownKey(host, port, keyType, key);
+        },
+        output);
 
     if (transfer.Result != 0) {
+        if (!begun) {
+            SFTPInterfaceHandler_Send_CommandSent(request.OptionURL, QStringLiteral("Connection"));
+            InterfaceHandlerTimer_Create();
+        }
         QString text = DecodeText(transfer.DebugMessages);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         SFTPInterfaceHandler_Send_CommandError(text);
     } else {
-        SFTPInterfaceHandler_Send_ServiceConnected(*ServerName);
-        SFTPInterfaceHandler_Send_CurrentPathUpdated(request.CurrentPath);
-        SFTPInterfaceHandler_Send_ServiceReady();
-        const QString body = DecodeText(transfer.OutputData);
-        transfer.OutputData.clear();
-        SFTPInterfaceHandler_Send_DirectoryListInitiated();
-        ForEachListingLine(body, [this](QStringView line) {
-            const QString text = line.toString();
-            SFTPInterfaceHandler_Send_DataTransferResponse(text + QLatin1String("\r\n"));
-            SFTPInterfaceHandler_Send_DirectoryListItem(text);
-        });
+        begin();
+        // Ends a last line that came without a line end.
+        InterfaceHandlerQueue_AppendListing("\n");
         SFTPInterfaceHandler_Send_DirectoryListComplete();
     }
     InterfaceHandlerTimer_Flush();
@@ -185,7 +225,18 @@ bool SFTP_SendCommand::AskUnknownKey(const QString& host, quint16 port, const QS
 void SFTP_SendCommand::InterfaceHandlerQueue_Append(const QString& message)
 {
     std::lock_guard<std::mutex> lock(QueueLock);
-    InterfaceHandlerQueue.append(message);
+    InterfaceHandlerQueue.append(QueuedMessage{message, {}});
+}
+
+void SFTP_SendCommand::InterfaceHandlerQueue_AppendListing(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(QueueLock);
+    // Bytes that no tick has taken yet go out with the new ones.
+    if (InterfaceHandlerQueue.isEmpty() || InterfaceHandlerQueue.last().Listing.isEmpty())
+        InterfaceHandlerQueue.append(QueuedMessage{});
+    InterfaceHandlerQueue.last().Listing.append(bytes);
 }
 
 void SFTP_SendCommand::SFTPInterfaceHandler_Send_ServiceConnected(const QString& serverName)
@@ -346,6 +397,25 @@ void SFTP_SendCommand::Deliver(const QString& message, const SFTP_InterfaceHandl
     }
 }
 
+void SFTP_SendCommand::DeliverListing(QByteArrayView bytes)
+{
+    // Nothing of a superseded request, or one whose window is gone, is cut or decoded.
+    if (!IsCurrentRecipient(SFTPInterfaceHandler.lock()))
+        return;
+    static const QString lineEnd = QStringLiteral("\r\n");
+    ListingLineReader(ListingPartial).Feed(bytes, [this](const QString& line) {
+        // Looked up for each event: a handler may close its window or start a newer request.
+        std::shared_ptr<SFTP_InterfaceHandler> handler = SFTPInterfaceHandler.lock();
+        if (!IsCurrentRecipient(handler))
+            return;
+        Guard(kCallbackLocation, [&] { handler->Send_DataTransferResponse(line + lineEnd); });
+        handler = SFTPInterfaceHandler.lock();
+        if (!IsCurrentRecipient(handler))
+            return;
+        Guard(kCallbackLocation, [&] { handler->Send_DirectoryListItem(line); });
+    });
+}
+
 void SFTP_SendCommand::InterfaceHandlerTimer_Callback()
 {
     // A handler that runs a nested event loop (a message box) gets no further events of this
@@ -357,24 +427,29 @@ void SFTP_SendCommand::InterfaceHandlerTimer_Callback()
 
     Guard(kCallbackLocation, [&] {
         AnswerHostKeyQuestion();
-        bool last = false;
-        for (;;) {
-            QString message;
-            {
-                std::lock_guard<std::mutex> lock(QueueLock);
-                if (InterfaceHandlerQueuePointer >= InterfaceHandlerQueue.size()) {
-                    last = InterfaceHandlerTimerState == TimerState::Final || ThreadEnded;
-                    break;
-                }
-                message = InterfaceHandlerQueue.at(InterfaceHandlerQueuePointer);
+        // Everything pending, taken at once; what the worker queues meanwhile waits for the next
+        // tick, so the window's event loop runs between batches.
+        QList<QueuedMessage> taken;
+        {
+            std::lock_guard<std::mutex> lock(QueueLock);
+            taken.swap(InterfaceHandlerQueue);
+        }
+        for (QueuedMessage& message : taken) {
+            if (!message.Listing.isEmpty()) {
+                DeliverListing(message.Listing);
+                message.Listing.clear();
+                continue;
             }
             const std::shared_ptr<SFTP_InterfaceHandler> handler = SFTPInterfaceHandler.lock();
             if (IsCurrentRecipient(handler)) {
                 // A failing handler loses its own event only; the rest still arrives.
-                Guard(kCallbackLocation, [&] { Deliver(message, *handler); });
+                Guard(kCallbackLocation, [&] { Deliver(message.Text, *handler); });
             }
+        }
+        bool last = false;
+        {
             std::lock_guard<std::mutex> lock(QueueLock);
-            ++InterfaceHandlerQueuePointer;
+            last = InterfaceHandlerQueue.isEmpty() && (InterfaceHandlerTimerState == TimerState::Final || ThreadEnded);
         }
         if (last)
             InterfaceHandlerTimer_Close();
@@ -383,8 +458,17 @@ void SFTP_SendCommand::InterfaceHandlerTimer_Callback()
 
 // ---- Text
 
-QString SFTP_SendCommand::DecodeText(const QByteArray& bytes)
+QString SFTP_SendCommand::DecodeText(QByteArrayView bytes)
 {
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -395,8 +479,11 @@ QString SFTP_SendCommand::DecodeText(const QByteArray& bytes)
 QStringList SFTP_SendCommand::ListingLines(const QByteArray& body)
 {
     QStringList lines;
-    const QString text = DecodeText(body);
-    ForEachListingLine(text, [&](QStringView line) { lines.append(line.toString()); });
+    QByteArray partial;
+    ListingLineReader reader(partial);
+    auto add = [&lines](QString line) { lines.append(std::move(line)); };
+    reader.Feed(body, add);
+    reader.Feed("\n", add);
     return lines;
 }
 

@@ -20,11 +20,12 @@ class QTimer;
 namespace quobra {
 
 // One SFTP listing request. Start runs the blocking transfer on a thread of its own; the thread
-// only appends text messages ("Kind", "Kind TAB arg" or "Kind TAB arg TAB arg2") to the queue,
-// and a 1 ms timer on the main thread hands them to the event interface in order. The worker
-// keeps itself alive until its last message has been handed over; the caller may drop it after
-// Start. Messages of a request that a newer one for the same handler has superseded, or whose
-// handler is gone, are dropped.
+// only appends to the queue: text messages ("Kind", "Kind TAB arg" or "Kind TAB arg TAB arg2")
+// and the listing's bytes as they arrive. A 1 ms timer on the main thread takes what is pending
+// and hands it to the event interface in order, cutting the listing into lines, each handed over
+// as DataTransferResponse and DirectoryListItem. The worker keeps itself alive until its last
+// message has been handed over; the caller may drop it after Start. Messages of a request that a
+// newer one for the same handler has superseded, or whose handler is gone, are dropped.
 class SFTP_SendCommand : public std::enable_shared_from_this<SFTP_SendCommand>
 {
 public:
@@ -56,18 +57,29 @@ public:
     void SFTPInterfaceHandler_Send_CommandSent(const QString& command, const QString& context);
     // Appends one message as it is.
     void InterfaceHandlerQueue_Append(const QString& message);
+    // Appends listing bytes; each line is handed over as DataTransferResponse (with CR LF) and
+    // DirectoryListItem.
+    void InterfaceHandlerQueue_AppendListing(QByteArrayView bytes);
 
     // One tick, on the main thread: answers a pending host-key question, hands over every
     // pending message, and after the final delivery stops the timer and lets the worker go.
     void InterfaceHandlerTimer_Callback();
 
-    // The body or log as text: UTF-8 when its bytes are valid UTF-8, otherwise ISO Latin-1.
-    static QString DecodeText(const QByteArray& bytes);
-    // The listing's non-blank lines, split at CR LF, CR or LF, untrimmed.
+    // The log, or one listing line, as text: UTF-8 when its bytes are valid UTF-8, otherwise
+    // ISO Latin-1.
+    static QString DecodeText(QByteArrayView bytes);
+    // The listing's non-blank lines, split at CR LF, CR or LF, untrimmed, each decoded on its own.
     static QStringList ListingLines(const QByteArray& body);
 
 private:
     enum class TimerState { Absent, Repeating, Final };
+
+    // A text message, or listing bytes when Listing is not empty.
+    struct QueuedMessage
+    {
+        QString Text;
+        QByteArray Listing;
+    };
 
     struct KeyQuestion
     {
@@ -88,6 +100,7 @@ private:
     void AnswerHostKeyQuestion();
     bool IsCurrentRecipient(const std::shared_ptr<SFTP_InterfaceHandler>& handler) const;
     void Deliver(const QString& message, const SFTP_InterfaceHandler& handler);
+    void DeliverListing(QByteArrayView bytes);
 
     // Fixed at Start, read by the worker thread.
     std::optional<SFTP_Socket> Request;
@@ -98,8 +111,8 @@ private:
     // Shared by the worker thread and the main thread.
     std::mutex QueueLock;
     std::condition_variable QuestionAnswered;
-    QStringList InterfaceHandlerQueue;
-    qint64 InterfaceHandlerQueuePointer = 0;
+    // What the worker queued and no tick has taken yet.
+    QList<QueuedMessage> InterfaceHandlerQueue;
     TimerState InterfaceHandlerTimerState = TimerState::Absent;
     bool ThreadEnded = false;
     std::optional<KeyQuestion> PendingQuestion;
@@ -109,6 +122,8 @@ private:
     std::thread Thread;
     std::shared_ptr<SFTP_SendCommand> KeepAlive;
     bool InCallback = false;
+    // The start of a listing line whose end has not arrived yet.
+    QByteArray ListingPartial;
 
     static std::atomic<qint64> Running;
 };

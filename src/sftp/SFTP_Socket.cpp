@@ -23,6 +23,8 @@ struct TransferContext
     const SFTP_Socket* Socket = nullptr;
     const SFTP_Socket::UnknownKeyCheck* AskUnknownKey = nullptr;
     SFTP_Socket::Transfer* Out = nullptr;
+    const SFTP_Socket::OutputSink* Output = nullptr;
+    qint64 Received = 0;
     QString Host;
     quint16 Port = 22;
     bool Asked = false;
@@ -47,16 +49,15 @@ size_t OnOutputData(char* data, size_t size, size_t count, void* user) noexcept
     auto& context = *static_cast<TransferContext*>(user);
     const size_t bytes = size * count;
     try {
-        if (!context.Socket->CollectOutputData)
+        if (!context.Socket->CollectOutputData || !*context.Output)
             return bytes;
-        QByteArray& out = context.Out->OutputData;
-        if (qint64(out.size()) + qint64(bytes) > context.Socket->OutputLimit) {
+        if (context.Received + qint64(bytes) > context.Socket->OutputLimit) {
             AppendNote(context, QStringLiteral("The listing is longer than %1 bytes; the transfer was stopped.")
                                     .arg(context.Socket->OutputLimit));
             return CURL_WRITEFUNC_ERROR;
         }
-        out.append(data, qsizetype(bytes));
-        return bytes;
+        context.Received += qint64(bytes);
+        return (*context.Output)(data, qsizetype(bytes)) ? bytes : CURL_WRITEFUNC_ERROR;
     } catch (...) {
         return CURL_WRITEFUNC_ERROR;
     }
@@ -179,7 +180,8 @@ quint16 SFTP_Socket::TargetPort() const
     return port > 0 && port <= 65535 ? quint16(port) : quint16(22);
 }
 
-SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey) const
+SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey,
+                                            const OutputSink& output) const
 {
     InitCurlOnce();
     Transfer transfer;
@@ -187,6 +189,7 @@ SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const 
     context.Socket = this;
     context.AskUnknownKey = &askUnknownKey;
     context.Out = &transfer;
+    context.Output = &output;
     context.Host = TargetHost();
     context.Port = TargetPort();
 
@@ -198,7 +201,7 @@ SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const 
     const QByteArray hostsFile = knownHostsFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(knownHostsFile);
 
     // The connect time-out runs on while the user answers a host-key question; after a slow
-    // "accept" the request is made once more with that key.
+    // "accept" the request is made once more with that key (never once listing bytes came).
     for (int attempt = 0; attempt < 2; ++attempt) {
         transfer = Transfer();
         context.Asked = false;
@@ -241,7 +244,8 @@ SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const 
 
         if (transfer.Result != CURLE_OK && transfer.DebugMessages.isEmpty())
             transfer.DebugMessages = QByteArray(errorText[0] ? errorText : curl_easy_strerror(CURLcode(transfer.Result))) + '\n';
-        if (!(transfer.Result == CURLE_OPERATION_TIMEDOUT && context.Asked && !context.AcceptedKey.isEmpty()))
+        if (!(transfer.Result == CURLE_OPERATION_TIMEDOUT && context.Asked && !context.AcceptedKey.isEmpty()
+              && context.Received == 0))
             break;
     }
     if (!password.isEmpty())

@@ -21,10 +21,13 @@ public:
     using UnknownKeyCheck =
         std::function<bool(const QString& host, quint16 port, const QString& keyType, const QByteArray& key)>;
 
+    // Takes the listing's bytes as they arrive, on the thread that runs Perform; false stops
+    // the transfer with an error.
+    using OutputSink = std::function<bool(const char* data, qsizetype size)>;
+
     struct Transfer
     {
         int Result = -1;            // libcurl's result code; 0 is success
-        QByteArray OutputData;      // the listing
         QByteArray DebugMessages;   // the verbose log, the password masked
     };
 
@@ -33,9 +36,11 @@ public:
     static QString URLFor(const QString& currentPath, qint64 port);
 
     // The blocking transfer. The key of a host known in knownHostsFile must match; a different
-    // key is refused; an unknown key goes to askUnknownKey (refused when it is empty). Safe on
-    // any thread while this socket is not changed.
-    Transfer Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey) const;
+    // key is refused; an unknown key goes to askUnknownKey (refused when it is empty). The
+    // listing goes to output as it arrives, when CollectOutputData is on. Safe on any thread
+    // while this socket is not changed.
+    Transfer Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey,
+                     const OutputSink& output) const;
 
     // The host and port the request goes to, as "Known Hosts" names them.
     QString TargetHost() const;
@@ -56,8 +61,8 @@ public:
     // Seconds to reach a logged-in session, and seconds without a byte that end a transfer.
     qint64 OptionConnectTimeout = 30;
     qint64 OptionLowSpeedTime = 60;
-    // A listing longer than this many bytes ends the transfer with an error instead of
-    // exhausting memory.
+    // A listing longer than this many bytes ends the transfer with an error: a server that
+    // never stops sending must not fill the window's list without end.
     qint64 OutputLimit = qint64(64) * 1024 * 1024;
 
     HostKeyQuestion HostKeyPrompt;

@@ -107,8 +107,8 @@ private Q_SLOTS:
             << Expected {{}, false, false, 0, QStringLiteral("otal"), 0, {}, {}, {}, Date(0, 0, 0, 0, 0)};
         QTest::newRow("number in the month field is the size (device line)")
             << QStringLiteral("crw-rw----   1 root     tty        4,  64 Mar  1 09:00 tty0") << march5
-            << Expected {QStringLiteral("09:00 tty0"), false, false, 64, QStringLiteral("rw-rw----"), 1,
-                         QStringLiteral("root"), QStringLiteral("tty"), {}, Date(1, 3, 0, 10, 20)};
+            << Expected {QStringLiteral("tty0"), false, false, 64, QStringLiteral("rw-rw----"), 1,
+                         QStringLiteral("root"), QStringLiteral("tty"), {}, Date(2024, 3, 1, 9, 0)};
         QTest::newRow("ends with a blank after the time")
             << QStringLiteral("-rw-r--r-- 1 a b 10 Jan 1 12:00 ") << march5
             << Expected {{}, false, false, 10, QStringLiteral("rw-r--r--"), 1,
@@ -140,6 +140,61 @@ private Q_SLOTS:
         QFETCH(Date, now);
         QFETCH(Expected, expected);
         CompareItem(ParserAt(now).Parse(line), expected);
+    }
+
+    // Lines whose fields cannot be counted from the left: the date is found by its shape.
+    void unixLinesFoundByTheirDate_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<Expected>("expected");
+        const QString rw = QStringLiteral("rw-r--r--");
+        QTest::newRow("group with a blank")
+            << QStringLiteral("-rw-r--r--   1 jsmith   Domain Users     1234 Mar  1 09:15 report.docx")
+            << Expected {QStringLiteral("report.docx"), false, false, 1234, rw, 1, QStringLiteral("jsmith"),
+                         QStringLiteral("Domain Users"), {}, Date(2024, 3, 1, 9, 15)};
+        QTest::newRow("owner with a blank, split at the wider gap; year form")
+            << QStringLiteral("drwxr-xr-x   2 john smith  staff      4096 Feb 29  2020 My Folder")
+            << Expected {QStringLiteral("My Folder"), true, false, 0, QStringLiteral("rwxr-xr-x"), 2,
+                         QStringLiteral("john smith"), QStringLiteral("staff"), {}, Date(2020, 2, 29, 10, 20)};
+        QTest::newRow("owner and group with blanks; date after today is last year")
+            << QStringLiteral("-rw-r--r--   1 John Smith  Domain Users  52 Dec 24 18:00 gift list.txt")
+            << Expected {QStringLiteral("gift list.txt"), false, false, 52, rw, 1, QStringLiteral("John Smith"),
+                         QStringLiteral("Domain Users"), {}, Date(2023, 12, 24, 18, 0)};
+        QTest::newRow("single blanks: the owner is one word")
+            << QStringLiteral("-rw-r--r-- 1 ann Domain Users 10 Jan 1 12:00 f")
+            << Expected {QStringLiteral("f"), false, false, 10, rw, 1, QStringLiteral("ann"),
+                         QStringLiteral("Domain Users"), {}, Date(2024, 1, 1, 12, 0)};
+        QTest::newRow("no group column")
+            << QStringLiteral("-rw-r--r--   1 ftp        1024 Jan 15 08:30 read me.txt")
+            << Expected {QStringLiteral("read me.txt"), false, false, 1024, rw, 1, QStringLiteral("ftp"), {}, {},
+                         Date(2024, 1, 15, 8, 30)};
+        QTest::newRow("no group column, folder, year form")
+            << QStringLiteral("drwxr-xr-x   3 www        4096 Nov 30  2019 htdocs")
+            << Expected {QStringLiteral("htdocs"), true, false, 0, QStringLiteral("rwxr-xr-x"), 3,
+                         QStringLiteral("www"), {}, {}, Date(2019, 11, 30, 10, 20)};
+        QTest::newRow("block device: the minor number is the size")
+            << QStringLiteral("brw-rw----   1 root     disk       8,   0 Jan 10  2021 sda")
+            << Expected {QStringLiteral("sda"), false, false, 0, QStringLiteral("rw-rw----"), 1,
+                         QStringLiteral("root"), QStringLiteral("disk"), {}, Date(2021, 1, 10, 10, 20)};
+        QTest::newRow("device whose group holds a blank")
+            << QStringLiteral("crw-rw-rw- 1 root Domain Users 1, 3 Mar 4 11:11 null")
+            << Expected {QStringLiteral("null"), false, false, 3, QStringLiteral("rw-rw-rw-"), 1,
+                         QStringLiteral("root"), QStringLiteral("Domain Users"), {}, Date(2024, 3, 4, 11, 11)};
+        QTest::newRow("link whose owner holds a blank")
+            << QStringLiteral("lrwxrwxrwx 1 john smith  users 11 Feb 20 12:00 docs -> /srv/my docs")
+            << Expected {QStringLiteral("docs"), false, true, 0, QStringLiteral("rwxrwxrwx"), 1,
+                         QStringLiteral("john smith"), QStringLiteral("users"), QStringLiteral("/srv/my docs"),
+                         Date(2024, 2, 20, 12, 0)};
+        QTest::newRow("the first date is the date, one in the name stays in the name")
+            << QStringLiteral("-rw-r--r-- 1 ann Domain Users 99 Aug  7  2022 Sep 12 12:00 notes")
+            << Expected {QStringLiteral("Sep 12 12:00 notes"), false, false, 99, rw, 1, QStringLiteral("ann"),
+                         QStringLiteral("Domain Users"), {}, Date(2022, 8, 7, 10, 20)};
+    }
+    void unixLinesFoundByTheirDate()
+    {
+        QFETCH(QString, line);
+        QFETCH(Expected, expected);
+        CompareItem(ParserAt(Date(2024, 3, 5, 10, 20, 30)).Parse(line), expected);
     }
 
     void dosLines_data()
@@ -190,6 +245,39 @@ private Q_SLOTS:
         CompareItem(ParserAt(Date(2024, 3, 5)).Parse(line), expected);
     }
 
+    void dosLinesWith24HourTimes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<Expected>("expected");
+        auto entry = [](const QString& name, bool folder, quint64 size, Date date) {
+            Expected e;
+            e.Name = name;
+            e.Folder = folder;
+            e.Size = size;
+            e.Modified = date;
+            return e;
+        };
+        QTest::newRow("folder in the afternoon")
+            << QStringLiteral("12-09-19  13:45  <DIR>  name") << entry(QStringLiteral("name"), true, 0, Date(2019, 12, 9, 13, 45));
+        QTest::newRow("file in the early morning")
+            << QStringLiteral("03-07-21  02:05  1234 file") << entry(QStringLiteral("file"), false, 1234, Date(2021, 3, 7, 2, 5));
+        QTest::newRow("noon stays noon")
+            << QStringLiteral("06-15-23  12:30  <DIR>  Apps and Data")
+            << entry(QStringLiteral("Apps and Data"), true, 0, Date(2023, 6, 15, 12, 30));
+        QTest::newRow("midnight, four-digit year, separators")
+            << QStringLiteral("01-31-2024  00:00       1,048,576 midnight.bin")
+            << entry(QStringLiteral("midnight.bin"), false, 1048576, Date(2024, 1, 31, 0, 0));
+        QTest::newRow("12-hour marker after a blank")
+            << QStringLiteral("06-15-23  07:30 PM  <DIR>  Evening")
+            << entry(QStringLiteral("Evening"), true, 0, Date(2023, 6, 15, 19, 30));
+    }
+    void dosLinesWith24HourTimes()
+    {
+        QFETCH(QString, line);
+        QFETCH(Expected, expected);
+        CompareItem(ParserAt(Date(2024, 3, 5)).Parse(line), expected);
+    }
+
     void dosLinesCutShortGiveNoEntry_data()
     {
         QTest::addColumn<QString>("line");
@@ -198,7 +286,10 @@ private Q_SLOTS:
         QTest::newRow("date only") << QStringLiteral("03-07-21");
         QTest::newRow("date and blanks") << QStringLiteral("03-07-21   ");
         QTest::newRow("no minutes") << QStringLiteral("03-07-21  02");
-        QTest::newRow("no marker") << QStringLiteral("03-07-21  02:05  1234 file");
+        QTest::newRow("24-hour time only") << QStringLiteral("03-07-21  13:45");
+        QTest::newRow("24-hour time and blanks") << QStringLiteral("03-07-21  13:45   ");
+        QTest::newRow("24-hour folder marker at end") << QStringLiteral("03-07-21  13:45  <DIR>");
+        QTest::newRow("24-hour size at end") << QStringLiteral("03-07-21  13:45  123");
         QTest::newRow("nothing after marker") << QStringLiteral("03-07-21  02:05PM");
         QTest::newRow("blanks after marker") << QStringLiteral("03-07-21  02:05PM    ");
         QTest::newRow("folder marker at end") << QStringLiteral("03-07-21  02:05PM <DIR>");

@@ -1,6 +1,7 @@
 // The SFTP engine without a server: the URL, the text of a listing, the main-thread queue, and
 // whole requests over file:// URLs, which feed libcurl's output of any shape (huge, binary,
-// cut short) through the same worker and queue as a real listing.
+// cut short) through the same worker and queue as a real listing; a named pipe behind such a
+// URL lets a test hand the listing over piece by piece while the request runs.
 //
 // ThreadSanitizer run of the SFTP tests, from the source folder, in a build tree of its own:
 //   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUOBRA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread -g -O1" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
@@ -22,6 +23,11 @@
 #include <QUrl>
 
 #include <mutex>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -73,6 +79,47 @@ QStringList SuccessEvents(const QString& url, const QString& name, const QString
     return events;
 }
 
+// The writing end of a named pipe that a request reads through a file:// URL.
+class PipeFeed
+{
+public:
+    explicit PipeFeed(const QString& path) : Path(QFile::encodeName(path))
+    {
+        Made = mkfifo(Path.constData(), 0600) == 0;
+    }
+    ~PipeFeed()
+    {
+        Close();
+        ::unlink(Path.constData());
+    }
+    PipeFeed(const PipeFeed&) = delete;
+    PipeFeed& operator=(const PipeFeed&) = delete;
+
+    // Once libcurl has opened the reading end.
+    bool Open()
+    {
+        if (!Made)
+            return false;
+        const bool open = QTest::qWaitFor([this] {
+            Fd = ::open(Path.constData(), O_WRONLY | O_NONBLOCK);
+            return Fd >= 0;
+        }, 10000);
+        return open && ::fcntl(Fd, F_SETFL, 0) == 0;
+    }
+    bool Write(const QByteArray& bytes) { return ::write(Fd, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
+    void Close()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+
+private:
+    QByteArray Path;
+    bool Made = false;
+    int Fd = -1;
+};
+
 } // namespace
 
 class tst_SFTP_SendCommand : public QObject
@@ -106,6 +153,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(Dir.isValid());
+        // A pipe whose reader has gone must not end the test.
+        std::signal(SIGPIPE, SIG_IGN);
         // The application object binds its error log as the reporter when it is made.
         App();
         SetExceptionReporter([](const QString& location, const QString& kind) { TheReports().Add(location, kind); });
@@ -157,6 +206,9 @@ private Q_SLOTS:
         QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e\n") << QStringList{QStringLiteral("Grüße")};
         QTest::newRow("not UTF-8: Latin-1") << QByteArray("Gr\xfc\xdf" "e\n\xff\xfe\n")
                                              << QStringList{QStringLiteral("Grüße"), QStringLiteral("ÿþ")};
+        QTest::newRow("each line decoded on its own")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f" "e\nGr\xfc\xdf" "e\n")
+            << QStringList{QStringLiteral("Grüße"), QStringLiteral("Grüße")};
         QTest::newRow("UTF-8 cut inside a character") << QByteArray("ok\n\xe2\x9c")
                                                        << QStringList{QStringLiteral("ok"), QStringLiteral("â\x9c")};
         QTest::newRow("NUL and TAB kept") << QByteArray("a\0b\tc\n", 6)
@@ -305,6 +357,88 @@ private Q_SLOTS:
         QCOMPARE(events, SuccessEvents(url, QStringLiteral("Test account"), QStringLiteral("local/some folder/"),
                                        SFTP_SendCommand::ListingLines(body)));
         QVERIFY(TheReports().Take().isEmpty());
+    }
+
+    // Lines reach the window while the listing still arrives; a line cut between two pieces,
+    // even inside a character, arrives whole.
+    void linesArriveWhileTheListingArrives()
+    {
+        PipeFeed pipe(Dir.filePath(QStringLiteral("streamed")));
+        SftpOwner owner;
+        owner.Socket->CurrentPath = QStringLiteral("local/streamed/");
+        owner.Socket->OptionURL = QUrl::fromLocalFile(Dir.filePath(QStringLiteral("streamed"))).toString(QUrl::FullyEncoded);
+        owner.Start(Account());
+        QVERIFY(pipe.Open());
+        const QStringList lines{QStringLiteral("-rw-r--r-- 1 a b 1 Jan 1 2024 one"), QStringLiteral("-rw-r--r-- 1 a b 2 Jan 1 2024 two"),
+                                QStringLiteral("-rw-r--r-- 1 a b 3 Jan 1 2024 Grüße")};
+        const QStringList all = SuccessEvents(owner.Socket->OptionURL, QStringLiteral("Test account"),
+                                              owner.Socket->CurrentPath, lines);
+        QVERIFY(pipe.Write("-rw-r--r-- 1 a b 1 Jan 1 2024 one\r\n-rw-r--r-- 1 a b 2 Jan 1 2024 two\r\n"
+                           "-rw-r--r-- 1 a b 3 Jan 1 2024 Gr\xc3"));
+        QVERIFY(QTest::qWaitFor([&] { return owner.Events->size() >= 9; }, 10000));
+        QTest::qWait(50);
+        QCOMPARE(*owner.Events, all.mid(0, 9));
+        QVERIFY(pipe.Write("\xbc\xc3\x9f" "e"));
+        QTest::qWait(50);
+        QVERIFY(pipe.Write("\r\n  \r\n"));
+        pipe.Close();
+        QVERIFY(WaitForAllRequests());
+        QCOMPARE(*owner.Events, all);
+    }
+
+    // A listing that fails once it has begun keeps what arrived and ends with the error.
+    void failureAfterTheListingBegan()
+    {
+        PipeFeed pipe(Dir.filePath(QStringLiteral("cut")));
+        SftpOwner owner;
+        owner.Socket->CurrentPath = QStringLiteral("local/cut/");
+        owner.Socket->OptionURL = QUrl::fromLocalFile(Dir.filePath(QStringLiteral("cut"))).toString(QUrl::FullyEncoded);
+        owner.Socket->OutputLimit = 200;
+        owner.Start(Account());
+        QVERIFY(pipe.Open());
+        const QStringList lines{QStringLiteral("-rw-r--r-- 1 a b 1 Jan 1 2024 one"), QStringLiteral("-rw-r--r-- 1 a b 2 Jan 1 2024 two")};
+        QVERIFY(pipe.Write(lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+        QVERIFY(QTest::qWaitFor([&] { return owner.Events->size() >= 9; }, 10000));
+        QVERIFY(pipe.Write(QByteArray(300, 'x')));
+        QVERIFY(WaitForAllRequests());
+        pipe.Close();
+        const QStringList head = SuccessEvents(owner.Socket->OptionURL, QStringLiteral("Test account"),
+                                               owner.Socket->CurrentPath, lines).mid(0, 9);
+        QCOMPARE(owner.Events->mid(0, 9), head);
+        QCOMPARE(owner.Events->size(), 10);
+        QVERIFY2(owner.Events->last().startsWith(QLatin1String("CommandError|"))
+                     && owner.Events->last().contains(QLatin1String("The listing is longer than 200 bytes")),
+                 qPrintable(owner.Events->last()));
+    }
+
+    // A newer request takes over the window in the middle of a running listing: nothing more of
+    // the older one arrives.
+    void supersededWhileItsListingArrives()
+    {
+        PipeFeed pipe(Dir.filePath(QStringLiteral("older")));
+        const QString newer = WriteFile(QStringLiteral("newer.txt"), "-rw-r--r-- 1 a b 9 Jan 1 2024 newer\n");
+        SftpOwner owner;
+        owner.Socket->CurrentPath = QStringLiteral("local/older/");
+        owner.Socket->OptionURL = QUrl::fromLocalFile(Dir.filePath(QStringLiteral("older"))).toString(QUrl::FullyEncoded);
+        owner.Start(Account());
+        QVERIFY(pipe.Open());
+        QVERIFY(pipe.Write("-rw-r--r-- 1 a b 1 Jan 1 2024 first\n"));
+        QVERIFY(QTest::qWaitFor([&] { return owner.Events->size() >= 7; }, 10000));
+        const QStringList older = *owner.Events;
+
+        owner.Events->clear();
+        owner.Socket->CurrentPath = QStringLiteral("local/newer/");
+        owner.Socket->OptionURL = QUrl::fromLocalFile(newer).toString(QUrl::FullyEncoded);
+        owner.Start(Account());
+        QVERIFY(QTest::qWaitFor([&] { return owner.Events->contains(QStringLiteral("DirectoryListComplete")); }, 10000));
+        const QStringList events = *owner.Events;
+        QCOMPARE(events, SuccessEvents(QUrl::fromLocalFile(newer).toString(QUrl::FullyEncoded), QStringLiteral("Test account"),
+                                       QStringLiteral("local/newer/"), {QStringLiteral("-rw-r--r-- 1 a b 9 Jan 1 2024 newer")}));
+        QCOMPARE(older.last(), QStringLiteral("DirectoryListItem|-rw-r--r-- 1 a b 1 Jan 1 2024 first"));
+        QVERIFY(pipe.Write("-rw-r--r-- 1 a b 2 Jan 1 2024 second\n"));
+        pipe.Close();
+        QVERIFY(WaitForAllRequests());
+        QCOMPARE(*owner.Events, events);
     }
 
     void fileFailures_data()

@@ -453,6 +453,10 @@ QString Dlg_Main::ColumnWidthsText(const QTreeView* list) const
     QList<int> widths;
     for (int column = 0; column < list->model()->columnCount(); ++column)
         widths.append(header->isSectionHidden(column) ? 0 : header->sectionSize(column));
+    // The file lists keep sixteen entries, the columns they never show counting as hidden.
+    const int designed = list == LB_Servers ? 3 : 16;
+    while (widths.size() < designed)
+        widths.append(0);
     return WindowLayout::ColumnWidths_Text(widths);
 }
 

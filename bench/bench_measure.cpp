@@ -1,0 +1,41 @@
+// Runs one command in a fresh process and writes to file descriptor 3 one line: its wall seconds
+// (from the fork until it is reaped), its CPU seconds (user + system), its peak resident memory
+// in KiB and its exit code (-1 after a signal). This process stays small on purpose: a child's
+// peak memory starts from the size of the process that forks it.
+//
+// usage: bench_measure COMMAND [ARG ...]
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    timespec start {}, end {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(3);
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    if (pid < 0)
+        return 2;
+    int status = 0;
+    rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR)
+            return 2;
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double wall = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    dprintf(3, "%.6f %.6f %ld %d\n", wall, cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 0;
+}

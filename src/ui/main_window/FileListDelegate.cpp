@@ -1,0 +1,63 @@
+#include "ui/main_window/FileListDelegate.h"
+
+#include <QIcon>
+#include <QPainter>
+
+namespace quobra {
+
+namespace {
+
+constexpr int kPadding = 4;
+constexpr int kIconSize = 16;
+constexpr int kRowHeight = 20;
+
+} // namespace
+
+FileListDelegate::FileListDelegate(const QColor& evenRows, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , EvenRows(evenRows)
+{
+}
+
+QColor FileListDelegate::Background(int row, bool selected) const
+{
+    if (selected)
+        return SelectedRows();
+    return row % 2 == 0 ? EvenRows : QColor(Qt::white);
+}
+
+void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->save();
+    painter->fillRect(option.rect, Background(index.row(), selected));
+
+    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (!icon.isNull()) {
+        const QRect iconRect(area.left(), area.top() + (area.height() - kIconSize) / 2, kIconSize, kIconSize);
+        icon.paint(painter, iconRect);
+        area.setLeft(iconRect.right() + 1 + kPadding);
+    }
+
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty() && area.width() > 0) {
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        const Qt::Alignment align = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+        // Names come from servers: one line, never markup, cut to the cell.
+        const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextSingleLine);
+        painter->setFont(option.font);
+        painter->setPen(TextColor(selected));
+        painter->drawText(area, int(align) | Qt::TextSingleLine, shown);
+    }
+    painter->restore();
+}
+
+QSize FileListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(qMax(kRowHeight, option.fontMetrics.height() + kPadding));
+    return size;
+}
+
+} // namespace quobra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+namespace quobra {
+
+// Paints the rows of a file list: the whole cell filled (&h2E8AF7 when selected, whether or not
+// the list has the focus; the list's even-row colour on even rows, white on odd ones), the Name
+// cell's picture, and the text in one line, white on a selected row and black otherwise, cut
+// with an ellipsis when it does not fit. Editing the Name cell is the standard line edit.
+class FileListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    // evenRows: RemoteEvenRows() for the remote list, LocalEvenRows() for the local one.
+    explicit FileListDelegate(const QColor& evenRows, QObject* parent = nullptr);
+
+    static QColor RemoteEvenRows() { return QColor(255, 251, 233); }
+    static QColor LocalEvenRows() { return QColor(0xF5, 0xF5, 0xF5); }
+    static QColor SelectedRows() { return QColor(0x2E, 0x8A, 0xF7); }
+
+    QColor Background(int row, bool selected) const;
+    static QColor TextColor(bool selected) { return selected ? QColor(Qt::white) : QColor(Qt::black); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    QColor EvenRows;
+};
+
+} // namespace quobra

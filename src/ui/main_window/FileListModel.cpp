@@ -1,0 +1,164 @@
+#include "ui/main_window/FileListModel.h"
+
+#include "texts/GenericStrings.h"
+#include "ui/artwork/ArtworkFiles.h"
+
+namespace quobra {
+
+namespace {
+
+// Size is right-aligned, in its cells and its heading.
+int Alignment(int column)
+{
+    return int((column == kFileColumnSize ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+} // namespace
+
+FileListModel::FileListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(Rows.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kFileColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(Rows.size()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() < kFileColumnCount ? QVariant(CellText(index.row(), index.column())) : QVariant();
+    case Qt::EditRole:
+        return index.column() == kFileColumnName ? QVariant(Rows[std::size_t(index.row())].Name) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == kFileColumnName ? QVariant(RowIcon(index.row())) : QVariant();
+    case Qt::TextAlignmentRole:
+        return Alignment(index.column());
+    default:
+        return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return Alignment(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case kFileColumnName: return GenericStrings::kFileName();
+    case kFileColumnDate: return GenericStrings::kDateModified();
+    case kFileColumnSize: return GenericStrings::kFileSize();
+    case kFileColumnKind: return GenericStrings::kFileKind();
+    default: return {};
+    }
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    // The parent row's name is not editable.
+    if (index.column() == kFileColumnName && !Rows[std::size_t(index.row())].Parent)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != kFileColumnName
+        || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString();
+    Rows[std::size_t(index.row())].Name = text;
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT NameEdited(index.row(), text);
+    return true;
+}
+
+void FileListModel::sort(int column, Qt::SortOrder order)
+{
+    Column = column;
+    Order = order;
+    if (Rows.size() < 2)
+        return;
+    const std::vector<int> sorted = FileRow_SortedOrder(Rows, column, order, Kinds);
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    Reorder(Rows, sorted);
+    ReorderItems(sorted);
+    // Selection and current row stay on their items.
+    std::vector<int> newRow(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        newRow[std::size_t(sorted[i])] = int(i);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? createIndex(newRow[std::size_t(index.row())], index.column()) : index);
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void FileListModel::SortRows()
+{
+    sort(Column, Order);
+}
+
+void FileListModel::Clear()
+{
+    beginResetModel();
+    Rows.clear();
+    ParentRows = 0;
+    Texts.reset();
+    ClearItems();
+    endResetModel();
+}
+
+qint64 FileListModel::CountedRows() const
+{
+    return qint64(Rows.size()) - ParentRows;
+}
+
+QString FileListModel::CellText(int row, int column) const
+{
+    const FileRow& keys = Rows[std::size_t(row)];
+    switch (column) {
+    case kFileColumnName: return keys.Name;
+    case kFileColumnDate: return Texts->DateText(ModificationDateOf(row));
+    case kFileColumnSize: return keys.Kind == FileKind::File ? Texts->SizeText(keys.Bytes) : FileRow_NoSize();
+    default: return Kinds.Text(keys.Kind);
+    }
+}
+
+QIcon FileListModel::RowIcon(int row) const
+{
+    switch (Rows[std::size_t(row)].Kind) {
+    case FileKind::Folder: return ArtworkFiles::Folder();
+    case FileKind::Alias: return ArtworkFiles::Alias();
+    case FileKind::File: break;
+    }
+    return ArtworkFiles::File(FileNameOf(row));
+}
+
+void FileListModel::ReplaceRow(int row, FileRow&& keys)
+{
+    FileRow& target = Rows.at(std::size_t(row));
+    ParentRows += (keys.Parent ? 1 : 0) - (target.Parent ? 1 : 0);
+    target = std::move(keys);
+    Q_EMIT dataChanged(index(row, 0), index(row, kFileColumnCount - 1));
+}
+
+} // namespace quobra

@@ -1,0 +1,98 @@
+#include "ui/main_window/LocalFilesModel.h"
+
+#include "util/kyToolbox.h"
+
+#include <QDirIterator>
+
+namespace quobra {
+
+bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
+{
+    const QString name = item.fileName();
+    if (name.isEmpty() || name.compare(QLatin1String(".DS_Store"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (hiddenFilesVisible == 1)
+        return true;
+    return hiddenFilesVisible == 0 && !name.startsWith(QLatin1Char('.')) && !item.isHidden();
+}
+
+FileRow LocalFiles_Row(const QFileInfo& item)
+{
+    FileRow row;
+    row.Kind = item.isDir() ? FileKind::Folder : (item.isSymLink() ? FileKind::Alias : FileKind::File);
+    row.Name = row.Kind == FileKind::File ? item.fileName() : item.fileName().trimmed();
+    const Date modified = Date::FromQDateTime(item.lastModified());
+    if (modified.IsValid())
+        row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(modified);
+    row.Bytes = quint64(qMax<qint64>(item.size(), 0));
+    return row;
+}
+
+namespace {
+
+// A row's keys and what it keeps of the item.
+std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
+{
+    return {LocalFiles_Row(item), LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified())}};
+}
+
+} // namespace
+
+LocalFilesModel::LocalFilesModel(QObject* parent)
+    : FileListModelOf(parent)
+{
+}
+
+int LocalFilesModel::AppendItems(const QFileInfoList& items)
+{
+    return AppendShown(
+        items, [this](const QFileInfo& item) { return LocalFiles_IsListed(item, HiddenFilesVisible); }, Made);
+}
+
+int LocalFilesModel::AppendFolder(const QString& path)
+{
+    std::vector<FileRow> rows;
+    std::vector<LocalFileItem> items;
+    QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (children.hasNext()) {
+        const QFileInfo item = children.nextFileInfo();
+        if (!LocalFiles_IsListed(item, HiddenFilesVisible))
+            continue;
+        auto [keys, kept] = Made(item);
+        rows.push_back(std::move(keys));
+        items.push_back(std::move(kept));
+    }
+    return AppendMade(std::move(rows), std::move(items));
+}
+
+QFileInfo LocalFilesModel::ItemAt(int row) const
+{
+    const LocalFileItem* item = ItemPointer(row);
+    return item ? QFileInfo(item->Path) : QFileInfo();
+}
+
+int LocalFilesModel::RowOf(const QString& absolutePath) const
+{
+    return FindRow([&](const LocalFileItem& item) { return item.Path == absolutePath; });
+}
+
+void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)
+{
+    if (!ItemPointer(row))
+        return;
+    auto [keys, kept] = Made(item);
+    ReplaceItem(row, std::move(kept), std::move(keys));
+}
+
+QString LocalFilesModel::FileNameOf(int row) const
+{
+    const QString& path = ItemPointer(row)->Path;
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+Date LocalFilesModel::ModificationDateOf(int row) const
+{
+    return ItemPointer(row)->Modified;
+}
+
+} // namespace quobra

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/main_window/FileListModel.h"
+
+#include <QFileInfo>
+
+namespace quobra {
+
+// Whether a local item is listed, by App.Prefs_FileLocalListHiddenFilesVisible: never with an
+// empty name or as ".DS_Store" (any letter case); with 1 always; with 0 only when its name does
+// not begin with "." and it is not hidden; with any other value never.
+bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible);
+
+// The Name cell and sort keys of a local item. A folder (also through a link) is a folder row,
+// another link an alias row. An item without a modification date (a link whose target is gone)
+// shows no date and sorts as the earliest.
+FileRow LocalFiles_Row(const QFileInfo& item);
+
+// What a local row keeps of its item: its path, and its modification date for the date text
+// (not valid for none). Far smaller than a QFileInfo, which a large folder would feel.
+struct LocalFileItem
+{
+    QString Path;
+    Date Modified;
+};
+
+// The rows of the local list (LB_Files_Local): one per listed item, which each row keeps and by
+// whose path it is found again.
+class LocalFilesModel : public FileListModelOf<LocalFileItem>
+{
+    Q_OBJECT
+public:
+    explicit LocalFilesModel(QObject* parent = nullptr);
+
+    // App.Prefs_FileLocalListHiddenFilesVisible: takes effect with the next items appended.
+    void SetHiddenFilesVisible(qint64 value) { HiddenFilesVisible = value; }
+
+    // Appends the rows of the listed items, in their order, in one insert block. Does not sort.
+    // Returns the number of rows added.
+    int AppendItems(const QFileInfoList& items);
+    // The same for the contents of a folder, in the order the file system gives them, reading one
+    // item at a time (a large folder never stands in memory twice). Nothing for a folder that
+    // cannot be read.
+    int AppendFolder(const QString& path);
+
+    // The item of a row, read afresh from the file system; an empty QFileInfo for a row that does
+    // not exist.
+    QFileInfo ItemAt(int row) const;
+    // The row of the item at this absolute path, compared exactly; -1 when none.
+    int RowOf(const QString& absolutePath) const;
+    // The row stands for this item from now on (its new name after a rename).
+    void UpdateRow(int row, const QFileInfo& item);
+
+protected:
+    QString FileNameOf(int row) const override;
+    Date ModificationDateOf(int row) const override;
+
+private:
+    qint64 HiddenFilesVisible = 0;
+};
+
+} // namespace quobra

@@ -1,0 +1,217 @@
+#include "ui/main_window/LocalFilesModel.h"
+
+#include "FileListCells.h"
+#include "platform/Clock.h"
+#include "ui/artwork/ArtworkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quobra;
+using quobra::test::Cell;
+using quobra::test::Names;
+
+namespace {
+
+// A file of that many bytes, modified at that local time when one is given.
+QString MakeFile(const QDir& dir, const QString& name, qint64 bytes, const QDateTime& modified = QDateTime())
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(QByteArray(bytes, 'x'));
+    file.flush();
+    if (modified.isValid())
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    return path;
+}
+
+QFileInfoList Children(const QDir& dir)
+{
+    return dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class tst_LocalFilesModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase() { SetNowSource({}); }
+    void listingRule_data();
+    void listingRule();
+    void rows_data();
+    void rows();
+    void appendIsOneBlockAndRowsAreFoundByPath();
+    void sorting_data();
+    void sorting();
+
+private:
+    QTemporaryDir Temp;
+    QDir Dir;
+};
+
+void tst_LocalFilesModel::initTestCase()
+{
+    QVERIFY(Temp.isValid());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    SetNowSource([] { return Date(2024, 3, 1, 10, 0, 0); });
+    Dir.setPath(Temp.path());
+
+    MakeFile(Dir, "visible.txt", 3);
+    MakeFile(Dir, ".hidden", 3);
+    MakeFile(Dir, ".DS_Store", 3);
+    MakeFile(Dir, ".ds_store", 3);
+    QVERIFY(Dir.mkdir(" sp "));
+    MakeFile(Dir, " lead.txt", 1025, QDateTime(QDate(2024, 2, 29), QTime(12, 0)));
+    MakeFile(Dir, "one", 1, QDateTime(QDate(2024, 3, 1), QTime(9, 41)));
+    MakeFile(Dir, "old.JPG", 1048576, QDateTime(QDate(2024, 2, 20), QTime(14, 5)));
+    QVERIFY(QFile::link(Dir.filePath("one"), Dir.filePath("tofile")));
+    QVERIFY(QFile::link(Dir.filePath(" sp "), Dir.filePath("todir")));
+    QVERIFY(QFile::link(Dir.filePath("nowhere"), Dir.filePath("broken")));
+}
+
+void tst_LocalFilesModel::listingRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("preference");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("visible, 0") << "visible.txt" << qint64(0) << true;
+    QTest::newRow("visible, 1") << "visible.txt" << qint64(1) << true;
+    QTest::newRow("visible, 2: nothing") << "visible.txt" << qint64(2) << false;
+    QTest::newRow("hidden, 0") << ".hidden" << qint64(0) << false;
+    QTest::newRow("hidden, 1") << ".hidden" << qint64(1) << true;
+    QTest::newRow(".DS_Store, 1") << ".DS_Store" << qint64(1) << false;
+    QTest::newRow(".ds_store, 1") << ".ds_store" << qint64(1) << false;
+    QTest::newRow("no name") << "" << qint64(1) << false;
+}
+
+void tst_LocalFilesModel::listingRule()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, preference);
+    const QFileInfo item = name.isEmpty() ? QFileInfo() : QFileInfo(Dir.filePath(name));
+    QTEST(LocalFiles_IsListed(item, preference), "listed");
+}
+
+void tst_LocalFilesModel::rows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("nameCell");
+    QTest::addColumn<QString>("dateCell");
+    QTest::addColumn<QString>("sizeCell");
+    QTest::addColumn<QString>("kindCell");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    auto at = [&](const char* day, int h, int m) -> QString {
+        return QString::fromUtf8(day) + QStringLiteral(", ") + english.toString(QTime(h, m), QLocale::ShortFormat);
+    };
+    QTest::newRow("file, 29 February seen on 1 March") << " lead.txt" << " lead.txt" << at("Yesterday", 12, 0) << "1 KB" << "File";
+    QTest::newRow("file today") << "one" << "one" << at("Today", 9, 41) << "1 Bytes" << "File";
+    QTest::newRow("older file") << "old.JPG" << "old.JPG" << at("Feb 20, 2024", 14, 5) << "1.00 MB" << "File";
+    QTest::newRow("folder trimmed") << " sp " << "sp" << "" << "--" << "Folder";
+    QTest::newRow("link to a file") << "tofile" << "tofile" << at("Today", 9, 41) << "--" << "Alias";
+    QTest::newRow("link to a folder") << "todir" << "todir" << "" << "--" << "Folder";
+    QTest::newRow("broken link: no date") << "broken" << "broken" << "" << "--" << "Alias";
+}
+
+void tst_LocalFilesModel::rows()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, dateCell);
+    LocalFilesModel model;
+    QCOMPARE(model.AppendItems({QFileInfo(Dir.filePath(file))}), 1);
+    QTEST(Cell(model, 0, kFileColumnName), "nameCell");
+    QTEST(Cell(model, 0, kFileColumnSize), "sizeCell");
+    QTEST(Cell(model, 0, kFileColumnKind), "kindCell");
+    // Folders are listed now, so their day word is "Today"; only the date of fixed files is compared.
+    if (!dateCell.isEmpty() || file == QLatin1String("broken"))
+        QCOMPARE(Cell(model, 0, kFileColumnDate), dateCell);
+    QCOMPARE(model.ItemAt(0).absoluteFilePath(), Dir.filePath(file));
+
+    const FileKind kind = model.Row(0).Kind;
+    const QIcon expected = kind == FileKind::Folder ? ArtworkFiles::Folder()
+        : kind == FileKind::Alias ? ArtworkFiles::Alias() : ArtworkFiles::File(file);
+    QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>().cacheKey(), expected.cacheKey());
+}
+
+void tst_LocalFilesModel::appendIsOneBlockAndRowsAreFoundByPath()
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    MakeFile(dir, "a.txt", 1);
+    MakeFile(dir, "A.txt", 2);
+    MakeFile(dir, ".dot", 2);
+
+    LocalFilesModel model;
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsAboutToBeInserted);
+    QCOMPARE(model.AppendFolder(dir.path()), 2);
+    QCOMPARE(inserts.count(), 1);
+    QCOMPARE(model.AppendFolder(dir.filePath("missing")), 0);
+    QCOMPARE(inserts.count(), 1);
+    model.sort(kFileColumnSize, Qt::DescendingOrder);
+    QCOMPARE(model.RowOf(dir.filePath("A.txt")), 0);
+    QCOMPARE(model.RowOf(dir.filePath("a.txt")), 1);
+    QCOMPARE(model.RowOf(dir.filePath("b.txt")), -1);
+    QVERIFY(model.ItemAt(2).filePath().isEmpty());
+
+    // After a rename the row stands for the item under its new name.
+    QVERIFY(QFile::rename(dir.filePath("a.txt"), dir.filePath("c.png")));
+    model.UpdateRow(1, QFileInfo(dir.filePath("c.png")));
+    QCOMPARE(model.RowOf(dir.filePath("c.png")), 1);
+    QCOMPARE(model.RowOf(dir.filePath("a.txt")), -1);
+    QCOMPARE(Cell(model, 1, kFileColumnName), "c.png");
+    QCOMPARE(model.data(model.index(1, 0), Qt::DecorationRole).value<QIcon>().cacheKey(),
+             ArtworkFiles::File("x.png").cacheKey());
+    QCOMPARE(model.ItemAt(1).size(), 1);
+
+    // Hidden items come with the next listing once the preference lists them.
+    model.Clear();
+    model.SetHiddenFilesVisible(1);
+    QCOMPARE(model.AppendItems(Children(dir)), 3);
+}
+
+void tst_LocalFilesModel::sorting_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("names");
+
+    // Folders mix with files by name; sizes by exact length; dates to the minute, no date first.
+    QTest::newRow("name") << int(kFileColumnName) << QStringList {"Apple.txt", "apple.txt", "b999", "c1000", "dir", "gone"};
+    QTest::newRow("size") << int(kFileColumnSize) << QStringList {"gone", "Apple.txt", "apple.txt", "b999", "c1000", "dir"};
+    QTest::newRow("date") << int(kFileColumnDate) << QStringList {"gone", "c1000", "b999", "Apple.txt", "apple.txt", "dir"};
+}
+
+void tst_LocalFilesModel::sorting()
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    MakeFile(dir, "Apple.txt", 5, QDateTime(QDate(2024, 1, 1), QTime(0, 0, 0)));
+    MakeFile(dir, "apple.txt", 5, QDateTime(QDate(2024, 1, 1), QTime(0, 0, 40)));
+    MakeFile(dir, "c1000", 1000, QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)));
+    MakeFile(dir, "b999", 999, QDateTime(QDate(2023, 12, 31), QTime(23, 59, 0)));
+    QVERIFY(dir.mkdir("dir"));
+    QVERIFY(QFile::link(dir.filePath("missing"), dir.filePath("gone")));
+    // A folder's length is what the file system reports; make it the largest here.
+    QVERIFY(QFileInfo(dir.filePath("dir")).size() > 1000);
+
+    LocalFilesModel model;
+    // Arrival order decides between equal keys: Apple.txt before apple.txt.
+    QFileInfoList items;
+    for (const char* name : {"Apple.txt", "apple.txt", "c1000", "b999", "dir", "gone"})
+        items << QFileInfo(dir.filePath(name));
+    model.AppendItems(items);
+    QFETCH(int, column);
+    model.sort(column, Qt::AscendingOrder);
+    QTEST(Names(model), "names");
+}
+
+QTEST_MAIN(tst_LocalFilesModel)
+#include "tst_LocalFilesModel.moc"
