@@ -443,6 +443,8 @@ private:
     // The settings page as a new account record.
     FTP_ServerPtr FTP_GetServerFromSettings();
     void Server_BindControls();
+    // Selects the account's row (the selection change runs) and scrolls it into view.
+    void Server_SelectAccount(const FTP_Server& account);
 
     bool Status_WindowActivated = false;
     QString m_StatusText;

@@ -275,14 +275,20 @@ qint64 Dlg_Main::Server_SelectedRow() const
 
 // ---- Account commands
 
+void Dlg_Main::Server_SelectAccount(const FTP_Server& account)
+{
+    if (!m_ServerModel)
+        return;
+    const QModelIndex row = m_ServerModel->IndexOf(account);
+    LB_Servers->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    LB_Servers->scrollTo(row);
+}
+
 FTP_ServerPtr Dlg_Main::Server_AddToList(const FTP_ServerPtr& account)
 {
     const FTP_ServerPtr stored = App().Accounts().Server_AddToList(account);
-    if (stored && m_ServerModel) {
-        const QModelIndex row = m_ServerModel->IndexOf(*stored);
-        LB_Servers->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        LB_Servers->scrollTo(row);
-    }
+    if (stored)
+        Server_SelectAccount(*stored);
     return stored;
 }
 
@@ -290,11 +296,7 @@ bool Dlg_Main::Server_Update(const FTP_ServerPtr& account)
 {
     if (!App().Accounts().Server_Update(account))
         return false;
-    if (m_ServerModel) {
-        const QModelIndex row = m_ServerModel->IndexOf(*account);
-        LB_Servers->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        LB_Servers->scrollTo(row);
-    }
+    Server_SelectAccount(*account);
     return true;
 }
 
@@ -351,11 +353,8 @@ void Dlg_Main::Server_Duplicate(qint64 row)
     const FTP_ServerPtr account = m_ServerModel ? m_ServerModel->Account(int(row)) : nullptr;
     if (!account)
         return;
-    if (const FTP_ServerPtr copy = App().Accounts().Server_Duplicate(*account)) {
-        const QModelIndex index = m_ServerModel->IndexOf(*copy);
-        LB_Servers->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        LB_Servers->scrollTo(index);
-    }
+    if (const FTP_ServerPtr copy = App().Accounts().Server_Duplicate(*account))
+        Server_SelectAccount(*copy);
 }
 
 void Dlg_Main::Server_Rename(qint64 row)

@@ -220,6 +220,15 @@ void tst_ServerListWindow::loadingSortsAndSavesNothing()
     QCOMPARE(RowNames(window), (QStringList {"delta", "charlie", "Alpha"}));
     QCOMPARE(FileNames(), (QStringList {"delta", "charlie", "Alpha"}));
 
+    // A stored direction of none shows the heading ascending: the list is sorted that way,
+    // and still nothing is written.
+    const QByteArray unsorted = AccountsFile::Text({Account("delta"), Account("Alpha")});
+    StartApplication(QuietPrefs("ServerListSortColumn=\t0\nServerListSortDirection=\t0\n"), unsorted);
+    window = Shown();
+    QCOMPARE(RowNames(window), (QStringList {"Alpha", "delta"}));
+    QCOMPARE(window->LB_Servers->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(ReadFile(AccountsPath()), unsorted);
+
     // A line without an ID gets one, which the window's first activation writes.
     QString bravo = AccountsFile::Server_Serialize(*Account("bravo"));
     bravo.replace(QStringLiteral("ID-bravo"), QString());
@@ -227,7 +236,7 @@ void tst_ServerListWindow::loadingSortsAndSavesNothing()
     RelaunchApplication();
     window = Shown();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_COMPARE(FileLines().size(), 4);
+    QTRY_COMPARE(FileLines().size(), 3);
     QVERIFY(!window->gForceSaveList);
     QVERIFY(!AccountsFile::Parse(ReadFile(AccountsPath())).NewIDsGiven);
     QVERIFY(!window->Server_Model()->Account(RowOf(window, "bravo"))->UniqueID.isEmpty());
