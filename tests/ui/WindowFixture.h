@@ -1,10 +1,10 @@
 #pragma once
 
 // What the window tests share: the application started offscreen in the test's own home with
-// a large screen, alerts recorded and answered by the test, accounts for the server fixtures
-// written before the start, the test servers' certificates trusted through the pinning store,
-// waiting until a window is idle, and screenshots saved under the build folder for a person to
-// look at.
+// a large screen, alerts, prompts and menus recorded and answered by the test, accounts for the
+// server fixtures written before the start, the test servers' certificates trusted through the
+// pinning store, waiting until a window is idle, and screenshots saved under the build folder
+// for a person to look at.
 #include "ui/app/ShellFixture.h"
 
 #include "app/AccountsFile.h"
@@ -13,15 +13,22 @@
 #include "platform/CertificateTrust.h"
 #include "sftp/SFTP_SendCommand.h"
 #include "support/TestSupport.h"
+#include "ui/seams/Seams.h"
 #include "util/kyToolbox_Screens.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSslCertificate>
 
 #include <functional>
+#include <optional>
 
 namespace quobra::test {
 
@@ -40,6 +47,133 @@ inline AlertScript& Alerts()
     return script;
 }
 
+// The modal prompts (name, command...) a window opens, answered by the test: each is shown,
+// its first text field typed into as a user types (so the field's own rules apply) and then
+// pressed OK; an answer of nullopt closes it with Escape. Once the answers run out, Escape.
+struct PromptScript
+{
+    struct Shown
+    {
+        QString Title;
+        // The field's text when the prompt opened.
+        QString FieldAtOpening;
+    };
+    QList<Shown> Opened;
+    QList<std::optional<QString>> Answers;
+};
+
+inline PromptScript& Prompts()
+{
+    static PromptScript script;
+    return script;
+}
+
+// The pop-up and context menus a window opens: each is recorded, then answered by Choose
+// (nothing chosen when unset).
+struct MenuScript
+{
+    struct Entry
+    {
+        QString Caption;
+        bool Separator = false;
+        bool Checked = false;
+        QIcon Icon;
+    };
+    QList<QList<Entry>> Opened;
+    std::function<QAction*(QMenu*)> Choose;
+};
+
+inline MenuScript& Menus()
+{
+    static MenuScript script;
+    return script;
+}
+
+// The entry of a menu whose caption (as shown, without "&" marks) is caption.
+inline QAction* MenuEntry(QMenu* menu, const QString& caption)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")) == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+inline void InstallScripts()
+{
+    Prompts() = PromptScript();
+    Menus() = MenuScript();
+    Seams::SetDialogRunner([](QDialog* shown) {
+        const QPointer<QDialog> dialog(shown);
+        QLineEdit* field = dialog->findChild<QLineEdit*>();
+        Prompts().Opened.append({dialog->windowTitle(), field ? field->text() : QString()});
+        dialog->show();
+        const std::optional<QString> answer = Prompts().Answers.isEmpty() ? std::nullopt : Prompts().Answers.takeFirst();
+        if (answer && field) {
+            field->setFocus();
+            QTest::keyClicks(field, *answer);
+        }
+        if (answer) {
+            // Return presses the default button.
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isDefault()) {
+                    button->click();
+                    break;
+                }
+            }
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->hide();
+        return dialog->result();
+    });
+    Seams::SetMenuChooser([](QMenu* menu, const QPoint&) -> QAction* {
+        QList<MenuScript::Entry> entries;
+        for (const QAction* action : menu->actions())
+            entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
+                            action->isSeparator(), action->isChecked(), action->icon()});
+        Menus().Opened.append(entries);
+        return Menus().Choose ? Menus().Choose(menu) : nullptr;
+    });
+}
+
+// Starts the application in the test's home as it was left: settings, accounts and data stay.
+inline void RelaunchApplication()
+{
+    CloseEverything();
+    ResetAppForTesting();
+    Menu::ResetForTesting();
+    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+    InstallScripts();
+    Application().Start();
+}
+
+inline QString AccountsPath()
+{
+    return ConfigFolder() + "/Accounts";
+}
+
+// A fresh launch with this preferences file (and this Accounts file, when given); the first
+// main window is open when it returns.
+inline void StartApplication(const QByteArray& prefs = QuietPrefs(), const QByteArray& accounts = QByteArray())
+{
+    Alerts() = AlertScript();
+    FreshLaunch([](const kyToolbox::AlertRequest& request) {
+        AlertScript& script = Alerts();
+        script.Shown.append(request);
+        return script.Answers.isEmpty() ? script.Default : script.Answers.takeFirst();
+    });
+    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+    WriteFile(PrefsPath(), prefs);
+    if (!accounts.isNull())
+        WriteFile(AccountsPath(), accounts);
+    InstallScripts();
+    Application().Start();
+}
+
 // What a launch finds on disk besides the preferences file.
 struct LaunchSetup
 {
@@ -50,11 +184,6 @@ struct LaunchSetup
     // port, as a user who accepted it once would have it.
     QStringList TrustedFixtures;
 };
-
-inline QString AccountsPath()
-{
-    return ConfigFolder() + "/Accounts";
-}
 
 // Pins the server certificate of a vsftpd fixture for its host and port.
 inline bool TrustFixtureCertificate(const QString& fixture)
@@ -69,7 +198,7 @@ inline bool TrustFixtureCertificate(const QString& fixture)
                      TrustedCertificates::Fingerprint(QSslCertificate(certificate.readAll())));
 }
 
-// A fresh launch; the first main window is open when it returns.
+// A fresh launch with accounts and trusted certificates on disk.
 inline void StartApplication(const LaunchSetup& setup)
 {
     Alerts() = AlertScript();
@@ -81,39 +210,36 @@ inline void StartApplication(const LaunchSetup& setup)
     kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
     CertificateTrust::ForgetRunPins();
     WriteFile(PrefsPath(), setup.Prefs);
-    if (!setup.Accounts.isEmpty())
-        AccountsFile::Write(AccountsPath(), setup.Accounts);
+    WriteFile(AccountsPath(), AccountsFile::Text(setup.Accounts));
     for (const QString& fixture : setup.TrustedFixtures)
         TrustFixtureCertificate(fixture);
+    InstallScripts();
     Application().Start();
 }
 
-// A fresh launch with this preferences file.
-inline void StartApplication(const QByteArray& prefs = QuietPrefs())
+inline void StartWithAccounts(const QList<FTP_ServerPtr>& accounts, const QByteArray& prefs = QuietPrefs())
 {
-    LaunchSetup setup;
-    setup.Prefs = prefs;
-    StartApplication(setup);
+    // No accounts: an empty file.
+    const QByteArray text = AccountsFile::Text(accounts);
+    StartApplication(prefs, text.isEmpty() ? QByteArray("") : text);
+}
+
+// An account for a test server fixture ("vsftpd_ftpes", "vsftpd_ftps", "sshd_sftp"): its
+// address, port, user and password, with the protocol given.
+inline FTP_ServerPtr FixtureAccount(const QString& fixture, const QString& name, qint64 protocol,
+                                    qint64 security = 99)
+{
+    return std::make_shared<FTP_Server>(
+        name, ServerValue(fixture, QStringLiteral("HOST")), ServerValue(fixture, QStringLiteral("PORT")).toLongLong(),
+        QString(), QString(), true, ServerValue(fixture, QStringLiteral("USER")),
+        ServerValue(fixture, QStringLiteral("PASSWORD")), protocol, protocol == 0 ? 0 : security, QString(),
+        std::make_shared<Date>(Date::Now()), false, false, 0, FTP_Server::CreateUniqueID());
 }
 
 inline Dlg_Main* FirstWindow()
 {
     const QList<Dlg_Main*> windows = OpenWindows();
     return windows.isEmpty() ? nullptr : windows.first();
-}
-
-// An account for a server fixture ("vsftpd_ftps", "vsftpd_ftpes", "sshd_sftp") with its host,
-// port, user and password; protocol 0 FTP, 1 FTPES, 2 FTPS, 3 SFTP.
-inline FTP_ServerPtr FixtureAccount(const QString& fixture, const QString& name, qint64 protocol,
-                                    const QString& initialPath = QString())
-{
-    auto account = std::make_shared<FTP_Server>(
-        name, ServerValue(fixture, QStringLiteral("HOST")), ServerValue(fixture, QStringLiteral("PORT")).toLongLong(),
-        QString(), initialPath, true, ServerValue(fixture, QStringLiteral("USER")),
-        ServerValue(fixture, QStringLiteral("PASSWORD")), protocol, qint64(99), QString(),
-        std::make_shared<Date>(2020, 1, 2, 3, 4, 5), false, false, qint64(FTP_Server::LoginPassword), QString());
-    account->UniqueID = FTP_Server::CreateUniqueID();
-    return account;
 }
 
 // An account for a server on 127.0.0.1 (a scripted server of the test's own).
@@ -123,8 +249,7 @@ inline FTP_ServerPtr LocalAccount(const QString& name, quint16 port, qint64 prot
     auto account = std::make_shared<FTP_Server>(
         name, QStringLiteral("127.0.0.1"), qint64(port), QString(), initialPath, true, QStringLiteral("ann"),
         QStringLiteral("s3cret-word"), protocol, qint64(0), QString(), std::make_shared<Date>(2020, 1, 2, 3, 4, 5),
-        false, false, qint64(FTP_Server::LoginPassword), QString());
-    account->UniqueID = FTP_Server::CreateUniqueID();
+        false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
     return account;
 }
 

@@ -88,7 +88,7 @@ void Dlg_Main::FTP_Handler_ServiceDisconnected(FTP_CommandSocket* source, qint64
     if (!Session_IsBrowsing(source)) {
         // A background upload's connection ended: its row shows no upload any more.
         const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
-        auto* model = qobject_cast<ServerListModel*>(LB_Servers->model());
+        ServerListModel* model = Server_Model();
         if (row != -1 && account && model)
             model->RemoveProgress(account->UniqueID);
         return;

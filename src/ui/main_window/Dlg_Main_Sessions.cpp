@@ -21,8 +21,10 @@
 #include "ui/dialogs/Dlg_FTPCommand.h"
 #include "ui/log_update/ConnectionLogFile.h"
 #include "ui/log_update/Dlg_Log.h"
+#include "ui/controls/OnOffSwitch.h"
 #include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/ServerListModel.h"
+#include "ui/main_window/ServerSettings.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/menus/Menu.h"
 #include "ui/navbar/cNavBar.h"
@@ -32,10 +34,12 @@
 #include "util/kyToolbox_Alert.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -154,7 +158,7 @@ FTP_ServerPtr Dlg_Main::Session_FindAccount(const QString& connectSpec)
     // one); the login of one account is never sent to another host.
     const QString name = RemoteSession::SpecField(connectSpec, 1);
     const QString address = RemoteSession::SpecField(connectSpec, 2);
-    auto* model = qobject_cast<ServerListModel*>(LB_Servers->model());
+    ServerListModel* model = Server_Model();
     if (address.isEmpty() || !model)
         return nullptr;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -163,8 +167,7 @@ FTP_ServerPtr Dlg_Main::Session_FindAccount(const QString& connectSpec)
             continue;
         if (!name.isEmpty() && account->Name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        LB_Servers->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Server_SelectAccount(*account);
         return account;
     }
     return nullptr;
@@ -202,6 +205,44 @@ void Dlg_Main::Session_Supersede()
         SFTP_Handler->LatestRequest += 1;
     SFTPSocket.reset();
     RemoteList_Clear();
+}
+
+// ---- The account the window acts on
+
+FTP_ServerPtr Dlg_Main::FTP_GetServer()
+{
+    switch (PagePanel1->currentIndex()) {
+    case 0:
+    case 2:
+        // The listed account itself, so that what a session changes in it shows in the list.
+        return m_ServerModel ? m_ServerModel->Account(int(Server_SelectedRow())) : nullptr;
+    case 1:
+        return FTP_GetServerFromSettings();
+    default:
+        return nullptr;
+    }
+}
+
+FTP_ServerPtr Dlg_Main::FTP_GetServerFromSettings()
+{
+    using namespace ServerSettings;
+    auto now = std::make_shared<Date>(Date::Now());
+    const QString name = ED_Name->text();
+    const QString address = ED_Site->text();
+    const qint64 port = ValInt(ED_Port->text());
+    const QString initialPath = Interface_PathList_SelectedPath();
+    const QString paths = Interface_PathList_Serialize();
+    const bool passive = CS_PassiveMode->Value();
+    const QString user = ED_User->text();
+    const QString password = ED_Password->text();
+    const QString baseURL = ED_BaseURL->text();
+    const qint64 protocol = ProtocolCode(PM_Protocol->currentText());
+    const qint64 security = SecurityCode(PM_Security->currentText());
+    const qint64 login = LoginCode(PM_Login->currentText());
+    const bool hidden = CS_ShowHiddenFiles->Value();
+    const bool stay = CS_StayConnected->Value();
+    return std::make_shared<FTP_Server>(name, address, port, paths, initialPath, passive, user, password, protocol,
+                                        security, baseURL, now, hidden, stay, login, FTP_Server::CreateUniqueID());
 }
 
 // ---- Dispatch
@@ -252,9 +293,7 @@ void Dlg_Main::FTP_Connect(qint64 connectionType, const QString& connectSpec)
     const bool browsing = connectionType == 0;
     const QString specFolder =
         connectSpec.trimmed().isEmpty() ? QString() : RemoteSession::SpecField(connectSpec, 3).trimmed();
-    const int selectedRow = LB_Servers->selectionModel() && LB_Servers->selectionModel()->hasSelection()
-        ? LB_Servers->selectionModel()->selectedRows().value(0).row()
-        : -1;
+    const qint64 selectedRow = Server_SelectedRow();
 
     if (browsing) {
         Session_Supersede();
@@ -308,7 +347,7 @@ void Dlg_Main::FTP_Connect(qint64 connectionType, const QString& connectSpec)
         auto record = std::make_shared<cTransferProgressData>();
         record->SetStatusString(GenericStatus::kStatus_ConnectingToServer());
         record->FTPCommandSocket = connection;
-        if (auto* model = qobject_cast<ServerListModel*>(LB_Servers->model()))
+        if (ServerListModel* model = Server_Model())
             model->SetProgress(account->UniqueID, record);
         for (const QString& file : std::as_const(Status_Dragged_FolderItems))
             connection->Upload(QFileInfo(file), Status_Upload_TargetFolder, false, QString());

@@ -173,7 +173,10 @@ private Q_SLOTS:
         const QString initial = sftp ? own : kOwnFolder;
 
         LaunchSetup setup;
-        setup.Accounts = {FixtureAccount(fixture, name, protocol, initial)};
+        const FTP_ServerPtr account = FixtureAccount(fixture, name, protocol);
+        account->InitialPath = initial;
+        account->LastModified = std::make_shared<Date>(2020, 1, 2, 3, 4, 5);
+        setup.Accounts = {account};
         if (protocol == 1)
             setup.TrustedFixtures = {fixture};
         StartApplication(setup);
