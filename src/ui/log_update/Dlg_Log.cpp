@@ -111,7 +111,11 @@ void Dlg_Log::Interface_Init()
 void Dlg_Log::AppendText(const QString& text)
 {
     // A listing logs a line per entry; one insertion per turn of the event loop keeps that fast.
+    // A hidden window keeps its text aside until it shows (or its text is read): a folder of
+    // many entries then costs the main window no layout of lines nobody sees.
     Pending += WithLineFeeds(text);
+    if (!isVisible())
+        return;
     if (!FlushQueued) {
         FlushQueued = true;
         QTimer::singleShot(0, this, &Dlg_Log::FlushPending);

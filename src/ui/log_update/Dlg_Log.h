@@ -46,7 +46,8 @@ public:
     // Appends text at the end of ED_Log, whatever the caret, and scrolls to the last line. The
     // main window's Interface_UpdateLog calls it; CR LF and CR become line ends as LF does.
     // Everything appended during one turn of the event loop goes in at its end (or at once when
-    // the window shows, a command of the window runs, or Text() is read).
+    // the window shows, a command of the window runs, or Text() is read); while the window is
+    // hidden, the text waits until it shows or is read.
     void AppendText(const QString& text);
     // The whole text of the log, everything appended so far included.
     QString Text();

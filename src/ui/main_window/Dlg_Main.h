@@ -17,6 +17,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFile;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -558,6 +559,17 @@ private:
     void RemoteList_Clear();
     // A beep for a command that cannot run now (busy, or not in an SFTP session).
     bool RemoteList_Refuse(bool refused);
+
+    // The connection log file of the entries of this turn of the event loop, and the stamp and
+    // file name of the latest entry's second.
+    void Log_CloseFile();
+    std::unique_ptr<QFile> m_LogFile;
+    Date m_LogStampTime;
+    qint64 m_LogStampCode = 0;
+    qint64 m_LogStampConnection = -1;
+    QString m_LogStampFolder;
+    QString m_LogStamp;
+    QString m_LogStampPath;
 
     // Connections whose session ended or was replaced: their events are only logged.
     QSet<const FTP_CommandSocket*> m_RetiredConnections;

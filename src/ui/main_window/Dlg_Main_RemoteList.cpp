@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSet>
 #include <QTreeView>
 
 namespace quobra {
@@ -136,6 +137,21 @@ void Dlg_Main::RemoteList_Flush()
 {
     if (m_PendingEntries.empty())
         return;
+    // Entries of one listing mostly share their owner, group and permissions: one copy of each
+    // text serves them all, which keeps a large folder's rows small.
+    QSet<QString> texts;
+    auto share = [&texts](QString& text) {
+        const auto known = texts.constFind(text);
+        if (known == texts.cend())
+            texts.insert(text);
+        else
+            text = *known;
+    };
+    for (const FTP_DirectoryItemPtr& entry : m_PendingEntries) {
+        share(entry->Owner);
+        share(entry->Group);
+        share(entry->Permissions);
+    }
     RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
     RemoteFiles->AppendItems(m_PendingEntries);
     m_PendingEntries.clear();

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeView>
 
 namespace quobra {
@@ -603,18 +604,40 @@ void Dlg_Main::Log_Connection(const QString& text, qint64 code)
     Guard(QStringLiteral("[Dlg_Main] Log_Connection (method)"), [&] {
         // One reading of the clock for the stamp and the file's date.
         const Date now = Date::Now();
-        const QString entry = quobra::ConnectionLogFile::Entry(text, code, now);
         const QString folder = App().Folder_ConnectionLogs;
         if (folder.isEmpty())
             return;
-        const QString path = folder + QLatin1Char('/') + quobra::ConnectionLogFile::FileName(Status_ConnectionID, now);
-        ConnectionLogFile = path;
-        QFile file(path);
-        // The log holds what servers said: readable by its owner only.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return;
-        file.write(entry.toUtf8());
+        // A listing logs a line per entry: the stamp and the file's name are worked out again
+        // only when the second, the connection number or the folder changes.
+        if (now != m_LogStampTime || code != m_LogStampCode || Status_ConnectionID != m_LogStampConnection
+            || folder != m_LogStampFolder) {
+            m_LogStamp = quobra::ConnectionLogFile::Entry(QString(), code, now);
+            m_LogStampPath = folder + QLatin1Char('/') + quobra::ConnectionLogFile::FileName(Status_ConnectionID, now);
+            m_LogStampTime = now;
+            m_LogStampCode = code;
+            m_LogStampConnection = Status_ConnectionID;
+            m_LogStampFolder = folder;
+        }
+        if (!m_LogFile || m_LogFile->fileName() != m_LogStampPath) {
+            Log_CloseFile();
+            auto file = std::make_unique<QFile>(m_LogStampPath);
+            // The log holds what servers said: readable by its owner only. Unbuffered, every
+            // entry is in the file when this returns.
+            if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return;
+            m_LogFile = std::move(file);
+            // No file stays open between turns of the event loop.
+            QTimer::singleShot(0, this, [this] { Log_CloseFile(); });
+        }
+        ConnectionLogFile = m_LogStampPath;
+        m_LogFile->write((m_LogStamp + text).toUtf8());
     });
+}
+
+void Dlg_Main::Log_CloseFile()
+{
+    m_LogFile.reset();
 }
 
 } // namespace quobra

@@ -1,0 +1,364 @@
+// The main window's remote list with a folder of 100,000 entries of a loopback vsftpd, against the
+// engine alone listing the same folder, in the same run. Both sides log in first and list the
+// login folder (not timed); then each changes to the big folder: the engine until its listing
+// has ended (entries dropped by the handler), the window until it is idle again with every row
+// in its model, sorted, and every line in its log window and log file. Reported:
+//   - each side's time for the change of folder, and the window's as a multiple of the engine's
+//     (target: at most 2);
+//   - re-sorting the window's 100,000 rows by another column (target: under 0.3 s);
+//   - the window's heap growth during the listing against the listing's text (target: under 3x);
+//   - whole-process figures of both sides, run in interleaved pairs.
+//
+// usage: bench_window_listing [entries] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
+// instances with the test-server script in bench-window-servers/ of the build folder)
+#include "app/AccountsFile.h"
+#include "app/Main.h"
+#include "app/TrustedCertificates.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "ui/app/MainApplication.h"
+#include "ui/main_window/Dlg_Main.h"
+#include "ui/main_window/FileListRows.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <malloc.h>
+
+#include "BenchProcess.h"
+#include "BenchServers.h"
+
+using namespace quobra;
+
+// Heap in use, blocks the allocator maps on their own (a large text, a large array) included.
+qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+namespace {
+
+const bench::BenchServers kServers(QStringLiteral("bench-window-servers"));
+const QString kFolder = QStringLiteral("bench-100k");
+constexpr int kRunLimitMs = 300000;
+
+QString FixtureFor(const QString& protocol)
+{
+    return protocol == QLatin1String("ftpes") ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps");
+}
+
+void MakeFolder(const QString& root, int entries)
+{
+    QDir dir(root);
+    dir.mkdir(kFolder);
+    const QString path = dir.filePath(kFolder);
+    if (QDir(path).entryList(QDir::Files).size() == entries)
+        return;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
+    for (int i = 0; i < entries; ++i) {
+        QFile f(path + QStringLiteral("/entry %1 of the benchmark listing.txt").arg(i, 6, 10, QLatin1Char('0')));
+        f.open(QIODevice::WriteOnly);
+        // Sizes that differ, so sorting by size has work to do.
+        f.write(QByteArray(i % 97, 'x'));
+    }
+}
+
+FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls)
+{
+    return std::make_shared<FTP_Server>(
+        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
+        QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
+        tls ? FTP_Server::ProtocolFTPES : FTP_Server::ProtocolFTP, qint64(99), QString(),
+        std::make_shared<Date>(Date::Now()), false, false, qint64(0), FTP_Server::CreateUniqueID());
+}
+
+// Runs the event loop until done() or the run's time limit.
+bool RunUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > kRunLimitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    }
+    return true;
+}
+
+// One line of a child's figures: seconds of the folder change, bytes of listing text, heap
+// growth in bytes, re-sort seconds (window only), entries.
+void Report(const QString& file, const QString& side, double seconds, qint64 text, qint64 heap, double resort,
+            qint64 entries)
+{
+    QFile out(file);
+    if (out.open(QIODevice::Append))
+        out.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                      .arg(side)
+                      .arg(seconds, 0, 'f', 6)
+                      .arg(text)
+                      .arg(heap)
+                      .arg(resort, 0, 'f', 6)
+                      .arg(entries)
+                      .toUtf8());
+}
+
+// ---- The engine alone
+
+int Engine(const QString& protocol, int entries, const QString& results, int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
+    // The fixture's own certificate authority, as a system that trusts it would have it.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
+    QSslConfiguration::setDefaultConfiguration(config);
+
+    FTP_InterfaceHandler handler;
+    int listings = 0;
+    qint64 items = 0;
+    qint64 text = 0;
+    qint64 heapStart = 0;
+    qint64 heapPeak = 0;
+    bool failed = false;
+    handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr&) {
+        if (++items % 500 == 0)
+            heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
+    };
+    handler.DataTransferResponse = [&](const QString& line) { text += line.size(); };
+    handler.DirectoryListComplete = [&] { ++listings; };
+    handler.SocketError = [&](qint64) { failed = true; };
+    handler.CommandError = [&](qint64, const QString&) { failed = true; };
+    handler.ServiceLoginError = [&](const QString&, const QString&, const QString&) { failed = true; };
+    FTP_CommandSocket socket(&handler, Account(env, protocol == QLatin1String("ftpes")), -1);
+    socket.Connect();
+    if (!RunUntil([&] { return listings == 1 || failed; }) || failed)
+        return 1;
+
+    items = 0;
+    text = 0;
+    heapStart = HeapInUse();
+    QElapsedTimer timer;
+    timer.start();
+    socket.ChangeDirectory(env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder);
+    if (!RunUntil([&] { return listings == 2 || failed; }) || failed)
+        return 1;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
+    Report(results, QStringLiteral("engine"), seconds, text, heapPeak, 0, items);
+    return items == entries ? 0 : 1;
+}
+
+// ---- The window
+
+int Window(const QString& protocol, int entries, const QString& results, int argc, char** argv)
+{
+    MainApplication app(argc, argv);
+    const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
+    const bool tls = protocol == QLatin1String("ftpes");
+
+    // A user with one account, the certificate accepted once and nothing asked at start.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vendrel/Quobra";
+    QDir(config).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Vendrel/Quobra").removeRecursively();
+    QDir().mkpath(config);
+    QFile prefs(config + "/Preferences");
+    prefs.open(QIODevice::WriteOnly);
+    prefs.write("FileVersion=\t3\nCheckForUpdatesAtLaunch=\t0\n");
+    prefs.close();
+    AccountsFile::Write(config + "/Accounts", {Account(env, tls)});
+    if (tls) {
+        QFile certificate(env.value(QStringLiteral("SERVER_CERT")));
+        certificate.open(QIODevice::ReadOnly);
+        TrustedCertificates store(config + "/Trusted Certificates");
+        store.Load();
+        store.Add(env.value(QStringLiteral("HOST")), quint16(env.value(QStringLiteral("PORT")).toUInt()),
+                  TrustedCertificates::Fingerprint(QSslCertificate(certificate.readAll())));
+    }
+    // Nobody answers questions here: any alert ends the run as failed.
+    kyToolbox::SetAlertPresenter([](const kyToolbox::AlertRequest& alert) {
+        std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.Message), qPrintable(alert.Explanation));
+        std::exit(1);
+        return 0;
+    });
+    app.Start();
+    Dlg_Main* window = App().OpenedDoc.value(1);
+    if (!window || window->LB_Servers->model()->rowCount() != 1)
+        return 1;
+    window->LB_Servers->selectionModel()->setCurrentIndex(
+        window->LB_Servers->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window->Server_Connect(0, QString());
+    auto idle = [window] { return window->Status_Idle && window->Status_CurrentProcess == -1; };
+    if (!RunUntil([&] { return idle() && window->PagePanel1->currentIndex() == 2; }))
+        return 1;
+
+    // The measuring hook: the listing's text and the heap while it arrives, counted beside the
+    // window's own handler.
+    FTP_InterfaceHandler* handler = window->FTP_Handlers.last();
+    qint64 text = 0;
+    qint64 lines = 0;
+    qint64 heapStart = 0;
+    qint64 heapPeak = 0;
+    const auto logLine = handler->DataTransferResponse;
+    handler->DataTransferResponse = [&, logLine](const QString& line) {
+        text += line.size();
+        if (++lines % 500 == 0)
+            heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
+        logLine(line);
+    };
+
+    heapStart = HeapInUse();
+    QElapsedTimer timer;
+    timer.start();
+    window->Server_ChangeDirectory(env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kFolder, true);
+    if (!RunUntil([&] { return idle() && window->LB_Files->model()->rowCount() > 1; }))
+        return 1;
+    // What the listing left for the rest of this turn (the log window's lines) is its work too.
+    QCoreApplication::processEvents();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
+    const qint64 rows = window->LB_Files->model()->rowCount();
+
+    // Another column, as a click on its heading sorts it.
+    timer.restart();
+    window->LB_Files->sortByColumn(kFileColumnSize, Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+    const double resort = timer.nsecsElapsed() / 1e9;
+    const bool sorted = window->File_ItemAt(0)->Size >= window->File_ItemAt(int(rows) - 1)->Size;
+
+    Report(results, QStringLiteral("window"), seconds, text, heapPeak, resort, rows);
+    // Quits as a user does: disconnects, and the windows close before the application goes.
+    window->Server_Disconnect(false);
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rows == entries && sorted ? 0 : 1;
+}
+
+// ---- The comparison
+
+struct Figures
+{
+    QList<double> Seconds;
+    QList<double> Resort;
+    QList<double> HeapPerText;
+    qint64 Text = 0;
+};
+
+QHash<QString, Figures> ReadFigures(const QString& file)
+{
+    QHash<QString, Figures> figures;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return figures;
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 6)
+            continue;
+        Figures& side = figures[QString::fromLatin1(f[0])];
+        side.Seconds << f[1].toDouble();
+        side.Text = f[2].toLongLong();
+        side.HeapPerText << (side.Text > 0 ? f[3].toDouble() / double(side.Text) : 0);
+        side.Resort << f[4].toDouble();
+    }
+    return figures;
+}
+
+int Compare(const QString& protocol, int entries, int pairs)
+{
+    const QString fixture = FixtureFor(protocol);
+    if (!kServers.Run(QStringLiteral("start"), fixture)) {
+        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+        return 1;
+    }
+    const QHash<QString, QString> env = kServers.Env(fixture);
+    MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
+
+    // Both sides get the same fresh home, settings and data folders, and no display.
+    const QString home = QStringLiteral(QUOBRA_BINARY_DIR "/bench-window-servers/client-home-") + protocol;
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + QStringLiteral("/config"));
+    QDir().mkpath(home + QStringLiteral("/data"));
+    QDir().mkpath(home + QStringLiteral("/runtime"));
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList childEnv{QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                               QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                               QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/runtime"),
+                               QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    const QString results = home + QStringLiteral("/figures.txt");
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList windowArgs{QStringLiteral("--window"), protocol, QString::number(entries), results};
+    const QStringList engineArgs{QStringLiteral("--engine"), protocol, QString::number(entries), results};
+
+    // One untimed run of each side warms the caches; its figures are dropped.
+    const bool warm = bench::RunChild(self, windowArgs, childEnv).ExitCode == 0
+        && bench::RunChild(self, engineArgs, childEnv).ExitCode == 0;
+    QFile::remove(results);
+    bench::Comparison whole;
+    if (warm)
+        whole = bench::RunPairs(pairs, QStringLiteral("window"), self, windowArgs, QStringLiteral("engine"), self,
+                                engineArgs, childEnv);
+    kServers.Run(QStringLiteral("stop"), fixture);
+
+    std::printf("%s, a folder of %d entries:\n", qPrintable(protocol.toUpper()), entries);
+    const QHash<QString, Figures> figures = ReadFigures(results);
+    if (!warm || !figures.contains(QStringLiteral("window")) || !figures.contains(QStringLiteral("engine"))) {
+        std::printf("  [NOT MEASURED: a run failed]\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    const Figures& w = figures[QStringLiteral("window")];
+    const Figures& e = figures[QStringLiteral("engine")];
+    QList<double> ratios;
+    for (qsizetype i = 0; i < w.Seconds.size() && i < e.Seconds.size(); ++i)
+        ratios << w.Seconds[i] / e.Seconds[i];
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  listing text %lld bytes\n", w.Text);
+    std::printf("  change of folder, medians: window %.3f s, engine %.3f s; window/engine median %.2f, range %.2f-%.2f"
+                " (target at most 2)\n",
+                bench::Median(w.Seconds), bench::Median(e.Seconds), bench::Median(ratios), ratios.first(), ratios.last());
+    std::printf("  re-sort by Size, median %.3f s (target under 0.3 s)\n", bench::Median(w.Resort));
+    std::printf("  heap growth while listing, median: window %.2fx the listing text (target under 3), engine %.2fx\n",
+                bench::Median(w.HeapPerText), bench::Median(e.HeapPerText));
+    std::printf("%s", qPrintable(whole.Report(w.Text)));
+    std::fflush(stdout);
+    return whole.AllOk ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A side's run: bench_window_listing --window|--engine <protocol> <entries> <figures file>
+    if (argc == 5 && qstrcmp(argv[1], "--window") == 0)
+        return Window(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), QString::fromLocal8Bit(argv[4]), argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--engine") == 0)
+        return Engine(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), QString::fromLocal8Bit(argv[4]), argc, argv);
+
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int entries = args.size() > 1 ? args[1].toInt() : 100000;
+    const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 5);
+    QStringList protocols = args.mid(3);
+    if (protocols.isEmpty())
+        protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes")};
+    int status = 0;
+    for (const QString& protocol : protocols)
+        status |= Compare(protocol, entries, pairs);
+    return status;
+}
