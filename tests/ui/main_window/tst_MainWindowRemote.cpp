@@ -293,6 +293,51 @@ private Q_SLOTS:
         QVERIFY(storedAfter.startsWith(Date::Now().SQLDateTime().left(10)));
         QCOMPARE(Alerts().Shown.size(), sftp ? 1 : 0);
     }
+
+    // A refused SFTP request: its diagnostic log in a plain box and the log, the window idle
+    // with the error in the status line; a host key refused in the alert is not kept.
+    void sftpFailures()
+    {
+        const QString fixture = QStringLiteral("sshd_sftp");
+        const FTP_ServerPtr account = FixtureAccount(fixture, QStringLiteral("Wrong password"), 3);
+        account->Password = QStringLiteral("not the password");
+        account->InitialPath = OwnFolder(fixture);
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The host key refused: the request fails without logging in, and nothing is kept.
+        Alerts().Answers = {0, 1};
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }, 60000));
+        QCOMPARE(Alerts().Shown.at(0).ActionCaption, QStringLiteral("Connect"));
+        const kyToolbox::AlertRequest box = Alerts().Shown.at(1);
+        QCOMPARE(box.Icon, -1);
+        QVERIFY(box.Title.isEmpty());
+        QVERIFY2(box.Message.contains(QStringLiteral("not accepted")), qPrintable(box.Message));
+        QCOMPARE(window->StatusText(), QStringLiteral("An error has ocurred."));
+        QVERIFY(!ReadFile(ConfigFolder() + QStringLiteral("/Known Hosts")).contains("ssh-ed25519"));
+
+        // Accepted this time, then the password is refused.
+        Alerts().Shown.clear();
+        Alerts().Answers = {1, 1};
+        window->Server_ChangeDirectory(window->Status_HomeDirectory, true);
+        // The failed folder change keeps its task code; the window is idle all the same.
+        QVERIFY(WaitFor([&] {
+            return window->Status_Idle && SFTP_SendCommand::RunningCount() == 0 && Alerts().Shown.size() == 2;
+        }, 60000));
+        QCOMPARE(window->Status_CurrentProcess, qint64(13));
+        QVERIFY2(Alerts().Shown.at(1).Message.contains(QStringLiteral("Authentication failure")),
+                 qPrintable(Alerts().Shown.at(1).Message));
+        QVERIFY(ReadFile(ConfigFolder() + QStringLiteral("/Known Hosts")).contains("ssh-ed25519"));
+        QVERIFY(!Alerts().Shown.at(1).Message.contains(account->Password));
+        QCOMPARE(window->StatusText(), QStringLiteral("An error has ocurred."));
+        QCOMPARE(window->LB_Files->model()->rowCount(), 0);
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log->Text().contains(Alerts().Shown.at(1).Message.left(40)));
+    }
 };
 
 QUOBRA_SHELL_TEST_MAIN(tst_MainWindowRemote)

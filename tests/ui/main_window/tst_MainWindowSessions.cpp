@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -482,6 +483,50 @@ private Q_SLOTS:
         QVERIFY(!window->Status_Plugged);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QCOMPARE(window->LB_Files->model()->rowCount(), 0);
+    }
+
+    // A selected folder, or the folder shown, goes to the account's saved folders, stored at once.
+    void addToFavorites()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        cListBox* list = window->LB_Files;
+        const int docs = RowNames(window).indexOf(QStringLiteral("docs"));
+        list->selectionModel()->setCurrentIndex(list->model()->index(docs, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window->Navigation_AddToFavorites();
+        // A file row saves the folder shown: the home folder itself.
+        const int file = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        list->selectionModel()->setCurrentIndex(list->model()->index(file, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window->Navigation_AddToFavorites();
+        // Already there: not added twice.
+        window->Navigation_AddToFavorites();
+        const FTP_ServerPtr stored = AccountsFile::Parse(ReadFile(AccountsPath())).Accounts.value(0);
+        QVERIFY(stored);
+        QCOMPARE(stored->Paths, (QStringList {QStringLiteral("docs"), QStringLiteral("/")}));
+    }
+
+    // A window closed while its connection is alive takes the connection with it; what the
+    // server sends afterwards reaches nothing.
+    void windowClosedWhileConnected()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        QPointer<Dlg_Main> guard(window);
+        // The close question: OK.
+        Alerts().Answers = {1};
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(WaitFor([&] { return guard.isNull(); }));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        server.Send("421 Timeout.\r\n");
+        server.CloseControl();
+        QTest::qWait(300);
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QVERIFY(!server.IsControlConnected());
     }
 
     // The connection log: one file per connection number and day, private to its owner, the
