@@ -1,7 +1,10 @@
 #include "BenchServers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <cstdio>
 
 #include <malloc.h>
 
@@ -32,6 +35,30 @@ QHash<QString, QString> BenchServers::Env(const QString& fixture) const
             if (eq > 0)
                 env.insert(line.left(eq), line.mid(eq + 1));
         }
+    }
+    return env;
+}
+
+QHash<QString, QString> BenchServers::StartWithFolder(const QString& fixture, const QString& folder, int entries) const
+{
+    if (!Run(QStringLiteral("start"), fixture)) {
+        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+        return {};
+    }
+    const QHash<QString, QString> env = Env(fixture);
+    QDir root(env.value(QStringLiteral("LOCAL_ROOT")));
+    root.mkdir(folder);
+    const QString path = root.filePath(folder);
+    if (QDir(path).entryList(QDir::Files).size() == entries)
+        return env;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
+    for (int i = 0; i < entries; ++i) {
+        QFile f(path + QStringLiteral("/entry %1 of the benchmark listing.txt").arg(i, 6, 10, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly))
+            // Sizes that differ, so that sorting by size has work to do.
+            f.write(QByteArray(i % 97, 'x'));
     }
     return env;
 }

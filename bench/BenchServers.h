@@ -16,6 +16,9 @@ public:
     bool Run(const QString& action, const QString& fixture) const;
     // The KEY=value lines the fixture wrote when it started.
     QHash<QString, QString> Env(const QString& fixture) const;
+    // Starts the fixture and gives its user's folder a folder named folder of `entries` files
+    // (made once, kept between runs); the fixture's values, or none when it did not start.
+    QHash<QString, QString> StartWithFolder(const QString& fixture, const QString& folder, int entries) const;
 
 private:
     QString State;

@@ -45,19 +45,6 @@ QString FixtureFor(const QString& protocol)
     return QStringLiteral("vsftpd_ftps");
 }
 
-void MakeFolder(const QString& root, int entries)
-{
-    QDir dir(root);
-    dir.mkdir(kFolder);
-    const QString path = dir.filePath(kFolder);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                    | QFileDevice::ExeOther);
-    for (int i = 0; i < entries; ++i) {
-        QFile f(path + QStringLiteral("/entry %1 of the benchmark listing.txt").arg(i, 6, 10, QLatin1Char('0')));
-        f.open(QIODevice::WriteOnly);
-    }
-}
 
 // ---- The engine's side: one process, one listing
 
@@ -194,12 +181,9 @@ qint64 ListingBytes(const QString& protocol, const QHash<QString, QString>& env,
 int Compare(const QString& protocol, int entries, int pairs)
 {
     const QString fixture = FixtureFor(protocol);
-    if (!kServers.Run(QStringLiteral("start"), fixture)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+    const QHash<QString, QString> env = kServers.StartWithFolder(fixture, kFolder, entries);
+    if (env.isEmpty())
         return 1;
-    }
-    const QHash<QString, QString> env = kServers.Env(fixture);
-    MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
 
     // Both sides get the same fresh home and settings folders.
     const QString home = QStringLiteral(QUOBRA_BINARY_DIR "/bench-servers/client-home-") + protocol;

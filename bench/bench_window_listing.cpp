@@ -62,23 +62,6 @@ QString FixtureFor(const QString& protocol)
     return protocol == QLatin1String("ftpes") ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps");
 }
 
-void MakeFolder(const QString& root, int entries)
-{
-    QDir dir(root);
-    dir.mkdir(kFolder);
-    const QString path = dir.filePath(kFolder);
-    if (QDir(path).entryList(QDir::Files).size() == entries)
-        return;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                    | QFileDevice::ExeOther);
-    for (int i = 0; i < entries; ++i) {
-        QFile f(path + QStringLiteral("/entry %1 of the benchmark listing.txt").arg(i, 6, 10, QLatin1Char('0')));
-        f.open(QIODevice::WriteOnly);
-        // Sizes that differ, so sorting by size has work to do.
-        f.write(QByteArray(i % 97, 'x'));
-    }
-}
 
 FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls)
 {
@@ -282,12 +265,9 @@ QHash<QString, Figures> ReadFigures(const QString& file)
 int Compare(const QString& protocol, int entries, int pairs)
 {
     const QString fixture = FixtureFor(protocol);
-    if (!kServers.Run(QStringLiteral("start"), fixture)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+    const QHash<QString, QString> env = kServers.StartWithFolder(fixture, kFolder, entries);
+    if (env.isEmpty())
         return 1;
-    }
-    const QHash<QString, QString> env = kServers.Env(fixture);
-    MakeFolder(env.value(QStringLiteral("LOCAL_ROOT")), entries);
 
     // Both sides get the same fresh home, settings and data folders, and no display.
     const QString home = QStringLiteral(QUOBRA_BINARY_DIR "/bench-window-servers/client-home-") + protocol;

@@ -151,6 +151,18 @@ inline void RelaunchApplication()
     Application().Start();
 }
 
+// Back to a first launch with the scripted alerts and the large screen; nothing started yet.
+inline void BeginFreshLaunch()
+{
+    Alerts() = AlertScript();
+    FreshLaunch([](const kyToolbox::AlertRequest& request) {
+        AlertScript& script = Alerts();
+        script.Shown.append(request);
+        return script.Answers.isEmpty() ? script.Default : script.Answers.takeFirst();
+    });
+    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+}
+
 inline QString AccountsPath()
 {
     return ConfigFolder() + "/Accounts";
@@ -160,13 +172,7 @@ inline QString AccountsPath()
 // main window is open when it returns.
 inline void StartApplication(const QByteArray& prefs = QuietPrefs(), const QByteArray& accounts = QByteArray())
 {
-    Alerts() = AlertScript();
-    FreshLaunch([](const kyToolbox::AlertRequest& request) {
-        AlertScript& script = Alerts();
-        script.Shown.append(request);
-        return script.Answers.isEmpty() ? script.Default : script.Answers.takeFirst();
-    });
-    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+    BeginFreshLaunch();
     WriteFile(PrefsPath(), prefs);
     if (!accounts.isNull())
         WriteFile(AccountsPath(), accounts);
@@ -201,13 +207,7 @@ inline bool TrustFixtureCertificate(const QString& fixture)
 // A fresh launch with accounts and trusted certificates on disk.
 inline void StartApplication(const LaunchSetup& setup)
 {
-    Alerts() = AlertScript();
-    FreshLaunch([](const kyToolbox::AlertRequest& request) {
-        AlertScript& script = Alerts();
-        script.Shown.append(request);
-        return script.Answers.isEmpty() ? script.Default : script.Answers.takeFirst();
-    });
-    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+    BeginFreshLaunch();
     CertificateTrust::ForgetRunPins();
     WriteFile(PrefsPath(), setup.Prefs);
     WriteFile(AccountsPath(), AccountsFile::Text(setup.Accounts));

@@ -463,6 +463,8 @@ public:
     FTP_DirectoryItemPtr File_ItemAt(int row) const;
     // The first selected row of LB_Files; -1 for none.
     int LB_Files_SelectedRowIndex() const;
+    // The first selected row of a list; -1 for none.
+    static int Interface_FirstSelectedRow(const QAbstractItemView* list);
 
     void LB_Files_DoublePressed(cListBox* list);
     // True when the key was handled.
@@ -549,6 +551,12 @@ private:
     // request superseded.
     void Session_Supersede();
     void Session_StampLastConnection(const FTP_ServerPtr& account);
+    // The end of a session on screen: the account stamped, the remote list, history, buttons and
+    // busy state reset, and the page shown before the remote files.
+    void Session_EndOnScreen();
+    // The start and end of a listing, for FTP and SFTP alike.
+    void Session_ListingStarted();
+    void Session_ListingComplete();
     // The engine handlers' error alert: a beep, then the standard alert with one OK button.
     void Session_Alert(int icon, const QString& message, const QString& explanation);
     void Session_SortServerList();

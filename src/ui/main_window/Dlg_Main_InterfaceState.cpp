@@ -55,19 +55,6 @@ bool IsPlayableSound(const QString& path)
     return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
 }
 
-int FirstSelectedRow(const QAbstractItemView* list)
-{
-    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
-    if (!selection)
-        return -1;
-    int first = -1;
-    for (const QModelIndex& index : selection->selectedRows()) {
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    }
-    return first;
-}
-
 void RefreshMenus()
 {
     App().Interface_RefreshMenus();
@@ -589,6 +576,19 @@ void Dlg_Main::Interface_PlayTaskCompleteSound()
 
 // ---- Selection and focus
 
+int Dlg_Main::Interface_FirstSelectedRow(const QAbstractItemView* list)
+{
+    const QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!selection)
+        return -1;
+    int first = -1;
+    for (const QModelIndex& index : selection->selectedRows()) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    }
+    return first;
+}
+
 void Dlg_Main::Interface_SetFocusedControl(QWidget* control)
 {
     FocusedControl = control;
@@ -626,9 +626,9 @@ void Dlg_Main::Interface_EnableMenuItems()
                             : focus == LB_Servers                                     ? Focus::Servers
                             : focus == static_cast<const QWidget*>(LB_History) ? Focus::History
                                                                                       : Focus::None;
-        state.ServerRowSelected = FirstSelectedRow(LB_Servers) != -1;
-        state.RemoteRowSelected = FirstSelectedRow(LB_Files) != -1;
-        state.LocalRowSelected = FirstSelectedRow(LB_Files_Local) != -1;
+        state.ServerRowSelected = Interface_FirstSelectedRow(LB_Servers) != -1;
+        state.RemoteRowSelected = Interface_FirstSelectedRow(LB_Files) != -1;
+        state.LocalRowSelected = Interface_FirstSelectedRow(LB_Files_Local) != -1;
         state.Idle = Status_Idle;
         if (state.FocusedList == Focus::Files) {
             Interface_AnalyseFileSelection(LB_Files);

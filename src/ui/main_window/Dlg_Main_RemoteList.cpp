@@ -173,15 +173,7 @@ FTP_DirectoryItemPtr Dlg_Main::File_ItemAt(int row) const
 
 int Dlg_Main::LB_Files_SelectedRowIndex() const
 {
-    const QItemSelectionModel* selection = LB_Files->selectionModel();
-    if (!selection)
-        return -1;
-    int first = -1;
-    for (const QModelIndex& index : selection->selectedRows()) {
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    }
-    return first;
+    return Interface_FirstSelectedRow(LB_Files);
 }
 
 void Dlg_Main::Interface_UpdateItemCount()

@@ -188,12 +188,8 @@ void Dlg_Main::FTP_Handler_HomeDirectoryFound(FTP_CommandSocket* source, const Q
 
 // ---- Listings and folder creation
 
-void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
+void Dlg_Main::Session_ListingStarted()
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    if (Status_ConnectionType == 0)
-        Interface_UpdateStatus(kStatus::kStatus_LoadingDirectoryFilesList(), false);
     RemoteList_Clear();
     if (App().Prefs_ShowParentFolderLinkInList == 1) {
         auto parent = std::make_shared<FTP_DirectoryItem>();
@@ -202,6 +198,28 @@ void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
         AddItemToList(parent);
     }
     Interface_UpdateItemCount();
+}
+
+void Dlg_Main::Session_ListingComplete()
+{
+    RemoteList_Flush();
+    Interface_ShowProgressBar(false);
+    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
+    Status_CurrentProcess = -1;
+    LB_Files->verticalScrollBar()->setValue(0);
+    Interface_UpdateItemCount();
+    RemoteFiles->SortRows();
+    RefreshMenus();
+}
+
+
+void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    if (Status_ConnectionType == 0)
+        Interface_UpdateStatus(kStatus::kStatus_LoadingDirectoryFilesList(), false);
+    Session_ListingStarted();
 }
 
 void Dlg_Main::FTP_Handler_DirectoryListItem(FTP_CommandSocket* source, const FTP_DirectoryItemPtr& entry)
@@ -216,14 +234,7 @@ void Dlg_Main::FTP_Handler_DirectoryListComplete(FTP_CommandSocket* source)
 {
     if (!Session_IsBrowsing(source))
         return;
-    RemoteList_Flush();
-    Interface_ShowProgressBar(false);
-    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
-    Status_CurrentProcess = -1;
-    LB_Files->verticalScrollBar()->setValue(0);
-    Interface_UpdateItemCount();
-    RemoteFiles->SortRows();
-    RefreshMenus();
+    Session_ListingComplete();
 }
 
 void Dlg_Main::FTP_Handler_DirectoryCreationInitiated(FTP_CommandSocket* source, const QString&)
@@ -292,15 +303,8 @@ void Dlg_Main::SFTP_Handler_DirectoryListInitiated()
         Interface_UpdateStatus(kStatus::kStatus_LoadingDirectoryFilesList(), false);
         Interface_UpdateLog(kStatus::kStatus_LoadingDirectoryFilesList() + kLineEnd, QString(), false);
     }
-    RemoteList_Clear();
     m_SFTP_Parser = std::make_unique<FTP_DirectoryItemParser>();
-    if (App().Prefs_ShowParentFolderLinkInList == 1) {
-        auto parent = std::make_shared<FTP_DirectoryItem>();
-        parent->Name = QStringLiteral("../");
-        parent->Folder = true;
-        AddItemToList(parent);
-    }
-    Interface_UpdateItemCount();
+    Session_ListingStarted();
 }
 
 void Dlg_Main::SFTP_Handler_DataTransferResponse(const QString& line)
@@ -321,15 +325,8 @@ void Dlg_Main::SFTP_Handler_DirectoryListItem(const QString& line)
 void Dlg_Main::SFTP_Handler_DirectoryListComplete()
 {
     Interface_UpdateLog(QStringLiteral("Directory list complete.") + kLineEnd, QString(), false);
-    RemoteList_Flush();
     m_SFTP_Parser.reset();
-    Interface_ShowProgressBar(false);
-    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
-    Status_CurrentProcess = -1;
-    LB_Files->verticalScrollBar()->setValue(0);
-    Interface_UpdateItemCount();
-    RemoteFiles->SortRows();
-    RefreshMenus();
+    Session_ListingComplete();
 }
 
 void Dlg_Main::SFTP_Handler_CommandError(const QString& text)

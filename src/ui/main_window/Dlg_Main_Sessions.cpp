@@ -246,6 +246,25 @@ FTP_ServerPtr Dlg_Main::FTP_GetServerFromSettings()
                                         security, baseURL, now, hidden, stay, login, FTP_Server::CreateUniqueID());
 }
 
+void Dlg_Main::Session_EndOnScreen()
+{
+    // The session's account is stamped with its last connection (found by its ID, stored).
+    if (const FTP_ServerPtr account = Session_Account()) {
+        Session_StampLastConnection(account);
+        Session_SortServerList();
+    }
+    RemoteList_Clear();
+    ToolbarMain->OpenButton->setEnabled(true);
+    ToolbarMain->CloseButton->setEnabled(false);
+    Status_NavigationHistory->Reset();
+    Interface_ShowProgressBar(false);
+    NavBar->EnableBackButton(false);
+    NavBar->EnableForwardButton(false);
+    ST_Items->setText(QString());
+    Interface_SelectPanel(-1);
+    Status_CurrentProcess = -1;
+}
+
 // ---- Dispatch
 
 void Dlg_Main::Server_Connect(qint64 connectionType, const QString& connectSpec)
@@ -363,21 +382,7 @@ void Dlg_Main::FTP_Disconnect(bool ask)
         return;
     if (Status_ConnectionType == 0)
         Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);
-    if (const FTP_ServerPtr account = Session_Account()) {
-        Session_StampLastConnection(account);
-        Session_SortServerList();
-    }
-
-    RemoteList_Clear();
-    ToolbarMain->OpenButton->setEnabled(true);
-    ToolbarMain->CloseButton->setEnabled(false);
-    Status_NavigationHistory->Reset();
-    Interface_ShowProgressBar(false);
-    NavBar->EnableBackButton(false);
-    NavBar->EnableForwardButton(false);
-    ST_Items->setText(QString());
-    Interface_SelectPanel(-1);
-    Status_CurrentProcess = -1;
+    Session_EndOnScreen();
 
     // The closed session's connection reports its end ("221", the server's close) to the log only.
     FTP_CommandSocket* connection = CurrentConnection();
@@ -510,21 +515,7 @@ void Dlg_Main::SFTP_Disconnect(bool ask)
         Interface_UpdateLog(kStatus::kStatus_DisconnectingFromServer() + kLineEnd, QString(), false);
         Interface_UpdateLog(GenericStatus::kStatus_Disconnected() + kLineEnd, QString(), false);
     }
-    if (const FTP_ServerPtr account = Session_Account()) {
-        Session_StampLastConnection(account);
-        Session_SortServerList();
-    }
-
-    RemoteList_Clear();
-    ToolbarMain->OpenButton->setEnabled(true);
-    ToolbarMain->CloseButton->setEnabled(false);
-    Status_NavigationHistory->Reset();
-    Interface_ShowProgressBar(false);
-    NavBar->EnableBackButton(false);
-    NavBar->EnableForwardButton(false);
-    ST_Items->setText(QString());
-    Interface_SelectPanel(-1);
-    Status_CurrentProcess = -1;
+    Session_EndOnScreen();
     // A request still running reports to nobody.
     SFTP_Handler->LatestRequest += 1;
     SFTPSocket.reset();

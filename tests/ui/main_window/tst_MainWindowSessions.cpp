@@ -77,6 +77,13 @@ struct ScriptedDialogs
     int Shown = 0;
 };
 
+// Makes row of the list its only selected row, as a click does.
+void SelectRow(QTreeView* list, int row)
+{
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QString LogFolder()
 {
     return DataFolder() + QStringLiteral("/Connection Logs");
@@ -356,8 +363,7 @@ private Q_SLOTS:
         const int row = RowNames(window).indexOf(QStringLiteral("old.txt"));
         QVERIFY(row >= 0);
         list->setFocus();
-        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(list, row);
         QTest::keyClick(list, Qt::Key_Return);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
@@ -402,14 +408,12 @@ private Q_SLOTS:
         list->setFocus();
         const QStringList before = server.Commands;
 
-        list->selectionModel()->setCurrentIndex(list->model()->index(file, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(list, file);
         QTest::keyClick(list, Qt::Key_Delete);
         QTest::keyClick(list, Qt::Key_Backspace);
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(!qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        list->selectionModel()->setCurrentIndex(list->model()->index(docs, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(list, docs);
         const QPoint at = list->visualRect(list->model()->index(docs, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -450,9 +454,7 @@ private Q_SLOTS:
         QVERIFY(window && Listed(window));
 
         // Reconnected to another account: the first connection is closed and replaced.
-        window->LB_Servers->selectionModel()->setCurrentIndex(
-            window->LB_Servers->model()->index(ServerRow(window, QStringLiteral("Other")), 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(window->LB_Servers, ServerRow(window, QStringLiteral("Other")));
         window->Server_Connect(0, QString());
         QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("second.txt")}; }));
         QVERIFY(first.Commands.contains(QStringLiteral("QUIT")));
@@ -493,13 +495,11 @@ private Q_SLOTS:
         QVERIFY(window && Listed(window));
         cListBox* list = window->LB_Files;
         const int docs = RowNames(window).indexOf(QStringLiteral("docs"));
-        list->selectionModel()->setCurrentIndex(list->model()->index(docs, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(list, docs);
         window->Navigation_AddToFavorites();
         // A file row saves the folder shown: the home folder itself.
         const int file = RowNames(window).indexOf(QStringLiteral("old.txt"));
-        list->selectionModel()->setCurrentIndex(list->model()->index(file, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SelectRow(list, file);
         window->Navigation_AddToFavorites();
         // Already there: not added twice.
         window->Navigation_AddToFavorites();
