@@ -1,5 +1,6 @@
 #include "ui/main_window/LocalFilesModel.h"
 
+#include "ui/main_window/ListRoles.h"
 #include "util/kyToolbox.h"
 
 #include <QDirIterator>
@@ -28,12 +29,17 @@ FileRow LocalFiles_Row(const QFileInfo& item)
     return row;
 }
 
+LocalFileItem LocalFiles_Item(const QFileInfo& item)
+{
+    return LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified()), QString()};
+}
+
 namespace {
 
 // A row's keys and what it keeps of the item.
 std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
 {
-    return {LocalFiles_Row(item), LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified())}};
+    return {LocalFiles_Row(item), LocalFiles_Item(item)};
 }
 
 } // namespace
@@ -82,6 +88,27 @@ void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)
         return;
     auto [keys, kept] = Made(item);
     ReplaceItem(row, std::move(kept), std::move(keys));
+}
+
+QVariant LocalFilesModel::data(const QModelIndex& index, int role) const
+{
+    const LocalFileItem* item = index.isValid() ? ItemPointer(index.row()) : nullptr;
+    if (item && role == ListRoles::IsFolder)
+        return Row(index.row()).Kind == FileKind::Folder;
+    if (item && role == Qt::DisplayRole && index.column() == kFileColumnSize && !item->ShownSize.isEmpty())
+        return item->ShownSize;
+    return FileListModelOf::data(index, role);
+}
+
+void LocalFilesModel::ShowSize(int row, const QString& text)
+{
+    const LocalFileItem* item = ItemPointer(row);
+    if (!item)
+        return;
+    LocalFileItem shown = *item;
+    shown.ShownSize = text;
+    FileRow keys = Row(row);
+    ReplaceItem(row, std::move(shown), std::move(keys));
 }
 
 QString LocalFilesModel::FileNameOf(int row) const
