@@ -1,0 +1,998 @@
+// The local pane in the real main window, offscreen, on temporary folders: the first folder of a
+// window, navigation, listings that never mix, refresh keeping the selection, the Trash, rename,
+// New File, Duplicate, folder size, Move, the context and places menus, drag and drop, and a
+// newcomer's first steps with a screenshot.
+#include "ui/WindowFixture.h"
+
+#include "ui/dialogs/DialogFrame.h"
+#include "ui/dialogs/Dlg_EditFavorites.h"
+#include "ui/main_window/FileListRows.h"
+#include "ui/main_window/ListRoles.h"
+#include "ui/main_window/LocalFileOps.h"
+#include "ui/main_window/LocalFilesModel.h"
+#include "ui/main_window/LocalPaneRules.h"
+#include "ui/navbar/cNavBar.h"
+#include "ui/navbar/cNavigationHistory.h"
+#include "ui/seams/Seams.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& data = QByteArray("x"))
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Trashed(const QString& name)
+{
+    return LocalFileOps::TrashFolder() + "/files/" + name;
+}
+
+QByteArray StartIn(const QString& folder)
+{
+    return QuietPrefs("FileLocalPath=\t" + folder.toUtf8() + "\n");
+}
+
+LocalFilesModel* Model(Dlg_Main* window)
+{
+    return window->LB_Files_Local_Model;
+}
+
+void WaitListed(Dlg_Main* window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Local_ListingInProgress(), 20000);
+}
+
+// The names the rows show, top to bottom.
+QStringList Rows(Dlg_Main* window)
+{
+    QStringList names;
+    for (int row = 0; row < Model(window)->rowCount(); ++row)
+        names << Model(window)->index(row, 0).data().toString();
+    return names;
+}
+
+QStringList SelectedNames(Dlg_Main* window)
+{
+    QStringList names;
+    for (const QFileInfo& item : window->Local_SelectedItems(window->LB_Files_Local))
+        names << item.fileName();
+    return names;
+}
+
+void Go(Dlg_Main* window, const QString& path)
+{
+    window->Local_Directory_Change(path, window->LB_Files_Local, window->NavBar_Local,
+                                   window->NavigationHistory_Local.get());
+    WaitListed(window);
+}
+
+void Select(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files_Local->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names) {
+        const int row = Rows(window).indexOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        selection->select(Model(window)->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QStringList TabPaths(const cNavBar* bar)
+{
+    QStringList paths;
+    for (qint64 i = 0; i <= bar->Count(); ++i)
+        paths << bar->State().Tab.value(i).value(cNavBarState::kPath);
+    return paths;
+}
+
+// What pop-up menus showed, and which entry the test chooses (by caption; none by default).
+struct MenuScript
+{
+    MenuScript()
+    {
+        Seams::SetMenuChooser([this](QMenu* menu, const QPoint&) -> QAction* {
+            Captions.clear();
+            Enabled.clear();
+            Checked.clear();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+                Captions << caption;
+                Enabled << action->isEnabled();
+                if (action->isChecked())
+                    Checked << caption;
+                if (!action->isSeparator() && caption == Choose && !chosen)
+                    chosen = action;
+            }
+            ++Shown;
+            return chosen;
+        });
+    }
+    ~MenuScript() { Seams::SetMenuChooser({}); }
+
+    QString Choose;
+    QStringList Captions;
+    QList<bool> Enabled;
+    QStringList Checked;
+    int Shown = 0;
+};
+
+// The name prompts answer with this name (Create), or Cancel for an empty one.
+struct NameScript
+{
+    explicit NameScript(const QString& name)
+    {
+        Seams::SetDialogRunner([this, name](QDialog* dialog) {
+            ++Shown;
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("ED_Name"));
+            const QString press = name.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("Create");
+            if (field)
+                field->setText(name);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == press)
+                    button->click();
+            }
+            return dialog->result();
+        });
+    }
+    ~NameScript() { Seams::SetDialogRunner({}); }
+
+    int Shown = 0;
+};
+
+} // namespace
+
+class tst_LocalPane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void opensOnStoredFolderOrHome_data();
+    void opensOnStoredFolderOrHome();
+    void tabsBackAndForward();
+    void guardRefusesWhileBusy();
+    void listingsNeverMix();
+    void longListingShowsTheBar();
+    void refreshKeepsExactlyTheSelection();
+    void deleteSendsItemsWholeToTheTrash();
+    void renameOntoAnExistingNameAlertsAndPutsTheOldNameBack();
+    void newFileOverALinkLeavesItsTarget();
+    void newFolderNamesThatCannotBeUsed();
+    void duplicateNeverOverwritesAnItemTheListDoesNotShow();
+    void folderSizeInItsRow();
+    void moveThroughTheChooser();
+    void contextMenu_data();
+    void contextMenu();
+    void contextMenuIsDisabledWhileBusy();
+    void showInvisibleFiles();
+    void placesMenu();
+    void addToFavoritesIsSavedAtOnce();
+    void dragOfRowsAndItsPicture();
+    void dropOfRowsOnAFolderRow_data();
+    void dropOfRowsOnAFolderRow();
+    void copyPutsPathsOnTheClipboard();
+    void newcomersPath();
+
+private:
+    std::unique_ptr<QTemporaryDir> Temp;
+    QString Root;
+};
+
+void tst_LocalPane::init()
+{
+    Temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(Temp->isValid());
+    Root = QFileInfo(Temp->path()).canonicalFilePath();
+}
+
+void tst_LocalPane::cleanup()
+{
+    CloseEverything();
+    Seams::SetMenuChooser({});
+    Seams::SetFileChooser({});
+    Seams::SetUrlOpener({});
+    Temp.reset();
+}
+
+void tst_LocalPane::opensOnStoredFolderOrHome_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("storedShown");
+
+    QTest::newRow("stored folder") << "Stored" << true;
+    QTest::newRow("blank") << "   " << false;
+    QTest::newRow("missing") << "Gone" << false;
+    QTest::newRow("a file") << "Stored/inside.txt" << false;
+    QTest::newRow("relative") << "relative/Stored" << false;
+}
+
+void tst_LocalPane::opensOnStoredFolderOrHome()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, storedShown);
+    Write(Root + "/Stored/inside.txt");
+    QString value = Root + "/" + stored;
+    if (stored.trimmed().isEmpty())
+        value = stored;
+    else if (stored.startsWith("relative/"))
+        value = stored.mid(9);
+    StartApplication(StartIn(value));
+    Dlg_Main* window = FirstWindow();
+    QVERIFY(window);
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, storedShown ? Root + "/Stored" : QDir::homePath());
+    if (storedShown)
+        QCOMPARE(Rows(window), QStringList {"inside.txt"});
+    // A history of one folder: nothing to go back to.
+    QCOMPARE(window->NavigationHistory_Local->Count(), 1);
+    QVERIFY(!window->NavBar_Local->BackButtonEnabled());
+    QCOMPARE(TabPaths(window->NavBar_Local).last(), window->Status_CurrentPath_Local + "/");
+}
+
+void tst_LocalPane::tabsBackAndForward()
+{
+    Write(Root + "/A/B/file.txt");
+    StartApplication(StartIn(Root + "/A"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    cNavBar* bar = window->NavBar_Local;
+
+    // Into B by double-click.
+    Select(window, {"B"});
+    window->LB_Files_Local_DoublePressed();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A/B");
+    QCOMPARE(Rows(window), QStringList {"file.txt"});
+    QCOMPARE(TabPaths(bar).first(), QStringLiteral("//"));
+    QCOMPARE(TabPaths(bar).last(), Root + "/A/B/");
+    QVERIFY(bar->BackButtonEnabled());
+    QVERIFY(!bar->ForwardButtonEnabled());
+
+    Q_EMIT bar->Back();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A");
+    QVERIFY(bar->ForwardButtonEnabled());
+    Q_EMIT bar->Forward();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A/B");
+
+    // The root tab: "//" as handed in, the deeper places dropped from the history.
+    Q_EMIT bar->Action(0, QStringLiteral("/"), QStringLiteral("//"), QVariant(), true);
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, QStringLiteral("//"));
+    QCOMPARE(TabPaths(bar), QStringList {"/"});
+    QVERIFY(!bar->ForwardButtonEnabled());
+    QVERIFY(Rows(window).contains("tmp") || Model(window)->rowCount() > 0);
+
+    // Home.
+    Q_EMIT bar->Home();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, QDir::homePath());
+
+    // A folder deleted meanwhile: the pane stays on it, empty.
+    Go(window, Root + "/A/B");
+    QVERIFY(QDir(Root + "/A/B").removeRecursively());
+    window->Local_File_Refresh(window->LB_Files_Local);
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A/B");
+    QCOMPARE(Model(window)->rowCount(), 0);
+    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("0 items"));
+    // A file or a missing path keeps the shown folder.
+    Write(Root + "/A/plain.txt");
+    Go(window, Root + "/A");
+    Go(window, Root + "/A/plain.txt");
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A");
+    QCOMPARE(Rows(window), QStringList {"plain.txt"});
+}
+
+void tst_LocalPane::guardRefusesWhileBusy()
+{
+    Write(Root + "/A/B/file.txt");
+    StartApplication(StartIn(Root + "/A/B"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    Go(window, Root + "/A");
+    MenuScript menus;
+
+    // A download with the bar shown: nothing of the pane moves.
+    window->Status_CurrentProcess = 0;
+    window->Interface_ShowProgressBar(true);
+    Q_EMIT window->NavBar_Local->Back();
+    Q_EMIT window->NavBar_Local->Home();
+    Q_EMIT window->NavBar_Local->HeadingButton();
+    Q_EMIT window->NavBar_Local->ActionMenu();
+    Select(window, {"B"});
+    window->LB_Files_Local_DoublePressed();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A");
+    QCOMPARE(menus.Shown, 0);
+
+    // A remote folder-size count: navigation goes on, the action menu and drops do not.
+    window->Status_CurrentProcess = 15;
+    Q_EMIT window->NavBar_Local->ActionMenu();
+    QCOMPARE(menus.Shown, 0);
+    window->LB_Files_Local_DoublePressed();
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/A/B");
+    Q_EMIT window->NavBar_Local->HeadingButton();
+    QCOMPARE(menus.Shown, 1);
+    QVERIFY(!menus.Enabled.contains(false));
+}
+
+void tst_LocalPane::listingsNeverMix()
+{
+    for (int i = 0; i < 3000; ++i)
+        Write(Root + QStringLiteral("/Big/file%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+    Write(Root + "/Small/one.txt");
+    Write(Root + "/Small/two.txt");
+    StartApplication(StartIn(Root + "/Small"));
+    QPointer<Dlg_Main> window = FirstWindow();
+    WaitListed(window);
+
+    // A long listing superseded by a short one adds nothing afterwards.
+    window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
+                                   window->NavigationHistory_Local.get());
+    QVERIFY(window->Local_ListingInProgress());
+    QCOMPARE(Model(window)->rowCount(), 0);
+    Go(window, Root + "/Small");
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QTest::qWait(50);
+    QCOMPARE(Rows(window), QStringList({"one.txt", "two.txt"}));
+    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("2 items"));
+
+    // The long one on its own ends with every row, sorted.
+    Go(window, Root + "/Big");
+    QCOMPARE(Model(window)->rowCount(), 3000);
+    QCOMPARE(Rows(window).first(), QStringLiteral("file0000.txt"));
+    QCOMPARE(Rows(window).last(), QStringLiteral("file2999.txt"));
+
+    // A window closed mid-listing: the listing goes with it.
+    Go(window, Root + "/Small");
+    window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
+                                   window->NavigationHistory_Local.get());
+    QVERIFY(window->Local_ListingInProgress());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(50);
+    QVERIFY(OpenWindows().isEmpty());
+}
+
+void tst_LocalPane::longListingShowsTheBar()
+{
+    for (int i = 0; i < 201; ++i)
+        Write(Root + QStringLiteral("/Many/f%1").arg(i));
+    for (int i = 0; i < 200; ++i)
+        Write(Root + QStringLiteral("/Enough/f%1").arg(i));
+    StartApplication(StartIn(Root + "/Enough"));
+    Dlg_Main* window = FirstWindow();
+    // 200 children are read at once.
+    QVERIFY(!window->Local_ListingInProgress());
+    QCOMPARE(Model(window)->rowCount(), 200);
+
+    window->Local_Directory_Change(Root + "/Many", window->LB_Files_Local, window->NavBar_Local,
+                                   window->NavigationHistory_Local.get());
+    QVERIFY(window->Local_ListingInProgress());
+    QVERIFY(window->ProgressBar2->isVisibleTo(window));
+    QVERIFY(!window->ST_Items_Local->isVisibleTo(window));
+    WaitListed(window);
+    QVERIFY(!window->ProgressBar2->isVisibleTo(window));
+    QVERIFY(window->ST_Items_Local->isVisibleTo(window));
+    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("201 items"));
+    Select(window, {"f1", "f7", "f100"});
+    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("3 of 201 selected"));
+}
+
+void tst_LocalPane::refreshKeepsExactlyTheSelection()
+{
+    for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"})
+        Write(Root + "/F/" + name);
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    Select(window, {"b.txt", "d.txt"});
+    Write(Root + "/F/a.txt");
+    window->Local_File_RefreshKeepingSelection(window->LB_Files_Local);
+    WaitListed(window);
+    QCOMPARE(Rows(window), QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    QCOMPARE(SelectedNames(window), QStringList({"b.txt", "d.txt"}));
+
+    // A selected item that went is simply not selected again.
+    QFile::remove(Root + "/F/d.txt");
+    window->Local_File_RefreshKeepingSelection(window->LB_Files_Local);
+    WaitListed(window);
+    QCOMPARE(SelectedNames(window), QStringList({"b.txt"}));
+
+    window->LB_Files_Local->selectionModel()->clearSelection();
+    window->Local_File_RefreshKeepingSelection(window->LB_Files_Local);
+    QCOMPARE(SelectedNames(window), QStringList());
+}
+
+void tst_LocalPane::deleteSendsItemsWholeToTheTrash()
+{
+    Write(Root + "/F/notes.txt", "notes");
+    Write(Root + "/F/Folder/inner/deep.txt", "deep");
+    Write(Root + "/Target/keep.txt", "keep");
+    QVERIFY(QFile::link(Root + "/Target", Root + "/F/Linked"));
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    window->LB_Files_Local->setFocus();
+
+    // Cancel changes nothing.
+    Select(window, {"notes.txt"});
+    Alerts().Answers = {0};
+    QTest::keyClick(window->LB_Files_Local, Qt::Key_Delete);
+    QCOMPARE(Alerts().Shown.size(), 1);
+    QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("Are you sure you want to delete the file 'notes.txt'?"));
+    QCOMPARE(Alerts().Shown.last().Explanation, QStringLiteral("This action cannot be undone."));
+    QVERIFY(QFileInfo::exists(Root + "/F/notes.txt"));
+
+    Select(window, {"Folder", "Linked", "notes.txt"});
+    Alerts().Answers = {1};
+    QTest::keyClick(window->LB_Files_Local, Qt::Key_Delete);
+    WaitListed(window);
+    QCOMPARE(Alerts().Shown.size(), 2);
+    QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("Are you sure you want to delete the selected items?"));
+    QCOMPARE(Rows(window), QStringList());
+    QCOMPARE(Read(Trashed("notes.txt")), QByteArray("notes"));
+    QCOMPARE(Read(Trashed("Folder/inner/deep.txt")), QByteArray("deep"));
+    QVERIFY(QFileInfo(Trashed("Linked")).isSymLink());
+    QCOMPARE(Read(Root + "/Target/keep.txt"), QByteArray("keep"));
+    QCOMPARE(window->LocalFileDeletion.size(), 3);
+}
+
+void tst_LocalPane::renameOntoAnExistingNameAlertsAndPutsTheOldNameBack()
+{
+    Write(Root + "/F/a.txt", "A");
+    Write(Root + "/F/b.txt", "B");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    LocalFilesModel* model = Model(window);
+
+    // The edit of a Name cell commits "b.txt" onto a.txt.
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("b.txt")));
+    QCOMPARE(Alerts().Shown.size(), 1);
+    QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("File 'b.txt' already exists. Please choose another name."));
+    QCOMPARE(Alerts().Shown.last().ActionCaption, QStringLiteral("OK"));
+    QVERIFY(!Alerts().Shown.last().ShowCancel);
+    QCOMPARE(Rows(window), QStringList({"a.txt", "b.txt"}));
+    QCOMPARE(Read(Root + "/F/a.txt"), QByteArray("A"));
+    QCOMPARE(Read(Root + "/F/b.txt"), QByteArray("B"));
+
+    // A name the disk cannot take is refused the same way.
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("x/y")));
+    QCOMPARE(Alerts().Shown.size(), 2);
+    QCOMPARE(Rows(window).first(), QStringLiteral("a.txt"));
+
+    // A free name renames; the row goes on standing for the item under its new name.
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("c.txt")));
+    QCOMPARE(Alerts().Shown.size(), 2);
+    QCOMPARE(Read(Root + "/F/c.txt"), QByteArray("A"));
+    QCOMPARE(model->ItemAt(0).absoluteFilePath(), Root + "/F/c.txt");
+    // Letter case alone renames too.
+    QVERIFY(model->setData(model->index(0, 0), QStringLiteral("C.txt")));
+    QCOMPARE(model->ItemAt(0).fileName(), QStringLiteral("C.txt"));
+    QVERIFY(QFileInfo::exists(Root + "/F/C.txt"));
+}
+
+void tst_LocalPane::newFileOverALinkLeavesItsTarget()
+{
+    Write(Root + "/precious.txt", "precious");
+    Write(Root + "/F/existing.txt", "old");
+    QVERIFY(QFile::link(Root + "/precious.txt", Root + "/F/link.txt"));
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    {
+        NameScript name(QStringLiteral("link.txt"));
+        Alerts().Answers = {1};
+        window->Local_File_NewFile(window->LB_Files_Local);
+        WaitListed(window);
+        QCOMPARE(name.Shown, 1);
+    }
+    QCOMPARE(Alerts().Shown.last().Message,
+             QStringLiteral("A file named \"link.txt\" already exists in the destination. Do you want to replace it?"));
+    QVERIFY(!QFileInfo(Root + "/F/link.txt").isSymLink());
+    QCOMPARE(QFileInfo(Root + "/F/link.txt").size(), 0);
+    QCOMPARE(Read(Root + "/precious.txt"), QByteArray("precious"));
+
+    // Replace answered Cancel leaves the file; a new name makes an empty file that is listed.
+    {
+        NameScript name(QStringLiteral("existing.txt"));
+        Alerts().Answers = {0};
+        window->Local_File_NewFile(window->LB_Files_Local);
+    }
+    QCOMPARE(Read(Root + "/F/existing.txt"), QByteArray("old"));
+    {
+        NameScript name(QStringLiteral("a:b.txt"));
+        window->Local_File_NewFile(window->LB_Files_Local);
+        WaitListed(window);
+    }
+    QVERIFY(Rows(window).contains(QStringLiteral("a b.txt")));
+}
+
+void tst_LocalPane::newFolderNamesThatCannotBeUsed()
+{
+    Write(Root + "/F/Existing/keep.txt", "keep");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    for (const char* bad : {"..", "a/b"}) {
+        NameScript name(QString::fromLatin1(bad));
+        const int before = Alerts().Shown.size();
+        window->Local_File_NewFolder(window->LB_Files_Local);
+        WaitListed(window);
+        QCOMPARE(Alerts().Shown.size(), before + 1);
+        QCOMPARE(Alerts().Shown.last().Message,
+                 QStringLiteral("'%1' cannot be used as a name. Please choose another name.").arg(bad));
+    }
+    QVERIFY(!QFileInfo::exists(Root + "/F/a"));
+    // An existing folder, confirmed: its contents stay.
+    {
+        NameScript name(QStringLiteral("Existing"));
+        Alerts().Answers = {1};
+        window->Local_File_NewFolder(window->LB_Files_Local);
+    }
+    QCOMPARE(Read(Root + "/F/Existing/keep.txt"), QByteArray("keep"));
+    // Cancelled: nothing made, the list listed again all the same.
+    {
+        NameScript name {QString()};
+        window->Local_File_NewFolder(window->LB_Files_Local);
+    }
+    QCOMPARE(Rows(window), QStringList {"Existing"});
+}
+
+void tst_LocalPane::duplicateNeverOverwritesAnItemTheListDoesNotShow()
+{
+    Write(Root + "/F/report.txt", "report");
+    Write(Root + "/F/Photos/p.jpg", "jpg");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    // Made after the listing, so no row shows it.
+    Write(Root + "/F/report Copy.txt", "mine");
+    Select(window, {"Photos", "report.txt"});
+    window->Local_File_Duplicate(window->LB_Files_Local);
+    WaitListed(window);
+    QCOMPARE(Read(Root + "/F/report Copy.txt"), QByteArray("mine"));
+    QCOMPARE(Read(Root + "/F/report Copy 1.txt"), QByteArray("report"));
+    QCOMPARE(Read(Root + "/F/Photos Copy/p.jpg"), QByteArray("jpg"));
+    QCOMPARE(Rows(window), QStringList({"Photos", "Photos Copy", "report Copy 1.txt", "report Copy.txt", "report.txt"}));
+}
+
+void tst_LocalPane::folderSizeInItsRow()
+{
+    Write(Root + "/F/Box/ten", QByteArray(10, 't'));
+    Write(Root + "/F/Box/deeper/five", QByteArray(5, 'f'));
+    QVERIFY(QFile::link(Root + "/F/Box", Root + "/F/Box/deeper/loop"));
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("--"));
+    Select(window, {"Box"});
+    MenuScript menus;
+    menus.Choose = QStringLiteral("Calculate Size");
+    window->Interface_CM_Files_Local(false);
+    QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("15 Bytes"));
+    // The next listing shows the usual text again.
+    window->Local_File_Refresh(window->LB_Files_Local);
+    QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("--"));
+}
+
+void tst_LocalPane::moveThroughTheChooser()
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        Write(Root + "/F/" + name, name);
+    Write(Root + "/F/Sub/inner.txt");
+    Write(Root + "/Dest/c.txt", "taken");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    QString chosen;
+    Seams::SetFileChooser([&](const Seams::FileRequest& request) {
+        [&] {
+            QCOMPARE(request.kind, Seams::FileRequest::Folder);
+            QCOMPARE(request.caption, QStringLiteral("Move"));
+        }();
+        return chosen.isEmpty() ? QStringList() : QStringList {chosen};
+    });
+
+    // Cancelled: nothing moves.
+    Select(window, {"a.txt", "b.txt"});
+    window->Local_File_Move(window->LB_Files_Local);
+    QCOMPARE(Model(window)->rowCount(), 5);
+
+    // a.txt moves; c.txt meets a name there and stays, selected, and one alert names it.
+    chosen = Root + "/Dest";
+    Select(window, {"a.txt", "c.txt"});
+    window->Local_File_Move(window->LB_Files_Local);
+    WaitListed(window);
+    QCOMPARE(Rows(window), QStringList({"b.txt", "c.txt", "d.txt", "Sub"}));
+    QCOMPARE(SelectedNames(window), QStringList {"c.txt"});
+    QCOMPARE(Read(Root + "/Dest/a.txt"), QByteArray("a.txt"));
+    QCOMPARE(Read(Root + "/Dest/c.txt"), QByteArray("taken"));
+    QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("These items were not moved:"));
+    QCOMPARE(Alerts().Shown.last().Explanation, QStringLiteral("c.txt"));
+
+    // Into a folder that is itself moved: that folder is refused and named, the others go.
+    chosen = Root + "/F/Sub";
+    Select(window, {"b.txt", "Sub"});
+    window->Local_File_Move(window->LB_Files_Local);
+    WaitListed(window);
+    QVERIFY(QFileInfo::exists(Root + "/F/Sub/inner.txt"));
+    QVERIFY(QFileInfo::exists(Root + "/F/Sub/b.txt"));
+    QCOMPARE(Alerts().Shown.last().Explanation, QStringLiteral("Sub"));
+}
+
+void tst_LocalPane::contextMenu_data()
+{
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("entries");
+
+    const QString always = QStringLiteral("New Folder|New File|-|Add to Favorites|-|Show Invisible Files|Refresh");
+    QTest::newRow("nothing selected") << QStringList() << always;
+    QTest::newRow("one file") << QStringList {"a.txt"}
+                              << "Upload|-|Show/Edit...|Rename...|Duplicate|Move...|Delete|-|" + always;
+    QTest::newRow("one folder") << QStringList {"A"}
+                                << "Upload|-|Calculate Size|-|Rename...|Duplicate|Move...|Delete|-|" + always;
+    QTest::newRow("several, the first a folder") << QStringList {"A", "a.txt"}
+                                                 << "Upload|-|Calculate Size|-|Duplicate|Move...|Delete|-|" + always;
+    QTest::newRow("several, a folder among them") << QStringList {"a.txt", "Zed"}
+                                                  << "Upload|-|Duplicate|Move...|Delete|-|" + always;
+    QTest::newRow("several files") << QStringList {"a.txt", "b.txt"}
+                                   << "Upload|-|Show/Edit...|Duplicate|Move...|Delete|-|" + always;
+}
+
+void tst_LocalPane::contextMenu()
+{
+    QFETCH(QStringList, selected);
+    QFETCH(QString, entries);
+    // Folders sort among the files by name: the folder "A" comes first.
+    Write(Root + "/F/a.txt");
+    Write(Root + "/F/b.txt");
+    Write(Root + "/F/A/in.txt");
+    Write(Root + "/F/Zed/in.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    QCOMPARE(Rows(window), QStringList({"A", "a.txt", "b.txt", "Zed"}));
+
+    Select(window, selected);
+    MenuScript menus;
+    // A context click opens it at the pointer and answers that the press was handled.
+    QVERIFY(window->LB_Files_Local_MouseDown(window->LB_Files_Local, QPoint()));
+    QCOMPARE(menus.Captions.join('|'), entries);
+    QVERIFY(!menus.Enabled.contains(false));
+    QCOMPARE(window->FocusedControl.data(), static_cast<QWidget*>(window->LB_Files_Local));
+}
+
+void tst_LocalPane::contextMenuIsDisabledWhileBusy()
+{
+    Write(Root + "/F/a.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    Select(window, {"a.txt"});
+    window->Status_CurrentProcess = 13;
+    window->Interface_ShowProgressBar(true);
+
+    MenuScript menus;
+    menus.Choose = QStringLiteral("Delete");
+    window->Interface_CM_Files_Local(false);
+    QCOMPARE(menus.Captions.size(), 15);
+    QVERIFY(!menus.Enabled.contains(true));
+    // A disabled entry runs nothing.
+    QVERIFY(Alerts().Shown.isEmpty());
+    QVERIFY(QFileInfo::exists(Root + "/F/a.txt"));
+}
+
+void tst_LocalPane::showInvisibleFiles()
+{
+    Write(Root + "/F/.hidden");
+    Write(Root + "/F/shown");
+    Write(Root + "/F/.DS_Store");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    QCOMPARE(Rows(window), QStringList {"shown"});
+
+    MenuScript menus;
+    menus.Choose = QStringLiteral("Show Invisible Files");
+    window->Interface_CM_Files_Local(false);
+    QVERIFY(!menus.Checked.contains("Show Invisible Files"));
+    QCOMPARE(Rows(window), QStringList({".hidden", "shown"}));
+    QVERIFY(Read(PrefsPath()).contains("FileLocalListHiddenFilesVisible=\t1\n"));
+    window->Interface_CM_Files_Local(false);
+    QVERIFY(menus.Checked.contains("Show Invisible Files"));
+    QCOMPARE(Rows(window), QStringList {"shown"});
+}
+
+void tst_LocalPane::placesMenu()
+{
+    Write(Root + "/Fav/zeta/z.txt");
+    Write(Root + "/Fav/alpha/a.txt");
+    const QString home = QDir::homePath();
+    QDir().mkpath(home + "/www");
+    StartApplication(StartIn(Root + "/Fav") + "\\FileLocalListFavorites=\t" + (Root + "/Fav/zeta").toUtf8() + "\n"
+                     + "\\FileLocalListFavorites=\t" + (home + "/www").toUtf8() + "\n"
+                     + "\\FileLocalListFavorites=\t" + (Root + "/Fav/alpha").toUtf8() + "\n");
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    Go(window, home);
+
+    MenuScript menus;
+    window->Interface_CM_Favorites_Local(true);
+    const QStringList captions = menus.Captions;
+    QCOMPARE(captions.mid(0, 5), QStringList({"Home Folder", "Desktop", "Documents", "Downloads", "-"}));
+    QCOMPARE(captions.mid(captions.size() - 2), QStringList({"Edit...", "Add to Favorites"}));
+    // Favourites in the order the editor keeps them, the home folder shortened to "~".
+    QStringList sorted {Root + "/Fav/zeta", home + "/www", Root + "/Fav/alpha"};
+    DialogFrame::SortAscending(sorted);
+    QCOMPARE(App().Prefs_FileLocalListFavorites, sorted);
+    QStringList labels;
+    for (const QString& path : std::as_const(sorted))
+        labels << (path.startsWith(home) ? "~/www" : path);
+    const qsizetype first = captions.indexOf(labels.first());
+    QVERIFY(first > 5);
+    QCOMPARE(captions.mid(first, 4), labels + QStringList {"-"});
+    QVERIFY(menus.Checked.contains("Home Folder"));
+    // The root volume, by its name or as "/".
+    const QStorageInfo root = QStorageInfo::root();
+    const QString rootLabel = LocalPane::VolumeLabel(root.name(), root.rootPath());
+    QVERIFY(captions.mid(5, first - 5).contains(rootLabel));
+
+    menus.Choose = Root + "/Fav/zeta";
+    window->Interface_CM_Favorites_Local(true);
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/Fav/zeta");
+    menus.Choose = rootLabel;
+    window->Interface_CM_Favorites_Local(true);
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, QStringLiteral("/"));
+
+    menus.Choose = QStringLiteral("Edit...");
+    window->Interface_CM_Favorites_Local(true);
+    QPointer<Dlg_EditFavorites> editor = Dlg_EditFavorites::Shared(window);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(App().ParentWindow.data(), window);
+    editor->close();
+}
+
+void tst_LocalPane::addToFavoritesIsSavedAtOnce()
+{
+    Write(Root + "/F/Sub/x.txt");
+    Write(Root + "/F/file.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+
+    Select(window, {"file.txt"});
+    window->Local_Navigation_AddToFavorites(window->LB_Files_Local);
+    Select(window, {"Sub"});
+    window->Local_Navigation_AddToFavorites(window->LB_Files_Local);
+    window->Local_Navigation_AddToFavorites(window->LB_Files_Local);
+    QCOMPARE(App().Prefs_FileLocalListFavorites, QStringList({Root + "/F", Root + "/F/Sub"}));
+    const QByteArray file = Read(PrefsPath());
+    QVERIFY(file.contains(QByteArray("\\FileLocalListFavorites=\t" + (Root + "/F").toUtf8() + "\n")));
+    QVERIFY(file.contains(QByteArray("\\FileLocalListFavorites=\t" + (Root + "/F/Sub").toUtf8() + "\n")));
+
+    // A second window reads the file afresh and has them.
+    App().Document_Create(QString());
+    QCOMPARE(App().Prefs_FileLocalListFavorites.size(), 2);
+}
+
+void tst_LocalPane::dragOfRowsAndItsPicture()
+{
+    Write(Root + "/F/a.txt", QByteArray(2048, 'a'));
+    Write(Root + "/F/b.txt");
+    Write(Root + "/F/Box/in.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    cListBox* list = window->LB_Files_Local;
+
+    window->Status_DraggedItems.append(std::make_shared<FTP_DirectoryItem>());
+    Select(window, {"a.txt", "b.txt", "Box"});
+    QDrag drag(list);
+    const QPoint mouse(list->mapTo(window, QPoint(30, 0)).x(), 101);
+    QVERIFY(window->LB_Files_Local_DragRow(list, &drag, mouse));
+    // A local drag leaves no remote entries behind; the items go lowest row first.
+    QVERIFY(window->Status_DraggedItems.isEmpty());
+    QCOMPARE(window->Status_Dragged_FolderItems, QStringList({Root + "/F/Box", Root + "/F/b.txt", Root + "/F/a.txt"}));
+    QVERIFY(drag.mimeData()->hasFormat(QLatin1String(ListRoles::kRowsFlavour)));
+    const int rowHeight = list->sizeHintForRow(0);
+    const QSize size = drag.pixmap().deviceIndependentSize().toSize();
+    QCOMPARE(size, QSize(list->width(), 3 * rowHeight + 2));
+    // The picture's top is half its height above the mouse.
+    QCOMPARE(drag.hotSpot(), QPoint(30, 101 - int(101 - 3 * rowHeight / 2.0)));
+}
+
+void tst_LocalPane::dropOfRowsOnAFolderRow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("Move") << 1 << "moved";
+    QTest::newRow("Copy") << 2 << "copied";
+    QTest::newRow("Cancel") << 0 << "stayed";
+}
+
+void tst_LocalPane::dropOfRowsOnAFolderRow()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, outcome);
+    Write(Root + "/F/a.txt", "a");
+    Write(Root + "/F/b.txt", "b");
+    Write(Root + "/F/Sub/keep.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    cListBox* list = window->LB_Files_Local;
+    auto centre = [&](const char* name) {
+        return list->visualRect(Model(window)->index(int(Rows(window).indexOf(QString::fromLatin1(name))), 0)).center();
+    };
+    auto drag = [&](const QStringList& names, const char* over) {
+        Select(window, names);
+        auto* started = new QDrag(list);
+        [&] { QVERIFY(window->LB_Files_Local_DragRow(list, started, QPoint(10, 10))); }();
+        const QPoint at = centre(over);
+        window->LB_Files_Local_DragOver(list, at.x(), at.y());
+        return started;
+    };
+
+    // Hovering over the folder row selects it alone and makes it the target.
+    QDrag* first = drag({"a.txt"}, "Sub");
+    QCOMPARE(SelectedNames(window), QStringList {"Sub"});
+    QCOMPARE(window->Status_Download_TargetFolder, Root + "/F/Sub");
+    Alerts().Answers = {answer};
+    window->LB_Files_Local_DropObject(list, first->mimeData(), list);
+    WaitListed(window);
+    QCOMPARE(Alerts().Shown.size(), 1);
+    QCOMPARE(Alerts().Shown.first().Message, QStringLiteral("Are you sure you want to move or copy 'a.txt' to '/Sub'?"));
+    QCOMPARE(Alerts().Shown.first().ActionCaption, QStringLiteral("Move"));
+    // Closing the question is its cancel button: Cancel, never Copy.
+    QCOMPARE(Alerts().Shown.first().CancelCaption, QStringLiteral("Cancel"));
+    QCOMPARE(Alerts().Shown.first().AlternateCaption, QStringLiteral("Copy"));
+    QVERIFY(window->Status_Dragged_FolderItems.isEmpty());
+    QVERIFY(window->Status_Download_TargetFolder.isEmpty());
+    QCOMPARE(QFileInfo::exists(Root + "/F/a.txt"), outcome != "moved");
+    QCOMPARE(QFileInfo::exists(Root + "/F/Sub/a.txt"), outcome != "stayed");
+    QCOMPARE(Rows(window).contains("a.txt"), outcome != "moved");
+
+    // Rows dropped on one of themselves, on a file row (the shown folder), or coming from
+    // another window: nothing happens and nothing is asked.
+    QDrag* onItself = drag({"Sub"}, "Sub");
+    window->LB_Files_Local_DropObject(list, onItself->mimeData(), list);
+    QDrag* onFile = drag({"b.txt"}, "b.txt");
+    QCOMPARE(window->Status_Download_TargetFolder, Root + "/F");
+    window->LB_Files_Local_DropObject(list, onFile->mimeData(), list);
+    QDrag* foreign = drag({"b.txt"}, "Sub");
+    QLabel stranger;
+    window->LB_Files_Local_DropObject(list, foreign->mimeData(), &stranger);
+    QCOMPARE(Alerts().Shown.size(), 1);
+    QVERIFY(QFileInfo::exists(Root + "/F/b.txt"));
+    QVERIFY(QFileInfo::exists(Root + "/F/Sub/keep.txt"));
+}
+
+void tst_LocalPane::copyPutsPathsOnTheClipboard()
+{
+    Write(Root + "/F/a.txt");
+    Write(Root + "/F/my file.txt");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    WaitListed(window);
+    Select(window, {"a.txt", "my file.txt"});
+    QVERIFY(window->LB_Files_Local->_EditCopy_Action());
+    QCOMPARE(QApplication::clipboard()->text(), Root + "/F/a.txt\n'" + Root + "/F/my file.txt'");
+    window->LB_Files_Local->selectionModel()->clearSelection();
+    QVERIFY(window->LB_Files_Local->_EditCopy_Action());
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void tst_LocalPane::newcomersPath()
+{
+    const QString home = QDir::homePath();
+    QDir(home).removeRecursively();
+    Write(home + "/Projects/readme.txt", "read me");
+    Write(home + "/notes.txt", "notes");
+
+    // The first window opens on home.
+    StartApplication();
+    Dlg_Main* window = FirstWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, home);
+    QCOMPARE(Rows(window), QStringList({"notes.txt", "Projects"}));
+    cListBox* list = window->LB_Files_Local;
+
+    // Double-click into a folder.
+    const QRect projects = list->visualRect(Model(window)->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, projects.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, projects.center());
+    WaitListed(window);
+    QCOMPARE(window->Status_CurrentPath_Local, home + "/Projects");
+    QCOMPARE(Rows(window), QStringList {"readme.txt"});
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    list->setFocus();
+    QTRY_COMPARE(window->FocusedControl.data(), static_cast<QWidget*>(list));
+
+    // Directory > New... makes a folder that is listed.
+    {
+        NameScript name(QStringLiteral("Drafts"));
+        App().Interface_RefreshMenus();
+        QVERIFY(window->MenuBar->Item("DirectoryNewMenu")->isEnabled());
+        QVERIFY(window->MenuBar->Choose(QStringLiteral("DirectoryNewMenu")));
+        WaitListed(window);
+    }
+    QVERIFY(QFileInfo(home + "/Projects/Drafts").isDir());
+    QCOMPARE(Rows(window), QStringList({"Drafts", "readme.txt"}));
+
+    // Item > Duplicate copies it.
+    Select(window, {"Drafts"});
+    App().Interface_RefreshMenus();
+    QVERIFY(window->MenuBar->Item("ItemDuplicateMenu")->isEnabled());
+    QVERIFY(window->MenuBar->Choose(QStringLiteral("ItemDuplicateMenu")));
+    WaitListed(window);
+    QCOMPARE(Rows(window), QStringList({"Drafts", "Drafts Copy", "readme.txt"}));
+
+    // The Delete key sends the copy to the Trash.
+    Select(window, {"Drafts Copy"});
+    Alerts().Answers = {1};
+    QTest::keyClick(list, Qt::Key_Delete);
+    WaitListed(window);
+    QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("Are you sure you want to delete the folder 'Drafts Copy'?"));
+    QCOMPARE(Rows(window), QStringList({"Drafts", "readme.txt"}));
+    QVERIFY(QFileInfo(Trashed("Drafts Copy")).isDir());
+    Select(window, {"readme.txt"});
+    QVERIFY(SaveScreenshot(window, QStringLiteral("local_pane_newcomer")));
+
+    // A restart opens on the last folder.
+    window->close();
+    QTRY_VERIFY(OpenWindows().isEmpty());
+    CloseEverything();
+    ResetAppForTesting();
+    Menu::ResetForTesting();
+    Application().Start();
+    Dlg_Main* again = FirstWindow();
+    QVERIFY(again);
+    WaitListed(again);
+    QCOMPARE(again->Status_CurrentPath_Local, home + "/Projects");
+    QCOMPARE(Rows(again), QStringList({"Drafts", "readme.txt"}));
+}
+
+QUOBRA_SHELL_TEST_MAIN(tst_LocalPane)
+#include "tst_LocalPane.moc"
