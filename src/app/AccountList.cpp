@@ -242,7 +242,9 @@ bool AccountList::Server_SortList(qint64 column, qint64 direction)
     if (List == before)
         return false;
     Q_EMIT ListReordered();
-    Server_SaveList();
+    // Sorting a list being read is part of reading it: the next change writes the new order.
+    if (!Status_LoadingList)
+        Server_SaveList();
     return true;
 }
 

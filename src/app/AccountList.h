@@ -65,7 +65,8 @@ public:
     bool Server_StampLastConnection(const FTP_Server& account, const Date& when);
     // Orders the list by a column (0 name, 1 initial-path text, 2 last connection to the
     // minute) and a direction (1 ascending, -1 descending, 0 none); equal rows keep their
-    // order. Saves and returns true when the order changed.
+    // order. Returns true when the order changed, and then saves, unless the list is being
+    // read.
     bool Server_SortList(qint64 column, qint64 direction);
 
     // The position of the account with that ID in accounts; -1 when none has it.

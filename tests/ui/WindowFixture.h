@@ -5,10 +5,21 @@
 // build folder for a person to look at.
 #include "ui/app/ShellFixture.h"
 
+#include "app/AccountsFile.h"
+#include "model/FTP_Server.h"
 #include "support/TestSupport.h"
+#include "ui/seams/Seams.h"
 #include "util/kyToolbox_Screens.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
 
 namespace quobra::test {
 
@@ -27,8 +38,119 @@ inline AlertScript& Alerts()
     return script;
 }
 
-// A fresh launch with this preferences file; the first main window is open when it returns.
-inline void StartApplication(const QByteArray& prefs = QuietPrefs())
+// The modal prompts (name, command...) a window opens, answered by the test: each is shown,
+// its first text field typed into as a user types (so the field's own rules apply) and then
+// pressed OK; an answer of nullopt closes it with Escape. Once the answers run out, Escape.
+struct PromptScript
+{
+    struct Shown
+    {
+        QString Title;
+        // The field's text when the prompt opened.
+        QString FieldAtOpening;
+    };
+    QList<Shown> Opened;
+    QList<std::optional<QString>> Answers;
+};
+
+inline PromptScript& Prompts()
+{
+    static PromptScript script;
+    return script;
+}
+
+// The pop-up and context menus a window opens: each is recorded, then answered by Choose
+// (nothing chosen when unset).
+struct MenuScript
+{
+    struct Entry
+    {
+        QString Caption;
+        bool Separator = false;
+        bool Checked = false;
+        QIcon Icon;
+        bool Enabled = true;
+    };
+    QList<QList<Entry>> Opened;
+    std::function<QAction*(QMenu*)> Choose;
+};
+
+inline MenuScript& Menus()
+{
+    static MenuScript script;
+    return script;
+}
+
+// The entry of a menu whose caption (as shown, without "&" marks) is caption.
+inline QAction* MenuEntry(QMenu* menu, const QString& caption)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")) == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+inline void InstallScripts()
+{
+    Prompts() = PromptScript();
+    Menus() = MenuScript();
+    Seams::SetDialogRunner([](QDialog* shown) {
+        const QPointer<QDialog> dialog(shown);
+        QLineEdit* field = dialog->findChild<QLineEdit*>();
+        Prompts().Opened.append({dialog->windowTitle(), field ? field->text() : QString()});
+        dialog->show();
+        const std::optional<QString> answer = Prompts().Answers.isEmpty() ? std::nullopt : Prompts().Answers.takeFirst();
+        if (answer && field) {
+            field->setFocus();
+            QTest::keyClicks(field, *answer);
+        }
+        if (answer) {
+            // Return presses the default button.
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->isDefault()) {
+                    button->click();
+                    break;
+                }
+            }
+        } else {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+        QCoreApplication::processEvents();
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->hide();
+        return dialog->result();
+    });
+    Seams::SetMenuChooser([](QMenu* menu, const QPoint&) -> QAction* {
+        QList<MenuScript::Entry> entries;
+        for (const QAction* action : menu->actions())
+            entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
+                            action->isSeparator(), action->isChecked(), action->icon(), action->isEnabled()});
+        Menus().Opened.append(entries);
+        return Menus().Choose ? Menus().Choose(menu) : nullptr;
+    });
+}
+
+// Starts the application in the test's home as it was left: settings, accounts and data stay.
+inline void RelaunchApplication()
+{
+    CloseEverything();
+    ResetAppForTesting();
+    Menu::ResetForTesting();
+    kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
+    InstallScripts();
+    Application().Start();
+}
+
+inline QString AccountsPath()
+{
+    return ConfigFolder() + "/Accounts";
+}
+
+// A fresh launch with this preferences file (and this Accounts file, when given); the first
+// main window is open when it returns.
+inline void StartApplication(const QByteArray& prefs = QuietPrefs(), const QByteArray& accounts = QByteArray())
 {
     Alerts() = AlertScript();
     FreshLaunch([](const kyToolbox::AlertRequest& request) {
@@ -38,7 +160,29 @@ inline void StartApplication(const QByteArray& prefs = QuietPrefs())
     });
     kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
     WriteFile(PrefsPath(), prefs);
+    if (!accounts.isNull())
+        WriteFile(AccountsPath(), accounts);
+    InstallScripts();
     Application().Start();
+}
+
+inline void StartWithAccounts(const QList<FTP_ServerPtr>& accounts, const QByteArray& prefs = QuietPrefs())
+{
+    // No accounts: an empty file.
+    const QByteArray text = AccountsFile::Text(accounts);
+    StartApplication(prefs, text.isEmpty() ? QByteArray("") : text);
+}
+
+// An account for a test server fixture ("vsftpd_ftpes", "vsftpd_ftps", "sshd_sftp"): its
+// address, port, user and password, with the protocol given.
+inline FTP_ServerPtr FixtureAccount(const QString& fixture, const QString& name, qint64 protocol,
+                                    qint64 security = 99)
+{
+    return std::make_shared<FTP_Server>(
+        name, ServerValue(fixture, QStringLiteral("HOST")), ServerValue(fixture, QStringLiteral("PORT")).toLongLong(),
+        QString(), QString(), true, ServerValue(fixture, QStringLiteral("USER")),
+        ServerValue(fixture, QStringLiteral("PASSWORD")), protocol, protocol == 0 ? 0 : security, QString(),
+        std::make_shared<Date>(Date::Now()), false, false, 0, FTP_Server::CreateUniqueID());
 }
 
 inline Dlg_Main* FirstWindow()

@@ -2,6 +2,7 @@
 
 #include "texts/GenericStrings.h"
 #include "ui/artwork/ArtworkControls.h"
+#include "ui/controls/OneLineValidator.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -43,7 +44,11 @@ public:
     {
         if (index.column() != 1)
             return nullptr;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // The folders are stored one per line and joined by TAB.
+        if (auto* field = qobject_cast<QLineEdit*>(editor))
+            field->setValidator(OneLine::NewValidator(field));
+        return editor;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAbstractItemView;
 class QComboBox;
@@ -19,8 +20,11 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QImage;
+class QKeyEvent;
 class QLineEdit;
+class QMenu;
 class QMimeData;
+class QMouseEvent;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -34,6 +38,7 @@ class cCanvas;
 class cListBox;
 class cNavBar;
 class cNavigationHistory;
+class cPathListBox;
 class Dlg_Edit;
 class FTP_CommandSocket;
 class FTP_InterfaceHandler;
@@ -42,6 +47,8 @@ class LocalListing;
 class Menu;
 class OnOffSwitch;
 class SFTP_Socket;
+class ServerListDelegate;
+class ServerListModel;
 class Toolbar_Main;
 
 // The main window: one per open connection window, each with its own connections, lists,
@@ -113,6 +120,9 @@ public:
     // ---- Server list and settings page
 
     qint64 Status_SelectedServerIndex = 0;
+    // The account the settings page was filled from; empty while it holds a new account. Save
+    // writes to that account whatever row it has moved to.
+    QString Status_SelectedServerUniqueID;
     bool Status_LoadingList = false;
     bool gForceSaveList = false;
     qint64 Status_Upload_AbortBtnRow = 0;
@@ -189,7 +199,7 @@ public:
     QLabel* Label5 = nullptr;
     QFrame* Separator2 = nullptr;
     QLabel* StaticText9 = nullptr;
-    QTreeView* LB_Paths = nullptr;
+    cPathListBox* LB_Paths = nullptr;
     QLabel* StaticText6 = nullptr;
     QLineEdit* ED_BaseURL = nullptr;
     OnOffSwitch* CS_ShowHiddenFiles = nullptr;
@@ -237,7 +247,7 @@ public:
     void LB_Files_Opening(cListBox* list);
     void LB_History_Opening(cListBox* list);
     void LB_Files_Local_Opening(cListBox* list);
-    void LB_Paths_Opening(QTreeView* list);
+    void LB_Paths_Opening(cPathListBox* list);
     void PM_Protocol_Opening(QComboBox* popup);
     void PM_Security_Opening(QComboBox* popup);
     void PM_Login_Opening(QComboBox* popup);
@@ -296,6 +306,8 @@ public:
 
     // ---- Server list (Dlg_Main_Servers.cpp)
 
+    // Shows the application's account list (read from the Accounts file on first use) in
+    // LB_Servers, sorted by the list's sort column; reading saves nothing.
     void Server_LoadList();
     void Server_SaveList();
     // Opens the window's connection (type 0 browse, 1 background upload) to the selected
@@ -304,9 +316,79 @@ public:
     // True while a server row shows a background upload.
     bool Server_UploadInProgress() const;
 
+    // The rows of LB_Servers and their painting.
+    ServerListModel* Server_Model() const { return m_ServerModel; }
+    ServerListDelegate* Server_Delegate() const { return m_ServerDelegate; }
+    // The selected row of LB_Servers, or -1.
+    qint64 Server_SelectedRow() const;
+
+    // Adds a new account to the list (saved at once) and selects its row; null when it cannot
+    // be stored.
+    FTP_ServerPtr Server_AddToList(const FTP_ServerPtr& account);
+    // Puts an edited record in the place of the account with its UniqueID (saved at once) and
+    // selects the row; false when that account is gone.
+    bool Server_Update(const FTP_ServerPtr& account);
+    // Asks for a new account's name, then shows the emptied settings page with that name.
+    void Server_New();
+    // Fills the settings page from a row's account and shows it; beeps for no account.
+    void Server_Edit(qint64 row);
+    // Removes a row's account after the user confirmed.
+    void Server_Delete(qint64 row);
+    // Appends a copy of a row's account under a free name and selects it.
+    void Server_Duplicate(qint64 row);
+    // Starts typing a new name into a row.
+    void Server_Rename(qint64 row);
+    // Fills the settings page from an account.
+    void Server_Populate(const FTP_ServerPtr& account);
+    // Appends the initial-path pop-up's entries for a row's account to menu.
+    void Server_ShowPathList(qint64 row, QMenu* menu);
+
+    // The settings page.
+    void PM_Protocol_SelectionChanged(QComboBox* popup);
+    void PM_Security_SelectionChanged(QComboBox* popup);
+    void PM_Login_SelectionChanged(QComboBox* popup);
+    void PB_Save_Pressed(QPushButton* button);
+    void PB_Cancel_Pressed(QPushButton* button);
+    void PB_Password_Pressed(QPushButton* button);
+    // Empties the page for a new account.
+    void Interface_ResetSettingsPanel();
+
+    // LB_Paths, the favourite folders: a remove button before each folder, an add row last.
+    void Interface_PathList_AddRow(qint64 row, const QString& path);
+    void Interface_PathList_RemoveRow(qint64 row);
+    void Interface_PathList_ListButtonAction(qint64 row, qint64 x, qint64 y);
+    void Interface_PathList_UpdateListButton(qint64 row, qint64 x, qint64 y);
+    // The folders as the account stores them: trimmed, empty ones dropped, sorted, TAB-joined.
+    QString Interface_PathList_Serialize();
+
+    // LB_Servers' events; the Boolean ones answer whether they took the event.
+    void LB_Servers_SelectionChanged();
+    void LB_Servers_DoublePressed(Qt::KeyboardModifiers modifiers);
+    bool LB_Servers_KeyDown(QKeyEvent* event);
+    bool LB_Servers_MouseDown(QMouseEvent* event);
+    void LB_Servers_MouseMove(QMouseEvent* event);
+    void LB_Servers_MouseUp(QMouseEvent* event);
+    // A press in a cell: the initial-path pop-up of its arrow; x and y in the cell.
+    bool LB_Servers_CellPressed(qint64 row, qint64 column, int x, int y);
+    void NavBar_Servers_HeadingButton(cNavBar* bar);
+    void NavBar_Servers_ActionMenu(cNavBar* bar);
+    void NavBar_Settings_HeadingButton(cNavBar* bar);
+    void NavBar_Settings_ActionMenu(cNavBar* bar);
+
+    // ---- Sessions (Dlg_Main_Sessions.cpp)
+
+    // The account the window acts on: on the server list and the remote page the selected
+    // row's account (null when no row is selected); on the settings page a new record built
+    // from its controls; none on any other page.
+    FTP_ServerPtr FTP_GetServer();
+
     // ---- Commands (Dlg_Main_Commands.cpp)
 
     void ToolbarMain_Pressed(Toolbar_Main* toolbar, QAction* item);
+    // The server list's context menu and the settings page's action menu; true pops them up
+    // below the pointer (from a navigation bar), false at it.
+    void Interface_CM_Servers(bool fromBar);
+    void Interface_CM_Server(bool fromBar);
 
     // ---- Local pane (Dlg_Main_LocalPane.cpp)
 
@@ -432,6 +514,31 @@ private:
     void SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const;
     void ApplyColumnWidths(QTreeView* list, const QString& widths);
     QString ColumnWidthsText(const QTreeView* list) const;
+
+    // Server list: the rows' model and painting, and a press that the list's handlers took
+    // (its release is theirs too).
+    ServerListModel* m_ServerModel = nullptr;
+    ServerListDelegate* m_ServerDelegate = nullptr;
+    bool m_ServerPressTaken = false;
+    // Settings page: the page as it was filled from an account (what Save compares with), and
+    // whether the user picked the start folder among the favourite folders.
+    FTP_ServerPtr m_SettingsBase;
+    bool m_PathPicked = false;
+    // A key or mouse button of the user is down on the favourite folders: a selection they
+    // make then is a pick.
+    bool m_PathsUserInput = false;
+    // The settings page's protocol handling and the start folder the page saves.
+    void Interface_ApplyProtocol(qint64 protocol);
+    std::optional<QString> Interface_PathList_PickedPath() const;
+    // Every row removed, then the add row.
+    void Interface_PathList_Reset();
+    // The selected folder row's text without surrounding white space; "" for none.
+    QString Interface_PathList_SelectedPath() const;
+    // The settings page as a new account record.
+    FTP_ServerPtr FTP_GetServerFromSettings();
+    void Server_BindControls();
+    // Selects the account's row (the selection change runs) and scrolls it into view.
+    void Server_SelectAccount(const FTP_Server& account);
 
     bool Status_WindowActivated = false;
     QString m_StatusText;

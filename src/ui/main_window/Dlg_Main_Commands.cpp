@@ -7,4 +7,12 @@ void Dlg_Main::ToolbarMain_Pressed(Toolbar_Main*, QAction*)
 {
 }
 
+void Dlg_Main::Interface_CM_Servers(bool)
+{
+}
+
+void Dlg_Main::Interface_CM_Server(bool)
+{
+}
+
 } // namespace quobra

@@ -16,7 +16,9 @@
 #include "ui/artwork/ArtworkMain.h"
 #include "ui/controls/OnOffSwitch.h"
 #include "ui/controls/cCanvas.h"
+#include "ui/dialogs/cPathListBox.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/ServerSettings.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/main_window/WindowLayout.h"
 #include "ui/menus/Menu.h"
@@ -401,12 +403,14 @@ QWidget* Dlg_Main::CreateSettingsPage()
     Separator2 = MakeSeparator(box, QStringLiteral("Separator2"));
     StaticText9 = MakeLabel(box, QStringLiteral("StaticText9"), Multilingua::kFavoritePathsLabel(), Qt::AlignRight);
     StaticText9->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    LB_Paths = new QTreeView(box);
-    SetUpList(LB_Paths, QStringLiteral("LB_Paths"), 2, false, false);
-    LB_Paths->setMinimumHeight(44);
+    LB_Paths = new cPathListBox(box);
+    LB_Paths->setObjectName(QStringLiteral("LB_Paths"));
+    LB_Paths->setFocusPolicy(Qt::StrongFocus);
+    // However short the window, two folders show without scrolling.
+    LB_Paths->setMinimumHeight(LB_Paths->header()->sizeHint().height() + 2 * cPathListBox::kRowHeight
+                               + 2 * LB_Paths->frameWidth());
     LB_Paths->header()->setSectionResizeMode(QHeaderView::Fixed);
     LB_Paths->header()->setSortIndicatorShown(false);
-    LB_Paths->header()->setSectionsClickable(false);
     StaticText6 = MakeLabel(box, QStringLiteral("StaticText6"), GenericLabels::kWebURLLabel(), Qt::AlignRight);
     ED_BaseURL = MakeField(box, QStringLiteral("ED_BaseURL"));
     CS_ShowHiddenFiles = MakeSwitch(box, QStringLiteral("CS_ShowHiddenFiles"), kMenus::kShowInvisibleFilesMenu());
@@ -803,7 +807,7 @@ void Dlg_Main::LB_Files_Local_Opening(cListBox* list)
     Local_SetUpList(list);
 }
 
-void Dlg_Main::LB_Paths_Opening(QTreeView* list)
+void Dlg_Main::LB_Paths_Opening(cPathListBox* list)
 {
     SetHeadings(list, {QStringLiteral(" "), GenericStrings::kPath()});
     list->setSortingEnabled(false);
@@ -822,16 +826,13 @@ void Dlg_Main::PM_Protocol_Opening(QComboBox* popup)
 
 void Dlg_Main::PM_Security_Opening(QComboBox* popup)
 {
-    const QString lock = QStringLiteral("\U0001F512");
     popup->clear();
-    popup->addItem(Multilingua::kNone(), 0);
-    popup->insertSeparator(popup->count());
-    popup->addItem(lock + QStringLiteral("SSL 2/3"), 1);
-    popup->addItem(lock + QStringLiteral("TLS 1.1"), 4);
-    popup->addItem(lock + QStringLiteral("TLS 1.2"), 5);
-    popup->addItem(lock + QStringLiteral("TLS 1.3"), 6);
-    popup->insertSeparator(popup->count());
-    popup->addItem(lock + GenericStrings::kAutomatic(), 99);
+    for (const QString& caption : ServerSettings::SecurityCaptions()) {
+        if (caption.isEmpty())
+            popup->insertSeparator(popup->count());
+        else
+            popup->addItem(caption, ServerSettings::SecurityCode(caption));
+    }
     popup->setCurrentIndex(0);
 }
 

@@ -2,8 +2,10 @@
 
 #include "ftp/cTransferProgressData.h"
 #include "ui/artwork/ArtworkServers.h"
+#include "ui/controls/OneLineValidator.h"
 #include "ui/main_window/ServerListModel.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 #include <algorithm>
@@ -118,6 +120,15 @@ QSize ServerListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(kRowHeight, QFontMetrics(option.font).height() + 4));
     return size;
+}
+
+QWidget* ServerListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* field = qobject_cast<QLineEdit*>(editor))
+        field->setValidator(OneLine::NewValidator(field));
+    return editor;
 }
 
 ServerListDelegate::StopButtonLook ServerListDelegate::LookOf(const ServerRowStopButton& state, const QString& uniqueID)

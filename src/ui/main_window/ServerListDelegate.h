@@ -34,6 +34,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The in-place rename's field, which refuses a TAB or line end as it is typed.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The window's mouse handling sets this; the painting reads it.
     ServerRowStopButton StopButton;

@@ -108,60 +108,44 @@ QStringList TabPaths(const cNavBar* bar)
     return paths;
 }
 
-// What pop-up menus showed, and which entry the test chooses (by caption; none by default).
-struct MenuScript
+// The last pop-up menu: its captions ("-" for separators), enabled states and checked entries.
+QStringList MenuCaptions()
 {
-    MenuScript()
-    {
-        Seams::SetMenuChooser([this](QMenu* menu, const QPoint&) -> QAction* {
-            Captions.clear();
-            Enabled.clear();
-            Checked.clear();
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                const QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
-                Captions << caption;
-                Enabled << action->isEnabled();
-                if (action->isChecked())
-                    Checked << caption;
-                if (!action->isSeparator() && caption == Choose && !chosen)
-                    chosen = action;
-            }
-            ++Shown;
-            return chosen;
-        });
+    QStringList captions;
+    if (!Menus().Opened.isEmpty()) {
+        for (const MenuScript::Entry& entry : Menus().Opened.last())
+            captions << (entry.Separator ? QStringLiteral("-") : entry.Caption);
     }
-    ~MenuScript() { Seams::SetMenuChooser({}); }
+    return captions;
+}
 
-    QString Choose;
-    QStringList Captions;
-    QList<bool> Enabled;
-    QStringList Checked;
-    int Shown = 0;
-};
-
-// The name prompts answer with this name (Create), or Cancel for an empty one.
-struct NameScript
+QList<bool> MenuEnabled()
 {
-    explicit NameScript(const QString& name)
-    {
-        Seams::SetDialogRunner([this, name](QDialog* dialog) {
-            ++Shown;
-            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("ED_Name"));
-            const QString press = name.isEmpty() ? QStringLiteral("Cancel") : QStringLiteral("Create");
-            if (field)
-                field->setText(name);
-            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-                if (button->text() == press)
-                    button->click();
-            }
-            return dialog->result();
-        });
+    QList<bool> enabled;
+    if (!Menus().Opened.isEmpty()) {
+        for (const MenuScript::Entry& entry : Menus().Opened.last())
+            enabled << entry.Enabled;
     }
-    ~NameScript() { Seams::SetDialogRunner({}); }
+    return enabled;
+}
 
-    int Shown = 0;
-};
+QStringList MenuChecked()
+{
+    QStringList checked;
+    if (!Menus().Opened.isEmpty()) {
+        for (const MenuScript::Entry& entry : Menus().Opened.last()) {
+            if (entry.Checked)
+                checked << entry.Caption;
+        }
+    }
+    return checked;
+}
+
+// Menus from now on answer with the entry of this caption.
+void ChooseInMenus(const QString& caption)
+{
+    Menus().Choose = [caption](QMenu* menu) { return MenuEntry(menu, caption); };
+}
 
 } // namespace
 
@@ -317,7 +301,6 @@ void tst_LocalPane::guardRefusesWhileBusy()
     Dlg_Main* window = FirstWindow();
     WaitListed(window);
     Go(window, Root + "/A");
-    MenuScript menus;
 
     // A download with the bar shown: nothing of the pane moves.
     window->Status_CurrentProcess = 0;
@@ -330,18 +313,18 @@ void tst_LocalPane::guardRefusesWhileBusy()
     window->LB_Files_Local_DoublePressed();
     WaitListed(window);
     QCOMPARE(window->Status_CurrentPath_Local, Root + "/A");
-    QCOMPARE(menus.Shown, 0);
+    QCOMPARE(Menus().Opened.size(), 0);
 
     // A remote folder-size count: navigation goes on, the action menu and drops do not.
     window->Status_CurrentProcess = 15;
     Q_EMIT window->NavBar_Local->ActionMenu();
-    QCOMPARE(menus.Shown, 0);
+    QCOMPARE(Menus().Opened.size(), 0);
     window->LB_Files_Local_DoublePressed();
     WaitListed(window);
     QCOMPARE(window->Status_CurrentPath_Local, Root + "/A/B");
     Q_EMIT window->NavBar_Local->HeadingButton();
-    QCOMPARE(menus.Shown, 1);
-    QVERIFY(!menus.Enabled.contains(false));
+    QCOMPARE(Menus().Opened.size(), 1);
+    QVERIFY(!MenuEnabled().contains(false));
 }
 
 void tst_LocalPane::listingsNeverMix()
@@ -514,11 +497,12 @@ void tst_LocalPane::newFileOverALinkLeavesItsTarget()
     WaitListed(window);
 
     {
-        NameScript name(QStringLiteral("link.txt"));
+        Prompts().Answers = {QStringLiteral("link.txt")};
         Alerts().Answers = {1};
         window->Local_File_NewFile(window->LB_Files_Local);
         WaitListed(window);
-        QCOMPARE(name.Shown, 1);
+        QCOMPARE(Prompts().Opened.size(), 1);
+        QCOMPARE(Prompts().Opened.last().Title, QStringLiteral("New File"));
     }
     QCOMPARE(Alerts().Shown.last().Message,
              QStringLiteral("A file named \"link.txt\" already exists in the destination. Do you want to replace it?"));
@@ -528,13 +512,13 @@ void tst_LocalPane::newFileOverALinkLeavesItsTarget()
 
     // Replace answered Cancel leaves the file; a new name makes an empty file that is listed.
     {
-        NameScript name(QStringLiteral("existing.txt"));
+        Prompts().Answers = {QStringLiteral("existing.txt")};
         Alerts().Answers = {0};
         window->Local_File_NewFile(window->LB_Files_Local);
     }
     QCOMPARE(Read(Root + "/F/existing.txt"), QByteArray("old"));
     {
-        NameScript name(QStringLiteral("a:b.txt"));
+        Prompts().Answers = {QStringLiteral("a:b.txt")};
         window->Local_File_NewFile(window->LB_Files_Local);
         WaitListed(window);
     }
@@ -549,7 +533,7 @@ void tst_LocalPane::newFolderNamesThatCannotBeUsed()
     WaitListed(window);
 
     for (const char* bad : {"..", "a/b"}) {
-        NameScript name(QString::fromLatin1(bad));
+        Prompts().Answers = {QString::fromLatin1(bad)};
         const int before = Alerts().Shown.size();
         window->Local_File_NewFolder(window->LB_Files_Local);
         WaitListed(window);
@@ -560,14 +544,14 @@ void tst_LocalPane::newFolderNamesThatCannotBeUsed()
     QVERIFY(!QFileInfo::exists(Root + "/F/a"));
     // An existing folder, confirmed: its contents stay.
     {
-        NameScript name(QStringLiteral("Existing"));
+        Prompts().Answers = {QStringLiteral("Existing")};
         Alerts().Answers = {1};
         window->Local_File_NewFolder(window->LB_Files_Local);
     }
     QCOMPARE(Read(Root + "/F/Existing/keep.txt"), QByteArray("keep"));
     // Cancelled: nothing made, the list listed again all the same.
     {
-        NameScript name {QString()};
+        Prompts().Answers = {std::nullopt};
         window->Local_File_NewFolder(window->LB_Files_Local);
     }
     QCOMPARE(Rows(window), QStringList {"Existing"});
@@ -603,8 +587,7 @@ void tst_LocalPane::folderSizeInItsRow()
 
     QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("--"));
     Select(window, {"Box"});
-    MenuScript menus;
-    menus.Choose = QStringLiteral("Calculate Size");
+    ChooseInMenus(QStringLiteral("Calculate Size"));
     window->Interface_CM_Files_Local(false);
     QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("15 Bytes"));
     // The next listing shows the usual text again.
@@ -692,11 +675,10 @@ void tst_LocalPane::contextMenu()
     QCOMPARE(Rows(window), QStringList({"A", "a.txt", "b.txt", "Zed"}));
 
     Select(window, selected);
-    MenuScript menus;
     // A context click opens it at the pointer and answers that the press was handled.
     QVERIFY(window->LB_Files_Local_MouseDown(window->LB_Files_Local, QPoint()));
-    QCOMPARE(menus.Captions.join('|'), entries);
-    QVERIFY(!menus.Enabled.contains(false));
+    QCOMPARE(MenuCaptions().join('|'), entries);
+    QVERIFY(!MenuEnabled().contains(false));
     QCOMPARE(window->FocusedControl.data(), static_cast<QWidget*>(window->LB_Files_Local));
 }
 
@@ -710,11 +692,10 @@ void tst_LocalPane::contextMenuIsDisabledWhileBusy()
     window->Status_CurrentProcess = 13;
     window->Interface_ShowProgressBar(true);
 
-    MenuScript menus;
-    menus.Choose = QStringLiteral("Delete");
+    ChooseInMenus(QStringLiteral("Delete"));
     window->Interface_CM_Files_Local(false);
-    QCOMPARE(menus.Captions.size(), 15);
-    QVERIFY(!menus.Enabled.contains(true));
+    QCOMPARE(MenuCaptions().size(), 15);
+    QVERIFY(!MenuEnabled().contains(true));
     // A disabled entry runs nothing.
     QVERIFY(Alerts().Shown.isEmpty());
     QVERIFY(QFileInfo::exists(Root + "/F/a.txt"));
@@ -730,14 +711,13 @@ void tst_LocalPane::showInvisibleFiles()
     WaitListed(window);
     QCOMPARE(Rows(window), QStringList {"shown"});
 
-    MenuScript menus;
-    menus.Choose = QStringLiteral("Show Invisible Files");
+    ChooseInMenus(QStringLiteral("Show Invisible Files"));
     window->Interface_CM_Files_Local(false);
-    QVERIFY(!menus.Checked.contains("Show Invisible Files"));
+    QVERIFY(!MenuChecked().contains("Show Invisible Files"));
     QCOMPARE(Rows(window), QStringList({".hidden", "shown"}));
     QVERIFY(Read(PrefsPath()).contains("FileLocalListHiddenFilesVisible=\t1\n"));
     window->Interface_CM_Files_Local(false);
-    QVERIFY(menus.Checked.contains("Show Invisible Files"));
+    QVERIFY(MenuChecked().contains("Show Invisible Files"));
     QCOMPARE(Rows(window), QStringList {"shown"});
 }
 
@@ -754,9 +734,8 @@ void tst_LocalPane::placesMenu()
     WaitListed(window);
     Go(window, home);
 
-    MenuScript menus;
     window->Interface_CM_Favorites_Local(true);
-    const QStringList captions = menus.Captions;
+    const QStringList captions = MenuCaptions();
     QCOMPARE(captions.mid(0, 5), QStringList({"Home Folder", "Desktop", "Documents", "Downloads", "-"}));
     QCOMPARE(captions.mid(captions.size() - 2), QStringList({"Edit...", "Add to Favorites"}));
     // Favourites in the order the editor keeps them, the home folder shortened to "~".
@@ -769,22 +748,22 @@ void tst_LocalPane::placesMenu()
     const qsizetype first = captions.indexOf(labels.first());
     QVERIFY(first > 5);
     QCOMPARE(captions.mid(first, 4), labels + QStringList {"-"});
-    QVERIFY(menus.Checked.contains("Home Folder"));
+    QVERIFY(MenuChecked().contains("Home Folder"));
     // The root volume, by its name or as "/".
     const QStorageInfo root = QStorageInfo::root();
     const QString rootLabel = LocalPane::VolumeLabel(root.name(), root.rootPath());
     QVERIFY(captions.mid(5, first - 5).contains(rootLabel));
 
-    menus.Choose = Root + "/Fav/zeta";
+    ChooseInMenus(Root + "/Fav/zeta");
     window->Interface_CM_Favorites_Local(true);
     WaitListed(window);
     QCOMPARE(window->Status_CurrentPath_Local, Root + "/Fav/zeta");
-    menus.Choose = rootLabel;
+    ChooseInMenus(rootLabel);
     window->Interface_CM_Favorites_Local(true);
     WaitListed(window);
     QCOMPARE(window->Status_CurrentPath_Local, QStringLiteral("/"));
 
-    menus.Choose = QStringLiteral("Edit...");
+    ChooseInMenus(QStringLiteral("Edit..."));
     window->Interface_CM_Favorites_Local(true);
     QPointer<Dlg_EditFavorites> editor = Dlg_EditFavorites::Shared(window);
     QVERIFY(editor->isVisible());
@@ -952,7 +931,7 @@ void tst_LocalPane::newcomersPath()
 
     // Directory > New... makes a folder that is listed.
     {
-        NameScript name(QStringLiteral("Drafts"));
+        Prompts().Answers = {QStringLiteral("Drafts")};
         App().Interface_RefreshMenus();
         QVERIFY(window->MenuBar->Item("DirectoryNewMenu")->isEnabled());
         QVERIFY(window->MenuBar->Choose(QStringLiteral("DirectoryNewMenu")));
@@ -983,10 +962,7 @@ void tst_LocalPane::newcomersPath()
     // A restart opens on the last folder.
     window->close();
     QTRY_VERIFY(OpenWindows().isEmpty());
-    CloseEverything();
-    ResetAppForTesting();
-    Menu::ResetForTesting();
-    Application().Start();
+    RelaunchApplication();
     Dlg_Main* again = FirstWindow();
     QVERIFY(again);
     WaitListed(again);

@@ -3,8 +3,11 @@
 // from one window to the next.
 #include "ui/WindowFixture.h"
 
+#include "app/AccountList.h"
+
 #include "ui/controls/OnOffSwitch.h"
 #include "ui/controls/cCanvas.h"
+#include "ui/dialogs/cPathListBox.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/navbar/cNavBar.h"
@@ -380,8 +383,11 @@ void tst_MainWindowForm::windowAppliesTheEnablingRules()
     Start();
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto* servers = static_cast<QStandardItemModel*>(window->LB_Servers->model());
-    servers->appendRow({new QStandardItem("Office"), new QStandardItem("/"), new QStandardItem("Today")});
+    auto office = std::make_shared<FTP_Server>();
+    office->Name = QStringLiteral("Office");
+    App().Accounts().Server_AddToList(office);
+    QAbstractItemModel* servers = window->LB_Servers->model();
+    window->LB_Servers->clearSelection();
 
     window->Interface_SetFocusedControl(window->LB_Servers);
     QVERIFY(!window->MenuBar->Item("ServerSettingsMenu")->isEnabled());
@@ -394,8 +400,12 @@ void tst_MainWindowForm::windowAppliesTheEnablingRules()
     QVERIFY(window->ToolbarMain->UploadButton->isEnabled());
     QVERIFY(!window->ToolbarMain->DownloadButton->isEnabled());
 
-    // The Connect item follows the toolbar's Open and Close buttons.
+    // The Connect item follows the toolbar's Open and Close buttons; a selected row enables
+    // Open.
     QAction* connect = window->MenuBar->Item("ServerConnectMenu");
+    QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+    window->ToolbarMain->OpenButton->setEnabled(false);
+    App().Interface_RefreshMenus();
     QVERIFY(!connect->isEnabled());
     window->ToolbarMain->CloseButton->setEnabled(true);
     App().Interface_RefreshMenus();
