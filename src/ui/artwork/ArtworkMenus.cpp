@@ -1,5 +1,7 @@
 #include "ui/artwork/ArtworkMenus.h"
 
+#include "ui/artwork/ArtworkAccounts.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,12 +17,24 @@ namespace {
 // Drawn on a 16-unit grid in a mid grey that reads on light and dark menus alike.
 constexpr qreal kGrid = 16.0;
 const QColor kInk(0x6E, 0x6E, 0x6E);
-const QColor kFolderFill(0x7D, 0xB3, 0xE8);
 const QColor kFolderLine(0x3F, 0x7F, 0xC4);
 const QColor kGreen(0x2E, 0xA4, 0x5A);
 const QColor kRed(0xD0, 0x3B, 0x2F);
 
-using Drawing = std::function<void(QPainter&)>;
+// The folder and the add pictures are the server list's, so every menu shows them alike.
+const QStringList& SharedNames()
+{
+    static const QStringList names {QStringLiteral("Icon_Menu_Folder"), QStringLiteral("Icon_Menu_Add")};
+    return names;
+}
+
+// Draws a picture of the shared ones over the whole 16-unit grid, sharp at size pixels.
+void Shared(QPainter& p, const QString& name, int size)
+{
+    p.drawImage(QRectF(0, 0, kGrid, kGrid), ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage());
+}
+
+using Drawing = std::function<void(QPainter&, int size)>;
 
 void Stroke(QPainter& p, const QColor& colour = kInk, qreal width = 1.2)
 {
@@ -29,22 +43,6 @@ void Stroke(QPainter& p, const QColor& colour = kInk, qreal width = 1.2)
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-}
-
-void Folder(QPainter& p)
-{
-    QPainterPath path;
-    path.moveTo(1.5, 4);
-    path.lineTo(1.5, 13.5);
-    path.lineTo(14.5, 13.5);
-    path.lineTo(14.5, 5.5);
-    path.lineTo(7.5, 5.5);
-    path.lineTo(6, 3.5);
-    path.lineTo(2, 3.5);
-    path.closeSubpath();
-    p.setPen(QPen(kFolderLine, 1.0));
-    p.setBrush(kFolderFill);
-    p.drawPath(path);
 }
 
 void Plus(QPainter& p, qreal x, qreal y, const QColor& colour)
@@ -90,55 +88,54 @@ void Arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour)
 const QHash<QString, Drawing>& Drawings()
 {
     static const QHash<QString, Drawing> drawings = {
-        {QStringLiteral("Icon_Menu_Folder"), [](QPainter& p) { Folder(p); }},
         {QStringLiteral("Icon_Menu_NewFolder"),
-         [](QPainter& p) {
-             Folder(p);
+         [](QPainter& p, int size) {
+             Shared(p, QStringLiteral("Icon_Menu_Folder"), size);
              Plus(p, 11.5, 11.5, kGreen);
          }},
         {QStringLiteral("Icon_Menu_DocumentsFolder"),
-         [](QPainter& p) {
-             Folder(p);
+         [](QPainter& p, int size) {
+             Shared(p, QStringLiteral("Icon_Menu_Folder"), size);
              Stroke(p, Qt::white, 1.0);
              for (const qreal y : {8.0, 10.0, 12.0})
                  p.drawLine(QPointF(4.5, y), QPointF(11.5, y));
          }},
         {QStringLiteral("Icon_Menu_NewFile"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Page(p, 2.5, 1.5, 9, 12.5);
              Plus(p, 11.5, 11.5, kGreen);
          }},
         {QStringLiteral("Icon_Menu_Duplicate"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Page(p, 1.5, 1.5, 8.5, 10.5);
              Page(p, 5.5, 4.5, 8.5, 10.5);
          }},
         {QStringLiteral("Icon_Menu_Home"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.drawPolyline(QPolygonF({QPointF(1.5, 8), QPointF(8, 2), QPointF(14.5, 8)}));
              p.drawPolyline(QPolygonF({QPointF(3.5, 7), QPointF(3.5, 14), QPointF(12.5, 14), QPointF(12.5, 7)}));
              p.drawRect(QRectF(6.5, 9.5, 3, 4.5));
          }},
         {QStringLiteral("Icon_Menu_Desktop"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.drawRoundedRect(QRectF(1.5, 2.5, 13, 9), 1, 1);
              p.drawLine(QPointF(8, 11.5), QPointF(8, 14));
              p.drawLine(QPointF(5, 14), QPointF(11, 14));
          }},
         {QStringLiteral("Icon_Menu_Downloads"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Tray(p);
              Arrow(p, QPointF(8, 1.5), QPointF(8, 11), kFolderLine);
          }},
         {QStringLiteral("Icon_Menu_Export_2"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Tray(p);
              Arrow(p, QPointF(8, 11), QPointF(8, 1.5), kFolderLine);
          }},
         {QStringLiteral("Icon_Menu_Harddisk"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.setBrush(QColor(0xE4, 0xE4, 0xE4));
              p.drawRoundedRect(QRectF(1.5, 5, 13, 7), 1.5, 1.5);
@@ -147,14 +144,14 @@ const QHash<QString, Drawing>& Drawings()
              p.drawEllipse(QPointF(12, 8.5), 1, 1);
          }},
         {QStringLiteral("Icon_Menu_Edit2"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p, kInk, 1.3);
              p.drawPolygon(QPolygonF({QPointF(3, 13), QPointF(3.5, 10.5), QPointF(11, 3), QPointF(13, 5),
                                       QPointF(5.5, 12.5)}));
              p.drawLine(QPointF(9.5, 4.5), QPointF(11.5, 6.5));
          }},
         {QStringLiteral("Icon_Menu_Rename"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.drawRoundedRect(QRectF(1.5, 4.5, 13, 7), 1, 1);
              Stroke(p, kFolderLine, 1.3);
@@ -163,12 +160,12 @@ const QHash<QString, Drawing>& Drawings()
              p.drawLine(QPointF(8.5, 13.5), QPointF(11.5, 13.5));
          }},
         {QStringLiteral("Icon_Menu_Move"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Page(p, 1.5, 2.5, 7, 9);
              Arrow(p, QPointF(6, 10), QPointF(14.5, 10), kFolderLine);
          }},
         {QStringLiteral("Icon_Menu_Remove"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
              p.drawLine(QPointF(6, 4), QPointF(6.5, 2));
@@ -178,9 +175,8 @@ const QHash<QString, Drawing>& Drawings()
              p.drawLine(QPointF(6.8, 6.5), QPointF(7, 11.5));
              p.drawLine(QPointF(9.2, 6.5), QPointF(9, 11.5));
          }},
-        {QStringLiteral("Icon_Menu_Add"), [](QPainter& p) { Plus(p, 8, 8, kGreen); }},
         {QStringLiteral("Icon_Menu_ShowInvisible"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              QPainterPath eye;
              eye.moveTo(1.5, 8);
@@ -191,14 +187,14 @@ const QHash<QString, Drawing>& Drawings()
              p.drawEllipse(QPointF(8, 8), 2, 2);
          }},
         {QStringLiteral("Icon_Menu_Refresh"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p, kFolderLine, 1.5);
              p.drawArc(QRectF(2.5, 2.5, 11, 11), 90 * 16, 270 * 16);
              p.drawLine(QPointF(8, 2.5), QPointF(5.5, 0.8));
              p.drawLine(QPointF(8, 2.5), QPointF(5.5, 4.6));
          }},
         {QStringLiteral("Icon_Menu_Compute"),
-         [](QPainter& p) {
+         [](QPainter& p, int) {
              Stroke(p);
              p.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1, 1);
              p.drawRect(QRectF(4.5, 3.5, 7, 3));
@@ -216,6 +212,8 @@ const QHash<QString, Drawing>& Drawings()
 
 QImage Picture(const QString& name, int size)
 {
+    if (SharedNames().contains(name) && size > 0)
+        return ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage();
     const auto drawing = Drawings().constFind(name);
     if (drawing == Drawings().constEnd() || size <= 0)
         return {};
@@ -224,12 +222,14 @@ QImage Picture(const QString& name, int size)
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / kGrid, size / kGrid);
-    (*drawing)(painter);
+    (*drawing)(painter, size);
     return image;
 }
 
 QIcon Icon(const QString& name)
 {
+    if (SharedNames().contains(name))
+        return ArtworkAccounts::MenuIcon(name);
     static QHash<QString, QIcon> made;
     const auto found = made.constFind(name);
     if (found != made.constEnd())

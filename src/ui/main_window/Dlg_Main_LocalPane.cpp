@@ -103,6 +103,20 @@ int FirstSelectedRow(const QAbstractItemView* list)
     return rows.isEmpty() ? -1 : rows.first();
 }
 
+// Selects the rows of these items (exact paths) and nothing else, and scrolls back.
+void SelectAgain(QAbstractItemView* list, const LocalFilesModel* model, const QStringList& paths, int scroll)
+{
+    QItemSelection selection;
+    for (const QString& path : paths) {
+        const int row = model->RowOf(path);
+        if (row >= 0)
+            selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    }
+    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (scroll >= 0)
+        list->verticalScrollBar()->setValue(scroll);
+}
+
 // A path as a command shell reads it back: quoted when it holds anything but plain characters.
 QString ShellPath(const QString& path)
 {
@@ -425,17 +439,8 @@ void Dlg_Main::Local_Directory_Load(const QString& path, cListBox* list)
                 if (column >= 0 && column < model->columnCount())
                     model->sort(column, header->sortIndicatorOrder());
                 Local_ListedFolder = Clean(listing->Path());
-                if (listing->KeepSelection) {
-                    QItemSelection selection;
-                    for (const QString& item : std::as_const(listing->Reselect)) {
-                        const int row = model->RowOf(item);
-                        if (row >= 0)
-                            selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
-                    }
-                    LB_Files_Local->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-                    if (listing->ScrollTo >= 0)
-                        LB_Files_Local->verticalScrollBar()->setValue(listing->ScrollTo);
-                }
+                if (listing->KeepSelection)
+                    SelectAgain(LB_Files_Local, model, listing->Reselect, listing->ScrollTo);
             });
             Local_Listing.clear();
             listing->deleteLater();
@@ -493,15 +498,7 @@ void Dlg_Main::Local_File_RefreshKeepingSelection(cListBox* list)
     if (Local_Listing)
         return;
     // The folder was read at once: select again what is still there.
-    QItemSelection selection;
-    for (const QString& item : std::as_const(selected)) {
-        const int row = LB_Files_Local_Model->RowOf(item);
-        if (row >= 0)
-            selection.select(LB_Files_Local_Model->index(row, 0),
-                             LB_Files_Local_Model->index(row, LB_Files_Local_Model->columnCount() - 1));
-    }
-    list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    list->verticalScrollBar()->setValue(scroll);
+    SelectAgain(list, LB_Files_Local_Model, selected, scroll);
 }
 
 QImage Dlg_Main::Local_File_GetIcon(const QFileInfo& item, int size)
@@ -850,8 +847,11 @@ void Dlg_Main::Interface_CM_Files_Local(bool belowMouse)
     } else if (chosen == edit) {
         Local_File_Edit(list);
     } else if (chosen == rename) {
+        // The row of the item the menu was opened for, wherever a listing meanwhile put it.
         Status_FileRenamingCancelled = false;
-        list->edit(LB_Files_Local_Model->index(first, 0));
+        const int row = LB_Files_Local_Model->RowOf(firstItem.absoluteFilePath());
+        if (row >= 0)
+            list->edit(LB_Files_Local_Model->index(row, 0));
     } else if (chosen == duplicate) {
         Local_File_Duplicate(list);
     } else if (chosen == move) {

@@ -81,6 +81,16 @@ QStringList SelectedNames(Dlg_Main* window)
     return names;
 }
 
+// A fresh launch whose first window shows folder, listed.
+Dlg_Main* OpenOn(const QString& folder)
+{
+    StartApplication(StartIn(folder));
+    Dlg_Main* window = FirstWindow();
+    if (window)
+        WaitListed(window);
+    return window;
+}
+
 void Go(Dlg_Main* window, const QString& path)
 {
     window->Local_Directory_Change(path, window->LB_Files_Local, window->NavBar_Local,
@@ -180,6 +190,9 @@ private Q_SLOTS:
     void dropOfRowsOnAFolderRow_data();
     void dropOfRowsOnAFolderRow();
     void copyPutsPathsOnTheClipboard();
+    void renameInPlaceWithTheKeyboard();
+    void doubleClickOnAFileOpensTheSelection();
+    void anItemWithoutADateShowsNone();
     void newcomersPath();
 
 private:
@@ -241,9 +254,7 @@ void tst_LocalPane::opensOnStoredFolderOrHome()
 void tst_LocalPane::tabsBackAndForward()
 {
     Write(Root + "/A/B/file.txt");
-    StartApplication(StartIn(Root + "/A"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/A");
     cNavBar* bar = window->NavBar_Local;
 
     // Into B by double-click.
@@ -297,9 +308,7 @@ void tst_LocalPane::tabsBackAndForward()
 void tst_LocalPane::guardRefusesWhileBusy()
 {
     Write(Root + "/A/B/file.txt");
-    StartApplication(StartIn(Root + "/A/B"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/A/B");
     Go(window, Root + "/A");
 
     // A download with the bar shown: nothing of the pane moves.
@@ -396,9 +405,7 @@ void tst_LocalPane::refreshKeepsExactlyTheSelection()
 {
     for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"})
         Write(Root + "/F/" + name);
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     Select(window, {"b.txt", "d.txt"});
     Write(Root + "/F/a.txt");
@@ -424,9 +431,7 @@ void tst_LocalPane::deleteSendsItemsWholeToTheTrash()
     Write(Root + "/F/Folder/inner/deep.txt", "deep");
     Write(Root + "/Target/keep.txt", "keep");
     QVERIFY(QFile::link(Root + "/Target", Root + "/F/Linked"));
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     window->LB_Files_Local->setFocus();
 
     // Cancel changes nothing.
@@ -456,9 +461,7 @@ void tst_LocalPane::renameOntoAnExistingNameAlertsAndPutsTheOldNameBack()
 {
     Write(Root + "/F/a.txt", "A");
     Write(Root + "/F/b.txt", "B");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     LocalFilesModel* model = Model(window);
 
     // The edit of a Name cell commits "b.txt" onto a.txt.
@@ -492,9 +495,7 @@ void tst_LocalPane::newFileOverALinkLeavesItsTarget()
     Write(Root + "/precious.txt", "precious");
     Write(Root + "/F/existing.txt", "old");
     QVERIFY(QFile::link(Root + "/precious.txt", Root + "/F/link.txt"));
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     {
         Prompts().Answers = {QStringLiteral("link.txt")};
@@ -528,9 +529,7 @@ void tst_LocalPane::newFileOverALinkLeavesItsTarget()
 void tst_LocalPane::newFolderNamesThatCannotBeUsed()
 {
     Write(Root + "/F/Existing/keep.txt", "keep");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     for (const char* bad : {"..", "a/b"}) {
         Prompts().Answers = {QString::fromLatin1(bad)};
@@ -561,9 +560,7 @@ void tst_LocalPane::duplicateNeverOverwritesAnItemTheListDoesNotShow()
 {
     Write(Root + "/F/report.txt", "report");
     Write(Root + "/F/Photos/p.jpg", "jpg");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     // Made after the listing, so no row shows it.
     Write(Root + "/F/report Copy.txt", "mine");
@@ -581,9 +578,7 @@ void tst_LocalPane::folderSizeInItsRow()
     Write(Root + "/F/Box/ten", QByteArray(10, 't'));
     Write(Root + "/F/Box/deeper/five", QByteArray(5, 'f'));
     QVERIFY(QFile::link(Root + "/F/Box", Root + "/F/Box/deeper/loop"));
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     QCOMPARE(Model(window)->index(0, kFileColumnSize).data().toString(), QStringLiteral("--"));
     Select(window, {"Box"});
@@ -601,9 +596,7 @@ void tst_LocalPane::moveThroughTheChooser()
         Write(Root + "/F/" + name, name);
     Write(Root + "/F/Sub/inner.txt");
     Write(Root + "/Dest/c.txt", "taken");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     QString chosen;
     Seams::SetFileChooser([&](const Seams::FileRequest& request) {
@@ -669,9 +662,7 @@ void tst_LocalPane::contextMenu()
     Write(Root + "/F/b.txt");
     Write(Root + "/F/A/in.txt");
     Write(Root + "/F/Zed/in.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     QCOMPARE(Rows(window), QStringList({"A", "a.txt", "b.txt", "Zed"}));
 
     Select(window, selected);
@@ -685,9 +676,7 @@ void tst_LocalPane::contextMenu()
 void tst_LocalPane::contextMenuIsDisabledWhileBusy()
 {
     Write(Root + "/F/a.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     Select(window, {"a.txt"});
     window->Status_CurrentProcess = 13;
     window->Interface_ShowProgressBar(true);
@@ -706,9 +695,7 @@ void tst_LocalPane::showInvisibleFiles()
     Write(Root + "/F/.hidden");
     Write(Root + "/F/shown");
     Write(Root + "/F/.DS_Store");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     QCOMPARE(Rows(window), QStringList {"shown"});
 
     ChooseInMenus(QStringLiteral("Show Invisible Files"));
@@ -775,9 +762,7 @@ void tst_LocalPane::addToFavoritesIsSavedAtOnce()
 {
     Write(Root + "/F/Sub/x.txt");
     Write(Root + "/F/file.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
 
     Select(window, {"file.txt"});
     window->Local_Navigation_AddToFavorites(window->LB_Files_Local);
@@ -799,9 +784,7 @@ void tst_LocalPane::dragOfRowsAndItsPicture()
     Write(Root + "/F/a.txt", QByteArray(2048, 'a'));
     Write(Root + "/F/b.txt");
     Write(Root + "/F/Box/in.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     cListBox* list = window->LB_Files_Local;
 
     window->Status_DraggedItems.append(std::make_shared<FTP_DirectoryItem>());
@@ -836,9 +819,7 @@ void tst_LocalPane::dropOfRowsOnAFolderRow()
     Write(Root + "/F/a.txt", "a");
     Write(Root + "/F/b.txt", "b");
     Write(Root + "/F/Sub/keep.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     cListBox* list = window->LB_Files_Local;
     auto centre = [&](const char* name) {
         return list->visualRect(Model(window)->index(int(Rows(window).indexOf(QString::fromLatin1(name))), 0)).center();
@@ -890,15 +871,97 @@ void tst_LocalPane::copyPutsPathsOnTheClipboard()
 {
     Write(Root + "/F/a.txt");
     Write(Root + "/F/my file.txt");
-    StartApplication(StartIn(Root + "/F"));
-    Dlg_Main* window = FirstWindow();
-    WaitListed(window);
+    Dlg_Main* window = OpenOn(Root + "/F");
     Select(window, {"a.txt", "my file.txt"});
     QVERIFY(window->LB_Files_Local->_EditCopy_Action());
     QCOMPARE(QApplication::clipboard()->text(), Root + "/F/a.txt\n'" + Root + "/F/my file.txt'");
     window->LB_Files_Local->selectionModel()->clearSelection();
     QVERIFY(window->LB_Files_Local->_EditCopy_Action());
     QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void tst_LocalPane::renameInPlaceWithTheKeyboard()
+{
+    Write(Root + "/F/a.txt", "A");
+    Write(Root + "/F/b.txt", "B");
+    StartApplication(StartIn(Root + "/F"));
+    Dlg_Main* window = FirstWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    WaitListed(window);
+    cListBox* list = window->LB_Files_Local;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    list->setFocus();
+
+    auto editor = [&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+    // Return opens the Name cell; Escape leaves the item as it was, whatever was typed.
+    Select(window, {"a.txt"});
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(editor());
+    editor()->selectAll();
+    QTest::keyClicks(editor(), QStringLiteral("q.txt"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(Rows(window), QStringList({"a.txt", "b.txt"}));
+    QVERIFY(QFileInfo::exists(Root + "/F/a.txt"));
+    QVERIFY(!QFileInfo::exists(Root + "/F/q.txt"));
+
+    // Typed and confirmed: renamed.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(editor());
+    editor()->selectAll();
+    QTest::keyClicks(editor(), QStringLiteral("z.txt"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_VERIFY(!editor());
+    QCOMPARE(Read(Root + "/F/z.txt"), QByteArray("A"));
+    QVERIFY(!QFileInfo::exists(Root + "/F/a.txt"));
+    QVERIFY(Alerts().Shown.isEmpty());
+}
+
+void tst_LocalPane::doubleClickOnAFileOpensTheSelection()
+{
+    Write(Root + "/F/a.txt");
+    Write(Root + "/F/b.txt");
+    Write(Root + "/F/Sub/c.txt");
+    Dlg_Main* window = OpenOn(Root + "/F");
+    QList<QUrl> opened;
+    Seams::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+
+    // The lowest selected row is a file: every selected item is handed to the desktop.
+    Select(window, {"a.txt", "Sub"});
+    window->LB_Files_Local_DoublePressed();
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(Root + "/F/a.txt"), QUrl::fromLocalFile(Root + "/F/Sub")}));
+    QCOMPARE(window->Status_CurrentPath_Local, Root + "/F");
+    // Show/Edit of the context menu does the same for the selected files.
+    opened.clear();
+    Select(window, {"a.txt", "b.txt"});
+    ChooseInMenus(QStringLiteral("Show/Edit..."));
+    window->Interface_CM_Files_Local(false);
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(Root + "/F/a.txt"), QUrl::fromLocalFile(Root + "/F/b.txt")}));
+}
+
+void tst_LocalPane::anItemWithoutADateShowsNone()
+{
+    Write(Root + "/F/a.txt");
+    QVERIFY(QFile::link(Root + "/nowhere", Root + "/F/broken"));
+    Dlg_Main* window = OpenOn(Root + "/F");
+    QCOMPARE(Rows(window), QStringList({"a.txt", "broken"}));
+    QVERIFY(Model(window)->index(0, kFileColumnDate).data().toString().startsWith(QStringLiteral("Today, ")));
+    QCOMPARE(Model(window)->index(1, kFileColumnDate).data().toString(), QString());
+    QCOMPARE(Model(window)->index(1, kFileColumnKind).data().toString(), QStringLiteral("Alias"));
+    // Sorting by date puts it first and says nothing either.
+    window->LB_Files_Local->sortByColumn(kFileColumnDate, Qt::AscendingOrder);
+    QCOMPARE(Rows(window), QStringList({"broken", "a.txt"}));
+    QCOMPARE(ErrorLogText(), QString());
+
+    // The icon of no item is a blank picture of the size asked for.
+    const QImage blank = window->Local_File_GetIcon(QFileInfo(), 32);
+    QCOMPARE(blank.size(), QSize(32, 32));
+    QCOMPARE(blank.pixelColor(16, 16).alpha(), 0);
 }
 
 void tst_LocalPane::newcomersPath()
