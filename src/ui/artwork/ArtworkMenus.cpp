@@ -31,7 +31,9 @@ const QStringList& SharedNames()
 // Draws a picture of the shared ones over the whole 16-unit grid, sharp at size pixels.
 void Shared(QPainter& p, const QString& name, int size)
 {
-    p.drawImage(QRectF(0, 0, kGrid, kGrid), ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage());
+    QImage shared = ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage();
+    shared.setDevicePixelRatio(1.0);
+    p.drawImage(QRectF(0, 0, kGrid, kGrid), shared);
 }
 
 using Drawing = std::function<void(QPainter&, int size)>;
@@ -212,8 +214,11 @@ const QHash<QString, Drawing>& Drawings()
 
 QImage Picture(const QString& name, int size)
 {
-    if (SharedNames().contains(name) && size > 0)
-        return ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage();
+    if (SharedNames().contains(name) && size > 0) {
+        QImage shared = ArtworkAccounts::MenuIcon(name).pixmap(QSize(size, size)).toImage();
+        shared.setDevicePixelRatio(1.0);
+        return shared.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     const auto drawing = Drawings().constFind(name);
     if (drawing == Drawings().constEnd() || size <= 0)
         return {};

@@ -106,11 +106,16 @@ int FirstSelectedRow(const QAbstractItemView* list)
 // Selects the rows of these items (exact paths) and nothing else, and scrolls back.
 void SelectAgain(QAbstractItemView* list, const LocalFilesModel* model, const QStringList& paths, int scroll)
 {
+    // Neighbouring rows make one range: a whole folder selected stays one range.
     QItemSelection selection;
-    for (const QString& path : paths) {
-        const int row = model->RowOf(path);
-        if (row >= 0)
-            selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    const QList<int> rows = model->RowsOf(paths);
+    const int last = model->columnCount() - 1;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype end = i;
+        while (end + 1 < rows.size() && rows.at(end + 1) == rows.at(end) + 1)
+            ++end;
+        selection.append(QItemSelectionRange(model->index(rows.at(i), 0), model->index(rows.at(end), last)));
+        i = end + 1;
     }
     list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (scroll >= 0)
@@ -472,8 +477,9 @@ bool Dlg_Main::Local_ListingInProgress() const
 
 void Dlg_Main::Local_UpdateItemCount()
 {
-    ST_Items_Local->setText(
-        ListTexts::ItemCount(LB_Files_Local_Model->CountedRows(), SelectedRows(LB_Files_Local).size()));
+    const QItemSelectionModel* selection = LB_Files_Local->selectionModel();
+    ST_Items_Local->setText(ListTexts::ItemCount(LB_Files_Local_Model->CountedRows(),
+                                                 selection ? selection->selectedRows().size() : 0));
 }
 
 void Dlg_Main::Local_File_Refresh(cListBox* list)

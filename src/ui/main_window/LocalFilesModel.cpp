@@ -4,6 +4,7 @@
 #include "util/kyToolbox.h"
 
 #include <QDirIterator>
+#include <QSet>
 
 namespace quobra {
 
@@ -80,6 +81,17 @@ QFileInfo LocalFilesModel::ItemAt(int row) const
 int LocalFilesModel::RowOf(const QString& absolutePath) const
 {
     return FindRow([&](const LocalFileItem& item) { return item.Path == absolutePath; });
+}
+
+QList<int> LocalFilesModel::RowsOf(const QStringList& absolutePaths) const
+{
+    const QSet<QString> wanted(absolutePaths.cbegin(), absolutePaths.cend());
+    QList<int> rows;
+    for (int row = 0; row < rowCount() && rows.size() < wanted.size(); ++row) {
+        if (wanted.contains(ItemPointer(row)->Path))
+            rows.append(row);
+    }
+    return rows;
 }
 
 void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)

@@ -56,6 +56,8 @@ public:
     QFileInfo ItemAt(int row) const;
     // The row of the item at this absolute path, compared exactly; -1 when none.
     int RowOf(const QString& absolutePath) const;
+    // The rows of the items at these paths, in row order, found in one pass.
+    QList<int> RowsOf(const QStringList& absolutePaths) const;
     // The row stands for this item from now on (its new name after a rename).
     void UpdateRow(int row, const QFileInfo& item);
     // Rows made from LocalFiles_Row and LocalFiles_Item beforehand (a listing read in pieces),

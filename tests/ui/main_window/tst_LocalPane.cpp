@@ -13,6 +13,7 @@
 #include "ui/main_window/LocalPaneRules.h"
 #include "ui/navbar/cNavBar.h"
 #include "ui/navbar/cNavigationHistory.h"
+#include "platform/Clock.h"
 #include "ui/seams/Seams.h"
 
 #include <QClipboard>
@@ -192,7 +193,7 @@ private Q_SLOTS:
     void copyPutsPathsOnTheClipboard();
     void renameInPlaceWithTheKeyboard();
     void doubleClickOnAFileOpensTheSelection();
-    void anItemWithoutADateShowsNone();
+    void dateTexts();
     void newcomersPath();
 
 private:
@@ -944,7 +945,7 @@ void tst_LocalPane::doubleClickOnAFileOpensTheSelection()
     QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(Root + "/F/a.txt"), QUrl::fromLocalFile(Root + "/F/b.txt")}));
 }
 
-void tst_LocalPane::anItemWithoutADateShowsNone()
+void tst_LocalPane::dateTexts()
 {
     Write(Root + "/F/a.txt");
     QVERIFY(QFile::link(Root + "/nowhere", Root + "/F/broken"));
@@ -957,6 +958,18 @@ void tst_LocalPane::anItemWithoutADateShowsNone()
     window->LB_Files_Local->sortByColumn(kFileColumnDate, Qt::AscendingOrder);
     QCOMPARE(Rows(window), QStringList({"broken", "a.txt"}));
     QCOMPARE(ErrorLogText(), QString());
+
+    // Dates are worded against the clock when the folder is listed: 29 February seen on 1 March.
+    {
+        QFile file(Root + "/F/a.txt");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 2, 29), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    SetNowSource([] { return Date(2024, 3, 1, 9, 30); });
+    window->Local_File_Refresh(window->LB_Files_Local);
+    SetNowSource({});
+    QCOMPARE(Model(window)->index(Rows(window).indexOf("a.txt"), kFileColumnDate).data().toString(),
+             QStringLiteral("Yesterday, ") + QLocale().toString(QTime(12, 0), QLocale::ShortFormat));
 
     // The icon of no item is a blank picture of the size asked for.
     const QImage blank = window->Local_File_GetIcon(QFileInfo(), 32);
