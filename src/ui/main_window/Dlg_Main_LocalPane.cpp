@@ -186,7 +186,7 @@ public:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drag->mimeData()))
+            if (watched != List->viewport() || !Accepts(drag->mimeData(), drag->source()))
                 return false;
             const QPoint at = drag->position().toPoint();
             Window->LB_Files_Local_DragOver(List, at.x(), at.y());
@@ -196,7 +196,7 @@ public:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drop->mimeData()))
+            if (watched != List->viewport() || !Accepts(drop->mimeData(), drop->source()))
                 return false;
             // The pane moves or copies by itself: the drag's source removes nothing.
             drop->setDropAction(Qt::CopyAction);
@@ -210,9 +210,14 @@ public:
     }
 
 private:
-    bool Accepts(const QMimeData* data) const
+    // Files from anywhere; rows only from this window's own file lists.
+    bool Accepts(const QMimeData* data, const QObject* source) const
     {
-        return data && (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) || List->AcceptsDrop(data));
+        if (!data)
+            return false;
+        if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
+            return source && (source == Window->LB_Files || source == Window->LB_Files_Local);
+        return List->AcceptsDrop(data);
     }
 
     Dlg_Main* Window;

@@ -18,6 +18,7 @@
 
 #include <QClipboard>
 #include <QDrag>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,7 @@ private Q_SLOTS:
     void dragOfRowsAndItsPicture();
     void dropOfRowsOnAFolderRow_data();
     void dropOfRowsOnAFolderRow();
+    void dropsFromElsewhere();
     void copyPutsPathsOnTheClipboard();
     void renameInPlaceWithTheKeyboard();
     void doubleClickOnAFileOpensTheSelection();
@@ -866,6 +868,37 @@ void tst_LocalPane::dropOfRowsOnAFolderRow()
     QCOMPARE(Alerts().Shown.size(), 1);
     QVERIFY(QFileInfo::exists(Root + "/F/b.txt"));
     QVERIFY(QFileInfo::exists(Root + "/F/Sub/keep.txt"));
+}
+
+void tst_LocalPane::dropsFromElsewhere()
+{
+    Write(Root + "/Other/outside.txt", "outside");
+    Write(Root + "/F/a.txt");
+    Dlg_Main* window = OpenOn(Root + "/F");
+    QWidget* viewport = window->LB_Files_Local->viewport();
+    const QPoint at = window->LB_Files_Local->visualRect(Model(window)->index(0, 0)).center();
+    auto drop = [&](QMimeData* data) {
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &dropped);
+        return enter.isAccepted();
+    };
+
+    // Files from another application are taken, and nothing is done with them.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(Root + "/Other/outside.txt")});
+    QVERIFY(drop(&files));
+    QCOMPARE(Rows(window), QStringList {"a.txt"});
+    QVERIFY(!QFileInfo::exists(Root + "/F/outside.txt"));
+
+    // Rows that do not come from this window's lists are not taken.
+    window->Status_Dragged_FolderItems = {Root + "/Other/outside.txt"};
+    QMimeData rows;
+    rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
+    QVERIFY(!drop(&rows));
+    QVERIFY(Alerts().Shown.isEmpty());
+    QVERIFY(QFileInfo::exists(Root + "/Other/outside.txt"));
 }
 
 void tst_LocalPane::copyPutsPathsOnTheClipboard()
