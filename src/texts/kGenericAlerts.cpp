@@ -41,4 +41,29 @@ QString kAlert_ResetPreferencesToFactoryDefaultComment(const QString& /*language
     return QCoreApplication::translate("kGenericAlerts", "If you click on the OK button, all your settings will be reseted to default values. Click on the Cancel button to maintain your current settings.", "kAlert_ResetPreferencesToFactoryDefaultComment");
 }
 
+QString kAlert_NameNotUsable(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "'%1' cannot be used as a name. Please choose another name.", "kAlert_NameNotUsable");
+}
+
+QString kAlert_ItemsNotMovedToTrash(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "These items were not moved to the Trash:", "kAlert_ItemsNotMovedToTrash");
+}
+
+QString kAlert_ItemsNotMoved(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "These items were not moved:", "kAlert_ItemsNotMoved");
+}
+
+QString kAlert_ItemsNotCopied(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "These items were not copied:", "kAlert_ItemsNotCopied");
+}
+
+QString kAlert_ItemNotCreated(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "'%1' could not be created.", "kAlert_ItemNotCreated");
+}
+
 } // namespace quobra::kGenericAlerts

@@ -14,5 +14,12 @@ QString kAlert_ActionCannotBeUndone(const QString& language = QString());
 QString kAlert_FileAlreadyExists(const QString& language = QString());
 QString kAlert_ResetPreferencesToFactoryDefault(const QString& language = QString());
 QString kAlert_ResetPreferencesToFactoryDefaultComment(const QString& language = QString());
+// A name the file system cannot take for one item ("", ".", "..", a "/").
+QString kAlert_NameNotUsable(const QString& language = QString());
+// Local changes that did not happen; the names follow, one a line.
+QString kAlert_ItemsNotMovedToTrash(const QString& language = QString());
+QString kAlert_ItemsNotMoved(const QString& language = QString());
+QString kAlert_ItemsNotCopied(const QString& language = QString());
+QString kAlert_ItemNotCreated(const QString& language = QString());
 
 } // namespace quobra::kGenericAlerts

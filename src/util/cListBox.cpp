@@ -68,4 +68,12 @@ void cListBox::dragMoveEvent(QDragMoveEvent* event)
         QTreeView::dragMoveEvent(event);
 }
 
+void cListBox::startDrag(Qt::DropActions supportedActions)
+{
+    if (DragRow)
+        DragRow(supportedActions);
+    else
+        QTreeView::startDrag(supportedActions);
+}
+
 } // namespace quobra

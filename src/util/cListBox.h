@@ -17,6 +17,8 @@ public:
     // Raised by Edit > Copy (or its key) while the list has the focus; true when something was
     // copied. Unbound, the command is left to the window and the application.
     std::function<bool()> MenuHandler_Copy;
+    // Raised when the user starts dragging the selected rows; unbound, the list's own drag runs.
+    std::function<void(Qt::DropActions supportedActions)> DragRow;
 
     // The list's own handler of a menu item by name; false when it did not handle the item.
     bool HandlesMenuItem(const QString& name) const;
@@ -31,6 +33,7 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     QString FileTypes;

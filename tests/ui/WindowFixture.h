@@ -78,6 +78,7 @@ struct MenuScript
         bool Separator = false;
         bool Checked = false;
         QIcon Icon;
+        bool Enabled = true;
     };
     QList<QList<Entry>> Opened;
     std::function<QAction*(QMenu*)> Choose;
@@ -134,7 +135,7 @@ inline void InstallScripts()
         QList<MenuScript::Entry> entries;
         for (const QAction* action : menu->actions())
             entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
-                            action->isSeparator(), action->isChecked(), action->icon()});
+                            action->isSeparator(), action->isChecked(), action->icon(), action->isEnabled()});
         Menus().Opened.append(entries);
         return Menus().Choose ? Menus().Choose(menu) : nullptr;
     });

@@ -208,6 +208,15 @@ void Plug(QPainter& p, bool plugged)
     p.drawLine(QPointF(10 - gap, 7), QPointF(12 - gap * 0.3, 7));
 }
 
+QPixmap PlugPicture(bool plugged, qreal scale)
+{
+    QPixmap pixmap = Canvas(QSizeF(22, 11), scale);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Plug(painter, plugged);
+    return pixmap;
+}
+
 } // namespace
 
 QIcon ToolbarIcon(const QString& name)
@@ -222,20 +231,12 @@ QIcon ToolbarIcon(const QString& name)
 
 QPixmap Icon_Plugged(qreal scale)
 {
-    QPixmap pixmap = Canvas(QSizeF(22, 11), scale);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Plug(painter, true);
-    return pixmap;
+    return PlugPicture(true, scale);
 }
 
 QPixmap Icon_Unplugged(qreal scale)
 {
-    QPixmap pixmap = Canvas(QSizeF(22, 11), scale);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Plug(painter, false);
-    return pixmap;
+    return PlugPicture(false, scale);
 }
 
 QPixmap Icon_Remove_Pressed(qreal scale)

@@ -17,13 +17,17 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QDrag;
 class QFile;
+class QFileInfo;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QImage;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QMouseEvent;
 class QProgressBar;
 class QPushButton;
@@ -43,6 +47,8 @@ class Dlg_Edit;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
 class FTP_InterfaceHandler;
+class LocalFilesModel;
+class LocalListing;
 class Menu;
 class OnOffSwitch;
 class RemoteFilesModel;
@@ -510,9 +516,97 @@ public:
 
     // ---- Local pane (Dlg_Main_LocalPane.cpp)
 
-    // Lists the folder saved in App().Prefs_LocalPath when it exists; false otherwise.
+    // The rows of LB_Files_Local, and the listing that is reading a folder for it (none when idle).
+    LocalFilesModel* LB_Files_Local_Model = nullptr;
+    QPointer<LocalListing> Local_Listing;
+    // The folder the rows come from (the clean path of the last listing that completed).
+    QString Local_ListedFolder;
+
+    // Set-up of the list, its model, painting, events and the navigation bar's signals; run by
+    // LB_Files_Local_Opening.
+    void Local_SetUpList(cListBox* list);
+    // Binds the menu commands that act on the local list while it has the focus (until the
+    // window's commands take them over).
+    void Local_AddMenuHandlers();
+
+    // Whether a local action of this kind (1 navigation, 2 action menu, 5 drop, 6 double-click)
+    // may run now.
+    bool Interface_AllowActionFromLocalListControls(qint64 kind);
+    void NavBar_Local_Action(cNavBar* bar, qint64 index, const QString& label, const QString& path,
+                             const QVariant& tag, bool fromClick);
+    void NavBar_Local_Back(cNavBar* bar);
+    void NavBar_Local_Forward(cNavBar* bar);
+    void NavBar_Local_Home(cNavBar* bar);
+    void NavBar_Local_HomeMenu(cNavBar* bar);
+    void NavBar_Local_HeadingButton(cNavBar* bar);
+    void NavBar_Local_ActionMenu(cNavBar* bar);
+
+    // Navigation: every change of the shown folder goes through Local_Directory_Change. False
+    // when the path names nothing at all (the pane then stays as it was).
+    bool Local_Directory_Change(const QString& path, cListBox* list, cNavBar* bar, cNavigationHistory* history);
+    void Local_UpdateNavBar(cNavBar* bar, const QString& path);
+    void Local_UpdateNavigationHistory(const QString& path, cNavBar* bar, cNavigationHistory* history);
+    void Local_Navigation_back(cNavigationHistory* history, cListBox* list, cNavBar* bar);
+    void Local_Navigation_forward(cNavigationHistory* history, cListBox* list, cNavBar* bar);
+    // The first folder of a new window: the stored one, else home.
     bool Local_Directory_Restore();
+    void Local_Directory_SetHomeFolderBookMark(const QByteArray& bookmark);
+
+    // Listing: the rows of a folder replace the list's in one block once it is read.
+    void Local_Directory_Load(const QString& path, cListBox* list);
+    // True while a folder is still being read.
+    bool Local_ListingInProgress() const;
+    void Local_UpdateItemCount();
+    void Local_File_Refresh(cListBox* list);
+    // Lists the folder again; the rows selected before (by exact path) are selected again.
     void Local_File_RefreshKeepingSelection(cListBox* list);
+    // The picture of an item at size x size pixels; blank for none.
+    QImage Local_File_GetIcon(const QFileInfo& item, int size);
+    // The items of the selected rows, in row order.
+    QList<QFileInfo> Local_SelectedItems(cListBox* list) const;
+
+    // The list's events.
+    void LB_Files_Local_SelectionChanged();
+    bool LB_Files_Local_MenuHandler_Copy();
+    void LB_Files_Local_DoublePressed();
+    // key: a Qt::Key; true when the key was used.
+    bool LB_Files_Local_KeyDown(int key);
+    // A context click: the list takes the focus and shows its menu at the pointer.
+    bool LB_Files_Local_MouseDown(cListBox* list, const QPoint& globalPos);
+    // A committed edit of a Name cell.
+    void LB_Files_Local_NameEdited(int row, const QString& text);
+    void Local_File_Rename(cListBox* list, const QString& item, const QString& newName, const QString& oldName);
+    void Local_File_Edit(cListBox* list);
+
+    // Drag and drop. A drag of local rows fills Status_Dragged_FolderItems and the drag's picture;
+    // mouseInWindow is the pointer in the window's coordinates.
+    bool LB_Files_Local_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow);
+    // The drop target under (x, y) of the list's viewport; always false.
+    bool LB_Files_Local_DragOver(cListBox* list, int x, int y);
+    // A drop on the list; source is the widget the drag came from (null from other applications).
+    void LB_Files_Local_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+    void Local_File_MoveDraggedItems(const QString& target);
+    // Downloads Status_DraggedItems into folder (built by the transfers).
+    void File_DownloadDraggedItems(const QString& folder);
+
+    // Menus: the local context menu, the places menu and the home button's menu.
+    void Interface_CM_Files_Local(bool belowMouse);
+    void Interface_CM_Favorites_Local(bool belowMouse);
+    void Interface_CM_Home_Local(bool belowMouse);
+    // Uploads the selection of the focused list (built by the transfers).
+    void File_Upload();
+
+    // Folder size and move.
+    qint64 Local_File_DirectorySize(const QString& item);
+    void Local_File_DisplayFolderSize(cListBox* list, qint64 count);
+    void Local_File_Move(cListBox* list);
+
+    // File operations.
+    void Local_File_Delete(cListBox* list);
+    void Local_File_NewFolder(cListBox* list);
+    void Local_File_NewFile(cListBox* list);
+    void Local_File_Duplicate(cListBox* list);
+    void Local_Navigation_AddToFavorites(cListBox* list);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -806,6 +806,7 @@ void Dlg_Main::LB_Files_Local_Opening(cListBox* list)
     SetHeadings(list, {kFileName(), kDateModified(), kFileSize(), kFileKind()});
     RightAlignColumn(list, 2);
     list->AcceptFileDrop(gFileTypes::All());
+    Local_SetUpList(list);
 }
 
 void Dlg_Main::LB_Paths_Opening(cPathListBox* list)
@@ -887,6 +888,7 @@ bool Dlg_Main::_EditCopy_Action()
 
 void Dlg_Main::AddMenuHandlers()
 {
+    Local_AddMenuHandlers();
     MenuBar->AddMenuHandler(QStringLiteral("FileClose"), [this] { return close(); });
     MenuBar->AddMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
     auto mode = [](int value) {

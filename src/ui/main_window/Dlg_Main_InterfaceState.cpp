@@ -344,8 +344,10 @@ void Dlg_Main::Interface_SetListsFontAndSize()
         font.setFamily(name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0 || name.isEmpty()
                            ? QApplication::font().family()
                            : name);
+        // Sizes are the desktop's points of 1/72 inch as the preference has always meant them,
+        // one pixel each, as the form's geometry counts them.
         if (size > 0)
-            font.setPointSizeF(double(size));
+            font.setPixelSize(int(size));
         list->setFont(font);
     }
 }

@@ -1,8 +1,10 @@
 #include "ui/main_window/LocalFilesModel.h"
 
+#include "ui/main_window/ListRoles.h"
 #include "util/kyToolbox.h"
 
 #include <QDirIterator>
+#include <QSet>
 
 namespace quobra {
 
@@ -28,12 +30,17 @@ FileRow LocalFiles_Row(const QFileInfo& item)
     return row;
 }
 
+LocalFileItem LocalFiles_Item(const QFileInfo& item)
+{
+    return LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified()), QString()};
+}
+
 namespace {
 
 // A row's keys and what it keeps of the item.
 std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
 {
-    return {LocalFiles_Row(item), LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified())}};
+    return {LocalFiles_Row(item), LocalFiles_Item(item)};
 }
 
 } // namespace
@@ -76,12 +83,44 @@ int LocalFilesModel::RowOf(const QString& absolutePath) const
     return FindRow([&](const LocalFileItem& item) { return item.Path == absolutePath; });
 }
 
+QList<int> LocalFilesModel::RowsOf(const QStringList& absolutePaths) const
+{
+    const QSet<QString> wanted(absolutePaths.cbegin(), absolutePaths.cend());
+    QList<int> rows;
+    for (int row = 0; row < rowCount() && rows.size() < wanted.size(); ++row) {
+        if (wanted.contains(ItemPointer(row)->Path))
+            rows.append(row);
+    }
+    return rows;
+}
+
 void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)
 {
     if (!ItemPointer(row))
         return;
     auto [keys, kept] = Made(item);
     ReplaceItem(row, std::move(kept), std::move(keys));
+}
+
+QVariant LocalFilesModel::data(const QModelIndex& index, int role) const
+{
+    const LocalFileItem* item = index.isValid() ? ItemPointer(index.row()) : nullptr;
+    if (item && role == ListRoles::IsFolder)
+        return Row(index.row()).Kind == FileKind::Folder;
+    if (item && role == Qt::DisplayRole && index.column() == kFileColumnSize && !item->ShownSize.isEmpty())
+        return item->ShownSize;
+    return FileListModelOf::data(index, role);
+}
+
+void LocalFilesModel::ShowSize(int row, const QString& text)
+{
+    const LocalFileItem* item = ItemPointer(row);
+    if (!item)
+        return;
+    LocalFileItem shown = *item;
+    shown.ShownSize = text;
+    FileRow keys = Row(row);
+    ReplaceItem(row, std::move(shown), std::move(keys));
 }
 
 QString LocalFilesModel::FileNameOf(int row) const

@@ -22,7 +22,12 @@ struct LocalFileItem
 {
     QString Path;
     Date Modified;
+    // A counted folder size shown in the Size cell until the next listing; empty for none.
+    QString ShownSize;
 };
+
+// What a row keeps of an item, as the model makes it.
+LocalFileItem LocalFiles_Item(const QFileInfo& item);
 
 // The rows of the local list (LB_Files_Local): one per listed item, which each row keeps and by
 // whose path it is found again.
@@ -31,6 +36,9 @@ class LocalFilesModel : public FileListModelOf<LocalFileItem>
     Q_OBJECT
 public:
     explicit LocalFilesModel(QObject* parent = nullptr);
+
+    // Besides the shared cells: ListRoles::IsFolder, and a shown folder size in the Size cell.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // App.Prefs_FileLocalListHiddenFilesVisible: takes effect with the next items appended.
     void SetHiddenFilesVisible(qint64 value) { HiddenFilesVisible = value; }
@@ -48,8 +56,15 @@ public:
     QFileInfo ItemAt(int row) const;
     // The row of the item at this absolute path, compared exactly; -1 when none.
     int RowOf(const QString& absolutePath) const;
+    // The rows of the items at these paths, in row order, found in one pass.
+    QList<int> RowsOf(const QStringList& absolutePaths) const;
     // The row stands for this item from now on (its new name after a rename).
     void UpdateRow(int row, const QFileInfo& item);
+    // Rows made from LocalFiles_Row and LocalFiles_Item beforehand (a listing read in pieces),
+    // appended in one insert block.
+    using FileListModelOf<LocalFileItem>::AppendMade;
+    // Shows a size text in the Size cell of a row until the folder is listed again.
+    void ShowSize(int row, const QString& text);
 
 protected:
     QString FileNameOf(int row) const override;

@@ -113,7 +113,7 @@ void tst_MainStartup::startUpInOrder()
     QCOMPARE(app.Window_Number, 0);
     QVERIFY(!app.Startingup);
     QCOMPARE(window->LB_Files->font().family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(window->LB_Servers->font().pointSizeF(), 15.0);
+    QCOMPARE(window->LB_Servers->font().pixelSize(), 15);
     QCOMPARE(window->MenuBar->RecentEntries().size(), 1);
 
     // Icons: the sample folder lies in Temporary Files; both pictures come in two sizes.

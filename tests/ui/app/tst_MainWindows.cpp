@@ -188,7 +188,7 @@ void tst_MainWindows::listFontReachesEveryOpenWindow()
                                       static_cast<QTreeView*>(window->LB_History),
                                       static_cast<QTreeView*>(window->LB_Files_Local)}) {
             QCOMPARE(list->font().family(), QStringLiteral("DejaVu Serif"));
-            QCOMPARE(list->font().pointSizeF(), 17.0);
+            QCOMPARE(list->font().pixelSize(), 17);
         }
     }
     QCOMPARE(ErrorLogText(), QString());

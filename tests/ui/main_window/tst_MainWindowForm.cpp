@@ -173,11 +173,15 @@ void tst_MainWindowForm::newWindowStartingState()
     QCOMPARE(window->LB_History->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Action"));
     QVERIFY(!window->LB_History->acceptDrops());
 
-    // Status row: idle, unplugged, no progress bar; the remote count emptied by the set-up.
+    // Status row: idle, unplugged, no progress bar; the remote count emptied by the set-up, the
+    // local count that of the home folder the local list shows.
     QCOMPARE(window->ST_Status->text(), QStringLiteral("Idle..."));
     QCOMPARE(window->ST_LocalFiles->text(), QStringLiteral("Local Files"));
     QCOMPARE(window->ST_Items->text(), QString());
-    QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("-"));
+    QCOMPARE(window->Status_CurrentPath_Local, QDir::homePath());
+    const int localRows = window->LB_Files_Local->model()->rowCount();
+    QCOMPARE(window->ST_Items_Local->text(),
+             localRows == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(localRows));
     QVERIFY(!window->ProgressBar1->isVisible());
     QVERIFY(!window->ProgressBar2->isVisible());
     QVERIFY(!window->Status_Plugged);
@@ -618,7 +622,8 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QVERIFY(QTest::qWaitForWindowExposed(next));
     QCOMPARE(next->Splitter_Left(), 600);
     QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 123);
-    QVERIFY(next->LB_Files_Local->header()->isSectionHidden(4));
+    // The local list shows its four columns; the stored entries past them stay hidden ones.
+    QCOMPARE(next->LB_Files_Local->header()->count(), 4);
     QCOMPARE(next->LB_Servers->header()->sortIndicatorSection(), 1);
     QCOMPARE(next->LB_Servers->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(next->LB_Files->header()->sortIndicatorSection(), 2);
