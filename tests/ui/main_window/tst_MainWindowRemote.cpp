@@ -211,6 +211,14 @@ private Q_SLOTS:
         QVERIFY(window->Status_Plugged);
         QCOMPARE(window->CurrentPath, sftp ? QString(QStringLiteral("127.0.0.1") + own + QLatin1Char('/')) : own);
         QCOMPARE(RowEntries(window), DiskEntries(own));
+        // The location is the newest recent location, with its protocol.
+        QVERIFY(!App().RecentMenuItem.isEmpty());
+        const QStringList tag = App().RecentMenuItem.first().Tag.split(QLatin1Char('\t'));
+        QCOMPARE(tag.value(0), name);
+        QCOMPARE(tag.value(2), window->CurrentPath);
+        QCOMPARE(tag.value(4), QString::number(protocol));
+        if (sftp)
+            QCOMPARE(tag.value(3), window->SFTPSocket->OptionURL);
         QCOMPARE(window->ST_Items->text(), QStringLiteral("%1 items").arg(DiskEntries(own).size()));
         const int mega = RowOf(window, QStringLiteral("mega.bin"));
         QCOMPARE(window->LB_Files->model()->index(mega, 2).data().toString(), QStringLiteral("1.43 MB"));
