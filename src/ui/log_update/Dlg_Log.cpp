@@ -113,7 +113,7 @@ void Dlg_Log::AppendText(const QString& text)
     // A listing logs a line per entry; one insertion per turn of the event loop keeps that fast.
     // A hidden window keeps its text aside until it shows (or its text is read): a folder of
     // many entries then costs the main window no layout of lines nobody sees.
-    Pending += WithLineFeeds(text);
+    Pending += WithLineFeeds(text).toUtf8();
     if (!isVisible())
         return;
     if (!FlushQueued) {
@@ -129,7 +129,7 @@ void Dlg_Log::FlushPending()
         return;
     QTextCursor end(ED_Log->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(Pending);
+    end.insertText(QString::fromUtf8(Pending));
     Pending.clear();
     QScrollBar* bar = ED_Log->verticalScrollBar();
     bar->setValue(bar->maximum());

@@ -89,7 +89,8 @@ private:
     void Mark();
 
     Host Parent;
-    QString Pending;
+    // Text not in the text area yet, as UTF-8: half the size a hidden window keeps of a listing.
+    QByteArray Pending;
     bool FlushQueued = false;
     bool ClosingForGood = false;
     bool Closed = false;
