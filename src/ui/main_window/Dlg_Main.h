@@ -644,6 +644,8 @@ private:
     // Ends the window's session for a new one: a live FTP connection is closed, a running SFTP
     // request superseded.
     void Session_Supersede();
+    // Closes the current FTP connection politely and keeps its later events from the window.
+    void Session_RetireConnection();
     void Session_StampLastConnection(const FTP_ServerPtr& account);
     // The end of a session on screen: the account stamped, the remote list, history, buttons and
     // busy state reset, and the page shown before the remote files.

@@ -194,14 +194,20 @@ void Dlg_Main::Session_SortServerList()
         LB_Servers->model()->sort(column, LB_Servers->header()->sortIndicatorOrder());
 }
 
+void Dlg_Main::Session_RetireConnection()
+{
+    // The closed session's connection reports its end ("221", the server's close) to the log only.
+    FTP_CommandSocket* connection = CurrentConnection();
+    if (!connection || m_RetiredConnections.contains(connection))
+        return;
+    if (connection->IsConnected())
+        connection->CloseConnection(false);
+    m_RetiredConnections.insert(connection);
+}
+
 void Dlg_Main::Session_Supersede()
 {
-    FTP_CommandSocket* connection = CurrentConnection();
-    if (connection && !m_RetiredConnections.contains(connection)) {
-        if (connection->IsConnected())
-            connection->CloseConnection(false);
-        m_RetiredConnections.insert(connection);
-    }
+    Session_RetireConnection();
     if (SFTP_Handler)
         SFTP_Handler->LatestRequest += 1;
     SFTPSocket.reset();
@@ -384,13 +390,7 @@ void Dlg_Main::FTP_Disconnect(bool ask)
         Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);
     Session_EndOnScreen();
 
-    // The closed session's connection reports its end ("221", the server's close) to the log only.
-    FTP_CommandSocket* connection = CurrentConnection();
-    if (connection && !m_RetiredConnections.contains(connection)) {
-        if (connection->IsConnected())
-            connection->CloseConnection(false);
-        m_RetiredConnections.insert(connection);
-    }
+    Session_RetireConnection();
 
     LB_Servers->setFocus();
     RefreshMenus();
