@@ -190,7 +190,7 @@ void SetUpList(QTreeView* list, const QString& name, int columns, bool multiple,
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setFocusPolicy(Qt::StrongFocus);
     list->header()->setSectionsMovable(false);
-    list->header()->setStretchLastSection(false);
+    list->header()->setStretchLastSection(true);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     list->header()->setSortIndicatorShown(true);
     list->header()->setSectionsClickable(true);
