@@ -3,6 +3,7 @@
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
+#include "ui/main_window/CommandRules.h"
 
 #include <QHash>
 #include <QList>
@@ -503,6 +504,14 @@ public:
     void File_Edit(bool inlineEditor);
     void File_OpenInBrowser();
     void File_CopyURL();
+    // Downloads the selected rows into folder (asked for when empty).
+    void File_Download(const QString& folder, bool forEditing, bool inlineEditor);
+    // Downloads the first selected row under a name and folder the user chooses.
+    void File_DownloadAs();
+    void File_Duplicate();
+    // Moves the selected rows to destination (asked for when empty).
+    void File_Move(const QString& destination);
+    void File_GetInfo();
     void Interface_CM_Files(bool fromBar);
     void Interface_CM_Favorites(bool fromBar);
 
@@ -510,9 +519,87 @@ public:
 
     void ToolbarMain_Pressed(Toolbar_Main* toolbar, QAction* item);
     // The server list's context menu and the settings page's action menu; true pops them up
-    // below the pointer (from a navigation bar), false at it.
+    // below the pointer (from a navigation bar), false at it. The remote list's context menu and
+    // the favourites menu (Interface_CM_Files, Interface_CM_Favorites) are built here too.
     void Interface_CM_Servers(bool fromBar);
     void Interface_CM_Server(bool fromBar);
+    // The history list's menu: it offers nothing.
+    void Interface_CM_History(bool fromBar);
+    // The connection-log window (made again when it is gone) and the support window, shown.
+    void Interface_ShowLog();
+    void Interface_ShowSupport();
+
+    // The menu bar's items bound by name to the handlers below, once, as the window is made.
+    void Commands_AddMenuHandlers();
+    // Menu handlers: true when the command is handled (Copy and Select None leave it to others).
+    bool _FileClose_Action();
+    bool _EditSelectAllMenu_Action();
+    bool _EditSelectNoneMenu_Action();
+    bool _ServerNewMenu_Action();
+    bool _ServerSettingsMenu_Action();
+    bool _ServerDeleteMenu_Action();
+    bool _ServerDuplicateMenu_Action();
+    bool _ServerRenameMenu_Action();
+    bool _ServerConnectMenu_Action();
+    bool _ServerConnectionLogMenu_Action();
+    bool _ServerShowInvisibleFiles_Action();
+    bool _ServerSendFTPCommandMenu_Action();
+    bool _TransferUploadMenu_Action();
+    bool _TransferDownloadMenu_Action();
+    bool _TransferModeAutomaticMenu_Action();
+    bool _TransferModeTextMenu_Action();
+    bool _TransferModeBinaryMenu_Action();
+    bool _TransferAbortMenu_Action();
+    bool _ItemGetInfoMenu_Action();
+    bool _ItemEditMenu_Action();
+    bool _DirectoryRefreshMenu_Action();
+    bool _DirectoryHomeDirectoryMenu_Action();
+    bool _DirectoryBackMenu_Action();
+    bool _DirectoryForwardMenu_Action();
+    bool _DirectoryAddToFavoritesMenu_Action();
+    bool _ItemDuplicateMenu_Action();
+    bool _DirectoryNewMenu_Action();
+    bool _ItemNewMenu_Action();
+    bool _ItemRenameMenu_Action();
+    bool _ItemDeleteMenu_Action();
+    bool _DirectoryCalculateSizeMenu_Action();
+
+    // What the commands act on: the focused list as the commands name it, the selected rows of
+    // the three lists, and the target of the Directory and Item menus.
+    CommandRules::Focus Commands_Focus() const;
+    CommandRules::Selection Commands_Selection() const;
+    CommandRules::Target Commands_MenuTarget() const;
+    // A beep and true in an SFTP session: its FTP-only commands are refused.
+    bool Commands_RefuseInSFTP();
+    // The session's live FTP connection for a request; null (after a beep) in an SFTP session or
+    // without one.
+    FTP_CommandSocket* Commands_FTPConnection();
+    // The shared list's record of the session's account (by its UniqueID); the session's own
+    // record when the list has none; null without a session.
+    FTP_ServerPtr Commands_SessionRecord() const;
+    // The commands the menus and buttons share.
+    void Commands_Upload();
+    void Commands_Download();
+    void Commands_SetShowInvisibleFiles(bool show);
+    // Asks for a name and creates the remote folder or file; the context menu's names have every
+    // "/" as a blank.
+    void Commands_NewRemoteItem(bool folder, bool fromContextMenu);
+    // The size of an entry's folder, written into its row; the rename of its name cell.
+    void Commands_CalculateRemoteSize(const FTP_DirectoryItemPtr& item);
+    void Commands_RenameRemoteRow(const FTP_DirectoryItemPtr& item);
+    // True while a choice in the menu has just turned the show-invisible mark itself.
+    bool Status_InvisibleMarkTurned = false;
+
+    // The history page: its list's rows, painting and events, its bar's buttons.
+    void History_SetUp(cListBox* list);
+    void NavBar_History_HeadingButton(cNavBar* bar);
+    // True when the key was taken.
+    bool LB_History_KeyDown(int key);
+    // A contextual click on the list; true when it was taken.
+    bool LB_History_ContextualClick();
+    void LB_History_SelectionChanged();
+    // The inline editor's text changed: the window holds unsaved changes.
+    void GSE_Edit_Change();
 
     // ---- Local pane (Dlg_Main_LocalPane.cpp)
 
@@ -525,9 +612,6 @@ public:
     // Set-up of the list, its model, painting, events and the navigation bar's signals; run by
     // LB_Files_Local_Opening.
     void Local_SetUpList(cListBox* list);
-    // Binds the menu commands that act on the local list while it has the focus (until the
-    // window's commands take them over).
-    void Local_AddMenuHandlers();
 
     // Whether a local action of this kind (1 navigation, 2 action menu, 5 drop, 6 double-click)
     // may run now.

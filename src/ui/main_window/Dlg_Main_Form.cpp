@@ -796,6 +796,7 @@ void Dlg_Main::LB_Files_Opening(cListBox* list)
 void Dlg_Main::LB_History_Opening(cListBox* list)
 {
     using namespace GenericStrings;
+    History_SetUp(list);
     SetHeadings(list, {kFileName(), kAction(), Dates::kDate()});
     list->setAcceptDrops(false);
 }
@@ -888,19 +889,7 @@ bool Dlg_Main::_EditCopy_Action()
 
 void Dlg_Main::AddMenuHandlers()
 {
-    Local_AddMenuHandlers();
-    MenuBar->AddMenuHandler(QStringLiteral("FileClose"), [this] { return close(); });
-    MenuBar->AddMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
-    auto mode = [](int value) {
-        return [value] {
-            App().Transfer_Mode = value;
-            App().Interface_RefreshMenus();
-            return true;
-        };
-    };
-    MenuBar->AddMenuHandler(QStringLiteral("TransferModeAutomaticMenu"), mode(Main::TransferMode_Automatic));
-    MenuBar->AddMenuHandler(QStringLiteral("TransferModeTextMenu"), mode(Main::TransferMode_Text));
-    MenuBar->AddMenuHandler(QStringLiteral("TransferModeBinaryMenu"), mode(Main::TransferMode_Binary));
+    Commands_AddMenuHandlers();
     MenuBar->Event_MenuBarSelected = [this] { Event_MenuBarSelected(); };
 }
 

@@ -275,46 +275,6 @@ void Dlg_Main::Local_SetUpList(cListBox* list)
     connect(bar, &cNavBar::ActionMenu, this, [this, bar] { NavBar_Local_ActionMenu(bar); });
 }
 
-void Dlg_Main::Local_AddMenuHandlers()
-{
-    // Each command acts on the local list only while that list has the focus; otherwise it is
-    // left to the other handlers.
-    auto local = [this](std::function<void(cListBox*)> command, bool needsSelection) {
-        return [this, command, needsSelection] {
-            if (FocusedControl != LB_Files_Local)
-                return false;
-            if (!needsSelection || FirstSelectedRow(LB_Files_Local) != -1)
-                command(LB_Files_Local);
-            return true;
-        };
-    };
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryNewMenu"), local([this](cListBox* l) { Local_File_NewFolder(l); }, false));
-    MenuBar->AddMenuHandler(QStringLiteral("ItemNewMenu"), local([this](cListBox* l) { Local_File_NewFile(l); }, false));
-    MenuBar->AddMenuHandler(QStringLiteral("ItemDuplicateMenu"), local([this](cListBox* l) { Local_File_Duplicate(l); }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("ItemDeleteMenu"), local([this](cListBox* l) { Local_File_Delete(l); }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("ItemEditMenu"), local([this](cListBox* l) { Local_File_Edit(l); }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("ItemRenameMenu"), local([this](cListBox* l) {
-        Status_FileRenamingCancelled = false;
-        l->edit(LB_Files_Local_Model->index(FirstSelectedRow(l), 0));
-    }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryHomeDirectoryMenu"), local([this](cListBox* l) {
-        Local_Directory_Change(App().SpecialFolder_UserHome, l, NavBar_Local, NavigationHistory_Local.get());
-    }, false));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryBackMenu"), local([this](cListBox* l) {
-        Local_Navigation_back(NavigationHistory_Local.get(), l, NavBar_Local);
-    }, false));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryForwardMenu"), local([this](cListBox* l) {
-        Local_Navigation_forward(NavigationHistory_Local.get(), l, NavBar_Local);
-    }, false));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryAddToFavoritesMenu"),
-                            local([this](cListBox* l) { Local_Navigation_AddToFavorites(l); }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryCalculateSizeMenu"), local([this](cListBox* l) {
-        const QFileInfo item = LB_Files_Local_Model->ItemAt(FirstSelectedRow(l));
-        Local_File_DisplayFolderSize(l, Local_File_DirectorySize(item.absoluteFilePath()));
-    }, true));
-    MenuBar->AddMenuHandler(QStringLiteral("DirectoryRefreshMenu"), local([this](cListBox* l) { Local_File_Refresh(l); }, false));
-}
-
 // ---- Action guard and the navigation bar
 
 bool Dlg_Main::Interface_AllowActionFromLocalListControls(qint64 kind)

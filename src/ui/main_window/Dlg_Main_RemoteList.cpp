@@ -402,11 +402,23 @@ void Dlg_Main::File_CopyURL()
 {
 }
 
-void Dlg_Main::Interface_CM_Files(bool)
+void Dlg_Main::File_Download(const QString&, bool, bool)
 {
 }
 
-void Dlg_Main::Interface_CM_Favorites(bool)
+void Dlg_Main::File_DownloadAs()
+{
+}
+
+void Dlg_Main::File_Duplicate()
+{
+}
+
+void Dlg_Main::File_Move(const QString&)
+{
+}
+
+void Dlg_Main::File_GetInfo()
 {
 }
 

@@ -19,16 +19,14 @@ QString ReplaceFirst(QString text, QStringView what, const QString& with)
     return text;
 }
 
-// path begins with prefix and goes on (if at all) with a "/": "/home/ann" is no prefix of
-// "/home/anna".
+} // namespace
+
 bool StartsAtBoundary(const QString& path, const QString& prefix)
 {
     if (prefix.isEmpty() || !path.startsWith(prefix))
         return false;
     return path.size() == prefix.size() || prefix.endsWith(QLatin1Char('/')) || path.at(prefix.size()) == QLatin1Char('/');
 }
-
-} // namespace
 
 QString SpecField(const QString& connectSpec, int field)
 {

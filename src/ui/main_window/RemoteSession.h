@@ -41,6 +41,10 @@ QString SFTP_Location(const QString& path);
 // The first field of an SFTP location: its host.
 QString SFTP_LocationHost(const QString& location);
 
+// path begins with prefix and goes on (if at all) with a "/": "/home/ann" is no prefix of
+// "/home/anna". Exact case; an empty prefix is no prefix.
+bool StartsAtBoundary(const QString& path, const QString& prefix);
+
 // The saved-folder form of an FTP folder p: relative to the home folder (taken off only at a
 // "/" boundary), prefixed by removed when that is not empty, without a leading "/"; "/" for the
 // home folder itself.
