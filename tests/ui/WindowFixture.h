@@ -81,6 +81,8 @@ struct MenuScript
         bool Enabled = true;
     };
     QList<QList<Entry>> Opened;
+    // Where each menu was asked to open, in global coordinates.
+    QList<QPoint> Positions;
     std::function<QAction*(QMenu*)> Choose;
 };
 
@@ -131,12 +133,13 @@ inline void InstallScripts()
         dialog->hide();
         return dialog->result();
     });
-    Seams::SetMenuChooser([](QMenu* menu, const QPoint&) -> QAction* {
+    Seams::SetMenuChooser([](QMenu* menu, const QPoint& at) -> QAction* {
         QList<MenuScript::Entry> entries;
         for (const QAction* action : menu->actions())
             entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
                             action->isSeparator(), action->isChecked(), action->icon(), action->isEnabled()});
         Menus().Opened.append(entries);
+        Menus().Positions.append(at);
         return Menus().Choose ? Menus().Choose(menu) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "ui/main_window/RemoteFilesModel.h"
 
+#include "ui/main_window/ListRoles.h"
 #include "util/kyToolbox.h"
 
 namespace quobra {
@@ -61,6 +62,15 @@ void RemoteFilesModel::UpdateRow(const FTP_DirectoryItem* item)
     const int row = RowOf(item);
     if (row >= 0)
         ReplaceRow(row, RemoteFiles_Row(*item, ParentRowMode));
+}
+
+QVariant RemoteFilesModel::data(const QModelIndex& index, int role) const
+{
+    if (role == ListRoles::IsFolder) {
+        const FTP_DirectoryItemPtr* item = index.isValid() ? ItemPointer(index.row()) : nullptr;
+        return item && *item ? QVariant((*item)->Folder) : QVariant();
+    }
+    return FileListModelOf::data(index, role);
 }
 
 QString RemoteFilesModel::FileNameOf(int row) const

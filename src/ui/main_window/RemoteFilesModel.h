@@ -41,6 +41,9 @@ public:
     // the entry has no row.
     void UpdateRow(const FTP_DirectoryItem* item);
 
+    // Besides the shared cells: ListRoles::IsFolder, the entry's own Folder flag.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
 protected:
     QString FileNameOf(int row) const override;
     Date ModificationDateOf(int row) const override;

@@ -1,3 +1,4 @@
+#include "ui/main_window/ListRoles.h"
 #include "ui/main_window/RemoteFilesModel.h"
 
 #include "FileListCells.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void sortAgreesWithTheComparison();
     void sortKeepsSelectionOnItsEntries();
     void rowsAreFoundByTheirEntry();
+    void foldersAreTheEntriesFolderFlag();
     void nameEditIsReportedAndKept();
     void countLeavesOutTheParentRow();
     void datesAreWordedFromTheListingsStart();
@@ -338,6 +340,21 @@ void tst_RemoteFilesModel::rowsAreFoundByTheirEntry()
 
     model.Clear();
     QCOMPARE(model.RowOf(items[0].get()), -1);
+}
+
+// The selection analysis reads the entry's own Folder flag: a link to a folder is no folder,
+// the parent row is one.
+void tst_RemoteFilesModel::foldersAreTheEntriesFolderFlag()
+{
+    RemoteFilesModel model;
+    model.SetParentRowMode(true);
+    model.AppendItems(Items({{"../", 'd'}, {"dir", 'd'}, {"file"}, {"link", 'l'}, {"both", 'b'}}));
+    QStringList folders;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, 0).data(ListRoles::IsFolder).toBool())
+            folders << model.ItemAt(row)->Name;
+    }
+    QCOMPARE(folders, (QStringList {"../", "dir", "both"}));
 }
 
 void tst_RemoteFilesModel::nameEditIsReportedAndKept()
