@@ -4,6 +4,7 @@
 #include "ui/artwork/ArtworkMain.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QSizePolicy>
 
 namespace quobra {
@@ -48,6 +49,8 @@ QAction* Toolbar_Main::AddButton(const char* name, const QString& caption, const
     item->setEnabled(enabled);
     // No item shows a tool tip.
     item->setToolTip(QString());
+    if (QWidget* button = widgetForAction(item))
+        button->installEventFilter(this);
     connect(item, &QAction::triggered, this, [this, item] {
         if (Pressed)
             Pressed(item);
@@ -60,6 +63,13 @@ QAction* Toolbar_Main::AddSeparator(const char* name)
     QAction* item = addSeparator();
     item->setObjectName(QString::fromLatin1(name));
     return item;
+}
+
+bool Toolbar_Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 QList<QAction*> Toolbar_Main::Items() const

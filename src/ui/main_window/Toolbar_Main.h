@@ -44,6 +44,10 @@ public:
     // Raised with the pressed item.
     std::function<void(QAction* item)> Pressed;
 
+protected:
+    // Takes the buttons' tool-tip requests: no item shows one (Qt would repeat the caption).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* AddButton(const char* name, const QString& caption, const char* icon, bool enabled);
     QAction* AddSeparator(const char* name);

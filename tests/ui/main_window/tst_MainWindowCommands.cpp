@@ -26,6 +26,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -203,7 +205,11 @@ private Q_SLOTS:
             if (button) {
                 QCOMPARE(item->text(), captions.at(i));
                 QVERIFY2(!item->icon().isNull(), qPrintable(names.at(i)));
-                QVERIFY(item->toolTip().isEmpty() || item->toolTip() == item->text());
+                // Hovering shows no tip repeating the caption.
+                QWidget* widget = toolbar->widgetForAction(item);
+                QHelpEvent hover(QEvent::ToolTip, widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
+                QApplication::sendEvent(widget, &hover);
+                QVERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
                 if (item->isEnabled())
                     enabled << item->objectName();
             }
