@@ -244,6 +244,9 @@ public:
     // Sets ParentWindow, centres the dialog over parent (when given) and shows it, modally when
     // asked (returning once it has closed).
     void ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal);
+    // Shows a window modally where it stands and returns once it has closed; a dialog runs
+    // through the dialog seam. ParentWindow is left as it is.
+    void ShowModal(QWidget* window);
     // The maker's help forum in the web browser.
     void Help_Show();
     // A new what's-new window.

@@ -292,6 +292,16 @@ inline int ServerRow(const Dlg_Main* window, const QString& name)
     return -1;
 }
 
+// The names the remote list shows, top to bottom.
+inline QStringList RemoteRowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    const QAbstractItemModel* model = window->LB_Files->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
 // Selects the account's row and double-clicks it, as a user opens a session.
 inline bool DoubleClickServer(Dlg_Main* window, const QString& name)
 {

@@ -24,32 +24,6 @@ int ToInt(qint64 value)
     return int(qBound(qint64(std::numeric_limits<int>::min()), value, qint64(std::numeric_limits<int>::max())));
 }
 
-// Runs until the window is hidden or gone.
-void WaitUntilClosed(QWidget* window)
-{
-    class Watcher : public QObject
-    {
-    public:
-        explicit Watcher(QEventLoop& loop) : Loop(loop) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-                Loop.quit();
-            return false;
-        }
-        QEventLoop& Loop;
-    };
-    QEventLoop loop;
-    Watcher watcher(loop);
-    QPointer<QWidget> guard(window);
-    window->installEventFilter(&watcher);
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (window->isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    if (guard)
-        guard->removeEventFilter(&watcher);
-}
-
 } // namespace
 
 void Main::Document_Create(const QString& tag)
@@ -153,14 +127,40 @@ void Main::ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal)
             dialog->show();
             return;
         }
-        if (auto* box = qobject_cast<QDialog*>(dialog)) {
-            Seams::ExecDialog(box);
-            return;
-        }
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->show();
-        WaitUntilClosed(dialog);
+        ShowModal(dialog);
     });
+}
+
+void Main::ShowModal(QWidget* window)
+{
+    if (auto* box = qobject_cast<QDialog*>(window)) {
+        Seams::ExecDialog(box);
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    // Runs until the window is hidden or gone.
+    class Watcher : public QObject
+    {
+    public:
+        explicit Watcher(QEventLoop& loop) : Loop(loop) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+                Loop.quit();
+            return false;
+        }
+        QEventLoop& Loop;
+    };
+    QEventLoop loop;
+    Watcher watcher(loop);
+    QPointer<QWidget> guard(window);
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (window->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (guard)
+        guard->removeEventFilter(&watcher);
 }
 
 } // namespace quobra

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -569,6 +570,9 @@ public:
     CommandRules::Focus Commands_Focus() const;
     CommandRules::Selection Commands_Selection() const;
     CommandRules::Target Commands_MenuTarget() const;
+    // Runs remote or local by the menu target; with needsRow only while that list has a selected
+    // row. True: the command is handled.
+    bool Commands_OnTarget(bool needsRow, const std::function<void()>& remote, const std::function<void()>& local);
     // A beep and true in an SFTP session: its FTP-only commands are refused.
     bool Commands_RefuseInSFTP();
     // The session's live FTP connection for a request; null (after a beep) in an SFTP session or
@@ -577,9 +581,9 @@ public:
     // The shared list's record of the session's account (by its UniqueID); the session's own
     // record when the list has none; null without a session.
     FTP_ServerPtr Commands_SessionRecord() const;
-    // The commands the menus and buttons share.
+    // The commands the menus and buttons share; announce shows "Downloading..." first.
     void Commands_Upload();
-    void Commands_Download();
+    void Commands_Download(bool announce);
     void Commands_SetShowInvisibleFiles(bool show);
     // Asks for a name and creates the remote folder or file; the context menu's names have every
     // "/" as a blank.

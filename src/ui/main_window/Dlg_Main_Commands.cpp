@@ -34,8 +34,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -66,37 +64,6 @@ QPoint MenuPosition(bool belowPointer)
 QAction* AddEntry(QMenu& menu, const QString& caption, const char* icon)
 {
     return menu.addAction(ArtworkCommandMenus::Icon(QLatin1String(icon)), caption);
-}
-
-// Runs a window modally and returns once it has closed or hidden.
-void RunModal(QWidget* window)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        Seams::ExecDialog(dialog);
-        return;
-    }
-    QEventLoop loop;
-    QPointer<QWidget> guard(window);
-    class Watcher : public QObject
-    {
-    public:
-        explicit Watcher(QEventLoop& loop) : Loop(loop) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-                Loop.quit();
-            return false;
-        }
-        QEventLoop& Loop;
-    } watcher(loop);
-    window->installEventFilter(&watcher);
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    if (guard && guard->isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    if (guard)
-        guard->removeEventFilter(&watcher);
 }
 
 // The history list's keys, contextual clicks and the pointer entering it.
@@ -144,13 +111,8 @@ void Dlg_Main::ToolbarMain_Pressed(Toolbar_Main* toolbar, QAction* item)
     } else if (item == toolbar->CloseButton) {
         Server_Disconnect(true);
     } else if (item == toolbar->DownloadButton) {
-        if (Commands_RefuseInSFTP())
-            return;
-        Interface_AnalyseFileSelection(LB_Files);
-        if (Status_SelectedFilesCount == 1)
-            File_DownloadAs();
-        else
-            File_Download(QString(), false, false);
+        if (!Commands_RefuseInSFTP())
+            Commands_Download(false);
     } else if (item == toolbar->UploadButton) {
         Commands_Upload();
     } else if (item == toolbar->AbortButton) {
@@ -197,7 +159,7 @@ void Dlg_Main::ToolbarMain_Pressed(Toolbar_Main* toolbar, QAction* item)
         App().ParentWindow = this;
         if (App().Window_Preferences) {
             if (QWidget* preferences = App().Window_Preferences())
-                RunModal(preferences);
+                App().ShowModal(preferences);
         }
     }
 }
@@ -265,6 +227,23 @@ CommandRules::Selection Dlg_Main::Commands_Selection() const
 CommandRules::Target Dlg_Main::Commands_MenuTarget() const
 {
     return CommandRules::MenuTarget(PagePanel1->currentIndex(), Commands_Focus());
+}
+
+bool Dlg_Main::Commands_OnTarget(bool needsRow, const std::function<void()>& remote, const std::function<void()>& local)
+{
+    switch (Commands_MenuTarget()) {
+    case Target::Remote:
+        if (!needsRow || LB_Files_SelectedRowIndex() != -1)
+            remote();
+        break;
+    case Target::Local:
+        if (!needsRow || Interface_FirstSelectedRow(LB_Files_Local) != -1)
+            local();
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
 bool Dlg_Main::Commands_RefuseInSFTP()
@@ -370,10 +349,11 @@ void Dlg_Main::Commands_RenameRemoteRow(const FTP_DirectoryItemPtr& item)
     LB_Files->edit(name);
 }
 
-void Dlg_Main::Commands_Download()
+void Dlg_Main::Commands_Download(bool announce)
 {
     Interface_AnalyseFileSelection(LB_Files);
-    Interface_UpdateStatus(GenericStatus::kStatus_DownloadingUndefined(), false);
+    if (announce)
+        Interface_UpdateStatus(GenericStatus::kStatus_DownloadingUndefined(), false);
     if (Status_SelectedFilesCount == 1)
         File_DownloadAs();
     else
@@ -557,7 +537,7 @@ bool Dlg_Main::_TransferUploadMenu_Action()
 bool Dlg_Main::_TransferDownloadMenu_Action()
 {
     if (!Commands_RefuseInSFTP())
-        Commands_Download();
+        Commands_Download(true);
     return true;
 }
 
@@ -598,201 +578,107 @@ bool Dlg_Main::_ItemGetInfoMenu_Action()
 
 bool Dlg_Main::_ItemEditMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        if (LB_Files_SelectedRowIndex() != -1 && !Commands_RefuseInSFTP())
-            File_Edit(false);
-        break;
-    case Target::Local:
-        if (Interface_FirstSelectedRow(LB_Files_Local) != -1)
-            Local_File_Edit(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        true, [this] {
+            if (!Commands_RefuseInSFTP())
+                File_Edit(false);
+        },
+        [this] { Local_File_Edit(LB_Files_Local); });
 }
 
 bool Dlg_Main::_DirectoryRefreshMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Interface_UpdateStatus(kStatus::kStatus_RefreshingDirectory(), false);
-        Server_ChangeDirectory(CurrentPath, false);
-        break;
-    case Target::Local:
-        Local_File_Refresh(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] {
+            Interface_UpdateStatus(kStatus::kStatus_RefreshingDirectory(), false);
+            Server_ChangeDirectory(CurrentPath, false);
+        },
+        [this] { Local_File_Refresh(LB_Files_Local); });
 }
 
 bool Dlg_Main::_DirectoryHomeDirectoryMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Server_ChangeDirectory(Status_HomeDirectory, true);
-        break;
-    case Target::Local:
-        Local_Directory_Change(App().isSandBoxed ? Status_HomePath_Local : App().SpecialFolder_UserHome, LB_Files_Local,
-                               NavBar_Local, NavigationHistory_Local.get());
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] { Server_ChangeDirectory(Status_HomeDirectory, true); },
+        [this] {
+            Local_Directory_Change(App().isSandBoxed ? Status_HomePath_Local : App().SpecialFolder_UserHome,
+                                   LB_Files_Local, NavBar_Local, NavigationHistory_Local.get());
+        });
 }
 
 bool Dlg_Main::_DirectoryBackMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Navigation_back();
-        break;
-    case Target::Local:
-        Local_Navigation_back(NavigationHistory_Local.get(), LB_Files_Local, NavBar_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] { Navigation_back(); },
+        [this] { Local_Navigation_back(NavigationHistory_Local.get(), LB_Files_Local, NavBar_Local); });
 }
 
 bool Dlg_Main::_DirectoryForwardMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Navigation_forward();
-        break;
-    case Target::Local:
-        Local_Navigation_forward(NavigationHistory_Local.get(), LB_Files_Local, NavBar_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] { Navigation_forward(); },
+        [this] { Local_Navigation_forward(NavigationHistory_Local.get(), LB_Files_Local, NavBar_Local); });
 }
 
 bool Dlg_Main::_DirectoryAddToFavoritesMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        if (LB_Files_SelectedRowIndex() != -1)
-            Navigation_AddToFavorites();
-        break;
-    case Target::Local:
-        if (Interface_FirstSelectedRow(LB_Files_Local) != -1)
-            Local_Navigation_AddToFavorites(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        true, [this] { Navigation_AddToFavorites(); }, [this] { Local_Navigation_AddToFavorites(LB_Files_Local); });
 }
 
 bool Dlg_Main::_ItemDuplicateMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        if (LB_Files_SelectedRowIndex() != -1 && !Commands_RefuseInSFTP())
-            File_Duplicate();
-        break;
-    case Target::Local:
-        if (Interface_FirstSelectedRow(LB_Files_Local) != -1)
-            Local_File_Duplicate(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        true, [this] {
+            if (!Commands_RefuseInSFTP())
+                File_Duplicate();
+        },
+        [this] { Local_File_Duplicate(LB_Files_Local); });
 }
 
 bool Dlg_Main::_DirectoryNewMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Commands_NewRemoteItem(true, false);
-        break;
-    case Target::Local:
-        Local_File_NewFolder(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] { Commands_NewRemoteItem(true, false); }, [this] { Local_File_NewFolder(LB_Files_Local); });
 }
 
 bool Dlg_Main::_ItemNewMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Commands_NewRemoteItem(false, false);
-        break;
-    case Target::Local:
-        Local_File_NewFile(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        false, [this] { Commands_NewRemoteItem(false, false); }, [this] { Local_File_NewFile(LB_Files_Local); });
 }
 
 bool Dlg_Main::_ItemRenameMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        Commands_RenameRemoteRow(File_ItemAt(LB_Files_SelectedRowIndex()));
-        break;
-    case Target::Local:
-        if (const int row = Interface_FirstSelectedRow(LB_Files_Local); row != -1) {
+    return Commands_OnTarget(
+        true, [this] { Commands_RenameRemoteRow(File_ItemAt(LB_Files_SelectedRowIndex())); },
+        [this] {
             Status_FileRenamingCancelled = false;
-            const QModelIndex name = LB_Files_Local_Model->index(row, 0);
+            const QModelIndex name = LB_Files_Local_Model->index(Interface_FirstSelectedRow(LB_Files_Local), 0);
             LB_Files_Local->setCurrentIndex(name);
             LB_Files_Local->edit(name);
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
+        });
 }
 
 bool Dlg_Main::_ItemDeleteMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        if (LB_Files_SelectedRowIndex() != -1 && !Commands_RefuseInSFTP())
-            File_Delete(true);
-        break;
-    case Target::Local:
-        if (Interface_FirstSelectedRow(LB_Files_Local) != -1)
-            Local_File_Delete(LB_Files_Local);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return Commands_OnTarget(
+        true, [this] {
+            if (!Commands_RefuseInSFTP())
+                File_Delete(true);
+        },
+        [this] { Local_File_Delete(LB_Files_Local); });
 }
 
 bool Dlg_Main::_DirectoryCalculateSizeMenu_Action()
 {
-    switch (Commands_MenuTarget()) {
-    case Target::Remote:
-        // The first selected row only.
-        Commands_CalculateRemoteSize(File_ItemAt(LB_Files_SelectedRowIndex()));
-        break;
-    case Target::Local:
-        if (const int row = Interface_FirstSelectedRow(LB_Files_Local); row != -1) {
-            const QFileInfo item = LB_Files_Local_Model->ItemAt(row);
+    // The first selected row only.
+    return Commands_OnTarget(
+        true, [this] { Commands_CalculateRemoteSize(File_ItemAt(LB_Files_SelectedRowIndex())); },
+        [this] {
+            const QFileInfo item = LB_Files_Local_Model->ItemAt(Interface_FirstSelectedRow(LB_Files_Local));
             Local_File_DisplayFolderSize(LB_Files_Local, Local_File_DirectorySize(item.absoluteFilePath()));
-        }
-        break;
-    default:
-        break;
-    }
-    return true;
+        });
 }
 
 // ---- Context menus
@@ -951,7 +837,7 @@ void Dlg_Main::Interface_CM_Files(bool fromBar)
         return;
     switch (actions.value(chosen)) {
     case Entry::Download:
-        Commands_Download();
+        Commands_Download(true);
         break;
     case Entry::GetInfo:
         File_GetInfo();

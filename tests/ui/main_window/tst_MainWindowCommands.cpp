@@ -47,13 +47,6 @@ QStringList Captions(const QList<MenuScript::Entry>& entries)
     return captions;
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
-        names << window->LB_Files->model()->index(row, 0).data().toString();
-    return names;
-}
 
 // Selects exactly these rows of a list (none for an empty list).
 void SelectRows(QTreeView* list, const QList<int>& rows)
@@ -68,7 +61,7 @@ void SelectNames(Dlg_Main* window, const QStringList& names)
 {
     QList<int> rows;
     for (const QString& name : names)
-        rows << RowNames(window).indexOf(name);
+        rows << RemoteRowNames(window).indexOf(name);
     SelectRows(window->LB_Files, rows);
 }
 
@@ -452,7 +445,7 @@ private Q_SLOTS:
         App().Prefs_ShowParentFolderLinkInList = 1;
         window->RemoteFiles->SetParentRowMode(true);
         QVERIFY(DoubleClickServer(window, QStringLiteral("Fake")) && Listed(window));
-        QCOMPARE(RowNames(window).first(), QStringLiteral("../"));
+        QCOMPARE(RemoteRowNames(window).first(), QStringLiteral("../"));
         SelectNames(window, selected);
         window->Interface_SetFocusedControl(window->LB_Files);
         PictureMenus(QStringLiteral("commands_remote_menu_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
@@ -544,7 +537,7 @@ private Q_SLOTS:
         }
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("old.txt"));
-        QCOMPARE(window->LB_Files->currentIndex().row(), RowNames(window).indexOf("old.txt"));
+        QCOMPARE(window->LB_Files->currentIndex().row(), RemoteRowNames(window).indexOf("old.txt"));
         QTest::keyClick(editor, Qt::Key_Escape);
 
         // Calculate Size: the status, the task and the folder's listing.
@@ -655,9 +648,9 @@ private Q_SLOTS:
         window->LB_Files->setFocus();
         window->Interface_SetFocusedControl(window->LB_Files);
         QVERIFY(window->MenuBar->Choose(QStringLiteral("EditSelectAllMenu")));
-        QCOMPARE(window->LB_Files->selectionModel()->selectedRows().size(), RowNames(window).size() - 1);
+        QCOMPARE(window->LB_Files->selectionModel()->selectedRows().size(), RemoteRowNames(window).size() - 1);
         QVERIFY(!window->LB_Files->selectionModel()->isRowSelected(0, QModelIndex()));
-        QCOMPARE(window->Status_SelectedFilesCount, qint64(RowNames(window).size() - 1));
+        QCOMPARE(window->Status_SelectedFilesCount, qint64(RemoteRowNames(window).size() - 1));
         QVERIFY(window->Status_SelectionHasAFolder);
         QVERIFY(!window->isControlLocked);
         // Select None answers "not handled" and empties the list's selection.

@@ -76,13 +76,6 @@ quint64 TreeBytes(const QString& folder)
     return bytes;
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
-        names << window->LB_Files->model()->index(row, 0).data().toString();
-    return names;
-}
 
 // Chooses a menu bar item as the user does: it must be offered (enabled) when its menu opens.
 bool ChooseMenu(Dlg_Main* window, const QString& name)
@@ -122,14 +115,14 @@ void ClickRow(QTreeView* list, int row)
 
 void ClickName(Dlg_Main* window, const QString& name)
 {
-    ClickRow(window->LB_Files, int(RowNames(window).indexOf(name)));
+    ClickRow(window->LB_Files, int(RemoteRowNames(window).indexOf(name)));
 }
 
 // A right-click on a row of the remote list, choosing the entry with that caption.
 QList<MenuScript::Entry> ContextMenu(Dlg_Main* window, const QString& name, const QString& caption)
 {
     cListBox* list = window->LB_Files;
-    const QModelIndex index = list->model()->index(int(RowNames(window).indexOf(name)), 0);
+    const QModelIndex index = list->model()->index(int(RemoteRowNames(window).indexOf(name)), 0);
     const QPoint at = list->visualRect(index).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     Menus().Choose = [caption](QMenu* menu) { return MenuEntry(menu, caption); };
@@ -156,6 +149,23 @@ QStringList SavedFolders(const QString& name)
             return account->Paths;
     }
     return {QStringLiteral("<no account>")};
+}
+
+// A fresh launch on the local folder, with the accounts given; the window is roomier than the
+// smallest one, the remote half wide enough for its sizes, and the local folder listed.
+Dlg_Main* Launch(const QString& localFolder, const QList<FTP_ServerPtr>& accounts, const QStringList& trusted)
+{
+    LaunchSetup setup;
+    setup.Prefs = QuietPrefs("FileLocalPath=\t" + localFolder.toUtf8() + "\n");
+    setup.Accounts = accounts;
+    setup.TrustedFixtures = trusted;
+    StartApplication(setup);
+    Dlg_Main* window = FirstWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->resize(1300, 800);
+    window->Splitter_SetLeft(720);
+    return WaitFor([&] { return window->LB_Files_Local->model()->rowCount() > 0; }) ? window : nullptr;
 }
 
 bool Listed(Dlg_Main* window, const std::function<bool()>& also = {})
@@ -213,14 +223,8 @@ private Q_SLOTS:
     {
         const QString fixture = QStringLiteral("vsftpd_ftpes");
         const QString root = Root(fixture);
-        LaunchSetup setup;
-        setup.Prefs = QuietPrefs("FileLocalPath=\t" + Local.path().toUtf8() + "\n");
-        setup.TrustedFixtures = {fixture};
-        StartApplication(setup);
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->resize(1300, 800);
-        QVERIFY(WaitFor([&] { return window->LB_Files_Local->model()->rowCount() > 0; }));
+        Dlg_Main* window = Launch(Local.path(), {}, {fixture});
+        QVERIFY(window);
 
         // Server > New Server..., the name in the prompt, the settings page, Save.
         const QString name = QStringLiteral("Quobra FTPES %1").arg(kTag);
@@ -252,7 +256,7 @@ private Q_SLOTS:
         ClickRow(window->LB_Files, -1);
         Prompts().Answers = {kMade};
         QVERIFY(ChooseMenu(window, QStringLiteral("DirectoryNewMenu")));
-        QVERIFY(Listed(window, [&] { return RowNames(window).contains(kMade); }));
+        QVERIFY(Listed(window, [&] { return RemoteRowNames(window).contains(kMade); }));
         QVERIFY(QFileInfo(root + QLatin1Char('/') + kMade).isDir());
         QVERIFY(SaveScreenshot(window, QStringLiteral("userpath_3_new_folder")));
 
@@ -265,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(favourites.first().Checked);
         const QString made = root + QLatin1Char('/') + kMade;
         QVERIFY(Listed(window, [&] { return window->CurrentPath == made; }));
-        QVERIFY(RowNames(window).isEmpty());
+        QVERIFY(RemoteRowNames(window).isEmpty());
         const QString serverLog = QString::fromUtf8(ReadFile(ServerValue(fixture, QStringLiteral("LOG"))));
         QVERIFY2(serverLog.contains(QStringLiteral("\"CWD ") + made + QLatin1Char('"')), qPrintable(serverLog.right(600)));
         // Now its entry carries the mark.
@@ -276,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(window->LB_Files_Local->model()->index(0, 0).data().toString(), kUploaded);
         QVERIFY(window->ToolbarMain->UploadButton->isEnabled());
         window->ToolbarMain->Press(window->ToolbarMain->UploadButton);
-        QVERIFY(Listed(window, [&] { return RowNames(window).contains(kUploaded); }));
+        QVERIFY(Listed(window, [&] { return RemoteRowNames(window).contains(kUploaded); }));
         QCOMPARE(Tree(made + QLatin1Char('/') + kUploaded), Tree(Local.filePath(kUploaded)));
 
         // Calculate Size from the row's context menu: the tree's bytes in its Size cell.
@@ -284,14 +288,14 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 18);
         const QString size = ListTexts::Size(TreeBytes(Local.filePath(kUploaded)));
         QVERIFY(Listed(window, [&] {
-            return window->LB_Files->model()->index(int(RowNames(window).indexOf(kUploaded)), 2).data().toString() == size;
+            return window->LB_Files->model()->index(int(RemoteRowNames(window).indexOf(kUploaded)), 2).data().toString() == size;
         }));
         QVERIFY(SaveScreenshot(window, QStringLiteral("userpath_4_uploaded")));
 
         // Directory > Back: the login folder again.
         ClickRow(window->LB_Files, -1);
         QVERIFY(ChooseMenu(window, QStringLiteral("DirectoryBackMenu")));
-        QVERIFY(Listed(window, [&] { return window->CurrentPath == root && RowNames(window).contains(kMade); }));
+        QVERIFY(Listed(window, [&] { return window->CurrentPath == root && RemoteRowNames(window).contains(kMade); }));
 
         // Disconnect with the toolbar's Close: the server list.
         window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
@@ -313,20 +317,14 @@ private Q_SLOTS:
         // The settings page offers FTP, FTPES and FTPS: an SFTP account comes from the file.
         const FTP_ServerPtr account = FixtureAccount(fixture, QStringLiteral("Quobra SFTP"), 3);
         account->InitialPath = root + QLatin1Char('/') + kMade;
-        LaunchSetup setup;
-        setup.Prefs = QuietPrefs("FileLocalPath=\t" + Local.path().toUtf8() + "\n");
-        setup.Accounts = {account};
-        StartApplication(setup);
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->resize(1300, 800);
-        QVERIFY(WaitFor([&] { return window->LB_Files_Local->model()->rowCount() > 0; }));
+        Dlg_Main* window = Launch(Local.path(), {account}, {});
+        QVERIFY(window);
         // The unknown host key is accepted.
         Alerts().Answers = {1};
         ClickRow(window->LB_Servers, 0);
         window->ToolbarMain->Press(window->ToolbarMain->OpenButton);
         const QString start = QStringLiteral("127.0.0.1") + root + QLatin1Char('/') + kMade + QLatin1Char('/');
-        QVERIFY2(Listed(window, [&] { return window->CurrentPath == start && RowNames(window).size() == 2; }),
+        QVERIFY2(Listed(window, [&] { return window->CurrentPath == start && RemoteRowNames(window).size() == 2; }),
                  qPrintable(window->StatusText()));
 
         // Every FTP-only command is off, with the list in hand and a row selected...
@@ -375,10 +373,10 @@ private Q_SLOTS:
         QCOMPARE(SavedFolders(account->Name), QStringList {saved});
         Favorites(window, saved);
         QVERIFY(Listed(window, [&] { return window->CurrentPath == start + QStringLiteral("inside/"); }));
-        QVERIFY(RowNames(window).isEmpty());
+        QVERIFY(RemoteRowNames(window).isEmpty());
         ClickRow(window->LB_Files, -1);
         QVERIFY(ChooseMenu(window, QStringLiteral("DirectoryBackMenu")));
-        QVERIFY(Listed(window, [&] { return window->CurrentPath == start && RowNames(window).size() == 2; }));
+        QVERIFY(Listed(window, [&] { return window->CurrentPath == start && RemoteRowNames(window).size() == 2; }));
 
         // Server > Disconnect.
         window->MenuBar->Refresh();
