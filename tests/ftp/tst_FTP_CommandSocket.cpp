@@ -169,6 +169,45 @@ private Q_SLOTS:
                  QStringLiteral("HomeDirectoryFound:%1|%2|%3").arg(root, removed, QStringLiteral("/elsewhere")));
     }
 
+    // The path of a "257" is the text between its quotes, a doubled quote inside standing for
+    // one; the folder so read is where the session is and where later changes start from.
+    void quotedPaths_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("doubled quotes") << QByteArray("257 \"/a \"\"quoted\"\" dir\" is the current directory")
+                                        << QStringLiteral("/a \"quoted\" dir");
+        QTest::newRow("quote at the end") << QByteArray("257 \"/ends with \"\"\" here") << QStringLiteral("/ends with \"");
+        QTest::newRow("only a quote") << QByteArray("257 \"\"\"\"") << QStringLiteral("\"");
+        QTest::newRow("blanks") << QByteArray("257 \"/with blanks/x y\" is current") << QStringLiteral("/with blanks/x y");
+        QTest::newRow("quotes in the text after") << QByteArray("257 \"/x\" is \"current\"") << QStringLiteral("/x");
+        QTest::newRow("no quotes") << QByteArray("257 /x is current") << QString();
+        QTest::newRow("not closed") << QByteArray("257 \"/open \"\"end") << QString();
+    }
+
+    void quotedPaths()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, path);
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.On(QStringLiteral("PWD"), [&](const QString&) { server.Send(reply + "\r\n"); });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(socket.GetCurrentPath(), path);
+        QCOMPARE(rec.First(QStringLiteral("CurrentPathUpdated:")), QStringLiteral("CurrentPathUpdated:") + path);
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(rec.Items[0]->Location, path);
+        if (path.isEmpty())
+            return;
+        rec.Clear();
+        socket.ChangeDirectory(socket.GetCurrentPath() + QStringLiteral("/sub"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(server.Commands.contains(QStringLiteral("CWD ") + path + QStringLiteral("/sub")));
+    }
+
     // Every reply is framed as a whole: a multi-line reply split over reads is read once.
     void multiLineGreetingSplitAcrossReads()
     {
