@@ -48,7 +48,6 @@ FTP_DataSocket::~FTP_DataSocket() = default;
 void FTP_DataSocket::OnConnected()
 {
     TransferConnected = true;
-    TicketAtConnect = SessionTicket();
     ActivityWatchDog->Reset();
     if (Uploadtask)
         Uploadtask->DataConnected();
@@ -78,11 +77,6 @@ void FTP_DataSocket::PrepareTransfer()
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;
-}
-
-bool FTP_DataSocket::AwaitsSessionTickets() const
-{
-    return IsEncrypted() && SessionProtocol() == QSsl::TlsV1_3 && SessionTicket() == TicketAtConnect;
 }
 
 void FTP_DataSocket::UploadFile(const QFileInfo& file)

@@ -45,9 +45,6 @@ public:
     void AbortTransfer();
     // Connected since the last set-up, and encrypted where it must be.
     bool IsReadyForTransfer() const { return TransferConnected; }
-    // A TLS 1.3 server sends its session tickets after the handshake. Closing before they are
-    // read makes the close a reset, which can throw away the end of an upload at the server.
-    bool AwaitsSessionTickets() const;
     // Ends a download ("RETR-DONE"): bytes still to count, output closed, the file judged; in
     // every stage it then disconnects.
     void FileTransferComplete(qint64 bytes);
@@ -108,7 +105,6 @@ private:
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;
-    QByteArray TicketAtConnect;
 };
 
 } // namespace quobra

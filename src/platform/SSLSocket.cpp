@@ -3,12 +3,19 @@
 #include "platform/CertificateTrust.h"
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace quobra {
 
@@ -33,6 +40,98 @@ protected:
             discard.abort();
         }
     }
+};
+
+// The end of a connection we close ourselves. Qt closes its descriptor once everything written
+// has gone to the kernel; bytes the peer sent that were never read (a TLS 1.3 server's session
+// tickets arrive after the handshake, when a short upload may already be out) would make the
+// kernel answer that close with a reset, and a server that gets a reset can throw away the end
+// of what it received. So a duplicate of the descriptor keeps the connection open: once Qt is
+// done, the sending side is shut (the peer sees the end of the data) and whatever still arrives
+// is read and dropped until the peer closes, or LingerLimitMs has passed. Peers that keep
+// connections open could hold descriptors that long: beyond MaxLingering at a time, a close is
+// a plain one.
+class LingeringClose : public QObject
+{
+public:
+    static constexpr int LingerLimitMs = 10000;
+    static constexpr int MaxLingering = 64;
+
+    static void Start(QSslSocket* socket)
+    {
+        const int copy = Active < MaxLingering ? ::dup(int(socket->socketDescriptor())) : -1;
+        if (copy < 0) {
+            socket->disconnectFromHost();
+            return;
+        }
+        auto* linger = new LingeringClose(copy);
+        // Ends when Qt has let go of the connection, whichever way it does.
+        QObject::connect(socket, &QAbstractSocket::disconnected, linger, &LingeringClose::Begin);
+        QObject::connect(socket, &QObject::destroyed, linger, &LingeringClose::Begin);
+        socket->disconnectFromHost();
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            linger->Begin();
+    }
+
+private:
+    explicit LingeringClose(int descriptor)
+        : QObject(QCoreApplication::instance())
+        , Descriptor(descriptor)
+    {
+        ++Active;
+        Limit.setSingleShot(true);
+        connect(&Limit, &QTimer::timeout, this, &LingeringClose::Finish);
+        Limit.start(LingerLimitMs);
+    }
+
+    ~LingeringClose() override
+    {
+        --Active;
+        if (Descriptor >= 0)
+            ::close(Descriptor);
+    }
+
+    void Begin()
+    {
+        if (Reader || Descriptor < 0)
+            return;
+        ::shutdown(Descriptor, SHUT_WR);
+        Reader = new QSocketNotifier(Descriptor, QSocketNotifier::Read, this);
+        connect(Reader, &QSocketNotifier::activated, this, &LingeringClose::Drain);
+        Drain();
+    }
+
+    void Drain()
+    {
+        char scrap[16384];
+        for (;;) {
+            const ssize_t n = ::read(Descriptor, scrap, sizeof scrap);
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            Finish(); // the peer closed (or the connection failed)
+            return;
+        }
+    }
+
+    void Finish()
+    {
+        Limit.stop();
+        if (Reader)
+            Reader->setEnabled(false);
+        if (Descriptor >= 0)
+            ::close(Descriptor);
+        Descriptor = -1;
+        deleteLater();
+    }
+
+    static inline int Active = 0;
+    int Descriptor = -1;
+    QSocketNotifier* Reader = nullptr;
+    QTimer Limit;
 };
 
 int CodeFor(QAbstractSocket::SocketError error)
@@ -264,7 +363,10 @@ void SSLSocket::Disconnect()
     }
     if (Socket && Socket->state() != QAbstractSocket::UnconnectedState) {
         ClosingByUs = true;
-        Socket->disconnectFromHost();
+        if (Socket->state() == QAbstractSocket::ConnectedState && Socket->socketDescriptor() >= 0)
+            LingeringClose::Start(Socket);
+        else
+            Socket->disconnectFromHost();
     }
 }
 

@@ -60,7 +60,9 @@ public:
     bool TryListen();
     void Write(const QByteArray& data);
     QByteArray ReadAll();
-    // Orderly close: what was written is sent first. No events follow.
+    // Orderly close: what was written is sent first, then the end of the data; what the peer
+    // still sends is read and dropped until it closes, so the close never becomes a reset.
+    // No events follow.
     void Disconnect();
     // Immediate close. No events follow.
     void Close();
