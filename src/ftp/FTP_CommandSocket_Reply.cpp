@@ -283,11 +283,7 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
             FTP_Route(QString());
         return;
     case 421:
-        InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
-        InterfaceHandler->Send_CommandError(421, text);
-        ActivityWatchDog->Stop();
-        Disconnect();
-        ConnectionEnded();
+        ServiceLost(text);
         return;
     case 550:
         if (StageIs(u"STOR-SETDIR") && FileTransferQueue->Directory) {

@@ -502,7 +502,13 @@ void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
         return;
     QString reason;
     // May show a modal question; the handshake waits meanwhile.
-    if (CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason))
+    const bool outer = AskingUser;
+    AskingUser = true;
+    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason);
+    AskingUser = outer;
+    if (socket != Socket)
+        return;
+    if (accepted)
         socket->ignoreSslErrors(errors);
     else
         RefusalReason = reason;

@@ -89,6 +89,8 @@ public:
     qint64 SSLConnectionType() const { return SSLConnectionTypeValue; }
     void SetSSLConnectionType(qint64 code) { SSLConnectionTypeValue = code; }
     int LastErrorCode() const { return LastError; }
+    // The user is being asked whether to trust the peer's certificate; the handshake waits.
+    bool IsAskingUser() const { return AskingUser; }
 
     // The host name verified and the host and port a certificate is pinned for; by default
     // Address and Port at the moment of connecting.
@@ -139,6 +141,7 @@ private:
     bool ClosingByUs = false;
     bool EndHandled = false;
     bool WasConnected = false;
+    bool AskingUser = false;
     qint64 ConnectionTypeValue = 0;
     qint64 SSLConnectionTypeValue = 0;
     int LastError = NoError;
