@@ -16,6 +16,10 @@ public:
     bool Run(const QString& action, const QString& fixture) const;
     // The KEY=value lines the fixture wrote when it started.
     QHash<QString, QString> Env(const QString& fixture) const;
+    // Its file.
+    QString EnvFile(const QString& fixture) const;
+    // The KEY=value lines of such a file.
+    static QHash<QString, QString> ReadEnvFile(const QString& path);
 
 private:
     QString State;

@@ -213,6 +213,11 @@ void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
     RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
     ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
+    // A transfer command goes at once: the server opens its side of the data connection on it,
+    // which it can do while this side sets up the connection's TLS.
+    const QString& verb = RepliesOwed.back().Verb;
+    if (verb == u"RETR" || verb == u"STOR" || verb == u"LIST")
+        Flush();
 }
 
 bool FTP_CommandSocket::OwesReply() const

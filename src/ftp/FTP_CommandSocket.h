@@ -195,6 +195,8 @@ private:
     void Route_Upload();                                  // _Upload.cpp
     QString Upload_AskUser();
     void Upload_GetPath();
+    // "STOR-EXISTS": the binary type, then the remote file's size.
+    void Upload_SizeStep();
     void Upload_Next();
     bool Upload_OpenLocalFile();
     void Route_Download();                                // _Download.cpp

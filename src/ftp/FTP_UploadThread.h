@@ -21,7 +21,10 @@ class FTP_UploadThread : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 ChunkSize = 524288;
+    // Small enough that every buffer the socket makes of a chunk (its own copy, the encrypted
+    // records, the copy for the kernel) is served again from freed memory: larger chunks make
+    // each of those a fresh mapping, faulted in page by page and handed back afterwards.
+    static constexpr qint64 ChunkSize = 65536;
 
     explicit FTP_UploadThread(FTP_DataSocket* parent);
     ~FTP_UploadThread() override;

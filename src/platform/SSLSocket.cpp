@@ -7,6 +7,8 @@
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslEllipticCurve>
+#include <QSslKey>
 #include <QSslError>
 #include <QSocketNotifier>
 #include <QSslSocket>
@@ -134,6 +136,19 @@ private:
     QTimer Limit;
 };
 
+// The named curve of an elliptic-curve key, as OpenSSL names it; empty for any other key.
+QString CurveOf(const QSslKey& key)
+{
+    if (key.isNull() || key.algorithm() != QSsl::Ec)
+        return {};
+    switch (key.length()) {
+    case 256: return QStringLiteral("prime256v1");
+    case 384: return QStringLiteral("secp384r1");
+    case 521: return QStringLiteral("secp521r1");
+    default: return {};
+    }
+}
+
 int CodeFor(QAbstractSocket::SocketError error)
 {
     switch (error) {
@@ -185,14 +200,15 @@ template <typename Body>
 void SSLSocket::RaiseEvent(const char* event, Body&& body)
 {
     // Errors must not travel through Qt's signal machinery; the five kinds are reported under
-    // this event's name, others are reported as unknown.
-    const QString location = QStringLiteral("[%1] %2 (event)").arg(ReportName, QLatin1String(event));
+    // this event's name, others are reported as unknown. (The name is only put together when
+    // needed: data events come thousands of times a second.)
+    auto location = [&] { return QStringLiteral("[%1] %2 (event)").arg(ReportName, QLatin1String(event)); };
     try {
         body();
     } catch (const RuntimeException& e) {
-        ReportException(location, e.Kind());
+        ReportException(location(), e.Kind());
     } catch (const std::exception& e) {
-        ReportException(location, QStringLiteral("Unknown Exception: %1").arg(QString::fromLocal8Bit(e.what())));
+        ReportException(location(), QStringLiteral("Unknown Exception: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -234,6 +250,18 @@ void SSLSocket::ConfigureTLS(QSslSocket* socket)
     config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
     if (!TicketToResume.isEmpty())
         config.setSessionTicket(TicketToResume);
+    if (!CurveToOffer.isEmpty()) {
+        // The key share of a TLS 1.3 hello is made for the first group offered; a server that
+        // wants another answers with a retry request, which costs a round trip and a second
+        // key. The usual groups follow it.
+        QList<QSslEllipticCurve> curves {QSslEllipticCurve::fromShortName(CurveToOffer)};
+        for (const char* name : {"X25519", "prime256v1", "X448", "secp521r1", "secp384r1"}) {
+            const QSslEllipticCurve curve = QSslEllipticCurve::fromShortName(QLatin1String(name));
+            if (curve.isValid() && !curves.contains(curve))
+                curves << curve;
+        }
+        config.setEllipticCurves(curves);
+    }
     socket->setSslConfiguration(config);
     socket->setPeerVerifyName(TrustHost);
 }
@@ -250,10 +278,12 @@ void SSLSocket::Attach(QSslSocket* socket)
     connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
     connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) { OnError(socket, int(e)); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
-    connect(socket, &QSslSocket::newSessionTicketReceived, this, [this, socket] {
-        if (socket == Socket)
-            LatestTicket = socket->sslConfiguration().sessionTicket();
-    });
+    if (RemembersSession) {
+        connect(socket, &QSslSocket::newSessionTicketReceived, this, [this, socket] {
+            if (socket == Socket)
+                LatestTicket = socket->sslConfiguration().sessionTicket();
+        });
+    }
 }
 
 void SSLSocket::Connect()
@@ -347,10 +377,30 @@ void SSLSocket::Write(const QByteArray& data)
     Socket->write(data);
 }
 
+void SSLSocket::Flush()
+{
+    if (Socket && Socket->state() == QAbstractSocket::ConnectedState)
+        Socket->flush();
+}
+
 QByteArray SSLSocket::ReadAll()
 {
     ++Reads;
     return Socket ? Socket->readAll() : QByteArray();
+}
+
+qint64 SSLSocket::Read(char* into, qint64 most)
+{
+    ++Reads;
+    if (!Socket)
+        return 0;
+    const qint64 n = Socket->read(into, most);
+    return n > 0 ? n : 0;
+}
+
+qint64 SSLSocket::BytesAvailable() const
+{
+    return Socket ? Socket->bytesAvailable() : 0;
 }
 
 void SSLSocket::Disconnect()
@@ -452,7 +502,11 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
     if (socket != Socket)
         return;
     LastProtocol = socket->sessionProtocol();
-    LatestTicket = socket->sslConfiguration().sessionTicket();
+    if (RemembersSession) {
+        const QSslConfiguration session = socket->sslConfiguration();
+        LatestTicket = session.sessionTicket();
+        NegotiatedCurve = CurveOf(session.ephemeralServerKey());
+    }
     QString reason;
     if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason)) {
         socket->disconnect(this);
