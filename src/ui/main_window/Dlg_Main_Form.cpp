@@ -782,6 +782,7 @@ void Dlg_Main::LB_Servers_Opening(QTreeView* list)
     // Files and folders may be dropped on a server row; rows of the file lists may not.
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
+    Transfer_SetUpServerDrops(list);
 }
 
 void Dlg_Main::LB_Files_Opening(cListBox* list)
@@ -889,6 +890,7 @@ bool Dlg_Main::_EditCopy_Action()
 void Dlg_Main::AddMenuHandlers()
 {
     Local_AddMenuHandlers();
+    Transfer_AddMenuHandlers();
     MenuBar->AddMenuHandler(QStringLiteral("FileClose"), [this] { return close(); });
     MenuBar->AddMenuHandler(QStringLiteral("EditCopy"), [this] { return _EditCopy_Action(); });
     auto mode = [](int value) {

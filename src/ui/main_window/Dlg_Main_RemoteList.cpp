@@ -390,10 +390,6 @@ void Dlg_Main::File_Delete(bool)
 {
 }
 
-void Dlg_Main::File_Edit(bool)
-{
-}
-
 void Dlg_Main::File_OpenInBrowser()
 {
 }
