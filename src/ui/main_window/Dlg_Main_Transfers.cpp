@@ -17,12 +17,12 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/ListTexts.h"
 #include "ui/main_window/RemoteSession.h"
+#include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
 #include "ui/seams/Seams.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_System.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -144,8 +144,8 @@ void Dlg_Main::Transfer_ShowProgress()
     }
     if (m_RowProgress.isEmpty())
         return;
-    // A row is not redrawn under a held mouse button (its stop button may be in the press).
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    // Rows are not redrawn while a press on a stop button is held.
+    if (Server_Delegate() && Server_Delegate()->StopButton.Status_Upload_AbortBtnMouseDown) {
         if (m_ProgressTimer)
             m_ProgressTimer->start();
         return;

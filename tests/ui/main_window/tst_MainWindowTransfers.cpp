@@ -655,5 +655,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MainWindowTransfers)
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowTransfers)
 #include "tst_MainWindowTransfers.moc"
