@@ -106,4 +106,9 @@ QString kAlert_UnknownHostKey(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "The host key of '%1' is not known yet. Do you want to connect and remember it?", "kAlert_UnknownHostKey");
 }
 
+QString kAlert_BackgroundUploadNotAvailable(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Files can be uploaded in the background to FTP, FTPES and FTPS servers only.", "kAlert_BackgroundUploadNotAvailable");
+}
+
 } // namespace quobra::kAlerts

@@ -28,5 +28,6 @@ QString kAlert_PleaseSelectYourHomeFolder_comment(const QString& language = QStr
 QString kAlert_PleaseSelectYourHomeFolder(const QString& language = QString());
 // An SFTP server's host key that "Known Hosts" does not hold yet.
 QString kAlert_UnknownHostKey(const QString& language = QString());
+QString kAlert_BackgroundUploadNotAvailable(const QString& language = QString());
 
 } // namespace quobra::kAlerts

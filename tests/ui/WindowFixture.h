@@ -13,13 +13,17 @@
 #include "platform/CertificateTrust.h"
 #include "sftp/SFTP_SendCommand.h"
 #include "support/TestSupport.h"
+#include "ui/dialogs/Dlg_FileExistWithResume.h"
+#include "ui/main_window/LocalFilesModel.h"
 #include "ui/seams/Seams.h"
 #include "util/kyToolbox_Screens.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -315,6 +319,98 @@ inline bool DoubleClickServer(Dlg_Main* window, const QString& name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     return true;
+}
+
+// ---- Transfers
+
+// Shows folder in the local pane and waits until it is listed.
+inline bool ShowLocalFolder(Dlg_Main* window, const QString& folder)
+{
+    if (!window->Local_Directory_Change(folder, window->LB_Files_Local, window->NavBar_Local,
+                                        window->NavigationHistory_Local.get()))
+        return false;
+    return WaitFor([window] { return !window->Local_ListingInProgress(); });
+}
+
+// Selects exactly the local rows of these names and gives the local list the focus, as a user
+// clicks them; false when one is not listed.
+inline bool SelectLocalRows(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files_Local->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names) {
+        const int row = window->LB_Files_Local_Model->RowOf(window->Status_CurrentPath_Local + QLatin1Char('/') + name);
+        if (row < 0)
+            return false;
+        selection->select(window->LB_Files_Local_Model->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    window->LB_Files_Local->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files_Local);
+    return true;
+}
+
+// Chooses a menu bar item as the user does: the menus are brought up to date as they open, and
+// the item acts only when it can be chosen. False when it could not.
+inline bool ChooseMenuItem(Dlg_Main* window, const QString& name)
+{
+    QAction* item = window->MenuBar->Item(name);
+    if (!item)
+        return false;
+    window->MenuBar->Refresh();
+    if (!item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+// The file-exists questions a window asks, answered in order by the test (a button code with or
+// without "apply to all"; nullopt closes the question); every question's file name is recorded.
+struct FileExistsScript
+{
+    struct Answer
+    {
+        int Button = Dlg_FileExistWithResume::kStop;
+        bool ApplyToAll = false;
+    };
+    QStringList Asked;
+    QList<std::optional<Answer>> Answers;
+};
+
+inline FileExistsScript& FileExistsQuestions()
+{
+    static FileExistsScript script;
+    return script;
+}
+
+// Answers every file-exists question from FileExistsQuestions(); other dialogs go to the usual
+// prompt script.
+inline void AnswerFileExistsQuestions()
+{
+    FileExistsQuestions() = FileExistsScript();
+    Seams::SetDialogRunner([](QDialog* shown) {
+        auto* question = qobject_cast<Dlg_FileExistWithResume*>(shown);
+        if (!question)
+            return int(QDialog::Rejected);
+        FileExistsScript& script = FileExistsQuestions();
+        script.Asked << question->StaticText1->text();
+        const std::optional<FileExistsScript::Answer> answer =
+            script.Answers.isEmpty() ? std::nullopt : script.Answers.takeFirst();
+        question->show();
+        if (!answer) {
+            question->reject();
+        } else {
+            question->CK_ApplyToAll->setChecked(answer->ApplyToAll);
+            switch (answer->Button) {
+            case Dlg_FileExistWithResume::kReplace: question->PB_Replace->click(); break;
+            case Dlg_FileExistWithResume::kSkip: question->PB_Skip->click(); break;
+            case Dlg_FileExistWithResume::kResume: question->PB_Resume->click(); break;
+            default: question->PB_Stop->click(); break;
+            }
+        }
+        question->hide();
+        return question->result();
+    });
 }
 
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".

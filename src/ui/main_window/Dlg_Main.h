@@ -4,6 +4,7 @@
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
 #include "ui/main_window/CommandRules.h"
+#include "ui/main_window/TransferProgressText.h"
 
 #include <QHash>
 #include <QList>
@@ -35,10 +36,16 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QTreeView;
 
 namespace quobra {
+
+namespace kyToolbox {
+struct ProcessActivity;
+struct ProcessInfo;
+} // namespace kyToolbox
 
 class cCanvas;
 class cListBox;
@@ -502,13 +509,10 @@ public:
 
     // Remote file commands the later parts of the window build; here they do nothing yet.
     void File_Delete(bool showStatus);
+    // Opens the selected remote files from the temporary mirror (Dlg_Main_TransferCommands.cpp).
     void File_Edit(bool inlineEditor);
     void File_OpenInBrowser();
     void File_CopyURL();
-    // Downloads the selected rows into folder (asked for when empty).
-    void File_Download(const QString& folder, bool forEditing, bool inlineEditor);
-    // Downloads the first selected row under a name and folder the user chooses.
-    void File_DownloadAs();
     void File_Duplicate();
     // Moves the selected rows to destination (asked for when empty).
     void File_Move(const QString& destination);
@@ -674,14 +678,15 @@ public:
     // A drop on the list; source is the widget the drag came from (null from other applications).
     void LB_Files_Local_DropObject(cListBox* list, const QMimeData* data, QObject* source);
     void Local_File_MoveDraggedItems(const QString& target);
-    // Downloads Status_DraggedItems into folder (built by the transfers).
+    // Downloads Status_DraggedItems into folder (Dlg_Main_TransferCommands.cpp).
     void File_DownloadDraggedItems(const QString& folder);
 
     // Menus: the local context menu, the places menu and the home button's menu.
     void Interface_CM_Files_Local(bool belowMouse);
     void Interface_CM_Favorites_Local(bool belowMouse);
     void Interface_CM_Home_Local(bool belowMouse);
-    // Uploads the selection of the focused list (built by the transfers).
+    // The upload command: the local list's selection, or a file chosen in a dialog, by the focused
+    // list and the page shown (Dlg_Main_TransferCommands.cpp).
     void File_Upload();
 
     // Folder size and move.
@@ -695,6 +700,68 @@ public:
     void Local_File_NewFile(cListBox* list);
     void Local_File_Duplicate(cListBox* list);
     void Local_Navigation_AddToFavorites(cListBox* list);
+
+    // ---- Transfers (Dlg_Main_Transfers.cpp: the engine's upload, download and open events and the
+    // progress they show; Dlg_Main_TransferCommands.cpp: the download, open and upload commands and
+    // background uploads into server rows)
+
+    // The App Nap activity held while the browsing connection runs a batch.
+    std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
+    std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
+
+    // The engine's transfer events, each with the connection that raised it. The browsing
+    // connection drives the status row; a background upload only its server row.
+    void FTP_Handler_DataTransferProgress(FTP_CommandSocket* source, const QString& name, qint64 bytes, qint64 size,
+                                          const QString& task, qint64 row, qint64 itemNumber, qint64 itemCount);
+    void FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source);
+    void FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const QFileInfo& file, qint64 row);
+    qint64 FTP_Handler_FileUploadOverwrite(FTP_CommandSocket* source, const QFileInfo& file);
+    void FTP_Handler_FileUploadAccepted(FTP_CommandSocket* source, const QFileInfo& file);
+    void FTP_Handler_FileUploadCancelled(FTP_CommandSocket* source, const QFileInfo& file, const QString& folder);
+    void FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const QFileInfo& file, const QString& folder, bool ok,
+                                        const QString& message, const DesktopWindow& editWindow);
+    void FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok);
+    void FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source);
+    QString FTP_Handler_TransferType(FTP_CommandSocket* source);
+    void FTP_Handler_DownloadProcessInitiated(FTP_CommandSocket* source);
+    void FTP_Handler_FileDownloadInitiated(FTP_CommandSocket* source, const QString& name, qint64 size);
+    qint64 FTP_Handler_FileDownloadOverwrite(FTP_CommandSocket* source, const QFileInfo& file);
+    void FTP_Handler_FileDownloadAccepted(FTP_CommandSocket* source, const QString& name);
+    void FTP_Handler_FileDownloadSkipped(FTP_CommandSocket* source, const QString& name);
+    void FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const QString& name, const QString& folder,
+                                          const QFileInfo& file, bool ok);
+    void FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok);
+    void FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source);
+    // Shows a file opened from the server: a text or a picture in an editor window (answered),
+    // anything else through the desktop (null).
+    DesktopWindow FTP_Handler_FileOpen(FTP_CommandSocket* source, const QString& name, const QString& folder,
+                                       const QFileInfo& file);
+
+    // Downloads the selected remote rows into folder (asked for when empty), or with open into
+    // the temporary mirror, each file then opened (an editor already showing it comes forward).
+    void File_Download(const QString& folder, bool open, bool inlineEditor);
+    // Downloads the first selected remote row under a name chosen in a save dialog.
+    void File_DownloadAs();
+    // Uploads the local list's selection: into the current remote folder, or on the server list
+    // in the background to the selected account.
+    void File_UploadSelected();
+    // Uploads one file chosen in a dialog into the current remote folder.
+    void File_SelectAndUpload();
+    // Uploads one file chosen in a dialog in the background to the selected server row's account.
+    void File_SelectUploadAndQuit();
+    // An editor's save: its local copy goes up into its remote folder, replacing the server's
+    // copy without asking, on the current connection while that is still to the file's own
+    // account. False when it was not sent.
+    bool File_UploadEditedFile(Dlg_Edit* editor);
+
+    // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).
+    void LB_Servers_DragOver(int x, int y);
+    void LB_Servers_DropObject(const QMimeData* data, const QPoint& at);
+    // Uploads exactly items in the background into the account's start folder, over a connection
+    // of its own drawn in the account's row. Refused with an alert for an SFTP account and with a
+    // beep while the row already uploads; with requireFolder nothing starts for an account
+    // without a start folder. True when it started.
+    bool Server_UploadInBackground(const FTP_ServerPtr& account, const QStringList& items, bool requireFolder);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -803,6 +870,40 @@ private:
     void Server_BindControls();
     // Selects the account's row (the selection change runs) and scrolls it into view.
     void Server_SelectAccount(const FTP_Server& account);
+
+    // Transfers: the engine's transfer events bound per connection; the progress shown at most
+    // every few ticks; each background connection's own answer for "apply to all" and activity;
+    // the files that editors save (answered Replace) and the account each editor's file is of.
+    void Transfer_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
+    void Transfer_ShowProgress();
+    void Transfer_DropProgress(FTP_CommandSocket* source);
+    void Transfer_SetUpServerDrops(QTreeView* list);
+    void Transfer_AddMenuHandlers();
+    // The ask-or-remembered answer to a file-exists question of source's batch.
+    qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
+    void Transfer_ForgetAnswer(FTP_CommandSocket* source);
+    // A background connection that ended or failed: its row looks normal again. One that lost
+    // its server or could not log in (into its start folder) says so and stops; the stop button
+    // ends one that is still connecting.
+    void Background_End(FTP_CommandSocket* source);
+    void Background_SocketError(FTP_CommandSocket* source);
+    void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
+                               const QString& initialPath);
+    void Background_Stop(FTP_CommandSocket* source);
+    struct BackgroundTransfer
+    {
+        bool ApplyToAll = false;
+        qint64 Answer = 0;
+        std::shared_ptr<kyToolbox::ProcessActivity> Activity;
+        std::shared_ptr<kyToolbox::ProcessInfo> Info;
+    };
+    QHash<const FTP_CommandSocket*, BackgroundTransfer> m_BackgroundTransfers;
+    TransferProgressState m_SessionProgress;
+    bool m_SessionProgressWaiting = false;
+    QHash<QString, TransferProgressState> m_RowProgress;
+    QTimer* m_ProgressTimer = nullptr;
+    QHash<QString, QPointer<Dlg_Edit>> m_EditorSaves;
+    QHash<qint64, QString> m_EditorAccounts;
 
     bool Status_WindowActivated = false;
     QString m_StatusText;

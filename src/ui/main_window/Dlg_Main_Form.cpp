@@ -782,6 +782,7 @@ void Dlg_Main::LB_Servers_Opening(QTreeView* list)
     // Files and folders may be dropped on a server row; rows of the file lists may not.
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
+    Transfer_SetUpServerDrops(list);
 }
 
 void Dlg_Main::LB_Files_Opening(cListBox* list)

@@ -752,11 +752,6 @@ void Dlg_Main::Local_File_MoveDraggedItems(const QString& target)
     }
 }
 
-void Dlg_Main::File_DownloadDraggedItems(const QString&)
-{
-    // The transfers issue replaces this with the download of Status_DraggedItems into the folder.
-}
-
 // ---- Menus
 
 void Dlg_Main::Interface_CM_Files_Local(bool belowMouse)
@@ -916,11 +911,6 @@ void Dlg_Main::Interface_CM_Home_Local(bool belowMouse)
     const QPoint at = QCursor::pos() + QPoint(0, belowMouse ? 22 : 0);
     if (Seams::ChooseFromMenu(&menu, at) == select && App().isSandBoxed)
         Local_Directory_SetHomeFolderBookMark(QByteArray());
-}
-
-void Dlg_Main::File_Upload()
-{
-    // The transfers issue replaces this with the upload of the focused list's selection.
 }
 
 // ---- Folder size and move

@@ -390,23 +390,11 @@ void Dlg_Main::File_Delete(bool)
 {
 }
 
-void Dlg_Main::File_Edit(bool)
-{
-}
-
 void Dlg_Main::File_OpenInBrowser()
 {
 }
 
 void Dlg_Main::File_CopyURL()
-{
-}
-
-void Dlg_Main::File_Download(const QString&, bool, bool)
-{
-}
-
-void Dlg_Main::File_DownloadAs()
 {
 }
 

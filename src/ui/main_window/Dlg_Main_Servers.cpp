@@ -623,8 +623,7 @@ void Dlg_Main::LB_Servers_MouseUp(QMouseEvent* event)
             && stop.Status_Upload_AbortBtnAccount.compare(account->UniqueID, Qt::CaseInsensitive) == 0) {
             record->SetStatusString(kStatus::kStatus_CancellingTransfer());
             m_ServerModel->RefreshProgress(account->UniqueID);
-            if (record->FTPCommandSocket)
-                record->FTPCommandSocket->AbortProcess();
+            Background_Stop(record->FTPCommandSocket);
         }
     }
     stop.Status_Upload_AbortBtnMouseDown = false;

@@ -15,7 +15,6 @@
 #include "texts/kStatus.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/RemoteSession.h"
-#include "ui/main_window/ServerListModel.h"
 #include "util/StringUtils.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
@@ -87,10 +86,8 @@ void Dlg_Main::FTP_Handler_ServiceDisconnected(FTP_CommandSocket* source, qint64
 {
     if (!Session_IsBrowsing(source)) {
         // A background upload's connection ended: its row shows no upload any more.
-        const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
-        ServerListModel* model = Server_Model();
-        if (row != -1 && account && model)
-            model->RemoveProgress(account->UniqueID);
+        if (row != -1)
+            Background_End(source);
         return;
     }
     const FTP_ServerPtr account = Session_Account();
@@ -120,7 +117,7 @@ void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, 
 void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64)
 {
     if (!Session_IsBrowsing(source))
-        return;
+        return Background_SocketError(source);
     const FTP_ServerPtr account = Session_Account();
     const QString address = account ? account->Address : QString();
     Server_Disconnect(false);
@@ -140,7 +137,7 @@ void Dlg_Main::FTP_Handler_ServiceLoginError(FTP_CommandSocket* source, const QS
                                              const QString& initialPath)
 {
     if (!Session_IsBrowsing(source))
-        return;
+        return Background_LoginError(source, text, stage, initialPath);
     Status_CurrentProcess = -1;
     switch (RemoteSession::LoginErrorKind(stage)) {
     case RemoteSession::LoginError::Authentication:

@@ -1,5 +1,7 @@
 #include "ui/seams/Seams.h"
 
+#include "ui/editor/Dlg_Edit.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -36,6 +38,12 @@ UrlOpener& UrlOpenerSlot()
     return slot;
 }
 
+EditorFactory& EditorFactorySlot()
+{
+    static EditorFactory slot;
+    return slot;
+}
+
 SoundPlayer& SoundPlayerSlot()
 {
     static SoundPlayer slot;
@@ -44,6 +52,23 @@ SoundPlayer& SoundPlayerSlot()
 
 QStringList RealFileChooser(const FileRequest& request)
 {
+    if (!request.action.isEmpty() && request.kind != FileRequest::Folder) {
+        // A caption of its own for the action button needs the dialog itself.
+        QFileDialog dialog(request.parent, request.caption, request.start, request.filter);
+        dialog.setLabelText(QFileDialog::Accept, request.action);
+        switch (request.kind) {
+        case FileRequest::OpenFile:
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileRequest::OpenFiles:
+            dialog.setFileMode(QFileDialog::ExistingFiles);
+            break;
+        default:
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            break;
+        }
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    }
     switch (request.kind) {
     case FileRequest::OpenFile: {
         const QString path = QFileDialog::getOpenFileName(request.parent, request.caption, request.start, request.filter);
@@ -135,6 +160,18 @@ bool OpenUrl(const QUrl& url)
 void SetUrlOpener(UrlOpener opener)
 {
     UrlOpenerSlot() = std::move(opener);
+}
+
+Dlg_Edit* CreateEditor(const EditorRequest& request)
+{
+    if (const auto& factory = EditorFactorySlot())
+        return factory(request);
+    return new Dlg_Edit(request.parent, request.name, request.folder, request.file, request.windowID);
+}
+
+void SetEditorFactory(EditorFactory factory)
+{
+    EditorFactorySlot() = std::move(factory);
 }
 
 void PlaySound(const QString& path)

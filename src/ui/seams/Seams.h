@@ -13,9 +13,14 @@ class QUrl;
 class QWidget;
 
 // What a test cannot click, in one replaceable place each: pop-up menus, file and folder
-// choosers, modal dialogs, opening files and addresses, and sounds. Production code always goes
-// through these functions; tests install scripted answers. An empty replacement restores the
-// real behaviour.
+// choosers, modal dialogs, opening files and addresses, editor windows and sounds. Production
+// code always goes through these functions; tests install scripted answers. An empty replacement
+// restores the real behaviour.
+namespace quobra {
+class Dlg_Edit;
+class Dlg_Main;
+} // namespace quobra
+
 namespace quobra::Seams {
 
 // ---- Pop-up and context menus
@@ -37,6 +42,8 @@ struct FileRequest
     // The folder (or, for SaveFile, the suggested file path) the chooser starts at.
     QString start;
     QString filter;
+    // The action button's caption; empty for the platform's own.
+    QString action;
 };
 // Absolute paths of what was chosen; empty when cancelled. OpenFile, Folder and SaveFile give
 // at most one path.
@@ -60,6 +67,23 @@ void SetDialogRunner(DialogRunner runner);
 bool OpenUrl(const QUrl& url);
 using UrlOpener = std::function<bool(const QUrl& url)>;
 void SetUrlOpener(UrlOpener opener);
+
+// ---- Editor windows
+
+// One downloaded remote file to show: its remote name and folder, its local copy, the window
+// that opened it and the index it gets in that window's editors.
+struct EditorRequest
+{
+    Dlg_Main* parent = nullptr;
+    QString name;
+    QString folder;
+    QString file;
+    qint64 windowID = 0;
+};
+// Makes the editor window for it (not shown yet); null when the file cannot be shown.
+Dlg_Edit* CreateEditor(const EditorRequest& request);
+using EditorFactory = std::function<Dlg_Edit*(const EditorRequest& request)>;
+void SetEditorFactory(EditorFactory factory);
 
 // ---- Sounds
 

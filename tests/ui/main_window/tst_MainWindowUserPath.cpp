@@ -275,7 +275,11 @@ private Q_SLOTS:
         // Now its entry carries the mark.
         QVERIFY(Favorites(window, QString()).at(2).Checked);
 
-        // A local folder selected and the toolbar's Upload: the same files on the server.
+        // Transfer > Mode > Binary, a local folder selected and the toolbar's Upload: the same
+        // files on the server, byte for byte.
+        ClickRow(window->LB_Files, -1);
+        QVERIFY(ChooseMenu(window, QStringLiteral("TransferModeBinaryMenu")));
+        QCOMPARE(App().Transfer_Mode, int(Main::TransferMode_Binary));
         ClickRow(window->LB_Files_Local, 0);
         QCOMPARE(window->LB_Files_Local->model()->index(0, 0).data().toString(), kUploaded);
         QVERIFY(window->ToolbarMain->UploadButton->isEnabled());

@@ -1,0 +1,557 @@
+// The main window's handlers of the FTP engine's transfer events: uploads, downloads, opening
+// downloaded files, the file-exists question and the transfer mode, and the progress they show.
+// The browsing connection drives the status row; a background upload only its own server row;
+// a connection the window closed or replaced changes nothing.
+#include "ui/main_window/Dlg_Main.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/cTransferProgressData.h"
+#include "platform/Clock.h"
+#include "texts/GenericErrors.h"
+#include "texts/GenericStatus.h"
+#include "texts/kAlerts.h"
+#include "texts/kErrors.h"
+#include "ui/dialogs/Dlg_FileExistWithResume.h"
+#include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/ListTexts.h"
+#include "ui/main_window/RemoteSession.h"
+#include "ui/main_window/ServerListDelegate.h"
+#include "ui/main_window/ServerListModel.h"
+#include "ui/seams/Seams.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_System.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace quobra {
+
+namespace {
+
+// How often the progress of a running transfer is drawn: a chunk only counts, so that drawing
+// never slows a fast transfer down.
+constexpr int kProgressRepaintMs = 100;
+
+QString NameOrUnknown(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("????") : name;
+}
+
+} // namespace
+
+// ---- Binding
+
+void Dlg_Main::Transfer_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection)
+{
+    FTP_CommandSocket* const c = connection;
+    handler.DataTransferProgress = [this, c](const QString& name, qint64 bytes, qint64 size, const QString& task,
+                                             qint64 row, qint64 item, qint64 count) {
+        FTP_Handler_DataTransferProgress(c, name, bytes, size, task, row, item, count);
+    };
+    handler.UploadProcessInitiated = [this, c] { FTP_Handler_UploadProcessInitiated(c); };
+    handler.FileUploadInitiated = [this, c](const QFileInfo& file, qint64 row) { FTP_Handler_FileUploadInitiated(c, file, row); };
+    handler.FileUploadOverwrite = [this, c](const QFileInfo& file) { return FTP_Handler_FileUploadOverwrite(c, file); };
+    handler.FileUploadAccepted = [this, c](const QFileInfo& file) { FTP_Handler_FileUploadAccepted(c, file); };
+    handler.FileUploadCancelled = [this, c](const QFileInfo& file, const QString& folder) {
+        FTP_Handler_FileUploadCancelled(c, file, folder);
+    };
+    handler.FileUploadComplete = [this, c](const QFileInfo& file, const QString& folder, bool ok, const QString& message,
+                                           const DesktopWindow& editWindow) {
+        FTP_Handler_FileUploadComplete(c, file, folder, ok, message, editWindow);
+    };
+    handler.UploadProcessComplete = [this, c](bool ok) { FTP_Handler_UploadProcessComplete(c, ok); };
+    handler.UploadProcessCancelled = [this, c] { FTP_Handler_UploadProcessCancelled(c); };
+    handler.TransferType = [this, c] { return FTP_Handler_TransferType(c); };
+    handler.DownloadProcessInitiated = [this, c] { FTP_Handler_DownloadProcessInitiated(c); };
+    handler.FileDownloadInitiated = [this, c](const QString& name, qint64 size) { FTP_Handler_FileDownloadInitiated(c, name, size); };
+    handler.FileDownloadOverwrite = [this, c](const QFileInfo& file) { return FTP_Handler_FileDownloadOverwrite(c, file); };
+    handler.FileDownloadAccepted = [this, c](const QString& name) { FTP_Handler_FileDownloadAccepted(c, name); };
+    handler.FileDownloadSkipped = [this, c](const QString& name) { FTP_Handler_FileDownloadSkipped(c, name); };
+    handler.FileDownloadComplete = [this, c](const QString& name, const QString& folder, const QFileInfo& file, bool ok) {
+        FTP_Handler_FileDownloadComplete(c, name, folder, file, ok);
+    };
+    handler.DownloadProcessComplete = [this, c](bool ok) { FTP_Handler_DownloadProcessComplete(c, ok); };
+    handler.DownloadProcessCancelled = [this, c] { FTP_Handler_DownloadProcessCancelled(c); };
+    handler.FileOpen = [this, c](const QString& name, const QString& folder, const QFileInfo& file) {
+        return FTP_Handler_FileOpen(c, name, folder, file);
+    };
+}
+
+// ---- Progress
+
+void Dlg_Main::FTP_Handler_DataTransferProgress(FTP_CommandSocket* source, const QString& name, qint64 bytes,
+                                                qint64 size, const QString& task, qint64, qint64 itemNumber,
+                                                qint64 itemCount)
+{
+    const qint64 now = Ticks();
+    TransferProgressState state;
+    state.FileName = name;
+    state.FileSize = size;
+    state.Task = task;
+    state.ItemNumber = itemNumber;
+    state.ItemCount = itemCount;
+    state.NowTicks = now;
+    if (const FTP_ServerPtr account = m_BackgroundAccounts.value(source)) {
+        // The row of the account the upload is for, wherever it is now; none once it is gone.
+        ServerListModel* model = Server_Model();
+        if (!model || model->RowOf(account->UniqueID) < 0)
+            return;
+        std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
+        if (!record) {
+            record = std::make_shared<cTransferProgressData>();
+            record->FTPCommandSocket = source;
+            model->SetProgress(account->UniqueID, record);
+        }
+        record->SetTransfered(record->GetTransfered() + bytes);
+        record->SetTransferLastTicks(now);
+        state.Transferred = record->GetTransfered();
+        state.StartTicks = record->GetTransferStartTicks();
+        // A background upload is an upload, whatever the browsing session is doing.
+        state.ProcessType = 0;
+        m_RowProgress.insert(account->UniqueID, state);
+    } else if (Session_IsBrowsing(source)) {
+        Transfered += bytes;
+        Status_TransferLast = now;
+        state.Transferred = Transfered;
+        state.StartTicks = Status_TransferStart;
+        state.ProcessType = Status_ProcessType;
+        m_SessionProgress = state;
+        m_SessionProgressWaiting = true;
+    } else {
+        return;
+    }
+    if (!m_ProgressTimer) {
+        m_ProgressTimer = new QTimer(this);
+        m_ProgressTimer->setSingleShot(true);
+        m_ProgressTimer->setInterval(kProgressRepaintMs);
+        connect(m_ProgressTimer, &QTimer::timeout, this, [this] { Transfer_ShowProgress(); });
+    }
+    if (!m_ProgressTimer->isActive())
+        m_ProgressTimer->start();
+}
+
+void Dlg_Main::Transfer_ShowProgress()
+{
+    if (m_SessionProgressWaiting) {
+        m_SessionProgressWaiting = false;
+        const TransferProgressText text = TransferProgress_Compose(m_SessionProgress);
+        Interface_UpdateStatus(text.StatusLine, false);
+        ProgressBar1->setValue(int(text.Percent));
+    }
+    if (m_RowProgress.isEmpty())
+        return;
+    // Rows are not redrawn while a press on a stop button is held.
+    if (Server_Delegate() && Server_Delegate()->StopButton.Status_Upload_AbortBtnMouseDown) {
+        if (m_ProgressTimer)
+            m_ProgressTimer->start();
+        return;
+    }
+    ServerListModel* model = Server_Model();
+    const QHash<QString, TransferProgressState> rows = std::exchange(m_RowProgress, {});
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const std::shared_ptr<cTransferProgressData> record = model ? model->Progress(it.key()) : nullptr;
+        if (!record)
+            continue;
+        const TransferProgressText text = TransferProgress_Compose(it.value());
+        record->SetStatusString(text.RowText);
+        record->SetProgress(text.Percent);
+        model->RefreshProgress(it.key());
+    }
+}
+
+void Dlg_Main::Transfer_DropProgress(FTP_CommandSocket* source)
+{
+    if (const FTP_ServerPtr account = m_BackgroundAccounts.value(source))
+        m_RowProgress.remove(account->UniqueID);
+    else
+        m_SessionProgressWaiting = false;
+}
+
+// ---- The file-exists question
+
+qint64 Dlg_Main::Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file)
+{
+    const bool background = m_BackgroundAccounts.contains(source);
+    // A batch of a connection the window gave up asks nobody: it stops.
+    if (!background && !Session_IsBrowsing(source))
+        return Dlg_FileExistWithResume::kStop;
+    bool& applyToAll = background ? m_BackgroundTransfers[source].ApplyToAll : Status_ApplyToAll;
+    qint64& answer = background ? m_BackgroundTransfers[source].Answer : Status_TransferType;
+    if (applyToAll)
+        return answer;
+    // One question per asking transfer: its answer goes back to this batch alone, even when
+    // another connection's question is answered meanwhile.
+    App().Transfer_FolderItem = file.absoluteFilePath();
+    const Dlg_FileExistWithResume::Answer given = Dlg_FileExistWithResume::Ask(file.absoluteFilePath(), this);
+    App().ActionResult = given.ActionResult;
+    App().ActionApplyToAll = given.ActionApplyToAll;
+    bool& applyNow = background ? m_BackgroundTransfers[source].ApplyToAll : Status_ApplyToAll;
+    qint64& answerNow = background ? m_BackgroundTransfers[source].Answer : Status_TransferType;
+    applyNow = given.ActionApplyToAll;
+    answerNow = given.ActionResult;
+    return given.ActionResult;
+}
+
+void Dlg_Main::Transfer_ForgetAnswer(FTP_CommandSocket* source)
+{
+    if (m_BackgroundAccounts.contains(source)) {
+        BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        transfer.ApplyToAll = false;
+        transfer.Answer = 0;
+    } else if (Session_IsBrowsing(source)) {
+        Status_ApplyToAll = false;
+    }
+}
+
+// ---- Uploads
+
+void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
+{
+    Transfer_ForgetAnswer(source);
+    if (m_BackgroundAccounts.contains(source)) {
+        BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        kyToolbox::Application_SetAppNapStatus(false, transfer.Activity, transfer.Info);
+        return;
+    }
+    if (!Session_IsBrowsing(source))
+        return;
+    kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
+    Interface_ProcessInitiated(true, 5, source);
+}
+
+void Dlg_Main::FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const QFileInfo&, qint64)
+{
+    if (const FTP_ServerPtr account = m_BackgroundAccounts.value(source)) {
+        ServerListModel* model = Server_Model();
+        if (!model || model->RowOf(account->UniqueID) < 0)
+            return;
+        std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
+        if (!record) {
+            record = std::make_shared<cTransferProgressData>();
+            record->FTPCommandSocket = source;
+            model->SetProgress(account->UniqueID, record);
+        }
+        record->SetTransferStartTicks(Ticks());
+        record->SetTransferLastTicks(Ticks());
+        record->SetTransfered(0);
+        return;
+    }
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfered = 0;
+    Status_TransferStart = Ticks();
+    Status_TransferLast = Ticks();
+}
+
+qint64 Dlg_Main::FTP_Handler_FileUploadOverwrite(FTP_CommandSocket* source, const QFileInfo& file)
+{
+    // An editor's save replaces the server's copy without changing the batch's answer.
+    if (Session_IsBrowsing(source) && m_EditorSaves.contains(file.absoluteFilePath()))
+        return Dlg_FileExistWithResume::kReplace;
+    return Transfer_AskFileExists(source, file);
+}
+
+void Dlg_Main::FTP_Handler_FileUploadAccepted(FTP_CommandSocket* source, const QFileInfo&)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+}
+
+void Dlg_Main::FTP_Handler_FileUploadCancelled(FTP_CommandSocket* source, const QFileInfo&, const QString&)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfer_DropProgress(source);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+    Interface_UpdateStatus(kAlerts::kAlert_UploadCancelled(), false);
+}
+
+void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const QFileInfo& file, const QString&,
+                                              bool ok, const QString& message, const DesktopWindow&)
+{
+    const bool background = m_BackgroundAccounts.contains(source);
+    if (!background && !Session_IsBrowsing(source))
+        return;
+    // The file's last figures, before what follows replaces them.
+    Transfer_ShowProgress();
+    if (!background) {
+        ProgressBar1->setRange(0, 100);
+        ProgressBar1->setValue(100);
+    }
+    const QPointer<Dlg_Edit> editor = background ? nullptr : m_EditorSaves.take(file.absoluteFilePath());
+    if (ok)
+        return;
+    // A save that did not arrive leaves its editor changed, so that closing it asks again.
+    if (editor)
+        editor->Changed = true;
+    Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedUpload(), u"%1", NameOrUnknown(file.fileName())),
+                  message);
+}
+
+void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok)
+{
+    Transfer_ForgetAnswer(source);
+    if (m_BackgroundAccounts.contains(source)) {
+        BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
+        Background_End(source);
+        if (ok)
+            Interface_PlayTaskCompleteSound();
+        else
+            Session_Alert(2, kErrors::kError_UploadError(), QString());
+        return;
+    }
+    if (!Session_IsBrowsing(source))
+        return;
+    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
+    Transfer_DropProgress(source);
+    const bool closing = Status_WindowIsClosing;
+    if (ok) {
+        if (Status_ProcessType != 3) {
+            Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+            if (Status_ProcessType != 1)
+                Interface_PlayTaskCompleteSound();
+        }
+    } else if (Status_ProcessType == 1) {
+        Interface_ProcessComplete(kErrors::kError_UploadError(), true, source);
+    } else {
+        Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+        Session_Alert(2, kErrors::kError_UploadError(), QString());
+    }
+    // A close that waited for this upload goes on only when it arrived; otherwise the window stays.
+    if (closing) {
+        if (ok) {
+            Interface_ResumeClose();
+        } else {
+            Status_WindowIsClosing = false;
+            for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
+                if (editor)
+                    editor->Changed = true;
+            }
+        }
+    }
+    if (!ok)
+        m_EditorSaves.clear();
+}
+
+void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
+{
+    Transfer_ForgetAnswer(source);
+    if (m_BackgroundAccounts.contains(source)) {
+        BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
+        Background_End(source);
+        return;
+    }
+    if (!Session_IsBrowsing(source))
+        return;
+    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
+    Transfer_DropProgress(source);
+    // Saves that did not go up leave their editors changed.
+    for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
+        if (editor)
+            editor->Changed = true;
+    }
+    m_EditorSaves.clear();
+    if (Status_WindowIsClosing)
+        Status_WindowIsClosing = false;
+    Interface_ProcessComplete(kAlerts::kAlert_UploadCancelled(), false, source);
+}
+
+QString Dlg_Main::FTP_Handler_TransferType(FTP_CommandSocket*)
+{
+    // The application's one choice of the three Transfer > Mode items.
+    return App().Transfer_TypeAnswer();
+}
+
+void Dlg_Main::Background_End(FTP_CommandSocket* source)
+{
+    Transfer_DropProgress(source);
+    const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
+    if (ServerListModel* model = Server_Model(); model && account) {
+        // Only the record of this connection: a later upload into the row keeps its own.
+        const std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
+        if (record && record->FTPCommandSocket == source)
+            model->RemoveProgress(account->UniqueID);
+    }
+    if (source && source->IsConnected())
+        source->CloseConnection(false);
+}
+
+void Dlg_Main::Background_SocketError(FTP_CommandSocket* source)
+{
+    const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
+    if (!account)
+        return;
+    Background_End(source);
+    Session_Alert(1, ListTexts::ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(), u"%1", account->Address),
+                  QString());
+}
+
+void Dlg_Main::Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
+                                     const QString& initialPath)
+{
+    if (!m_BackgroundAccounts.contains(source))
+        return;
+    // Nothing goes up: not without a login, and not into another folder than the row's.
+    source->Reset();
+    Background_End(source);
+    source->CloseConnection(true);
+    switch (RemoteSession::LoginErrorKind(stage)) {
+    case RemoteSession::LoginError::Authentication:
+        Session_Alert(2, kErrors::kError_AuthenticationFailure(), kErrors::kError_AuthenticationFailureComment());
+        break;
+    case RemoteSession::LoginError::InitialFolder:
+        Session_Alert(2, QString(kErrors::kError_DirectoryNotFound()).replace(QLatin1String("%1"), initialPath), text);
+        break;
+    case RemoteSession::LoginError::Other:
+        Session_Alert(2, kErrors::kError_CommandError(), text);
+        break;
+    }
+}
+
+void Dlg_Main::Background_Stop(FTP_CommandSocket* source)
+{
+    if (!source)
+        return;
+    // A transfer is aborted; a connection still logging in is ended before anything goes up.
+    if (source->IsLoggedIn() && source->GetCurrentTask().compare(u"STOR", Qt::CaseInsensitive) == 0) {
+        source->AbortProcess();
+        return;
+    }
+    source->Reset();
+    Background_End(source);
+    source->CloseConnection(true);
+}
+
+// ---- Downloads and opening
+
+void Dlg_Main::FTP_Handler_DownloadProcessInitiated(FTP_CommandSocket* source)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfer_ForgetAnswer(source);
+    kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
+    Interface_ProcessInitiated(true, 0, source);
+}
+
+void Dlg_Main::FTP_Handler_FileDownloadInitiated(FTP_CommandSocket* source, const QString&, qint64)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfered = 0;
+    Status_TransferStart = Ticks();
+    Status_TransferLast = Ticks();
+}
+
+qint64 Dlg_Main::FTP_Handler_FileDownloadOverwrite(FTP_CommandSocket* source, const QFileInfo& file)
+{
+    // A file opened again replaces its earlier copy in the temporary mirror.
+    if (Session_IsBrowsing(source) && Status_ProcessType == 1)
+        return Dlg_FileExistWithResume::kReplace;
+    return Transfer_AskFileExists(source, file);
+}
+
+void Dlg_Main::FTP_Handler_FileDownloadAccepted(FTP_CommandSocket* source, const QString&)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+}
+
+void Dlg_Main::FTP_Handler_FileDownloadSkipped(FTP_CommandSocket* source, const QString&)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfer_DropProgress(source);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setValue(0);
+}
+
+void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const QString& name, const QString&,
+                                                const QFileInfo&, bool ok)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Transfer_ShowProgress();
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(100);
+    if (!ok)
+        Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", NameOrUnknown(name)),
+                      QString());
+}
+
+void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
+    Transfer_DropProgress(source);
+    if (ok) {
+        if (Status_ProcessType != 3 && Status_ProcessType != 4) {
+            Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+            if (Status_ProcessType != 1)
+                Interface_PlayTaskCompleteSound();
+        }
+    } else {
+        Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+        Session_Alert(2, kErrors::kError_DownloadError(), QString());
+    }
+    Transfer_ForgetAnswer(source);
+    Local_File_Refresh(LB_Files_Local);
+}
+
+void Dlg_Main::FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
+    Transfer_DropProgress(source);
+    Transfer_ForgetAnswer(source);
+    Interface_ProcessComplete(kAlerts::kAlert_DownloadCancelled(), false, source);
+}
+
+DesktopWindow Dlg_Main::FTP_Handler_FileOpen(FTP_CommandSocket* source, const QString& name, const QString& folder,
+                                             const QFileInfo& file)
+{
+    if (!Session_IsBrowsing(source))
+        return {};
+    Transfer_ShowProgress();
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(100);
+    Interface_UpdateStatus(ListTexts::ReplaceFirst(GenericStatus::kStatus_LoadingCustom(), u"%1", name), false);
+    Status_CurrentProcess = -1;
+    // Shown before the file opens, without handing the engine's turn to other events.
+    ST_Status->repaint();
+
+    const QString path = file.absoluteFilePath();
+    Main& app = App();
+    const bool viewable = app.File_IsaPicture(path) || app.File_IsaTextFile(path);
+    if (!viewable) {
+        // Handed to the desktop to open with its application; nothing downloaded is run here.
+        Seams::OpenUrl(QUrl::fromLocalFile(path));
+        return {};
+    }
+    app.ParentWindow = this;
+    const qint64 index = Dialog_Edit.size();
+    Dlg_Edit* editor = Seams::CreateEditor({this, name, folder, path, index});
+    if (!editor)
+        return {};
+    Dialog_Edit.append(editor);
+    if (const FTP_ServerPtr account = Session_Account())
+        m_EditorAccounts.insert(index, account->UniqueID);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return editor;
+}
+
+} // namespace quobra

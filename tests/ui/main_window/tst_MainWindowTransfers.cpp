@@ -1,0 +1,659 @@
+// The window's transfers against scripted FTP servers, for what real servers rarely do or what
+// must be timed exactly: a refused "STOR" and its alerts, the transfer mode the engine is told,
+// the file-exists question of each batch (its "apply to all", its close box), the progress
+// drawn at most a few times for thousands of chunks, opening remote files in editors or with
+// the desktop, an editor's save, and background uploads into server rows (the drop, refusals,
+// failed logins, the stop button) while the browsing session goes on untouched.
+#include "ftp/FakeFtpServer.h"
+#include "ftp/RemoteTree.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/cTransferProgressData.h"
+#include "platform/Clock.h"
+#include "ui/WindowFixture.h"
+#include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/ServerListDelegate.h"
+#include "ui/main_window/ServerListModel.h"
+#include "ui/main_window/TransferRules.h"
+#include "util/cListBox.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+QStringList RowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    const QAbstractItemModel* model = window->LB_Files->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names) {
+        const int row = RowNames(window).indexOf(name);
+        if (row >= 0)
+            selection->select(window->LB_Files->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    window->LB_Files->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files);
+}
+
+QStringList AlertMessages()
+{
+    QStringList messages;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        messages << alert.Message;
+    return messages;
+}
+
+// The "TYPE" in force when the file went out: the last one sent before its "STOR".
+QString TypeBeforeStor(const FakeFtpServer& server, const QString& name)
+{
+    QString type;
+    for (const QString& command : server.Commands) {
+        if (command.startsWith(QLatin1String("TYPE ")))
+            type = command;
+        if (command == QLatin1String("STOR ") + name)
+            return type;
+    }
+    return QString();
+}
+
+// Drags local files over a point of the server list and drops them there, as a file manager
+// does; true when the list took the drop.
+bool DropOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QWidget* viewport = window->LB_Servers->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+QPoint RowCentre(Dlg_Main* window, const QString& name)
+{
+    const QModelIndex index = window->LB_Servers->model()->index(ServerRow(window, name), 0);
+    return window->LB_Servers->visualRect(index).center();
+}
+
+} // namespace
+
+class tst_MainWindowTransfers : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+    QStringList Beeps;
+    QList<QUrl> Opened;
+
+    QString LocalFolder(const QString& name)
+    {
+        const QString path = Local.filePath(name);
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }
+
+    static bool Write(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Starts with these accounts and opens the first one's session from the server list; null
+    // when its listing does not arrive.
+    static Dlg_Main* Open(const QList<FTP_ServerPtr>& accounts)
+    {
+        LaunchSetup setup;
+        setup.Accounts = accounts;
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        if (!window || !QTest::qWaitForWindowExposed(window) || !DoubleClickServer(window, accounts.first()->Name))
+            return nullptr;
+        if (!WaitFor([window] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }))
+            return nullptr;
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(Local.isValid()); }
+
+    void init()
+    {
+        Beeps.clear();
+        Opened.clear();
+        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        Seams::SetUrlOpener([this](const QUrl& url) {
+            Opened << url;
+            return true;
+        });
+    }
+
+    void cleanup()
+    {
+        Seams::SetSoundPlayer({});
+        Seams::SetUrlOpener({});
+        Seams::SetEditorFactory({});
+        Seams::SetFileChooser({});
+        SetTicksSource({});
+        CloseEverything();
+    }
+
+    // A refused "STOR": the file's alert with the server's reply, then the batch's alert; the
+    // window is idle again.
+    void refusedStoreAlertsWithTheReply()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n");
+        const QString folder = LocalFolder(QStringLiteral("refused"));
+        QVERIFY(Write(folder + QStringLiteral("/a.bin"), "bytes"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin")}));
+
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2 && IsIdle(window); }));
+        const kyToolbox::AlertRequest file = Alerts().Shown.at(0);
+        QCOMPARE(file.Icon, 2);
+        QCOMPARE(file.Title, QStringLiteral("Error"));
+        QCOMPARE(file.Message, QStringLiteral("The file 'a.bin' was not uploaded properly due to a communication error."));
+        QVERIFY2(file.Explanation.contains(QStringLiteral("Could not create file.")), qPrintable(file.Explanation));
+        QCOMPARE(file.ActionCaption, QStringLiteral("OK"));
+        QVERIFY(!file.ShowCancel);
+        const kyToolbox::AlertRequest batch = Alerts().Shown.at(1);
+        QCOMPARE(batch.Message, QStringLiteral("An error ocurred during the upload process."));
+        QVERIFY(batch.Explanation.isEmpty());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(!tree.Files.contains(QStringLiteral("/a.bin")));
+        // A failed batch plays no completion sound.
+        QVERIFY(!Beeps.contains(QStringLiteral(":/sounds/Sound_RedAlert.wav")));
+    }
+
+    // The engine is told the application's transfer mode: Text sends even a .bin file as "A".
+    void transferModeOfTheApplication_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Text, .bin") << "TransferModeTextMenu" << "x.bin" << "TYPE A";
+        QTest::newRow("Binary, .txt") << "TransferModeBinaryMenu" << "x.txt" << "TYPE I";
+        QTest::newRow("Automatic, .bin") << "TransferModeAutomaticMenu" << "x.bin" << "TYPE I";
+        QTest::newRow("Automatic, .txt") << "TransferModeAutomaticMenu" << "x.txt" << "TYPE A";
+    }
+
+    void transferModeOfTheApplication()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, file);
+        QFETCH(QString, type);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString folder = LocalFolder(QStringLiteral("mode"));
+        QVERIFY(Write(folder + QLatin1Char('/') + file, "line\n"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        // The mode items are the remote list's.
+        window->LB_Files->setFocus();
+        window->Interface_SetFocusedControl(window->LB_Files);
+        QVERIFY(ChooseMenuItem(window, mode));
+        QVERIFY(window->MenuBar->Item(mode)->isChecked());
+        QVERIFY(ShowLocalFolder(window, folder));
+        QVERIFY(SelectLocalRows(window, {file}));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY(WaitFor([&] { return tree.Files.contains(QLatin1Char('/') + file) && IsIdle(window); }));
+        QCOMPARE(TypeBeforeStor(server, file), type);
+        QVERIFY(Alerts().Shown.isEmpty());
+        // Listed again once the batch is over.
+        QVERIFY(WaitFor([&] { return RowNames(window).contains(file); }));
+        window->LB_Files->setFocus();
+        window->Interface_SetFocusedControl(window->LB_Files);
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferModeAutomaticMenu")));
+    }
+
+    // "Apply to all" answers the rest of its own batch, and the next batch asks again: for
+    // uploads and for downloads.
+    void applyToAllLastsOneBatch_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("upload") << true;
+        QTest::newRow("download") << false;
+    }
+
+    void applyToAllLastsOneBatch()
+    {
+        QFETCH(bool, upload);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString folder = LocalFolder(QStringLiteral("apply"));
+        const QStringList names {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+        for (const QString& name : names) {
+            tree.AddFile(QLatin1Char('/') + name, "server " + name.toUtf8());
+            QVERIFY(Write(folder + QLatin1Char('/') + name, "local " + name.toUtf8()));
+        }
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        AnswerFileExistsQuestions();
+        auto start = [&](const QStringList& items) {
+            if (upload) {
+                QVERIFY(SelectLocalRows(window, items));
+                QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+            } else {
+                SelectRemoteRows(window, items);
+                window->File_Download(folder, false, false);
+            }
+            QVERIFY(WaitUntilIdle(window));
+        };
+        auto remote = [&](const QString& name) { return tree.Files.value(QLatin1Char('/') + name); };
+        auto local = [&](const QString& name) { return Read(folder + QLatin1Char('/') + name); };
+
+        // Skip with "apply to all": one question, and nothing of the batch moves.
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kSkip, true}};
+        start(names);
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        QVERIFY(FileExistsQuestions().Asked.first().contains(QStringLiteral("a.bin")));
+        for (const QString& name : names) {
+            QCOMPARE(remote(name), "server " + name.toUtf8());
+            QCOMPARE(local(name), "local " + name.toUtf8());
+        }
+
+        // The next batch asks again, for each of its files.
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false},
+                                         FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false}};
+        start({names.at(0), names.at(1)});
+        QCOMPARE(FileExistsQuestions().Asked.size(), 3);
+        for (const QString& name : {names.at(0), names.at(1)})
+            QCOMPARE(upload ? remote(name) : local(name), (upload ? "local " : "server ") + name.toUtf8());
+        QCOMPARE(upload ? remote(names.at(2)) : local(names.at(2)), (upload ? "server " : "local ") + names.at(2).toUtf8());
+        QVERIFY(Alerts().Shown.isEmpty());
+    }
+
+    // A question closed without a button is Stop: the batch ends there, nothing else is asked or
+    // sent, and the next batch asks again.
+    void closingTheQuestionIsStop()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString folder = LocalFolder(QStringLiteral("close"));
+        for (const QString& name : {QStringLiteral("a.bin"), QStringLiteral("b.bin")}) {
+            tree.AddFile(QLatin1Char('/') + name, "server");
+            QVERIFY(Write(folder + QLatin1Char('/') + name, "local"));
+        }
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {std::nullopt};
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin"), QStringLiteral("b.bin")}));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY(WaitUntilIdle(window));
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(0));
+        QCOMPARE(window->StatusText(), QStringLiteral("The upload has been cancelled."));
+        QVERIFY(Alerts().Shown.isEmpty());
+
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kSkip, false},
+                                         FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false}};
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY(WaitUntilIdle(window));
+        QCOMPARE(FileExistsQuestions().Asked.size(), 3);
+        QCOMPARE(tree.Files.value(QStringLiteral("/a.bin")), QByteArray("server"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/b.bin")), QByteArray("local"));
+    }
+
+    // Thousands of chunks draw nothing while they arrive; the status row shows their sum once
+    // the moment to draw comes.
+    void progressIsDrawnNowAndThen()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        qint64 ticks = 1000;
+        SetTicksSource([&ticks] { return ticks; });
+        FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
+        window->Status_ProcessType = 0;
+        handler->Send_FileDownloadInitiated(QStringLiteral("big.bin"), 10240000);
+        handler->Send_FileDownloadAccepted(QStringLiteral("big.bin"));
+        QSignalSpy drawn(window->ProgressBar1, &QProgressBar::valueChanged);
+        const QString before = window->StatusText();
+        for (int chunk = 0; chunk < 10000; ++chunk) {
+            ticks += chunk % 10 == 0 ? 1 : 0;
+            handler->Send_DataTransferProgress(QStringLiteral("big.bin"), 1024, 10240000, QStringLiteral("RETR"), -1, 2, 3);
+        }
+        QCOMPARE(drawn.count(), 0);
+        QCOMPARE(window->StatusText(), before);
+        QVERIFY(WaitFor([&] { return drawn.count() > 0; }, 2000));
+        QCOMPARE(drawn.count(), 1);
+        QCOMPARE(window->ProgressBar1->value(), 100);
+        // 10,240,000 bytes in 1,000 ticks: 614,400 bytes a second.
+        QCOMPARE(window->StatusText(), QStringLiteral("Downloading 2/3 'big.bin', 9.8 MB/9.8 MB (600 KB/s)"));
+    }
+
+    // Opening a remote file: a text file opens in an editor window, once, and a second open
+    // brings that window forward without downloading again; a file of another kind goes to the
+    // desktop; the local copies lie in the temporary mirror of the server's folder.
+    void openingRemoteFiles()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/docs/notes.txt"), "some notes\n");
+        tree.AddFile(QStringLiteral("/docs/archive.zip"), "PK");
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port(), 0, QStringLiteral("/docs"))});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RowNames(window).contains(QStringLiteral("notes.txt")); }));
+        QList<Seams::EditorRequest> made;
+        Seams::SetEditorFactory([&made](const Seams::EditorRequest& request) {
+            made << request;
+            return new Dlg_Edit(request.parent, request.name, request.folder, request.file, request.windowID);
+        });
+        const QString mirror = App().Folder_Temporary + QStringLiteral("/127.0.0.1/docs");
+
+        SelectRemoteRows(window, {QStringLiteral("notes.txt")});
+        window->File_Edit(false);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first().name, QStringLiteral("notes.txt"));
+        QCOMPARE(made.first().folder, QStringLiteral("/docs"));
+        QCOMPARE(made.first().file, mirror + QStringLiteral("/notes.txt"));
+        QCOMPARE(made.first().windowID, qint64(0));
+        QCOMPARE(Read(mirror + QStringLiteral("/notes.txt")), QByteArray("some notes\n"));
+        QPointer<Dlg_Edit> editor = window->Dialog_Edit.first();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->ParentWindow.data(), window);
+
+        window->File_Edit(false);
+        QVERIFY(WaitUntilIdle(window));
+        QCOMPARE(server.CountOf(QStringLiteral("RETR")), qsizetype(1));
+        QCOMPARE(window->Dialog_Edit.size(), 1);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+
+        SelectRemoteRows(window, {QStringLiteral("archive.zip")});
+        window->File_Edit(false);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && !Opened.isEmpty(); }));
+        QCOMPARE(Opened, QList<QUrl> {QUrl::fromLocalFile(mirror + QStringLiteral("/archive.zip"))});
+        QCOMPARE(window->Dialog_Edit.size(), 1);
+        QVERIFY(Alerts().Shown.isEmpty());
+    }
+
+    // The mirror of a remote folder never leaves the temporary folder.
+    void temporaryMirror_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("mirror");
+        QTest::newRow("root") << "ftp.example.com" << "/" << "/tmp/T/ftp.example.com";
+        QTest::newRow("levels") << "h" << "/pub/docs/" << "/tmp/T/h/pub/docs";
+        QTest::newRow("blanks and doubled slashes") << "h" << "// pub /  docs//" << "/tmp/T/h/pub/docs";
+        QTest::newRow("dots skipped") << "h" << "/a/../../../etc/./x" << "/tmp/T/h/a/etc/x";
+        QTest::newRow("only dots") << "h" << "/../.." << "/tmp/T/h";
+        QTest::newRow("address of dots") << ".." << "/etc" << "";
+        QTest::newRow("address with a slash") << "a/../../x" << "/" << "";
+        QTest::newRow("no address") << "" << "/pub" << "";
+    }
+
+    void temporaryMirror()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, path);
+        QFETCH(QString, mirror);
+        QCOMPARE(Transfer_TemporaryMirror(QStringLiteral("/tmp/T/"), address, path), mirror);
+        QCOMPARE(Transfer_TemporaryMirror(QString(), address, path), QString());
+    }
+
+    // An editor's save replaces the server's copy without a question, even in a batch whose
+    // answer is Skip for all; a close that waited for it goes on once it arrived, and stays off
+    // (the editor changed again) when it failed.
+    void editorSaveAndTheWaitingClose_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("arrives") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void editorSaveAndTheWaitingClose()
+    {
+        QFETCH(bool, refused);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/page.html"), "<p>old</p>\n");
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RowNames(window).contains(QStringLiteral("page.html")); }));
+        SelectRemoteRows(window, {QStringLiteral("page.html")});
+        window->File_Edit(false);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
+        QPointer<Dlg_Edit> editor = window->Dialog_Edit.first();
+        QVERIFY(Write(editor->ItemFile, "<p>new</p>\n"));
+        editor->Changed = true;
+
+        AnswerFileExistsQuestions();
+        window->Status_ApplyToAll = true;
+        window->Status_TransferType = Dlg_FileExistWithResume::kSkip;
+        window->Status_WindowIsClosing = true;
+        if (refused)
+            server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n");
+        QPointer<Dlg_Main> alive(window);
+        // The close asks again about the open connection; the user still wants it.
+        Alerts().Answers = {1};
+        QVERIFY(window->File_UploadEditedFile(editor));
+        QVERIFY(!editor->Changed);
+        if (!refused) {
+            QVERIFY(WaitFor([&] { return !alive; }));
+            QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>new</p>\r\n"));
+            QVERIFY(FileExistsQuestions().Asked.isEmpty());
+            return;
+        }
+        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }));
+        QTest::qWait(50);
+        Alerts().Answers.clear();
+        QVERIFY(alive);
+        QVERIFY(!window->Status_WindowIsClosing);
+        QVERIFY(editor && editor->Changed);
+        QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>old</p>\n"));
+        // The batch's own answer was left as it was until the batch ended.
+        QVERIFY(FileExistsQuestions().Asked.isEmpty());
+    }
+
+    // Files dropped on another account's row go up over a connection of their own into that
+    // account's start folder; the browsing session, its list, title and status stay as they
+    // are, and the row looks normal again at the end. Exactly the dropped files go, whatever an
+    // earlier drag left behind.
+    void backgroundUploadFromADrop()
+    {
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        browsingTree.AddFile(QStringLiteral("/here.txt"), "here");
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFolder(QStringLiteral("/incoming"));
+        const QString folder = LocalFolder(QStringLiteral("drop"));
+        QVERIFY(Write(folder + QStringLiteral("/one.txt"), "one\n"));
+        QVERIFY(Write(folder + QStringLiteral("/two.bin"), QByteArray(300000, 't')));
+        QVERIFY(Write(folder + QStringLiteral("/left over.bin"), "stale"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                 LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/incoming/"))});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
+        const qint64 browsingID = window->FTPCommandID;
+        window->Interface_SelectPanel(0);
+        window->Status_Dragged_FolderItems = {folder + QStringLiteral("/left over.bin")};
+
+        QVERIFY(DropOnServerList(window, {folder + QStringLiteral("/one.txt"), folder + QStringLiteral("/two.bin")},
+                                 RowCentre(window, QStringLiteral("Other"))));
+        ServerListModel* model = window->Server_Model();
+        const FTP_ServerPtr account = model->Account(ServerRow(window, QStringLiteral("Other")));
+        QVERIFY(model->Progress(account->UniqueID));
+        QCOMPARE(window->Server_SelectedRow(), qint64(ServerRow(window, QStringLiteral("Other"))));
+        QVERIFY(WaitFor([&] { return !model->Progress(account->UniqueID); }));
+        QCOMPARE(otherTree.Files.value(QStringLiteral("/incoming/one.txt")), QByteArray("one\r\n"));
+        QCOMPARE(otherTree.Files.value(QStringLiteral("/incoming/two.bin")), QByteArray(300000, 't'));
+        QVERIFY(!otherTree.Files.contains(QStringLiteral("/incoming/left over.bin")));
+        QVERIFY(window->Status_Dragged_FolderItems.isEmpty());
+        QVERIFY(WaitFor([&] { return !other.IsControlConnected(); }));
+
+        QCOMPARE(window->FTPCommandID, browsingID);
+        QVERIFY(window->Session_IsBrowsing(window->CurrentConnection()));
+        QVERIFY(browsing.IsControlConnected());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Fake"));
+        QCOMPARE(RowNames(window), QStringList {QStringLiteral("here.txt")});
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(IsIdle(window));
+        QVERIFY(Alerts().Shown.isEmpty());
+        // The browsing session still works.
+        window->Interface_SelectPanel(2);
+        window->Server_ChangeDirectory(QStringLiteral("/"), true);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
+    }
+
+    // What a drop on the server list refuses: an SFTP account (with an alert), a row whose
+    // upload runs (a beep), an account without a start folder, and the empty area below the
+    // rows, even after a drag over a row.
+    void backgroundUploadRefusals()
+    {
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFolder(QStringLiteral("/in"));
+        const QString folder = LocalFolder(QStringLiteral("refusals"));
+        const QString file = folder + QStringLiteral("/f.bin");
+        QVERIFY(Write(file, "f"));
+        auto sftp = LocalAccount(QStringLiteral("Secure"), 22, FTP_Server::ProtocolSFTP, QStringLiteral("/in"));
+        LaunchSetup setup;
+        setup.Accounts = {LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in")), sftp,
+                          LocalAccount(QStringLiteral("Rootless"), other.Port(), 0, QStringLiteral("/"))};
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const qsizetype connections = window->FTP_Command.size();
+
+        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Secure"))));
+        QCOMPARE(AlertMessages(),
+                 QStringList {QStringLiteral("Files can be uploaded in the background to FTP, FTPES and FTPS servers only.")});
+        QCOMPARE(window->FTP_Command.size(), connections);
+
+        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Rootless"))));
+        QCOMPARE(window->FTP_Command.size(), connections);
+
+        // Over a row, then dropped below the rows: nothing.
+        const int rows = window->LB_Servers->model()->rowCount();
+        const QRect last = window->LB_Servers->visualRect(window->LB_Servers->model()->index(rows - 1, 0));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent over(RowCentre(window, QStringLiteral("Other")), Qt::CopyAction, &data, Qt::LeftButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window->LB_Servers->viewport(), &over);
+        QCOMPARE(window->Server_SelectedRow(), qint64(ServerRow(window, QStringLiteral("Other"))));
+        QVERIFY(DropOnServerList(window, {file}, last.bottomLeft() + QPoint(10, 40)));
+        QCOMPARE(window->FTP_Command.size(), connections);
+
+        // A second drop while the first upload runs: refused with a beep.
+        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
+        QCOMPARE(window->FTP_Command.size(), connections + 1);
+        QCOMPARE(Beeps, QStringList {QString()});
+        QVERIFY(WaitFor([&] { return otherTree.Files.contains(QStringLiteral("/in/f.bin"))
+                                  && !window->Server_UploadInProgress(); }));
+        QCOMPARE(Alerts().Shown.size(), 1);
+    }
+
+    // A background upload that cannot log in says so and ends; one still connecting ends at the
+    // stop button; either way the row looks normal again and nothing went up.
+    void backgroundUploadEnds_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("login refused")
+            << "login"
+            << "An authentication error occurred while communicating with the server. Check your account settings and try again.";
+        QTest::newRow("start folder refused")
+            << "folder" << "Impossible to access 'gone' on this server. Either you are not allowed to or 'gone' doesn't exist.";
+        QTest::newRow("stopped while connecting") << "stop" << "";
+    }
+
+    void backgroundUploadEnds()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, alert);
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        if (scenario == QLatin1String("login"))
+            other.FailNext(QStringLiteral("PASS"), "530 Login incorrect.\r\n");
+        if (scenario == QLatin1String("stop"))
+            other.Greeting.clear();
+        const QString folder = LocalFolder(QStringLiteral("ends"));
+        const QString file = folder + QStringLiteral("/f.bin");
+        QVERIFY(Write(file, "f"));
+        const bool goneFolder = scenario == QLatin1String("folder");
+        if (!goneFolder)
+            otherTree.AddFolder(QStringLiteral("/in"));
+        StartWithAccounts({LocalAccount(QStringLiteral("Other"), other.Port(), 0,
+                                        goneFolder ? QStringLiteral("/gone") : QStringLiteral("/in"))});
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString title = window->windowTitle();
+        ServerListModel* model = window->Server_Model();
+        const FTP_ServerPtr account = model->Account(0);
+
+        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(model->Progress(account->UniqueID));
+        if (scenario == QLatin1String("stop")) {
+            QVERIFY(WaitFor([&] { return other.IsControlConnected(); }));
+            QTreeView* list = window->LB_Servers;
+            const int y = RowCentre(window, QStringLiteral("Other")).y();
+            const int x = list->viewport()->width() - 8;
+            QCOMPARE(list->header()->logicalIndexAt(x), int(ServerListModel::ColumnLastConnection));
+            QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        }
+        QVERIFY(WaitFor([&] { return !model->Progress(account->UniqueID); }));
+        QVERIFY(WaitFor([&] { return !other.IsControlConnected(); }));
+        QCOMPARE(AlertMessages(), alert.isEmpty() ? QStringList() : QStringList {alert});
+        QCOMPARE(other.CountOf(QStringLiteral("STOR")), qsizetype(0));
+        QVERIFY(otherTree.Files.isEmpty());
+        QCOMPARE(window->windowTitle(), title);
+    }
+};
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowTransfers)
+#include "tst_MainWindowTransfers.moc"
