@@ -1,5 +1,7 @@
 #include "ui/seams/Seams.h"
 
+#include "ui/info/Dlg_Info.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -39,6 +41,12 @@ UrlOpener& UrlOpenerSlot()
 SoundPlayer& SoundPlayerSlot()
 {
     static SoundPlayer slot;
+    return slot;
+}
+
+InfoWindowFactory& InfoWindowFactorySlot()
+{
+    static InfoWindowFactory slot;
     return slot;
 }
 
@@ -148,6 +156,18 @@ void PlaySound(const QString& path)
 void SetSoundPlayer(SoundPlayer player)
 {
     SoundPlayerSlot() = std::move(player);
+}
+
+Dlg_Info* CreateInfoWindow(qint64 id)
+{
+    if (const auto& factory = InfoWindowFactorySlot())
+        return factory(id);
+    return new Dlg_Info(id);
+}
+
+void SetInfoWindowFactory(InfoWindowFactory factory)
+{
+    InfoWindowFactorySlot() = std::move(factory);
 }
 
 } // namespace quobra::Seams

@@ -356,7 +356,11 @@ private Q_SLOTS:
         Dlg_Main* window = Open(server);
         QVERIFY(window && Listed(window));
         server.On(QStringLiteral("SIZE"), [&server](const QString&) { server.Send("550 Could not get file size.\r\n"); });
-        server.On(QStringLiteral("RNFR"), [&server](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
+        QString statusWhileRenaming;
+        server.On(QStringLiteral("RNFR"), [&](const QString&) {
+            statusWhileRenaming = window->StatusText();
+            server.Send("350 Ready for RNTO.\r\n");
+        });
         server.On(QStringLiteral("RNTO"), [&server](const QString&) { server.Send("250 Rename successful.\r\n"); });
 
         cListBox* list = window->LB_Files;
@@ -377,13 +381,18 @@ private Q_SLOTS:
         if (renames) {
             QVERIFY(server.Commands.contains(QStringLiteral("RNFR old.txt")));
             QVERIFY(server.Commands.contains(QStringLiteral("RNTO ") + typed));
-            QCOMPARE(window->StatusText(), QStringLiteral("Renaming 'old.txt' to '%1'...").arg(typed));
+            QCOMPARE(statusWhileRenaming, QStringLiteral("Renaming 'old.txt' to '%1'...").arg(typed));
+            // The renamed entry carries its new name and the window is idle again.
+            QVERIFY(WaitUntilIdle(window));
+            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+            QVERIFY(RowNames(window).contains(typed));
+            QCOMPARE(window->File_ItemAt(int(RowNames(window).indexOf(typed)))->Name, typed);
         } else {
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
             QCOMPARE(server.CountOf(QStringLiteral("SIZE")), qsizetype(0));
+            // The row's entry keeps its own name.
+            QCOMPARE(window->File_ItemAt(row)->Name, QStringLiteral("old.txt"));
         }
-        // The row's entry keeps its own name.
-        QCOMPARE(window->File_ItemAt(row)->Name, QStringLiteral("old.txt"));
     }
 
     // While the connection is busy, keys and double-clicks that would start a second task do

@@ -1,0 +1,204 @@
+// The remote list's drag and drop: its rows dragged out (to the local list, or onto one of its
+// own folder rows to move or copy them there), and files and local rows dropped on it to upload.
+#include "ui/main_window/Dlg_Main.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "platform/Exceptions.h"
+#include "ui/artwork/ArtworkFiles.h"
+#include "ui/main_window/FileListDrag.h"
+#include "ui/main_window/ListRoles.h"
+#include "ui/main_window/LocalPaneRules.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/RemoteSession.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_System.h"
+
+#include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QUrl>
+
+namespace quobra {
+
+namespace {
+
+// Drags over the remote list and drops on it reach the window's handlers through here.
+class RemoteDropEvents : public QObject
+{
+public:
+    RemoteDropEvents(Dlg_Main* window, cListBox* list)
+        : QObject(list)
+        , Window(window)
+        , List(list)
+    {
+        list->setAcceptDrops(true);
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != List->viewport())
+            return false;
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!Accepts(drag->mimeData(), drag->source()))
+                return false;
+            const QPoint at = drag->position().toPoint();
+            Window->LB_Files_DragOver(List, at.x(), at.y());
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!Accepts(drop->mimeData(), drop->source()))
+                return false;
+            // The window moves, copies or uploads by itself: the drag's source removes nothing.
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            Window->LB_Files_DropObject(List, drop->mimeData(), drop->source());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Files from anywhere; rows only from this window's own file lists.
+    bool Accepts(const QMimeData* data, const QObject* source) const
+    {
+        if (!data)
+            return false;
+        if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
+            return source && (source == Window->LB_Files || source == Window->LB_Files_Local);
+        return List->AcceptsDrop(data);
+    }
+
+    Dlg_Main* Window;
+    cListBox* List;
+};
+
+} // namespace
+
+void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
+{
+    list->setDragEnabled(true);
+    list->DragRow = [this, list](Qt::DropActions) {
+        auto* drag = new QDrag(list);
+        if (LB_Files_DragRow(list, drag, mapFromGlobal(QCursor::pos())))
+            drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        else
+            delete drag;
+        // A drag belongs to its moment: once it ends, what it carried is gone.
+        Status_DraggedItems.clear();
+    };
+    new RemoteDropEvents(this, list);
+}
+
+bool Dlg_Main::LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow)
+{
+    Status_DraggedItems.clear();
+    Status_Dragged_FolderItems.clear();
+    const QList<int> rows = File_SelectedRows();
+    if (rows.isEmpty())
+        return false;
+    QList<FileListDragRow> shown;
+    // The lowest row on screen first, as the entries are collected.
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        const FTP_DirectoryItemPtr item = File_ItemAt(*row);
+        Status_DraggedItems.append(item);
+        const QImage icon = item->Folder ? Local_File_GetIcon(QFileInfo(App().Folder_Temporary), 16)
+                                         : ArtworkFiles::FilePicture(item->Name, 16);
+        shown.prepend({icon, item->Name, RemoteFiles->index(*row, kFileColumnSize).data(Qt::DisplayRole).toString()});
+    }
+    FileList_PrepareDrag(drag, shown, list, this, mouseInWindow);
+    return true;
+}
+
+bool Dlg_Main::LB_Files_DragOver(cListBox* list, int x, int y)
+{
+    Status_EnableMenuItems = false;
+    Guard(QStringLiteral("[Dlg_Main] LB_Files.DragOver (event)"), [&] {
+        const QModelIndex index = list->indexAt(QPoint(x, y));
+        QItemSelectionModel* selection = list->selectionModel();
+        const bool onRow = index.isValid() && index.row() < RemoteFiles->rowCount();
+        const FTP_DirectoryItemPtr item = onRow ? File_ItemAt(index.row()) : nullptr;
+        // A folder row is a target; the parent row stands for no folder of this listing.
+        if (item && item->Folder && !RemoteFiles->Row(index.row()).Parent) {
+            if (!selection->isRowSelected(index.row(), QModelIndex()))
+                selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            if (FocusedControl != list)
+                list->setFocus(Qt::OtherFocusReason);
+            Interface_SetFocusedControl(list);
+            // One "/" between folder and name, also at the root ("/docs").
+            Status_Upload_TargetFolder =
+                RemoteSession::JoinFolder(item->Location.isEmpty() ? CurrentPath : item->Location, item->Name);
+        } else {
+            if (!onRow || !selection->isRowSelected(index.row(), QModelIndex()))
+                selection->clearSelection();
+            Status_Upload_TargetFolder.clear();
+        }
+    });
+    Status_EnableMenuItems = true;
+    return false;
+}
+
+void Dlg_Main::LB_Files_DropObject(cListBox*, const QMimeData* data, QObject* source)
+{
+    // Nothing at all while a remote task runs.
+    if (!Interface_AllowActionFromLocalListControls(LocalPane::kDrop))
+        return;
+    kyToolbox::Application_SetToFrontmost_Mac();
+    Status_ApplyToAll = false;
+    const QString target = Status_Upload_TargetFolder;
+    // Local files go into the folder row they were dropped on (the shown folder is not listed
+    // again), or into the shown folder, which is listed again afterwards.
+    auto upload = [this, &target](const QList<QFileInfo>& files) {
+        FTP_CommandSocket* connection = files.isEmpty() ? nullptr : File_Connection();
+        if (!connection)
+            return;
+        // The transfers are worded as uploads, whatever the last task was.
+        Status_ProcessType = 5;
+        for (const QFileInfo& file : files) {
+            Status_CurrentProcess = 5;
+            if (!target.isEmpty())
+                connection->Upload(file, target, false, QString());
+            else
+                connection->Upload(file, QString(), true, QString());
+        }
+    };
+    // Rows count only when they come from this window's own file lists.
+    const bool ownRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
+        && (source == LB_Files || source == LB_Files_Local);
+    if (data && data->hasUrls()) {
+        QList<QFileInfo> files;
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                files.append(QFileInfo(url.toLocalFile()));
+        }
+        upload(files);
+    } else if (ownRows && Status_Dragged_FolderItems.isEmpty()) {
+        // Remote rows: onto a folder row, moved or copied there; anywhere else, nothing.
+        if (!Status_DraggedItems.isEmpty() && !target.isEmpty())
+            File_MoveDraggedItems(target);
+        Status_DraggedItems.clear();
+    } else if (ownRows) {
+        QList<QFileInfo> files;
+        for (const QString& path : std::as_const(Status_Dragged_FolderItems))
+            files.append(QFileInfo(path));
+        upload(files);
+        Status_Dragged_FolderItems.clear();
+    }
+    Status_Upload_TargetFolder.clear();
+    Status_EnableMenuItems = true;
+    App().Interface_RefreshMenus();
+}
+
+} // namespace quobra
