@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/ServerDisk.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -11,16 +13,5 @@ QByteArray RandomBytes(qint64 size, quint32 seed);
 bool WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
 QByteArray Sha256(const QString& path);
-
-// Every entry below root by relative path: a file's SHA-256, a folder's "<folder>". Links are
-// listed by what they are, never followed.
-QMap<QString, QByteArray> TreeHashes(const QString& root);
-
-// Hands path (and everything below it) to owner and group of reference: the fixtures' server
-// writes as its own user.
-bool GiveOwnership(const QString& path, const QString& reference);
-
-// Unix mode bits (0777) of path.
-int ModeOf(const QString& path);
 
 } // namespace quobra::test

@@ -578,5 +578,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_MainWindowFileOps)
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowFileOps)
 #include "tst_MainWindowFileOps.moc"
