@@ -16,13 +16,16 @@
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
 
+#include <QClipboard>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -547,6 +550,31 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return !server.Commands.mid(before).filter(QStringLiteral(".txt")).isEmpty(); }),
                  qPrintable(server.Commands.mid(before).join(QLatin1Char('|'))));
         QVERIFY(server.Commands.mid(before).filter(QStringLiteral(".txt")).first().endsWith(QLatin1String(" other.txt")));
+    }
+
+    // Without a web address for the account, an entry's address is its path below the home
+    // folder: copied as it is, never opened; nothing selected copies nothing and opens nothing.
+    void addressesWithoutAWebAddress()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window);
+        QList<QUrl> opened;
+        Seams::SetUrlOpener([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        SelectRows(window, {QStringLiteral("old.txt"), QStringLiteral("docs")});
+        window->File_CopyURL();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("/docs\n/old.txt"));
+        window->File_OpenInBrowser();
+        window->LB_Files->clearSelection();
+        window->File_CopyURL();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        window->File_OpenInBrowser();
+        Seams::SetUrlOpener({});
+        QVERIFY(opened.isEmpty());
+        QVERIFY(Alerts().Shown.isEmpty());
     }
 
     // Local rows dropped on a folder row are uploaded into it, worded as uploads whatever the

@@ -32,6 +32,7 @@ namespace {
 
 const QString kFixture = QStringLiteral("vsftpd_ftps");
 const QString kOwnName = QStringLiteral("quobra-fileops-%1").arg(QCoreApplication::applicationPid());
+const QString kSftpFixture = QStringLiteral("sshd_sftp");
 const QString kBaseURL = QStringLiteral("https://www.example.com/site/");
 
 QString FixtureRoot()
@@ -165,13 +166,17 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
-            QFAIL("fixture vsftpd_ftps is not running");
+        for (const QString& fixture : {kFixture, kSftpFixture}) {
+            if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+        }
     }
 
-    // A fresh folder and a session listing it, for every test.
+    // A fresh folder and a session listing it, for every test but the SFTP one.
     void init()
     {
+        if (QByteArray(QTest::currentTestFunction()) == "sftpAddressesAndRefusals")
+            return;
         QVERIFY(MakeOwnFolder());
         Beeps.clear();
         Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
@@ -392,6 +397,55 @@ private Q_SLOTS:
         QCOMPARE(Window->Status_ProcessType, qint64(5));
         QVERIFY(WaitFor([&] { return ReadFile(Own(QStringLiteral("target/up.bin"))) == ReadFile(file); }, 60000));
         QVERIFY(!QFileInfo::exists(Own(QStringLiteral("up.bin"))));
+    }
+
+    // An SFTP session: addresses from the shown folder without the host, the start folder
+    // standing for the account's address; commands that would change the server beep and do
+    // nothing.
+    void sftpAddressesAndRefusals()
+    {
+        const QString own = QFileInfo(ServerValue(kSftpFixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath()
+            + QLatin1Char('/') + kOwnName;
+        QDir(own).removeRecursively();
+        QVERIFY(QDir().mkpath(own + QStringLiteral("/folder")));
+        QVERIFY(WriteFile(own + QStringLiteral("/readme.html"), "readme"));
+        QVERIFY(WriteFile(own + QStringLiteral("/folder/a.txt"), "a"));
+        Beeps.clear();
+        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        const FTP_ServerPtr account = FixtureAccount(kSftpFixture, QStringLiteral("Secure files"), 3);
+        account->InitialPath = own;
+        account->BaseURL = kBaseURL;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The unknown host key is accepted.
+        Alerts().Answers = {1};
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window).size() == 2; }, 60000));
+        QCOMPARE(window->CurrentPath, QStringLiteral("127.0.0.1") + own + QLatin1Char('/'));
+
+        SelectRows(window, {QStringLiteral("readme.html")});
+        window->File_CopyURL();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kBaseURL + QStringLiteral("readme.html"));
+        window->Server_ChangeDirectory(window->CurrentPath + QStringLiteral("folder/"), true);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("a.txt")}; }, 60000));
+        SelectRows(window, {QStringLiteral("a.txt")});
+        window->File_CopyURL();
+        QCOMPARE(QGuiApplication::clipboard()->text(), kBaseURL + QStringLiteral("folder/a.txt"));
+
+        const qsizetype alerts = Alerts().Shown.size();
+        window->File_Delete(true);
+        window->File_Duplicate();
+        window->File_SetPermissions(QStringLiteral("a.txt"), false, QStringLiteral("600"), false, QString());
+        QCOMPARE(Beeps.size(), 3);
+        QCOMPARE(Alerts().Shown.size(), alerts);
+        QCOMPARE(window->Status_CurrentProcess, qint64(-1));
+        QVERIFY(QFileInfo::exists(own + QStringLiteral("/folder/a.txt")));
+        QVERIFY(!QDir(own).exists(QStringLiteral("folder/a Copy.txt")));
+        CloseEverything();
+        QDir(own).removeRecursively();
     }
 };
 
