@@ -736,6 +736,7 @@ private:
     void FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
     void RemoteList_SetUpDragAndDrop(cListBox* list);
     QList<int> File_SelectedRows() const;
+    QList<FTP_DirectoryItemPtr> File_SelectedItems() const;
     // A request about item carries this number through the engine in place of a row: its answer
     // finds the item (and so its row, while it is listed) again. -1 for none.
     qint64 File_RowRequest(const FTP_DirectoryItemPtr& item);

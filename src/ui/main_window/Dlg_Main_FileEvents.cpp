@@ -47,6 +47,20 @@ void ShowInfoSize(Dlg_Info* info, const QString& text, const QColor& colour, boo
     info->ST_Size->setText(text);
 }
 
+// A deletion or an attribute batch began or ended: the process activity is held while it runs,
+// and the window is busy with its task code, or idle again with text.
+void BeginHeldRun(Dlg_Main& window, FTP_CommandSocket* source, qint64 task)
+{
+    kyToolbox::Application_SetAppNapStatus(false, window.gProcess_Activity, window.gProcess_Info);
+    window.Interface_ProcessInitiated(true, task, source);
+}
+
+void EndHeldRun(Dlg_Main& window, FTP_CommandSocket* source, const QString& text)
+{
+    kyToolbox::Application_SetAppNapStatus(true, window.gProcess_Activity, window.gProcess_Info);
+    window.Interface_ProcessComplete(text, false, source);
+}
+
 } // namespace
 
 void Dlg_Main::FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection)
@@ -228,50 +242,38 @@ void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const Desk
 
 void Dlg_Main::FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString&)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
-    Interface_ProcessInitiated(true, 18, source);
+    if (Session_IsBrowsing(source))
+        BeginHeldRun(*this, source, 18);
 }
 
 void Dlg_Main::FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
-    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
 }
 
 void Dlg_Main::FTP_Handler_BatchProcessCancelled(FTP_CommandSocket* source)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
-    Interface_ProcessComplete(kAlerts::kAlert_BatchProcessCancelled(), false, source);
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, kAlerts::kAlert_BatchProcessCancelled());
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessInitiated(FTP_CommandSocket* source)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
-    Interface_ProcessInitiated(true, 11, source);
+    if (Session_IsBrowsing(source))
+        BeginHeldRun(*this, source, 11);
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
-    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source)
 {
-    if (!Session_IsBrowsing(source))
-        return;
-    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
-    Interface_ProcessComplete(kAlerts::kAlert_DeletionCancelled(), false, source);
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, kAlerts::kAlert_DeletionCancelled());
 }
 
 void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QString& name, const QString& message)

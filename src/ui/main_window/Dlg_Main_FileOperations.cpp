@@ -79,6 +79,14 @@ QList<int> Dlg_Main::File_SelectedRows() const
     return rows;
 }
 
+QList<FTP_DirectoryItemPtr> Dlg_Main::File_SelectedItems() const
+{
+    QList<FTP_DirectoryItemPtr> items;
+    for (const int row : File_SelectedRows())
+        items.append(File_ItemAt(row));
+    return items;
+}
+
 qint64 Dlg_Main::File_RowRequest(const FTP_DirectoryItemPtr& item)
 {
     if (!item)
@@ -113,12 +121,8 @@ FTP_CommandSocket* Dlg_Main::File_Connection()
 
 void Dlg_Main::File_Delete(bool showStatus)
 {
-    QList<FTP_DirectoryItemPtr> items;
-    for (const int row : File_SelectedRows())
-        items.append(File_ItemAt(row));
-    if (items.isEmpty())
-        return;
-    FTP_CommandSocket* connection = File_Connection();
+    const QList<FTP_DirectoryItemPtr> items = File_SelectedItems();
+    FTP_CommandSocket* connection = items.isEmpty() ? nullptr : File_Connection();
     if (!connection)
         return;
 
@@ -198,10 +202,8 @@ void Dlg_Main::File_GetInfo()
 
 void Dlg_Main::File_Duplicate()
 {
-    const QList<int> rows = File_SelectedRows();
-    if (rows.isEmpty())
-        return;
-    FTP_CommandSocket* connection = File_Connection();
+    const QList<FTP_DirectoryItemPtr> items = File_SelectedItems();
+    FTP_CommandSocket* connection = items.isEmpty() ? nullptr : File_Connection();
     if (!connection)
         return;
     QSet<QString> taken;
@@ -209,8 +211,7 @@ void Dlg_Main::File_Duplicate()
         taken.insert(File_ItemAt(row)->Name.toCaseFolded());
     // The counter runs on from item to item of one Duplicate.
     qint64 counter = 0;
-    for (const int row : rows) {
-        const FTP_DirectoryItemPtr item = File_ItemAt(row);
+    for (const FTP_DirectoryItemPtr& item : items) {
         const QString mark = CopyNames::Mark(Version::kLanguageCode(), App().Status_RTL, GenericStrings::kCopy());
         const QString name = CopyNames::DuplicateName(item->Name, mark, counter, [&taken](const QString& candidate) {
             return taken.contains(candidate.toCaseFolded());
@@ -226,12 +227,8 @@ void Dlg_Main::File_Duplicate()
 
 void Dlg_Main::File_Move(const QString& destination)
 {
-    QList<FTP_DirectoryItemPtr> items;
-    for (const int row : File_SelectedRows())
-        items.append(File_ItemAt(row));
-    if (items.isEmpty())
-        return;
-    FTP_CommandSocket* connection = File_Connection();
+    const QList<FTP_DirectoryItemPtr> items = File_SelectedItems();
+    FTP_CommandSocket* connection = items.isEmpty() ? nullptr : File_Connection();
     if (!connection)
         return;
     QString answer = destination.trimmed();
@@ -303,12 +300,12 @@ void Dlg_Main::File_MoveDraggedItems(const QString& targetPath)
 
 void Dlg_Main::File_CalculateSize()
 {
-    const QList<int> rows = File_SelectedRows();
-    if (rows.isEmpty() || !File_Connection())
+    const QList<FTP_DirectoryItemPtr> items = File_SelectedItems();
+    if (items.isEmpty() || !File_Connection())
         return;
     Interface_UpdateStatus(GenericStatus::kStatus_CalculatingFolderSize(), false);
     Status_CurrentProcess = 15;
-    File_FolderSize(File_ItemAt(rows.first()), this, true);
+    File_FolderSize(items.first(), this, true);
 }
 
 void Dlg_Main::File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList)

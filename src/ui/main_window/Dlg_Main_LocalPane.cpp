@@ -165,7 +165,7 @@ bool AskOk(QWidget* window, const QString& message, const QString& explanation)
         == 1;
 }
 
-// The list's keys, context clicks and drops reach the window's handlers through here.
+// The list's keys and context clicks reach the window's handlers through here.
 class LocalListEvents : public QObject
 {
 public:
@@ -185,43 +185,12 @@ public:
             return watched == List && Window->LB_Files_Local_KeyDown(static_cast<QKeyEvent*>(event)->key());
         case QEvent::ContextMenu:
             return Window->LB_Files_Local_MouseDown(List, static_cast<QContextMenuEvent*>(event)->globalPos());
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drag->mimeData(), drag->source()))
-                return false;
-            const QPoint at = drag->position().toPoint();
-            Window->LB_Files_Local_DragOver(List, at.x(), at.y());
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drop->mimeData(), drop->source()))
-                return false;
-            // The pane moves or copies by itself: the drag's source removes nothing.
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            Window->LB_Files_Local_DropObject(List, drop->mimeData(), drop->source());
-            return true;
-        }
         default:
             return false;
         }
     }
 
 private:
-    // Files from anywhere; rows only from this window's own file lists.
-    bool Accepts(const QMimeData* data, const QObject* source) const
-    {
-        if (!data)
-            return false;
-        if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
-            return source && (source == Window->LB_Files || source == Window->LB_Files_Local);
-        return List->AcceptsDrop(data);
-    }
-
     Dlg_Main* Window;
     cListBox* List;
 };
@@ -263,6 +232,10 @@ void Dlg_Main::Local_SetUpList(cListBox* list)
         Status_Dragged_FolderItems.clear();
     };
     new LocalListEvents(this, list);
+    new FileListDropEvents(
+        list, [this](const QObject* source) { return source == LB_Files || source == LB_Files_Local; },
+        [this, list](const QPoint& at) { LB_Files_Local_DragOver(list, at.x(), at.y()); },
+        [this, list](const QMimeData* data, QObject* source) { LB_Files_Local_DropObject(list, data, source); });
 
     cNavBar* bar = NavBar_Local;
     connect(bar, &cNavBar::Action, this,

@@ -16,76 +16,11 @@
 
 #include <QCursor>
 #include <QDrag>
-#include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QUrl>
 
 namespace quobra {
-
-namespace {
-
-// Drags over the remote list and drops on it reach the window's handlers through here.
-class RemoteDropEvents : public QObject
-{
-public:
-    RemoteDropEvents(Dlg_Main* window, cListBox* list)
-        : QObject(list)
-        , Window(window)
-        , List(list)
-    {
-        list->setAcceptDrops(true);
-        list->viewport()->setAcceptDrops(true);
-        list->viewport()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != List->viewport())
-            return false;
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!Accepts(drag->mimeData(), drag->source()))
-                return false;
-            const QPoint at = drag->position().toPoint();
-            Window->LB_Files_DragOver(List, at.x(), at.y());
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!Accepts(drop->mimeData(), drop->source()))
-                return false;
-            // The window moves, copies or uploads by itself: the drag's source removes nothing.
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            Window->LB_Files_DropObject(List, drop->mimeData(), drop->source());
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    // Files from anywhere; rows only from this window's own file lists.
-    bool Accepts(const QMimeData* data, const QObject* source) const
-    {
-        if (!data)
-            return false;
-        if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
-            return source && (source == Window->LB_Files || source == Window->LB_Files_Local);
-        return List->AcceptsDrop(data);
-    }
-
-    Dlg_Main* Window;
-    cListBox* List;
-};
-
-} // namespace
 
 void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
 {
@@ -99,7 +34,12 @@ void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
         // A drag belongs to its moment: once it ends, what it carried is gone.
         Status_DraggedItems.clear();
     };
-    new RemoteDropEvents(this, list);
+    list->setAcceptDrops(true);
+    list->viewport()->setAcceptDrops(true);
+    new FileListDropEvents(
+        list, [this](const QObject* source) { return source == LB_Files || source == LB_Files_Local; },
+        [this, list](const QPoint& at) { LB_Files_DragOver(list, at.x(), at.y()); },
+        [this, list](const QMimeData* data, QObject* source) { LB_Files_DropObject(list, data, source); });
 }
 
 bool Dlg_Main::LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow)

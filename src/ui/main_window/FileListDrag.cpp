@@ -2,10 +2,12 @@
 
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/LocalPaneRules.h"
+#include "util/cListBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -46,6 +48,56 @@ void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const
     auto* data = new QMimeData;
     data->setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
     drag->setMimeData(data);
+}
+
+FileListDropEvents::FileListDropEvents(cListBox* list, std::function<bool(const QObject* source)> ownRows,
+                                       std::function<void(const QPoint& at)> dragOver,
+                                       std::function<void(const QMimeData* data, QObject* source)> drop)
+    : QObject(list)
+    , List(list)
+    , OwnRows(std::move(ownRows))
+    , DragOver(std::move(dragOver))
+    , Drop(std::move(drop))
+{
+    list->viewport()->installEventFilter(this);
+}
+
+bool FileListDropEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != List->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!Accepts(drag->mimeData(), drag->source()))
+            return false;
+        DragOver(drag->position().toPoint());
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!Accepts(drop->mimeData(), drop->source()))
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        Drop(drop->mimeData(), drop->source());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool FileListDropEvents::Accepts(const QMimeData* data, const QObject* source) const
+{
+    if (!data)
+        return false;
+    if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
+        return source && OwnRows(source);
+    return List->AcceptsDrop(data);
 }
 
 } // namespace quobra

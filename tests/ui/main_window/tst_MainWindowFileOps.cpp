@@ -46,32 +46,17 @@ QString Folder(const FakeFtpServer& server)
     return QString(server.Cwd).replace(QRegularExpression(QStringLiteral("/+")), QStringLiteral("/"));
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    const QAbstractItemModel* model = window->LB_Files->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
-int RowOf(const Dlg_Main* window, const QString& name)
-{
-    return int(RowNames(window).indexOf(name));
-}
-
 QString SizeCell(const Dlg_Main* window, const QString& name)
 {
-    return window->LB_Files->model()->index(RowOf(window, name), 2).data().toString();
+    return window->LB_Files->model()->index(RemoteRowOf(window, name), 2).data().toString();
 }
 
-void SelectRows(Dlg_Main* window, const QStringList& names)
+// The scripted server renames: no entry has the new name, and RNFR and RNTO are accepted.
+void AcceptRenames(FakeFtpServer& server)
 {
-    QItemSelectionModel* selection = window->LB_Files->selectionModel();
-    selection->clearSelection();
-    for (const QString& name : names)
-        selection->select(window->LB_Files->model()->index(RowOf(window, name), 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    server.On(QStringLiteral("SIZE"), [&server](const QString&) { server.Send("550 Could not get file size.\r\n"); });
+    server.On(QStringLiteral("RNFR"), [&server](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
+    server.On(QStringLiteral("RNTO"), [&server](const QString&) { server.Send("250 Rename successful.\r\n"); });
 }
 
 // The row's name typed over in place and committed, as a user renames.
@@ -79,7 +64,7 @@ void EditName(Dlg_Main* window, const QString& name, const QString& typed)
 {
     cListBox* list = window->LB_Files;
     list->setFocus();
-    list->selectionModel()->setCurrentIndex(list->model()->index(RowOf(window, name), 0),
+    list->selectionModel()->setCurrentIndex(list->model()->index(RemoteRowOf(window, name), 0),
                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::keyClick(list, Qt::Key_Return);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -145,7 +130,7 @@ private:
         kyToolbox::SetAlertPresenter([this, window](const kyToolbox::AlertRequest& request) {
             AlertScript& script = Alerts();
             script.Shown.append(request);
-            RowsAtAlerts.append(RowNames(window));
+            RowsAtAlerts.append(RemoteRowNames(window));
             return script.Answers.isEmpty() ? script.Default : script.Answers.takeFirst();
         });
         return window;
@@ -262,9 +247,9 @@ private Q_SLOTS:
         const QStringList expected {"docs", "link", "old.txt", "other.txt"};
         if (rnfrSent)
             QCOMPARE(RowsAtAlerts.first(), expected);
-        QCOMPARE(RowNames(window), expected);
-        QCOMPARE(window->File_ItemAt(RowOf(window, QStringLiteral("old.txt")))->Name, QStringLiteral("old.txt"));
-        QCOMPARE(window->File_ItemAt(RowOf(window, QStringLiteral("other.txt")))->Name, QStringLiteral("other.txt"));
+        QCOMPARE(RemoteRowNames(window), expected);
+        QCOMPARE(window->File_ItemAt(RemoteRowOf(window, QStringLiteral("old.txt")))->Name, QStringLiteral("old.txt"));
+        QCOMPARE(window->File_ItemAt(RemoteRowOf(window, QStringLiteral("other.txt")))->Name, QStringLiteral("other.txt"));
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(window->LB_Files->isEnabled());
     }
@@ -284,7 +269,7 @@ private Q_SLOTS:
         Dlg_Main* window = Open(server);
         QVERIFY(window);
         server.On(QStringLiteral("DELE"), [&](const QString&) { server.Send("550 Delete operation failed.\r\n"); });
-        SelectRows(window, {QStringLiteral("old.txt")});
+        SelectRemoteRows(window, {QStringLiteral("old.txt")});
         const QString statusBefore = window->StatusText();
         Alerts().Answers = {answer};
         window->File_Delete(true);
@@ -314,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(refusal.Explanation, QStringLiteral("Delete operation failed."));
         QVERIFY(refusal.Beep);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
-        QVERIFY(RowNames(window).contains(QStringLiteral("old.txt")));
+        QVERIFY(RemoteRowNames(window).contains(QStringLiteral("old.txt")));
     }
 
     // A link is never followed: its size answers at once, with nothing sent.
@@ -323,7 +308,7 @@ private Q_SLOTS:
         FakeFtpServer server;
         Dlg_Main* window = Open(server);
         QVERIFY(window);
-        SelectRows(window, {QStringLiteral("link")});
+        SelectRemoteRows(window, {QStringLiteral("link")});
         const qsizetype before = server.Commands.size();
         window->File_CalculateSize();
         QCOMPARE(window->Status_CurrentProcess, qint64(-1));
@@ -352,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(window);
         if (refused)
             server.FailNext(QStringLiteral("CWD"), "550 Failed to change directory.\r\n", QStringLiteral("docs"));
-        SelectRows(window, {QStringLiteral("docs")});
+        SelectRemoteRows(window, {QStringLiteral("docs")});
         window->File_CalculateSize();
         QCOMPARE(window->StatusText(), QStringLiteral("Calculating folder size...."));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && (refused ? !Alerts().Shown.isEmpty() : true); }),
@@ -375,7 +360,7 @@ private Q_SLOTS:
         auto* info = new RecordingInfo(0);
         info->ST_Size->setText(QStringLiteral("Calculate"));
         info->ProgressWheel_Size->show();
-        window->File_FolderSize(window->File_ItemAt(RowOf(window, QStringLiteral("docs"))), info, false);
+        window->File_FolderSize(window->File_ItemAt(RemoteRowOf(window, QStringLiteral("docs"))), info, false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && info->ST_Size->text() != QLatin1String("Calculate"); }));
         QCOMPARE(info->ST_Size->text(), QStringLiteral("3 KB"));
         QCOMPARE(info->ST_Size->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -390,8 +375,7 @@ private Q_SLOTS:
         FakeFtpServer server;
         Dlg_Main* window = Open(server);
         QVERIFY(window);
-        server.On(QStringLiteral("SIZE"), [&](const QString&) { server.Send("550 Could not get file size.\r\n"); });
-        server.On(QStringLiteral("RNFR"), [&](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
+        AcceptRenames(server);
         bool renameHeld = false;
         server.On(QStringLiteral("RNTO"), [&](const QString&) { renameHeld = true; });
 
@@ -400,9 +384,9 @@ private Q_SLOTS:
         Relist(window, kRootListing);
         server.Send("250 Rename successful.\r\n");
         QVERIFY(WaitUntilIdle(window));
-        QCOMPARE(RowNames(window), (QStringList {"docs", "link", "old.txt", "other.txt"}));
+        QCOMPARE(RemoteRowNames(window), (QStringList {"docs", "link", "old.txt", "other.txt"}));
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(window->File_ItemAt(row)->Name, RowNames(window).at(row));
+            QCOMPARE(window->File_ItemAt(row)->Name, RemoteRowNames(window).at(row));
 
         // The same for a folder size: the folder's new row keeps its "--".
         bool listingHeld = false;
@@ -414,7 +398,7 @@ private Q_SLOTS:
             server.Listing = Folder(server) == QLatin1String("/docs/sub") ? kSubListing : kRootListing;
             server.SendListing();
         });
-        SelectRows(window, {QStringLiteral("docs")});
+        SelectRemoteRows(window, {QStringLiteral("docs")});
         window->File_CalculateSize();
         QVERIFY(WaitFor([&] { return listingHeld; }));
         Relist(window, kRootListing);
@@ -433,26 +417,24 @@ private Q_SLOTS:
         FakeFtpServer server;
         Dlg_Main* window = Open(server);
         QVERIFY(window);
-        server.On(QStringLiteral("SIZE"), [&](const QString&) { server.Send("550 Could not get file size.\r\n"); });
-        server.On(QStringLiteral("RNFR"), [&](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
-        server.On(QStringLiteral("RNTO"), [&](const QString&) { server.Send("250 Rename successful.\r\n"); });
+        AcceptRenames(server);
         QPointer<RecordingInfo> info;
         Seams::SetInfoWindowFactory([&info](qint64 id) { return info = new RecordingInfo(id); });
-        SelectRows(window, {QStringLiteral("old.txt")});
+        SelectRemoteRows(window, {QStringLiteral("old.txt")});
         window->File_GetInfo();
         QVERIFY(info);
         QCOMPARE(window->Dialog_Info.size(), qsizetype(1));
         QCOMPARE(info->WindowID, qint64(0));
         QCOMPARE(info->ParentWindow.data(), window);
-        QCOMPARE(info->SelectedItem, window->File_ItemAt(RowOf(window, QStringLiteral("old.txt"))));
+        QCOMPARE(info->SelectedItem, window->File_ItemAt(RemoteRowOf(window, QStringLiteral("old.txt"))));
         // The list sorts the other way meanwhile: the entry's row is found by the entry.
         window->LB_Files->sortByColumn(0, Qt::DescendingOrder);
         window->File_RenameItem(info->SelectedItem, QStringLiteral("old.txt"), QStringLiteral("a.txt"), info.data());
         QVERIFY(WaitUntilIdle(window));
         QCOMPARE(info->Names, QStringList {QStringLiteral("a.txt")});
-        QVERIFY(!RowNames(window).contains(QStringLiteral("old.txt")));
-        QCOMPARE(window->File_ItemAt(RowOf(window, QStringLiteral("a.txt"))).get(), info->SelectedItem.get());
-        QCOMPARE(window->File_ItemAt(RowOf(window, QStringLiteral("other.txt")))->Name, QStringLiteral("other.txt"));
+        QVERIFY(!RemoteRowNames(window).contains(QStringLiteral("old.txt")));
+        QCOMPARE(window->File_ItemAt(RemoteRowOf(window, QStringLiteral("a.txt"))).get(), info->SelectedItem.get());
+        QCOMPARE(window->File_ItemAt(RemoteRowOf(window, QStringLiteral("other.txt")))->Name, QStringLiteral("other.txt"));
 
         // Get Info needs a selection: none, no window.
         window->LB_Files->clearSelection();
@@ -482,10 +464,10 @@ private Q_SLOTS:
         server.On(QStringLiteral("RETR"), [&](const QString&) { server.Send("550 Failed to open file.\r\n"); });
         cListBox* list = window->LB_Files;
         auto dragOnto = [&](const QStringList& names, const QString& over) {
-            SelectRows(window, names);
+            SelectRemoteRows(window, names);
             auto* drag = new QDrag(list);
             const bool started = window->LB_Files_DragRow(list, drag, QPoint(10, 10));
-            const QPoint at = list->visualRect(list->model()->index(RowOf(window, over), 0)).center();
+            const QPoint at = list->visualRect(list->model()->index(RemoteRowOf(window, over), 0)).center();
             window->LB_Files_DragOver(list, at.x(), at.y());
             return started ? drag : nullptr;
         };
@@ -564,7 +546,7 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        SelectRows(window, {QStringLiteral("old.txt"), QStringLiteral("docs")});
+        SelectRemoteRows(window, {QStringLiteral("old.txt"), QStringLiteral("docs")});
         window->File_CopyURL();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("/docs\n/old.txt"));
         window->File_OpenInBrowser();
@@ -589,7 +571,7 @@ private Q_SLOTS:
         cListBox* list = window->LB_Files;
         window->Status_ProcessType = 3;
         window->Status_Dragged_FolderItems = {local.filePath(QStringLiteral("up.txt"))};
-        const QPoint at = list->visualRect(list->model()->index(RowOf(window, QStringLiteral("docs")), 0)).center();
+        const QPoint at = list->visualRect(list->model()->index(RemoteRowOf(window, QStringLiteral("docs")), 0)).center();
         window->LB_Files_DragOver(list, at.x(), at.y());
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());

@@ -78,19 +78,6 @@ bool MakeOwnFolder()
     return written && GiveOwnership(Own(), FixtureRoot());
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
-        names << window->LB_Files->model()->index(row, 0).data().toString();
-    return names;
-}
-
-int RowOf(const Dlg_Main* window, const QString& name)
-{
-    return int(RowNames(window).indexOf(name));
-}
-
 QStringList DiskNames(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -101,18 +88,9 @@ QStringList DiskNames(const QString& folder)
 // The window's rows are exactly the folder's entries.
 bool ShowsDisk(const Dlg_Main* window, const QString& folder)
 {
-    QStringList rows = RowNames(window);
+    QStringList rows = RemoteRowNames(window);
     std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return rows == DiskNames(folder);
-}
-
-void SelectRows(Dlg_Main* window, const QStringList& names)
-{
-    QItemSelectionModel* selection = window->LB_Files->selectionModel();
-    selection->clearSelection();
-    for (const QString& name : names)
-        selection->select(window->LB_Files->model()->index(RowOf(window, name), 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // The bytes of every file below a folder, as its tree on disk holds them.
@@ -193,7 +171,7 @@ private Q_SLOTS:
         Window->Splitter_SetLeft(760);
         QVERIFY(DoubleClickServer(Window, QStringLiteral("Files")));
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && ShowsDisk(Window, Own()); }, 60000),
-                 qPrintable(Window->StatusText() + QLatin1Char(' ') + RowNames(Window).join(QLatin1Char('|')) + QLatin1Char(' ')
+                 qPrintable(Window->StatusText() + QLatin1Char(' ') + RemoteRowNames(Window).join(QLatin1Char('|')) + QLatin1Char(' ')
                             + DiskNames(Own()).join(QLatin1Char('|'))));
         QCOMPARE(Window->CurrentPath, Own());
         QVERIFY(Alerts().Shown.isEmpty());
@@ -211,7 +189,7 @@ private Q_SLOTS:
     {
         cListBox* list = Window->LB_Files;
         list->setFocus();
-        list->selectionModel()->setCurrentIndex(list->model()->index(RowOf(Window, QStringLiteral("rename-me.txt")), 0),
+        list->selectionModel()->setCurrentIndex(list->model()->index(RemoteRowOf(Window, QStringLiteral("rename-me.txt")), 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QTest::keyClick(list, Qt::Key_Return);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -223,14 +201,14 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Own(QStringLiteral("rename-me.txt"))));
         QCOMPARE(ReadFile(Own(QStringLiteral("renamed.txt"))), QByteArray("rename me\n"));
         QVERIFY(ShowsDisk(Window, Own()));
-        QCOMPARE(Window->File_ItemAt(RowOf(Window, QStringLiteral("renamed.txt")))->Name, QStringLiteral("renamed.txt"));
+        QCOMPARE(Window->File_ItemAt(RemoteRowOf(Window, QStringLiteral("renamed.txt")))->Name, QStringLiteral("renamed.txt"));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(Alerts().Shown.isEmpty());
     }
 
     void deleteThreeItems()
     {
-        SelectRows(Window, {QStringLiteral("del1.txt"), QStringLiteral("delfolder"), QStringLiteral("del2.txt")});
+        SelectRemoteRows(Window, {QStringLiteral("del1.txt"), QStringLiteral("delfolder"), QStringLiteral("del2.txt")});
         Alerts().Answers = {1};
         Window->File_Delete(true);
         QCOMPARE(Alerts().Shown.size(), 1);
@@ -240,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return ShowsDisk(Window, Own()); }));
         for (const QString& gone : {QStringLiteral("del1.txt"), QStringLiteral("del2.txt"), QStringLiteral("delfolder")}) {
             QVERIFY2(!QFileInfo::exists(Own(gone)), qPrintable(gone));
-            QVERIFY(!RowNames(Window).contains(gone));
+            QVERIFY(!RemoteRowNames(Window).contains(gone));
         }
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("mover.txt"))));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
@@ -249,19 +227,19 @@ private Q_SLOTS:
 
     void duplicateFolder()
     {
-        SelectRows(Window, {QStringLiteral("folder")});
+        SelectRemoteRows(Window, {QStringLiteral("folder")});
         Window->File_Duplicate();
         QCOMPARE(Window->Status_ProcessType, qint64(2));
         const QString copy = Own(QStringLiteral("folder Copy"));
-        QVERIFY(WaitFor([&] { return IsIdle(Window) && RowNames(Window).contains(QStringLiteral("folder Copy")); }, 90000));
+        QVERIFY(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("folder Copy")); }, 90000));
         QCOMPARE(TreeHashes(copy), TreeHashes(Own(QStringLiteral("folder"))));
         QVERIFY(QFileInfo(copy + QStringLiteral("/sub/empty")).isDir());
         QVERIFY(ShowsDisk(Window, Own()));
 
         // Again: the next free name.
-        SelectRows(Window, {QStringLiteral("folder")});
+        SelectRemoteRows(Window, {QStringLiteral("folder")});
         Window->File_Duplicate();
-        QVERIFY(WaitFor([&] { return IsIdle(Window) && RowNames(Window).contains(QStringLiteral("folder Copy 1")); }, 90000));
+        QVERIFY(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("folder Copy 1")); }, 90000));
         QCOMPARE(TreeHashes(Own(QStringLiteral("folder Copy 1"))), TreeHashes(Own(QStringLiteral("folder"))));
     }
 
@@ -269,7 +247,7 @@ private Q_SLOTS:
     // trailing "/") and a folder inside a moved one are refused.
     void moveWithTheDialog()
     {
-        SelectRows(Window, {QStringLiteral("mover.txt")});
+        SelectRemoteRows(Window, {QStringLiteral("mover.txt")});
         {
             MoveDialogScript dialog(QStringLiteral("target"));
             Window->File_Move(QString());
@@ -284,7 +262,7 @@ private Q_SLOTS:
         // Inside "pub": a move to "pub/" itself, written with its trailing "/", moves nothing.
         Window->Server_ChangeDirectory(Own(QStringLiteral("pub")), true);
         QVERIFY(WaitFor([&] { return IsIdle(Window) && ShowsDisk(Window, Own(QStringLiteral("pub"))); }, 60000));
-        SelectRows(Window, {QStringLiteral("p.txt")});
+        SelectRemoteRows(Window, {QStringLiteral("p.txt")});
         const QString status = Window->StatusText();
         {
             MoveDialogScript dialog(Own(QStringLiteral("pub/")));
@@ -297,7 +275,7 @@ private Q_SLOTS:
         // A folder into a folder inside itself: refused with a beep.
         Window->Server_ChangeDirectory(Own(), true);
         QVERIFY(WaitFor([&] { return IsIdle(Window) && ShowsDisk(Window, Own()); }, 60000));
-        SelectRows(Window, {QStringLiteral("folder")});
+        SelectRemoteRows(Window, {QStringLiteral("folder")});
         {
             MoveDialogScript dialog(QStringLiteral("folder/sub"));
             Window->File_Move(QString());
@@ -314,10 +292,10 @@ private Q_SLOTS:
     void dragRowOntoFolderRow()
     {
         cListBox* list = Window->LB_Files;
-        SelectRows(Window, {QStringLiteral("dragme.txt")});
+        SelectRemoteRows(Window, {QStringLiteral("dragme.txt")});
         auto* drag = new QDrag(list);
         QVERIFY(Window->LB_Files_DragRow(list, drag, list->mapTo(Window, QPoint(40, 40))));
-        const QPoint at = list->visualRect(list->model()->index(RowOf(Window, QStringLiteral("target")), 0)).center();
+        const QPoint at = list->visualRect(list->model()->index(RemoteRowOf(Window, QStringLiteral("target")), 0)).center();
         Window->LB_Files_DragOver(list, at.x(), at.y());
         QCOMPARE(Window->Status_Upload_TargetFolder, Own(QStringLiteral("target")));
         QVERIFY(SaveScreenshot(Window, QStringLiteral("remote_drag_over_folder")));
@@ -333,13 +311,13 @@ private Q_SLOTS:
 
     void folderSizeInItsRow()
     {
-        SelectRows(Window, {QStringLiteral("folder")});
+        SelectRemoteRows(Window, {QStringLiteral("folder")});
         Window->File_CalculateSize();
         const QString expected = ListTexts::Size(quint64(FileBytes(Own(QStringLiteral("folder")))));
         QCOMPARE(expected, QStringLiteral("298 KB"));
         QVERIFY(WaitFor([&] {
             return IsIdle(Window)
-                && Window->LB_Files->model()->index(RowOf(Window, QStringLiteral("folder")), 2).data().toString() == expected;
+                && Window->LB_Files->model()->index(RemoteRowOf(Window, QStringLiteral("folder")), 2).data().toString() == expected;
         }, 60000));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
         QCOMPARE(Window->CurrentPath, Own());
@@ -353,7 +331,7 @@ private Q_SLOTS:
         // The account's start folder is its home folder: the account's address stands for it.
         QCOMPARE(Window->Status_HomeDirectory, Own());
         const QString readme = kBaseURL + QStringLiteral("readme.html");
-        SelectRows(Window, {QStringLiteral("readme.html"), QStringLiteral("folder")});
+        SelectRemoteRows(Window, {QStringLiteral("readme.html"), QStringLiteral("folder")});
         Window->File_CopyURL();
         // One line per selected row, in row order.
         const QStringList rows = {kBaseURL + QStringLiteral("folder"), readme};
@@ -364,7 +342,7 @@ private Q_SLOTS:
             opened << url;
             return true;
         });
-        SelectRows(Window, {QStringLiteral("readme.html")});
+        SelectRemoteRows(Window, {QStringLiteral("readme.html")});
         Window->File_OpenInBrowser();
         QCOMPARE(opened, QList<QUrl> {QUrl(readme)});
     }
@@ -374,7 +352,7 @@ private Q_SLOTS:
         Window->File_SetPermissions(QStringLiteral("perm.txt"), false, QStringLiteral("640"), false, QString());
         QVERIFY(WaitFor([&] { return IsIdle(Window) && ModeOf(Own(QStringLiteral("perm.txt"))) == 0640; }, 60000));
         QVERIFY(WaitFor([&] {
-            const FTP_DirectoryItemPtr item = Window->File_ItemAt(RowOf(Window, QStringLiteral("perm.txt")));
+            const FTP_DirectoryItemPtr item = Window->File_ItemAt(RemoteRowOf(Window, QStringLiteral("perm.txt")));
             return item && item->Permissions.startsWith(QLatin1String("rw-r-----"));
         }));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
@@ -389,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(file, Pattern(70000, 'u')));
         cListBox* list = Window->LB_Files;
         Window->Status_Dragged_FolderItems = {file};
-        const QPoint at = list->visualRect(list->model()->index(RowOf(Window, QStringLiteral("target")), 0)).center();
+        const QPoint at = list->visualRect(list->model()->index(RemoteRowOf(Window, QStringLiteral("target")), 0)).center();
         Window->LB_Files_DragOver(list, at.x(), at.y());
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
@@ -423,15 +401,15 @@ private Q_SLOTS:
         // The unknown host key is accepted.
         Alerts().Answers = {1};
         QVERIFY(DoubleClickServer(window, account->Name));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window).size() == 2; }, 60000));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).size() == 2; }, 60000));
         QCOMPARE(window->CurrentPath, QStringLiteral("127.0.0.1") + own + QLatin1Char('/'));
 
-        SelectRows(window, {QStringLiteral("readme.html")});
+        SelectRemoteRows(window, {QStringLiteral("readme.html")});
         window->File_CopyURL();
         QCOMPARE(QGuiApplication::clipboard()->text(), kBaseURL + QStringLiteral("readme.html"));
         window->Server_ChangeDirectory(window->CurrentPath + QStringLiteral("folder/"), true);
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("a.txt")}; }, 60000));
-        SelectRows(window, {QStringLiteral("a.txt")});
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window) == QStringList {QStringLiteral("a.txt")}; }, 60000));
+        SelectRemoteRows(window, {QStringLiteral("a.txt")});
         window->File_CopyURL();
         QCOMPARE(QGuiApplication::clipboard()->text(), kBaseURL + QStringLiteral("folder/a.txt"));
 
