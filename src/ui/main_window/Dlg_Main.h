@@ -504,7 +504,8 @@ public:
     void Navigation_forward();
     void Navigation_AddToFavorites();
 
-    // Remote file commands the later parts of the window build; here they do nothing yet.
+    // Remote file commands. Delete (after the user's OK), Open in Browser and Copy URL are the
+    // remote file operations' (below); the others are built by the later parts of the window.
     void File_Delete(bool showStatus);
     void File_Edit(bool inlineEditor);
     void File_OpenInBrowser();

@@ -127,7 +127,7 @@ void Dlg_Main::File_Delete(bool showStatus)
         return;
 
     QList<std::pair<QString, bool>> selected;
-    for (const FTP_DirectoryItemPtr& item : std::as_const(items).mid(0, 2))
+    for (const FTP_DirectoryItemPtr& item : items.mid(0, 2))
         selected.append({item->Name, item->Folder});
     const int answer = kyToolbox::Interface_ShowAlert(
         3, GenericStrings::kWarning(), LocalPane::DeleteMessage(selected), kGenericAlerts::kAlert_ActionCannotBeUndone(),
