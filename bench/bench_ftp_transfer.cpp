@@ -39,7 +39,7 @@
 #include <unistd.h>
 
 #include "BenchServers.h"
-#include "ChildRun.h"
+#include "BenchProcess.h"
 
 using namespace quobra;
 using namespace quobra::bench;
@@ -175,15 +175,9 @@ bool FreshFolder(const QString& path, const QString& reference)
 
 // ---- Comparisons
 
-struct Side
-{
-    QString Name;
-    QStringList Command;
-};
-
 enum class Goal { None, ThroughputAtLeast, CpuAtMost, TimeAtMost };
 
-struct Comparison
+struct Trial
 {
     QString Title;
     Side A; // the engine
@@ -194,79 +188,24 @@ struct Comparison
     double Target = 0;
 };
 
-struct Figures
+void Compare(const Trial& c, int pairs, const QString& logFolder)
 {
-    QList<double> WallRatio, CpuRatio, WallA, WallB, CpuA, CpuB, RssA, RssB;
-    int Failures = 0;
-};
+    PairOptions options;
+    options.LogFile = logFolder + QLatin1Char('/') + QString(c.Title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")) + QStringLiteral(".log");
+    QFile::remove(options.LogFile);
+    // Caches and the servers warm up; the order swaps so neither side always follows the other.
+    options.WarmUp = true;
+    options.Alternate = true;
+    options.Sync = true;
+    options.Prepare = c.Prepare;
+    options.Check = c.Arrived;
+    const Comparison result = RunPairs(c.Title, c.A, c.B, pairs, options);
 
-QString SpreadText(const QList<double>& values, int decimals)
-{
-    const Spread s = SpreadOf(values);
-    return QStringLiteral("%1 (%2-%3)").arg(s.Median, 0, 'f', decimals).arg(s.Min, 0, 'f', decimals).arg(s.Max, 0, 'f', decimals);
-}
-
-bool RunSide(const Comparison& c, const Side& side, const QString& log, ChildResult* out)
-{
-    if (c.Prepare && !c.Prepare()) {
-        std::fprintf(stderr, "%s: the set-up failed\n", qPrintable(c.Title));
-        return false;
-    }
-    ::sync(); // what the last run wrote is on the disk before this one starts
-    *out = RunChild(side.Command, log);
-    if (!out->Ok() || (c.Arrived && !c.Arrived())) {
-        std::fprintf(stderr, "%s: %s failed (exit %d); its output is in %s\n", qPrintable(c.Title),
-                     qPrintable(side.Name), out->ExitCode, qPrintable(log));
-        return false;
-    }
-    return true;
-}
-
-void Compare(const Comparison& c, int pairs, const QString& logFolder)
-{
-    const QString log = logFolder + QLatin1Char('/') + QString(c.Title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")) + QStringLiteral(".log");
-    QFile::remove(log);
-    Figures f;
-    ChildResult a, b;
-    // One run of each first, not counted: caches and the servers warm up.
-    RunSide(c, c.A, log, &a);
-    RunSide(c, c.B, log, &b);
-    for (int i = 0; i < pairs; ++i) {
-        bool ok;
-        if (i % 2 == 0)
-            ok = RunSide(c, c.A, log, &a) && RunSide(c, c.B, log, &b);
-        else
-            ok = RunSide(c, c.B, log, &b) && RunSide(c, c.A, log, &a);
-        if (!ok) {
-            ++f.Failures;
-            continue;
-        }
-        f.WallRatio << a.WallSeconds / b.WallSeconds;
-        f.CpuRatio << a.CpuSeconds / b.CpuSeconds;
-        f.WallA << a.WallSeconds;
-        f.WallB << b.WallSeconds;
-        f.CpuA << a.CpuSeconds;
-        f.CpuB << b.CpuSeconds;
-        f.RssA << double(a.PeakRssKb) / 1024;
-        f.RssB << double(b.PeakRssKb) / 1024;
-    }
-
-    std::printf("%s: %s vs %s, %lld pairs\n", qPrintable(c.Title), qPrintable(c.A.Name), qPrintable(c.B.Name),
-                qlonglong(f.WallRatio.size()));
-    if (f.WallRatio.isEmpty()) {
-        std::printf("  [NO PAIR COMPLETED]\n\n");
-        std::fflush(stdout);
-        return;
-    }
-    std::printf("  wall ratio %s   cpu ratio %s   (median, range)\n", qPrintable(SpreadText(f.WallRatio, 2)),
-                qPrintable(SpreadText(f.CpuRatio, 2)));
-    std::printf("  %-28s wall %s s, cpu %s s, peak %s MiB\n", qPrintable(c.A.Name), qPrintable(SpreadText(f.WallA, 3)),
-                qPrintable(SpreadText(f.CpuA, 3)), qPrintable(SpreadText(f.RssA, 1)));
-    std::printf("  %-28s wall %s s, cpu %s s, peak %s MiB\n", qPrintable(c.B.Name), qPrintable(SpreadText(f.WallB, 3)),
-                qPrintable(SpreadText(f.CpuB, 3)), qPrintable(SpreadText(f.RssB, 1)));
-    const double wall = SpreadOf(f.WallRatio).Median;
-    const double cpu = SpreadOf(f.CpuRatio).Median;
-    switch (c.Aim) {
+    std::printf("%s: %s vs %s\n%s", qPrintable(c.Title), qPrintable(c.A.Name), qPrintable(c.B.Name),
+                qPrintable(result.Report()));
+    const double wall = result.WallRatio().Median;
+    const double cpu = result.CpuRatio().Median;
+    switch (result.A.isEmpty() ? Goal::None : c.Aim) {
     case Goal::ThroughputAtLeast:
         std::printf("  throughput %.2f of the yardstick's (target >= %.2f)%s\n", 1 / wall, c.Target,
                     1 / wall >= c.Target ? "" : "   [MISSED]");
@@ -281,8 +220,6 @@ void Compare(const Comparison& c, int pairs, const QString& logFolder)
     case Goal::None:
         break;
     }
-    if (f.Failures > 0)
-        std::printf("  [%d PAIRS FAILED]\n", f.Failures);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -391,20 +328,20 @@ int main(int argc, char** argv)
     auto freshDown = [&] { return FreshFolder(down, down + QStringLiteral("/..")); };
     auto bigArrived = [&] { return QFileInfo(down + QLatin1Char('/') + big).size() == size; };
 
-    QList<Comparison> comparisons;
+    QList<Trial> trials;
     for (const bool secure : {false, true}) {
         const QHash<QString, QString>& env = secure ? tls : plain;
         const QString fixture = secure ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps");
         const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
         const QString kind = secure ? QStringLiteral("FTPES") : QStringLiteral("FTP");
         const qint64 protocol = secure ? 1 : 0;
-        comparisons << Comparison {
+        trials << Trial {
             QStringLiteral("%1 download %2 MiB").arg(kind).arg(o.MiB),
             {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("get"), big, down)},
             {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-o"), down + QLatin1Char('/') + big, FtpUrl(env, root + QLatin1Char('/') + big)})},
             freshDown, bigArrived, secure ? Goal::CpuAtMost : Goal::ThroughputAtLeast, secure ? 1.3 : 0.9};
         const QString upFolder = root + QStringLiteral("/up");
-        comparisons << Comparison {
+        trials << Trial {
             QStringLiteral("%1 upload %2 MiB").arg(kind).arg(o.MiB),
             {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("put"), upBig, upFolder)},
             {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-T"), upBig, FtpUrl(env, upFolder + QStringLiteral("/up-big.bin"))})},
@@ -417,13 +354,13 @@ int main(int argc, char** argv)
     const QString lftpDown = QStringLiteral("mirror '%1/%2' '%3/%2'").arg(tlsRoot, tree, down);
     auto treeArrived = [&] { return CountFiles(down + QLatin1Char('/') + tree) == o.Files; };
     for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
-        comparisons << Comparison {
+        trials << Trial {
             QStringLiteral("FTPES %1 small files down, engine %2").arg(o.Files).arg(label),
             {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("get-tree"), tree, down)},
             {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
             freshDown, treeArrived, Goal::TimeAtMost, 1.5};
     }
-    comparisons << Comparison {
+    trials << Trial {
         QStringLiteral("FTPES %1 small files down, lftp TLS 1.3").arg(o.Files),
         {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
         {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
@@ -434,7 +371,7 @@ int main(int argc, char** argv)
     auto freshUpTree = [=] { return FreshFolder(upTree, tlsRoot); };
     auto upTreeArrived = [=, &o] { return CountFiles(upTree + QStringLiteral("/local-tree")) == o.Files; };
     for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
-        comparisons << Comparison {
+        trials << Trial {
             QStringLiteral("FTPES %1 small files up, engine %2").arg(o.Files).arg(label),
             {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("put-tree"), localTree, upTree)},
             {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
@@ -444,7 +381,7 @@ int main(int argc, char** argv)
     for (const auto& [fixture, env] : {std::pair{QStringLiteral("vsftpd_ftpes"), &tls}, std::pair{QStringLiteral("ticketless_ftpes"), &ticketless}}) {
         const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
         const QString target = root + QStringLiteral("/up-small");
-        comparisons << Comparison {
+        trials << Trial {
             QStringLiteral("%1 small files up to %2, TLS 1.3 vs TLS 1.2").arg(o.SmallFiles).arg(fixture),
             {QStringLiteral("engine TLS 1.3"), engine(fixture, 1, 6, QStringLiteral("put-tree"), smallTree, target)},
             {QStringLiteral("engine TLS 1.2"), engine(fixture, 1, 5, QStringLiteral("put-tree"), smallTree, target)},
@@ -455,10 +392,9 @@ int main(int argc, char** argv)
 
     const QString logs = QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-logs");
     QDir().mkpath(logs);
-    std::printf("Each figure: median (smallest-largest) over the pairs; A/B ratios per pair. Output of the runs: %s\n\n",
-                qPrintable(logs));
+    std::printf("Output of the runs: %s\n\n", qPrintable(logs));
     std::fflush(stdout);
-    for (const Comparison& c : comparisons) {
+    for (const Trial& c : trials) {
         if (o.Only.isEmpty() || c.Title.contains(o.Only, Qt::CaseInsensitive))
             Compare(c, o.Pairs, logs);
     }

@@ -279,6 +279,9 @@ private:
     bool BatchProcessRefreshDirectory = false;
     bool DeleteRefreshDirectory = false;
     qint64 DownloadGoal = 0;
+    // A duplicate, move or copy on the server is running: its files go down and up again in
+    // binary, whatever the transfer mode, so that the copy is the original byte for byte.
+    bool CopyInBinary = false;
     qint64 DownloadStatus = 0;
     QString MoveDestination;
     bool SessionPathsSet = false;

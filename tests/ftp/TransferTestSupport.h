@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FileTrees.h"
+#include "ftp/ServerDisk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,5 +11,6 @@ namespace quobra::test {
 // Local file helpers of the transfer tests.
 bool WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
+QByteArray Sha256(const QString& path);
 
 } // namespace quobra::test

@@ -413,6 +413,22 @@ inline void AnswerFileExistsQuestions()
     });
 }
 
+// The remote list's row that shows name; -1 when none.
+inline int RemoteRowOf(const Dlg_Main* window, const QString& name)
+{
+    return int(RemoteRowNames(window).indexOf(name));
+}
+
+// Exactly the remote rows that show these names are selected.
+inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names)
+        selection->select(window->LB_Files->model()->index(RemoteRowOf(window, name), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".
 inline bool SaveScreenshot(QWidget* widget, const QString& name)
 {

@@ -252,14 +252,6 @@ bool Dlg_Main::Commands_RefuseInSFTP()
     return RemoteList_Refuse(Status_Protocol == FTP_Server::ProtocolSFTP);
 }
 
-FTP_CommandSocket* Dlg_Main::Commands_FTPConnection()
-{
-    FTP_CommandSocket* connection = CurrentConnection();
-    if (RemoteList_Refuse(Status_Protocol == FTP_Server::ProtocolSFTP || !Session_IsBrowsing(connection)))
-        return nullptr;
-    return connection;
-}
-
 FTP_ServerPtr Dlg_Main::Commands_SessionRecord() const
 {
     // The shared list's record of the session's account, found by its ID: an edit may have
@@ -294,7 +286,7 @@ void Dlg_Main::Commands_SetShowInvisibleFiles(bool show)
 
 void Dlg_Main::Commands_NewRemoteItem(bool folder, bool fromContextMenu)
 {
-    if (!Commands_FTPConnection())
+    if (!File_Connection())
         return;
     // A prompt closed without Create hands back nothing, never an earlier prompt's text.
     App().Transfer_Str_Data.clear();
@@ -308,7 +300,7 @@ void Dlg_Main::Commands_NewRemoteItem(bool folder, bool fromContextMenu)
     if (App().Transfer_Str_Data.trimmed().isEmpty())
         return;
     // The session may have ended while the prompt was open.
-    FTP_CommandSocket* connection = Commands_FTPConnection();
+    FTP_CommandSocket* connection = File_Connection();
     if (!connection)
         return;
     Interface_UpdateStatus(folder ? kStatus::kStatus_CreatingNewFolder() : kStatus::kStatus_CreatingNewFile(), false);
@@ -323,18 +315,12 @@ void Dlg_Main::Commands_NewRemoteItem(bool folder, bool fromContextMenu)
 
 void Dlg_Main::Commands_CalculateRemoteSize(const FTP_DirectoryItemPtr& item)
 {
-    if (!item)
-        return;
-    FTP_CommandSocket* connection = Commands_FTPConnection();
-    if (!connection)
-        return;
-    // The row the entry has now, wherever a listing put it.
-    const int row = RemoteFiles->RowOf(item.get());
-    if (row < 0)
+    if (!item || !File_Connection())
         return;
     Interface_UpdateStatus(GenericStatus::kStatus_CalculatingFolderSize(), false);
     Status_CurrentProcess = 15;
-    connection->FolderSize(item, DesktopWindow(this), row, QString(), QString());
+    // The answer finds the entry's row again, wherever a listing put it.
+    File_FolderSize(item, DesktopWindow(this), true);
 }
 
 void Dlg_Main::Commands_RenameRemoteRow(const FTP_DirectoryItemPtr& item)

@@ -104,6 +104,7 @@ void Dlg_Main::FTP_Handler_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket
         FTP_Handler_ServiceLoginError(c, text, stage, initialPath);
     };
     Transfer_Bind(handler, connection);
+    FTP_Handler_BindFileEvents(handler, connection);
 }
 
 void Dlg_Main::SFTP_Handler_Bind()

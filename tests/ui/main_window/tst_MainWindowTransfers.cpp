@@ -47,7 +47,7 @@ QStringList RowNames(const Dlg_Main* window)
     return names;
 }
 
-void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
+void SelectRemoteRowsFocused(Dlg_Main* window, const QStringList& names)
 {
     QItemSelectionModel* selection = window->LB_Files->selectionModel();
     selection->clearSelection();
@@ -280,7 +280,7 @@ private Q_SLOTS:
                 QVERIFY(SelectLocalRows(window, items));
                 QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
             } else {
-                SelectRemoteRows(window, items);
+                SelectRemoteRowsFocused(window, items);
                 window->File_Download(folder, false, false);
             }
             QVERIFY(WaitUntilIdle(window));
@@ -390,7 +390,7 @@ private Q_SLOTS:
         });
         const QString mirror = App().Folder_Temporary + QStringLiteral("/127.0.0.1/docs");
 
-        SelectRemoteRows(window, {QStringLiteral("notes.txt")});
+        SelectRemoteRowsFocused(window, {QStringLiteral("notes.txt")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
         QCOMPARE(made.size(), 1);
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(window->Dialog_Edit.size(), 1);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
 
-        SelectRemoteRows(window, {QStringLiteral("archive.zip")});
+        SelectRemoteRowsFocused(window, {QStringLiteral("archive.zip")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && !Opened.isEmpty(); }));
         QCOMPARE(Opened, QList<QUrl> {QUrl::fromLocalFile(mirror + QStringLiteral("/archive.zip"))});
@@ -461,7 +461,7 @@ private Q_SLOTS:
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
         QVERIFY(window);
         QVERIFY(WaitFor([&] { return RowNames(window).contains(QStringLiteral("page.html")); }));
-        SelectRemoteRows(window, {QStringLiteral("page.html")});
+        SelectRemoteRowsFocused(window, {QStringLiteral("page.html")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
         QPointer<Dlg_Edit> editor = window->Dialog_Edit.first();
