@@ -798,9 +798,9 @@ private:
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
-    // A background connection that ended or failed: its row looks normal again. One that lost
-    // its server or could not log in (into its start folder) says so and stops; the stop button
-    // ends one that is still connecting.
+    // A background connection that ended or failed: its row looks normal again (the engine closes
+    // a connection whose batch ended). One that lost its server or could not log in (into its
+    // start folder) says so and is closed; the stop button closes one that is still connecting.
     void Background_End(FTP_CommandSocket* source);
     void Background_SocketError(FTP_CommandSocket* source);
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,

@@ -381,8 +381,6 @@ void Dlg_Main::Background_End(FTP_CommandSocket* source)
         if (record && record->FTPCommandSocket == source)
             model->RemoveProgress(account->UniqueID);
     }
-    if (source && source->IsConnected())
-        source->CloseConnection(false);
 }
 
 void Dlg_Main::Background_SocketError(FTP_CommandSocket* source)
