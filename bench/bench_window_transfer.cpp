@@ -16,9 +16,7 @@
 //        bench_window_transfer --stop            stops them
 //        bench_window_transfer --window|--engine download|upload ftp|ftpes <MiB> <figures file>
 //                                                one side's run, as the comparison starts it
-#include "app/AccountsFile.h"
 #include "app/Main.h"
-#include "app/TrustedCertificates.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ui/app/MainApplication.h"
@@ -27,18 +25,14 @@
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/menus/Menu.h"
 #include "util/cListBox.h"
-#include "util/kyToolbox_Alert.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QRandomGenerator>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +44,7 @@
 
 #include "BenchProcess.h"
 #include "BenchServers.h"
+#include "BenchWindow.h"
 
 using namespace quobra;
 
@@ -77,23 +72,10 @@ QString RemoteFolder(const QHash<QString, QString>& env)
     return env.value(QStringLiteral("LOCAL_ROOT")) + QLatin1Char('/') + kRemoteFolder;
 }
 
+// The file of that size, made once and kept between runs.
 bool MakeFile(const QString& path, qint64 bytes, quint32 seed)
 {
-    if (QFileInfo(path).size() == bytes)
-        return true;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QRandomGenerator generator(seed);
-    QByteArray block(8 * 1024 * 1024, Qt::Uninitialized);
-    for (qint64 left = bytes; left > 0;) {
-        generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (f.write(block.constData(), n) != n)
-            return false;
-        left -= n;
-    }
-    return true;
+    return QFileInfo(path).size() == bytes || bench::MakeRandomFile(path, bytes, seed);
 }
 
 // The server writes as the owner of its root folder.
@@ -106,24 +88,13 @@ bool GiveToServer(const QString& path, const QString& root)
 
 FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls)
 {
-    return std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), kRemoteFolder, true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
-        tls ? FTP_Server::ProtocolFTPES : FTP_Server::ProtocolFTP, qint64(99), QString(),
-        std::make_shared<Date>(Date::Now()), false, false, qint64(0), FTP_Server::CreateUniqueID());
+    return bench::Account(env, tls, kRemoteFolder);
 }
 
 // Runs the event loop until done() or the run's time limit.
 bool RunUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > kRunLimitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return bench::RunUntil(done, kRunLimitMs);
 }
 
 // A 10 ms timer and the longest wait between two of its ticks while it runs.
@@ -261,39 +232,9 @@ int Window(const QString& operation, const QString& protocol, qint64 bytes, cons
     const bool tls = protocol == QLatin1String("ftpes");
     ClearTargets(env);
 
-    // A user with one account, the certificate accepted once and nothing asked at start.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vendrel/Quobra";
-    QDir(config).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Vendrel/Quobra").removeRecursively();
-    QDir().mkpath(config);
-    QFile prefs(config + "/Preferences");
-    prefs.open(QIODevice::WriteOnly);
-    prefs.write("FileVersion=\t3\nCheckForUpdatesAtLaunch=\t0\n");
-    prefs.close();
-    AccountsFile::Write(config + "/Accounts", {Account(env, tls)});
-    if (tls) {
-        QFile certificate(env.value(QStringLiteral("SERVER_CERT")));
-        certificate.open(QIODevice::ReadOnly);
-        TrustedCertificates store(config + "/Trusted Certificates");
-        store.Load();
-        store.Add(env.value(QStringLiteral("HOST")), quint16(env.value(QStringLiteral("PORT")).toUInt()),
-                  TrustedCertificates::Fingerprint(QSslCertificate(certificate.readAll())));
-    }
-    // Nobody answers questions here: any alert ends the run as failed.
-    kyToolbox::SetAlertPresenter([](const kyToolbox::AlertRequest& alert) {
-        std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.Message), qPrintable(alert.Explanation));
-        std::exit(1);
-        return 0;
-    });
-    app.Start();
-    Dlg_Main* window = App().OpenedDoc.value(1);
-    if (!window || window->LB_Servers->model()->rowCount() != 1)
-        return 1;
-    window->LB_Servers->selectionModel()->setCurrentIndex(
-        window->LB_Servers->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    window->Server_Connect(0, QString());
+    Dlg_Main* window = bench::StartConnectedWindow(app, env, Account(env, tls), RunUntil);
     auto idle = [window] { return window->Status_Idle && window->Status_CurrentProcess == -1; };
-    if (!RunUntil([&] { return idle() && window->PagePanel1->currentIndex() == 2 && window->LB_Files->model()->rowCount() > 0; }))
+    if (!window || !RunUntil([&] { return window->LB_Files->model()->rowCount() > 0; }))
         return 1;
     const bool download = operation == QLatin1String("download");
     if (!download) {

@@ -20,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -27,9 +29,11 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSslCertificate>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -335,6 +339,57 @@ inline bool SelectLocalRows(Dlg_Main* window, const QStringList& names)
     window->LB_Files_Local->setFocus();
     window->Interface_SetFocusedControl(window->LB_Files_Local);
     return true;
+}
+
+// The names the remote list shows, top to bottom.
+inline QStringList RemoteRowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    const QAbstractItemModel* model = window->LB_Files->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+// Selects exactly the remote rows of these names and gives the remote list the focus.
+inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names) {
+        const int row = int(RemoteRowNames(window).indexOf(name));
+        if (row >= 0)
+            selection->select(window->LB_Files->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    window->LB_Files->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files);
+}
+
+// Local files dragged from a file manager over a point of the server list and dropped there;
+// true when the list took the drop.
+inline bool DropFilesOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QWidget* viewport = window->LB_Servers->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+// The middle of the server list's row of the account with that name.
+inline QPoint ServerRowCentre(Dlg_Main* window, const QString& name)
+{
+    const QModelIndex index = window->LB_Servers->model()->index(ServerRow(window, name), 0);
+    return window->LB_Servers->visualRect(index).center();
 }
 
 // Chooses a menu bar item as the user does: the menus are brought up to date as they open, and

@@ -50,6 +50,7 @@ class cListBox;
 class cNavBar;
 class cNavigationHistory;
 class cPathListBox;
+class cTransferProgressData;
 class Dlg_Edit;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
@@ -802,6 +803,8 @@ private:
     // a connection whose batch ended). One that lost its server or could not log in (into its
     // start folder) says so and is closed; the stop button closes one that is still connecting.
     void Background_End(FTP_CommandSocket* source);
+    // The progress record of source's row, made when missing; null once the row is gone.
+    std::shared_ptr<cTransferProgressData> Background_Record(FTP_CommandSocket* source);
     void Background_SocketError(FTP_CommandSocket* source);
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
                                const QString& initialPath);
