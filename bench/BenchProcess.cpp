@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,33 +18,43 @@ namespace quobra::bench {
 
 namespace {
 
-QList<double> Ratios(const Comparison& c)
+Spread RatioOf(const QList<ChildRun>& a, const QList<ChildRun>& b, double ChildRun::*field)
 {
     QList<double> ratios;
-    for (qsizetype i = 0; i < c.A.size() && i < c.B.size(); ++i) {
-        if (c.B[i].Seconds > 0)
-            ratios << c.A[i].Seconds / c.B[i].Seconds;
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        if (b[i].*field > 0)
+            ratios << a[i].*field / b[i].*field;
     }
-    return ratios;
+    return SpreadOf(ratios);
 }
 
 template <typename Field>
-double MedianOf(const QList<ChildRun>& runs, Field field)
+Spread SpreadOfRuns(const QList<ChildRun>& runs, Field field)
 {
     QList<double> values;
     for (const ChildRun& run : runs)
         values << double(field(run));
-    return Median(values);
+    return SpreadOf(values);
+}
+
+QString SpreadText(const Spread& s, int decimals)
+{
+    return QStringLiteral("%1 (%2-%3)").arg(s.Median, 0, 'f', decimals).arg(s.Min, 0, 'f', decimals).arg(s.Max, 0, 'f', decimals);
 }
 
 } // namespace
 
-ChildRun RunChild(const QString& program, const QStringList& args, const QStringList& env)
+ChildRun RunChild(const QStringList& command, const QStringList& env, const QString& logFile)
 {
     ChildRun run;
+    if (command.isEmpty())
+        return run;
     // The measuring helper forks the command and reports on it through file descriptor 3.
-    QList<QByteArray> argBytes{QByteArrayLiteral(QUOBRA_BENCH_MEASURE), QFile::encodeName(program)};
-    for (const QString& arg : args)
+    QList<QByteArray> argBytes{QByteArrayLiteral(QUOBRA_BENCH_MEASURE)};
+    if (!logFile.isEmpty())
+        argBytes << QByteArrayLiteral("--log") << QFile::encodeName(logFile);
+    argBytes << QFile::encodeName(command.first());
+    for (const QString& arg : command.mid(1))
         argBytes << arg.toLocal8Bit();
     std::vector<char*> argv;
     for (QByteArray& arg : argBytes)
@@ -97,77 +108,97 @@ ChildRun RunChild(const QString& program, const QStringList& args, const QString
     if (fields.size() != 4)
         return run;
     run.Started = true;
-    run.Seconds = fields[0].toDouble();
+    run.WallSeconds = fields[0].toDouble();
     run.CpuSeconds = fields[1].toDouble();
     run.PeakRssKb = fields[2].toLongLong();
     run.ExitCode = fields[3].toInt();
     return run;
 }
 
-double Median(QList<double> values)
+Spread SpreadOf(QList<double> values)
 {
+    Spread s;
     if (values.isEmpty())
-        return -1;
+        return s;
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.Median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.Min = values.first();
+    s.Max = values.last();
+    return s;
 }
 
-double Comparison::MedianRatio() const
+Spread Comparison::WallRatio() const
 {
-    return Median(Ratios(*this));
+    return RatioOf(A, B, &ChildRun::WallSeconds);
 }
 
-double Comparison::MinRatio() const
+Spread Comparison::CpuRatio() const
 {
-    const QList<double> r = Ratios(*this);
-    return r.isEmpty() ? -1 : *std::min_element(r.begin(), r.end());
+    return RatioOf(A, B, &ChildRun::CpuSeconds);
 }
 
-double Comparison::MaxRatio() const
+QString Comparison::Report(qint64 listingBytes) const
 {
-    const QList<double> r = Ratios(*this);
-    return r.isEmpty() ? -1 : *std::max_element(r.begin(), r.end());
-}
-
-QString Comparison::Report(qint64 referenceBytes) const
-{
+    const QString failures = Failures > 0 ? QStringLiteral("  [%1 PAIRS FAILED]\n").arg(Failures) : QString();
+    if (A.isEmpty())
+        return QStringLiteral("  [NO PAIR COMPLETED]\n") + failures;
+    const int width = int(std::max(NameA.size(), NameB.size()));
     auto side = [&](const QString& name, const QList<ChildRun>& runs) -> QString {
-        const double peakKb = MedianOf(runs, [](const ChildRun& r) { return r.PeakRssKb; });
+        const Spread peakKb = SpreadOfRuns(runs, [](const ChildRun& r) { return r.PeakRssKb; });
         QString line = QStringLiteral("  %1 wall %2 s, cpu %3 s, peak %4 MiB")
-                           .arg(name, -8)
-                           .arg(MedianOf(runs, [](const ChildRun& r) { return r.Seconds; }), 0, 'f', 3)
-                           .arg(MedianOf(runs, [](const ChildRun& r) { return r.CpuSeconds; }), 0, 'f', 3)
-                           .arg(peakKb / 1024, 0, 'f', 1);
-        if (referenceBytes > 0)
-            line += QStringLiteral(" (%1x the listing)").arg(peakKb * 1024 / double(referenceBytes), 0, 'f', 2);
+                           .arg(name, -width)
+                           .arg(SpreadText(SpreadOfRuns(runs, [](const ChildRun& r) { return r.WallSeconds; }), 3),
+                                SpreadText(SpreadOfRuns(runs, [](const ChildRun& r) { return r.CpuSeconds; }), 3),
+                                SpreadText({peakKb.Median / 1024, peakKb.Min / 1024, peakKb.Max / 1024}, 1));
+        if (listingBytes > 0)
+            line += QStringLiteral(" (%1x the listing)").arg(peakKb.Median * 1024 / double(listingBytes), 0, 'f', 2);
         return line + QLatin1Char('\n');
     };
-    QString text = QStringLiteral("  medians of %1 interleaved pairs, whole processes:\n").arg(qMin(A.size(), B.size()));
+    QString text = QStringLiteral("  %1 pairs, whole processes; each figure median (smallest-largest):\n").arg(A.size());
+    text += QStringLiteral("  wall ratio %1/%2 %3, cpu ratio %4\n")
+                .arg(NameA, NameB, SpreadText(WallRatio(), 2), SpreadText(CpuRatio(), 2));
     text += side(NameA, A) + side(NameB, B);
-    text += QStringLiteral("  time ratio %1/%2: median %3, range %4-%5%6\n")
-                .arg(NameA, NameB)
-                .arg(MedianRatio(), 0, 'f', 2)
-                .arg(MinRatio(), 0, 'f', 2)
-                .arg(MaxRatio(), 0, 'f', 2)
-                .arg(AllOk ? QString() : QStringLiteral("   [A RUN FAILED]"));
     QStringList each;
-    for (qsizetype i = 0; i < A.size() && i < B.size(); ++i)
-        each << QStringLiteral("%1/%2").arg(A[i].Seconds, 0, 'f', 3).arg(B[i].Seconds, 0, 'f', 3);
+    for (qsizetype i = 0; i < A.size(); ++i)
+        each << QStringLiteral("%1/%2").arg(A[i].WallSeconds, 0, 'f', 3).arg(B[i].WallSeconds, 0, 'f', 3);
     text += QStringLiteral("  each pair (%1/%2 s): %3\n").arg(NameA, NameB, each.join(QLatin1Char(' ')));
-    return text;
+    return text + failures;
 }
 
-Comparison RunPairs(int pairs, const QString& nameA, const QString& programA, const QStringList& argsA,
-                    const QString& nameB, const QString& programB, const QStringList& argsB, const QStringList& env)
+Comparison RunPairs(const QString& title, const Side& a, const Side& b, int pairs, const PairOptions& options)
 {
     Comparison c;
-    c.NameA = nameA;
-    c.NameB = nameB;
+    c.NameA = a.Name;
+    c.NameB = b.Name;
+    auto run = [&](const Side& side, ChildRun* out) {
+        if (options.Prepare && !options.Prepare()) {
+            std::fprintf(stderr, "%s: the set-up failed\n", qPrintable(title));
+            return false;
+        }
+        if (options.Sync)
+            ::sync();
+        *out = RunChild(side.Command, options.Env, options.LogFile);
+        if (out->Ok() && (!options.Check || options.Check()))
+            return true;
+        std::fprintf(stderr, "%s: %s failed (exit %d)%s\n", qPrintable(title), qPrintable(side.Name), out->ExitCode,
+                     options.LogFile.isEmpty() ? "" : qPrintable(QStringLiteral("; its output is in ") + options.LogFile));
+        return false;
+    };
+    ChildRun runA, runB;
+    if (options.WarmUp) {
+        run(a, &runA);
+        run(b, &runB);
+    }
     for (int i = 0; i < pairs; ++i) {
-        c.A << RunChild(programA, argsA, env);
-        c.B << RunChild(programB, argsB, env);
-        c.AllOk = c.AllOk && c.A.last().ExitCode == 0 && c.B.last().ExitCode == 0;
+        const bool ok = options.Alternate && i % 2 == 1 ? run(b, &runB) && run(a, &runA)
+                                                         : run(a, &runA) && run(b, &runB);
+        if (!ok) {
+            ++c.Failures;
+            continue;
+        }
+        c.A << runA;
+        c.B << runB;
     }
     return c;
 }

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// Whole-process measurements for the benchmarks that compare the engine with other clients:
+#include <functional>
+
+// Whole-process measurements for the benchmarks that compare the engine with other programs:
 // every run is a fresh process, timed from its start until it is reaped, with its own peak
 // resident memory and CPU time as the kernel accounted them for that child. The fork is made by
 // a small helper (bench_measure), so no run's peak starts from this process's size.
@@ -14,37 +16,60 @@ struct ChildRun
 {
     bool Started = false;
     int ExitCode = -1;          // -1 when it did not start or ended by a signal
-    double Seconds = 0;         // wall clock, start to reaped
+    double WallSeconds = 0;     // start to reaped
     double CpuSeconds = 0;      // user + system
     qint64 PeakRssKb = 0;       // the child's own peak resident memory
+    bool Ok() const { return Started && ExitCode == 0; }
 };
 
-// Runs program (found on the PATH) with args to its end. env adds or replaces "NAME=value"
-// entries of this process's environment. The child shares this process's standard streams.
-ChildRun RunChild(const QString& program, const QStringList& args, const QStringList& env = {});
+// Runs command[0] (found on the PATH) with the rest as its arguments, to its end, blocked in
+// the wait. env adds or replaces "NAME=value" entries of this process's environment. With a
+// logFile the child reads nothing and its output is appended there; otherwise it shares this
+// process's standard streams.
+ChildRun RunChild(const QStringList& command, const QStringList& env = {}, const QString& logFile = {});
 
-double Median(QList<double> values);
+// Median, smallest and largest of a list of figures (all 0 for none).
+struct Spread
+{
+    double Median = 0;
+    double Min = 0;
+    double Max = 0;
+};
+Spread SpreadOf(QList<double> values);
 
-// Runs A and B in turn, pairs times (A B A B ...), and reports each side's median time, CPU and
-// peak memory and the median of the per-pair time ratios A/B with their range. A run whose exit
-// code is not 0 (a check of its own failed) fails the comparison.
+struct Side
+{
+    QString Name;
+    QStringList Command;
+};
+
+struct PairOptions
+{
+    QStringList Env;                  // as RunChild's
+    QString LogFile;                  // as RunChild's
+    bool WarmUp = false;              // one uncounted run of each side first
+    bool Alternate = false;           // B before A in every other pair
+    bool Sync = false;                // what the last run wrote is on the disk before each run
+    std::function<bool()> Prepare;    // before each run, not timed; false fails the pair
+    std::function<bool()> Check;      // after each run: its result is right
+};
+
+// Runs A and B in turn, pair after pair. A pair counts only when both runs exited with 0 and
+// passed Check; the others are counted as failures (and told on stderr under title).
 struct Comparison
 {
     QString NameA;
     QString NameB;
-    QList<ChildRun> A;
+    QList<ChildRun> A;          // the counted pairs, in order
     QList<ChildRun> B;
-    bool AllOk = true;
+    int Failures = 0;
 
-    double MedianRatio() const;
-    double MinRatio() const;
-    double MaxRatio() const;
-    // The report block; peak memory also as a multiple of referenceBytes when it is above 0.
-    QString Report(qint64 referenceBytes = 0) const;
+    Spread WallRatio() const;   // of the per-pair ratios A/B
+    Spread CpuRatio() const;
+    // The report block; peak memory also as a multiple of listingBytes when it is above 0.
+    QString Report(qint64 listingBytes = 0) const;
 };
 
-Comparison RunPairs(int pairs, const QString& nameA, const QString& programA, const QStringList& argsA,
-                    const QString& nameB, const QString& programB, const QStringList& argsB,
-                    const QStringList& env = {});
+Comparison RunPairs(const QString& title, const Side& a, const Side& b, int pairs, const PairOptions& options = {});
 
 } // namespace quobra::bench

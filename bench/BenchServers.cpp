@@ -29,8 +29,18 @@ bool BenchServers::Run(const QString& action, const QString& fixture) const
 
 QHash<QString, QString> BenchServers::Env(const QString& fixture) const
 {
+    return ReadEnvFile(EnvFile(fixture));
+}
+
+QString BenchServers::EnvFile(const QString& fixture) const
+{
+    return State + QLatin1Char('/') + fixture + QStringLiteral(".env");
+}
+
+QHash<QString, QString> BenchServers::ReadEnvFile(const QString& path)
+{
     QHash<QString, QString> env;
-    QFile file(State + QLatin1Char('/') + fixture + QStringLiteral(".env"));
+    QFile file(path);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine()).trimmed();

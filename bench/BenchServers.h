@@ -19,6 +19,10 @@ public:
     // Starts the fixture and gives its user's folder a folder named folder of `entries` files
     // (made once, kept between runs); the fixture's values, or none when it did not start.
     QHash<QString, QString> StartWithFolder(const QString& fixture, const QString& folder, int entries) const;
+    // Its file.
+    QString EnvFile(const QString& fixture) const;
+    // The KEY=value lines of such a file.
+    static QHash<QString, QString> ReadEnvFile(const QString& path);
 
 private:
     QString State;

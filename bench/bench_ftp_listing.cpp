@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -159,23 +159,17 @@ QStringList CurlArgs(const QString& protocol, const QHash<QString, QString>& env
     return args;
 }
 
-// The listing's size in bytes, as curl receives it; -1 when curl fails.
-qint64 ListingBytes(const QString& protocol, const QHash<QString, QString>& env, const QStringList& childEnv)
+// The listing's size in bytes, as curl receives it into the fresh home; -1 when curl fails.
+qint64 ListingBytes(const QString& protocol, const QHash<QString, QString>& env, const QString& home,
+                    const QStringList& childEnv)
 {
-    QProcess curl;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : childEnv)
-        environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    curl.setProcessEnvironment(environment);
+    const QString listing = home + QStringLiteral("/listing.txt");
     QStringList args = CurlArgs(protocol, env);
-    args.removeAt(args.indexOf(QStringLiteral("-o")) + 1);
-    args.removeOne(QStringLiteral("-o"));
-    curl.start(QStringLiteral("curl"), args);
-    if (!curl.waitForFinished(kRunLimitMs) || curl.exitCode() != 0) {
-        std::fprintf(stderr, "%s", curl.readAllStandardError().constData());
+    args[args.indexOf(QStringLiteral("-o")) + 1] = listing;
+    args << QStringLiteral("--max-time") << QString::number(kRunLimitMs / 1000);
+    if (!bench::RunChild(QStringList{QStringLiteral("curl")} + args, childEnv).Ok())
         return -1;
-    }
-    return curl.readAllStandardOutput().size();
+    return QFileInfo(listing).size();
 }
 
 int Compare(const QString& protocol, int entries, int pairs)
@@ -196,15 +190,18 @@ int Compare(const QString& protocol, int entries, int pairs)
                                QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data")};
 
     // One untimed run of each side: the size of the listing, and both sides' caches warm.
-    const qint64 bytes = ListingBytes(protocol, env, childEnv);
-    const QString self = QCoreApplication::applicationFilePath();
-    const QStringList engineArgs{QStringLiteral("--engine"), protocol, QString::number(entries)};
-    const bool warm = bench::RunChild(self, engineArgs, childEnv).ExitCode == 0;
+    const qint64 bytes = ListingBytes(protocol, env, home, childEnv);
+    const bench::Side engine{QStringLiteral("engine"),
+                             {QCoreApplication::applicationFilePath(), QStringLiteral("--engine"), protocol, QString::number(entries)}};
+    const bool warm = bench::RunChild(engine.Command, childEnv).Ok();
 
     bench::Comparison result;
+    bench::PairOptions options;
+    options.Env = childEnv;
     if (bytes > 0 && warm)
-        result = bench::RunPairs(pairs, QStringLiteral("engine"), self, engineArgs, QStringLiteral("curl"),
-                                 QStringLiteral("curl"), CurlArgs(protocol, env), childEnv);
+        result = bench::RunPairs(protocol.toUpper() + QStringLiteral(" listing"), engine,
+                                 {QStringLiteral("curl"), QStringList{QStringLiteral("curl")} + CurlArgs(protocol, env)},
+                                 pairs, options);
     kServers.Run(QStringLiteral("stop"), fixture);
 
     std::printf("%s listing, %d entries, %lld bytes of listing text:\n", qPrintable(protocol.toUpper()), entries, bytes);
@@ -215,7 +212,7 @@ int Compare(const QString& protocol, int entries, int pairs)
     }
     std::printf("%s", qPrintable(result.Report(bytes)));
     std::fflush(stdout);
-    return result.AllOk ? 0 : 1;
+    return result.Failures == 0 ? 0 : 1;
 }
 
 } // namespace

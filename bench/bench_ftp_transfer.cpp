@@ -1,37 +1,127 @@
-// Transfer throughput against a loopback vsftpd, plain FTP and FTPES:
-//  - a 1 GiB file downloaded and uploaded by the engine and by curl in turn, in the same run;
-//    each timed from its transfer command to the end of the file. Target: the engine at least
-//    0.9 times curl's throughput, with flat memory (heap growth and peak resident growth while
-//    the file moves are shown; no whole-file buffers).
-//  - a folder tree of 2,000 small files downloaded by the engine and by "lftp mirror" in turn.
-//    Target: at most 2 times lftp's time.
+// Transfers through the engine against loopback servers, compared with curl and lftp, like with
+// like: every measurement is a fresh process on both sides (this program runs the engine's side
+// as "bench_ftp_transfer client ..."), timed whole, its login included as curl's and lftp's
+// are; the two sides run in turn, pair after pair (the order swapped every other pair), and
+// each pair gives one ratio. Reported per comparison: the median ratio of wall time and of CPU
+// time (user + system) with their ranges, and each side's median time and own peak resident
+// memory (from the operating system's account of the finished child).
 //
-// usage: bench_ftp_transfer [MiB] [runs] [files]   (root: it starts its own vsftpd instances with
-// the test-server script, in bench-transfer-servers/ of the build folder, and stops them at the end)
+// Comparisons and targets:
+//   FTP   download 1 GiB   engine vs curl: throughput at least 0.9 of curl's
+//   FTP   upload 1 GiB     engine vs curl (shown)
+//   FTPES download 1 GiB   engine vs curl: CPU at most 1.3 times curl's
+//   FTPES upload 1 GiB     engine vs curl: CPU at most 1.3 times curl's
+//   FTPES 2,000 small files down and up, engine over TLS 1.2 and over TLS 1.3 vs lftp's mirror
+//         over TLS 1.2: at most 1.5 times its time; lftp's own TLS 1.3 mirror is shown apart
+//   FTPES 200 small files up, engine TLS 1.3 vs engine TLS 1.2, on vsftpd and on a server that
+//         sends no session tickets: at most 1.5 times
+//
+// usage: bench_ftp_transfer [--pairs N] [--mib M] [--files F] [--only TEXT]
+// (root: it starts its own servers with the test-server script, in bench-transfer-servers/ of
+// the build folder, and stops them at the end; files go to a folder of the build folder, the
+// output of every run to bench-transfer-logs/)
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "BenchServers.h"
+#include "BenchProcess.h"
 
 using namespace quobra;
-using bench::HeapInUse;
-using bench::PeakRssKb;
+using namespace quobra::bench;
 
 namespace {
 
-const bench::BenchServers kServers(QStringLiteral("bench-transfer-servers"));
+// ---- The engine's side: one transfer in this process, then exit (0: it arrived whole).
+
+// client <env file> <protocol> <security> get|get-tree <remote name> <local folder>
+// client <env file> <protocol> <security> put|put-tree <local path> <remote folder>
+int RunClient(const QStringList& args)
+{
+    if (args.size() != 6) {
+        std::fprintf(stderr, "client: six arguments expected\n");
+        return 2;
+    }
+    const QHash<QString, QString> env = BenchServers::ReadEnvFile(args[0]);
+    const qint64 protocol = args[1].toLongLong();
+    const qint64 security = args[2].toLongLong();
+    const QString op = args[3];
+    if (protocol != 0) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+    QEventLoop loop;
+    FTP_InterfaceHandler handler;
+    auto end = [&loop](bool ok) { loop.exit(ok ? 0 : 1); };
+    handler.DownloadProcessComplete = end;
+    handler.UploadProcessComplete = end;
+    handler.DownloadProcessCancelled = [end] { end(false); };
+    handler.UploadProcessCancelled = [end] { end(false); };
+    handler.CommandError = [end](qint64 code, const QString& text) {
+        std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
+        end(false);
+    };
+    handler.FileUploadOverwrite = [](const QFileInfo&) { return qint64(1); };
+    handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+
+    const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
+    auto account = std::make_shared<FTP_Server>(
+        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
+        QString(), root, true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), protocol,
+        security, QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword),
+        QString());
+    FTP_CommandSocket socket(&handler, account, -1);
+    // A session as the window has it: logged in and listed in the fixture's root; then the
+    // transfer.
+    QEventLoop login;
+    handler.DirectoryListComplete = [&login] { login.exit(0); };
+    handler.ServiceLoginError = [&login](const QString& text, const QString&, const QString&) {
+        std::fprintf(stderr, "login refused: %s\n", qPrintable(text));
+        login.exit(1);
+    };
+    handler.SocketError = [&login](qint64 code) {
+        std::fprintf(stderr, "socket error %lld\n", code);
+        login.exit(1);
+    };
+    socket.Connect();
+    if (login.exec() != 0)
+        return 1;
+    handler.DirectoryListComplete = nullptr;
+    handler.ServiceLoginError = nullptr;
+    handler.SocketError = [end](qint64 code) {
+        std::fprintf(stderr, "socket error %lld\n", code);
+        end(false);
+    };
+    if (op == u"get" || op == u"get-tree") {
+        auto item = std::make_shared<FTP_DirectoryItem>();
+        item->Name = args[4];
+        item->Folder = op == u"get-tree";
+        socket.Download(item, QFileInfo(args[5]), root, QString(), QString());
+    } else if (op == u"put" || op == u"put-tree") {
+        socket.Upload(QFileInfo(args[4]), args[5], false, QString());
+    } else {
+        std::fprintf(stderr, "client: unknown operation\n");
+        return 2;
+    }
+    return loop.exec();
+}
+
+// ---- Set-up
 
 bool MakeFile(const QString& path, qint64 bytes, quint32 seed)
 {
@@ -50,338 +140,271 @@ bool MakeFile(const QString& path, qint64 bytes, quint32 seed)
     return true;
 }
 
-// One logged-in engine connection in the fixture's root; transfers on request, the login not
-// timed. Memory is sampled while bytes move.
-class EngineSession
+// files small files of 1 to 8 KiB in folders of 100.
+bool MakeTree(const QString& folder, int files)
 {
-public:
-    EngineSession(const QHash<QString, QString>& env, qint64 protocol)
-    {
-        Handler.CommandSent = [this](const QString& text, const QString&) {
-            if (text.startsWith(QStringLiteral("> RETR")) || text.startsWith(QStringLiteral("> STOR"))) {
-                Timer.start();
-                HeapAtStart = HeapInUse();
-                PeakAtStart = PeakRssKb();
-            }
-        };
-        Handler.DataTransferProgress = [this](const QString&, qint64, qint64, const QString&, qint64, qint64, qint64) {
-            if (++Steps % 64 == 0)
-                HeapGrowth = std::max(HeapGrowth, HeapInUse() - HeapAtStart);
-        };
-        Handler.FileDownloadComplete = [this](const QString&, const QString&, const QFileInfo& file, bool ok) {
-            if (!file.isDir())
-                EndOfFile(ok);
-        };
-        Handler.FileUploadComplete = [this](const QFileInfo&, const QString&, bool ok, const QString& message,
-                                            const DesktopWindow&) {
-            if (!ok)
-                std::fprintf(stderr, "upload failed: %s\n", qPrintable(message));
-            EndOfFile(ok);
-        };
-        Handler.DownloadProcessComplete = [this](bool ok) { Finish(ok); };
-        Handler.UploadProcessComplete = [this](bool ok) { Finish(ok); };
-        Handler.DownloadProcessCancelled = [this] { Finish(false); };
-        Handler.UploadProcessCancelled = [this] { Finish(false); };
-        Handler.DirectoryListComplete = [this] { Listed = true; };
-        Handler.SocketError = [](qint64 code) { std::fprintf(stderr, "socket error %lld\n", code); };
-        Handler.DataTransferError = [](qint64 code) { std::fprintf(stderr, "data connection error %lld\n", code); };
-        Handler.CommandError = [](qint64 code, const QString& text) {
-            std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
-        };
-        auto account = std::make_shared<FTP_Server>(
-            QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-            QString(), env.value(QStringLiteral("LOCAL_ROOT")), true, env.value(QStringLiteral("USER")),
-            env.value(QStringLiteral("PASSWORD")), protocol, qint64(99), QString(), std::make_shared<Date>(Date::Now()),
-            false, false, qint64(0), QString());
-        Socket = std::make_unique<FTP_CommandSocket>(&Handler, account, -1);
-        Socket->Connect();
-        Ready = Wait([this] { return Listed; });
+    for (int i = 0; i < files; ++i) {
+        const QString sub = folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0'));
+        if (!QDir().mkpath(sub)
+            || !MakeFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')), 1024 + (i * 7919) % 7168,
+                         quint32(i)))
+            return false;
     }
-
-    // Seconds from "RETR" to the end of the file, or -1.
-    double Download(const QString& name, qint64 size, const QString& into)
-    {
-        Reset();
-        auto item = std::make_shared<FTP_DirectoryItem>();
-        item->Name = name;
-        item->Size = quint64(size);
-        Socket->Download(item, QFileInfo(into), QString(), QString(), QString());
-        return Wait([this] { return Done; }) && Ok ? FileSeconds : -1;
-    }
-
-    // Seconds from "STOR" to the end of the file, or -1.
-    double Upload(const QString& path)
-    {
-        Reset();
-        Socket->Upload(QFileInfo(path), QString(), false, QString());
-        return Wait([this] { return Done; }) && Ok ? FileSeconds : -1;
-    }
-
-    // Seconds from the request to the end of the batch (listings included), or -1.
-    double DownloadTree(const QString& name, const QString& into)
-    {
-        Reset();
-        auto item = std::make_shared<FTP_DirectoryItem>();
-        item->Name = name;
-        item->Folder = true;
-        QElapsedTimer whole;
-        whole.start();
-        Socket->Download(item, QFileInfo(into), QString(), QString(), QString());
-        return Wait([this] { return Done; }) && Ok ? whole.nsecsElapsed() / 1e9 : -1;
-    }
-
-    bool Ready = false;
-    qint64 HeapGrowth = 0;
-    qint64 PeakGrowthKb = 0;
-    int Files = 0;
-
-private:
-    void Reset()
-    {
-        Done = false;
-        Ok = true;
-        HeapGrowth = 0;
-        Steps = 0;
-        Files = 0;
-        FileSeconds = -1;
-    }
-
-    void EndOfFile(bool ok)
-    {
-        FileSeconds = Timer.nsecsElapsed() / 1e9;
-        PeakGrowthKb = PeakRssKb() - PeakAtStart;
-        Ok = Ok && ok;
-        ++Files;
-    }
-
-    void Finish(bool ok)
-    {
-        Ok = Ok && ok;
-        Done = true;
-    }
-
-    template <typename Condition>
-    bool Wait(Condition done)
-    {
-        QElapsedTimer limit;
-        limit.start();
-        while (!done() && limit.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return done();
-    }
-
-    FTP_InterfaceHandler Handler;
-    std::unique_ptr<FTP_CommandSocket> Socket;
-    QElapsedTimer Timer;
-    qint64 HeapAtStart = 0;
-    qint64 PeakAtStart = 0;
-    qint64 Steps = 0;
-    double FileSeconds = -1;
-    bool Listed = false;
-    bool Done = false;
-    bool Ok = true;
-};
-
-// curl's own measure: from the moment its transfer is about to begin to the end.
-double Curl(const QHash<QString, QString>& env, bool tls, const QString& remoteName, const QString& localFile, bool upload)
-{
-    QProcess curl;
-    QStringList args = {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-w"),
-                        QStringLiteral("%{time_pretransfer} %{time_total}"), QStringLiteral("--user"),
-                        env.value(QStringLiteral("USER")) + QLatin1Char(':') + env.value(QStringLiteral("PASSWORD"))};
-    if (tls)
-        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << env.value(QStringLiteral("CA_CERT"));
-    if (upload)
-        args << QStringLiteral("-T") << localFile;
-    else
-        args << QStringLiteral("-o") << localFile;
-    args << QStringLiteral("ftp://%1:%2/%3/%4")
-                .arg(env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")),
-                     QStringLiteral("%2F") + QString(env.value(QStringLiteral("LOCAL_ROOT"))).mid(1), remoteName);
-    curl.start(QStringLiteral("curl"), args);
-    if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
-        std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
-        return -1;
-    }
-    const QStringList parts = QString::fromUtf8(curl.readAllStandardOutput()).split(QLatin1Char(' '));
-    return parts.size() < 2 ? -1 : parts[1].toDouble() - parts[0].toDouble();
-}
-
-// lftp's whole run, its login included (a few milliseconds on loopback).
-double LftpMirror(const QHash<QString, QString>& env, bool tls, const QString& folder, const QString& into)
-{
-    QString settings = tls ? QStringLiteral("set ftp:ssl-force yes; set ftp:ssl-protect-data yes; set ssl:ca-file %1; "
-                                            "set ssl:verify-certificate yes; ")
-                                 .arg(env.value(QStringLiteral("CA_CERT")))
-                           : QStringLiteral("set ftp:ssl-allow no; ");
-    settings += QStringLiteral("set ftp:passive-mode yes; set net:max-retries 1; ");
-    const QString script = settings + QStringLiteral("mirror %1/%2 %3; quit")
-                                          .arg(env.value(QStringLiteral("LOCAL_ROOT")), folder, into);
-    QProcess lftp;
-    QElapsedTimer timer;
-    timer.start();
-    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-u"),
-                                        env.value(QStringLiteral("USER")) + QLatin1Char(',') + env.value(QStringLiteral("PASSWORD")),
-                                        QStringLiteral("-p"), env.value(QStringLiteral("PORT")), QStringLiteral("-e"), script,
-                                        env.value(QStringLiteral("HOST"))});
-    if (!lftp.waitForFinished(600000) || lftp.exitCode() != 0) {
-        std::fprintf(stderr, "lftp failed: %s\n", lftp.readAllStandardError().constData());
-        return -1;
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
-
-double Median(QList<double> values)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return true;
 }
 
 int CountFiles(const QString& root)
 {
     int n = 0;
-    QDir dir(root);
-    for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (info.isDir())
-            n += CountFiles(info.absoluteFilePath());
-        else
-            ++n;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
     }
     return n;
 }
 
-void Report(const char* what, qint64 bytes, const QList<double>& curl, const QList<double>& engine, double target,
-            bool ratioOfTime)
+// A fresh empty folder owned like reference (the server writes into it as its own user).
+bool FreshFolder(const QString& path, const QString& reference)
 {
-    const double c = Median(curl);
-    const double e = Median(engine);
-    const double mib = bytes / 1048576.0;
-    if (ratioOfTime) {
-        std::printf("  %-28s reference %.3f s, engine %.3f s: %.2f times (target <= %.2f)%s\n", what, c, e,
-                    c > 0 ? e / c : 0.0, target, c > 0 && e > 0 && e / c <= target ? "" : "   [MISSED]");
-    } else {
-        std::printf("  %-28s curl %.0f MiB/s, engine %.0f MiB/s: %.2f of curl (target >= %.2f)%s\n", what,
-                    c > 0 ? mib / c : 0.0, e > 0 ? mib / e : 0.0, e > 0 && c > 0 ? c / e : 0.0, target,
-                    e > 0 && c > 0 && c / e >= target ? "" : "   [MISSED]");
-    }
-    QStringList each;
-    for (int i = 0; i < curl.size() && i < engine.size(); ++i)
-        each << QStringLiteral("%1/%2").arg(curl[i], 0, 'f', 3).arg(engine[i], 0, 'f', 3);
-    std::printf("  %-28s each run (reference/engine, s): %s\n", "", qPrintable(each.join(QLatin1Char(' '))));
+    QDir(path).removeRecursively();
+    struct stat ref {};
+    return QDir().mkpath(path) && ::stat(QFile::encodeName(reference).constData(), &ref) == 0
+        && ::chown(QFile::encodeName(path).constData(), ref.st_uid, ref.st_gid) == 0;
 }
+
+// ---- Comparisons
+
+enum class Goal { None, ThroughputAtLeast, CpuAtMost, TimeAtMost };
+
+struct Trial
+{
+    QString Title;
+    Side A; // the engine
+    Side B; // the yardstick
+    std::function<bool()> Prepare;      // before each run, not timed
+    std::function<bool()> Arrived;      // after each run: everything arrived whole
+    Goal Aim = Goal::None;
+    double Target = 0;
+};
+
+void Compare(const Trial& c, int pairs, const QString& logFolder)
+{
+    PairOptions options;
+    options.LogFile = logFolder + QLatin1Char('/') + QString(c.Title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")) + QStringLiteral(".log");
+    QFile::remove(options.LogFile);
+    // Caches and the servers warm up; the order swaps so neither side always follows the other.
+    options.WarmUp = true;
+    options.Alternate = true;
+    options.Sync = true;
+    options.Prepare = c.Prepare;
+    options.Check = c.Arrived;
+    const Comparison result = RunPairs(c.Title, c.A, c.B, pairs, options);
+
+    std::printf("%s: %s vs %s\n%s", qPrintable(c.Title), qPrintable(c.A.Name), qPrintable(c.B.Name),
+                qPrintable(result.Report()));
+    const double wall = result.WallRatio().Median;
+    const double cpu = result.CpuRatio().Median;
+    switch (result.A.isEmpty() ? Goal::None : c.Aim) {
+    case Goal::ThroughputAtLeast:
+        std::printf("  throughput %.2f of the yardstick's (target >= %.2f)%s\n", 1 / wall, c.Target,
+                    1 / wall >= c.Target ? "" : "   [MISSED]");
+        break;
+    case Goal::CpuAtMost:
+        std::printf("  cpu %.2f times the yardstick's (target <= %.2f)%s\n", cpu, c.Target, cpu <= c.Target ? "" : "   [MISSED]");
+        break;
+    case Goal::TimeAtMost:
+        std::printf("  time %.2f times the yardstick's (target <= %.2f)%s\n", wall, c.Target,
+                    wall <= c.Target ? "" : "   [MISSED]");
+        break;
+    case Goal::None:
+        break;
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+QString FtpUrl(const QHash<QString, QString>& env, const QString& path)
+{
+    // "%2F" makes the path absolute on the server.
+    return QStringLiteral("ftp://") + env.value(QStringLiteral("HOST")) + QLatin1Char(':') + env.value(QStringLiteral("PORT"))
+         + QStringLiteral("/%2F") + path.mid(1);
+}
+
+QStringList Curl(const QHash<QString, QString>& env, bool tls, const QStringList& transfer)
+{
+    QStringList args = {QStringLiteral("curl"), QStringLiteral("-q"), QStringLiteral("-sS"), QStringLiteral("--user"),
+                        env.value(QStringLiteral("USER")) + QLatin1Char(':') + env.value(QStringLiteral("PASSWORD"))};
+    if (tls)
+        args << QStringLiteral("--ssl-reqd") << QStringLiteral("--cacert") << env.value(QStringLiteral("CA_CERT"));
+    return args + transfer;
+}
+
+// lftp set as a careful user sets it: TLS forced on control and data, the certificate checked,
+// one transfer at a time like the engine, a fixed TLS version.
+QStringList Lftp(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command)
+{
+    const QString script = QStringLiteral(
+        "set cmd:fail-exit true; set net:max-retries 1; set net:timeout 30; set ftp:passive-mode true; "
+        "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:verify-certificate true; "
+        "set ssl:ca-file '%1'; set ssl:priority 'NORMAL:-VERS-ALL:+VERS-%2'; set mirror:parallel-transfer-count 1; "
+        "open -u '%3','%4' -p %5 %6; %7")
+        .arg(env.value(QStringLiteral("CA_CERT")), tlsVersion, env.value(QStringLiteral("USER")),
+             env.value(QStringLiteral("PASSWORD")), env.value(QStringLiteral("PORT")), env.value(QStringLiteral("HOST")),
+             command);
+    return {QStringLiteral("lftp"), QStringLiteral("-c"), script};
+}
+
+struct Options
+{
+    int Pairs = 5;
+    qint64 MiB = 1024;
+    int Files = 2000;
+    int SmallFiles = 200;
+    QString Only;
+};
 
 } // namespace
-
-int RunOne(const QString& fixture, qint64 protocol, bool tls, qint64 mib, int runs, int files)
-{
-    if (!kServers.Run(QStringLiteral("start"), fixture)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
-        return 1;
-    }
-    const QHash<QString, QString> env = kServers.Env(fixture);
-    const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
-    const qint64 size = mib * 1024 * 1024;
-    QTemporaryDir local(QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-XXXXXX"));
-    if (tls) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-        QSslConfiguration::setDefaultConfiguration(config);
-    }
-    const QString bigName = QStringLiteral("bench-big.bin");
-    if (!MakeFile(root + QLatin1Char('/') + bigName, size, 1) || !MakeFile(local.filePath(QStringLiteral("up.bin")), size, 2)) {
-        std::fprintf(stderr, "could not write the test files\n");
-        kServers.Run(QStringLiteral("stop"), fixture);
-        return 1;
-    }
-    // The tree of small files: 20 folders of 100 files, 1 to 8 KiB each.
-    const QString treeName = QStringLiteral("bench-tree");
-    for (int i = 0; i < files; ++i) {
-        const QString folder = root + QStringLiteral("/%1/d%2").arg(treeName).arg(i / 100, 2, 10, QLatin1Char('0'));
-        QDir().mkpath(folder);
-        MakeFile(folder + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')), 1024 + (i * 7919) % 7168, quint32(i));
-    }
-
-    QList<double> curlDown, engineDown, curlUp, engineUp, lftpTree, engineTree;
-    qint64 downHeap = 0, upHeap = 0, downPeak = 0, upPeak = 0;
-    bool allOk = true;
-    {
-        EngineSession engine(env, protocol);
-        allOk = engine.Ready;
-        for (int i = 0; i < runs && allOk; ++i) {
-            // Turn about, so both see the same load on the machine.
-            const QString into = local.filePath(QStringLiteral("down%1").arg(i));
-            QDir().mkpath(into);
-            curlDown << Curl(env, tls, bigName, into + QStringLiteral("/curl.bin"), false);
-            QFile::remove(into + QStringLiteral("/curl.bin"));
-            engineDown << engine.Download(bigName, size, into);
-            downHeap = std::max(downHeap, engine.HeapGrowth);
-            downPeak = std::max(downPeak, engine.PeakGrowthKb);
-            allOk = allOk && QFileInfo(into + QLatin1Char('/') + bigName).size() == size;
-            QDir(into).removeRecursively();
-
-            curlUp << Curl(env, tls, QStringLiteral("curl-up.bin"), local.filePath(QStringLiteral("up.bin")), true);
-            QFile::remove(root + QStringLiteral("/curl-up.bin"));
-            QFile::remove(root + QStringLiteral("/up.bin"));
-            engineUp << engine.Upload(local.filePath(QStringLiteral("up.bin")));
-            upHeap = std::max(upHeap, engine.HeapGrowth);
-            upPeak = std::max(upPeak, engine.PeakGrowthKb);
-            allOk = allOk && QFileInfo(root + QStringLiteral("/up.bin")).size() == size;
-            QFile::remove(root + QStringLiteral("/up.bin"));
-
-            const QString lftpInto = local.filePath(QStringLiteral("lftp%1").arg(i));
-            lftpTree << LftpMirror(env, tls, treeName, lftpInto);
-            allOk = allOk && CountFiles(lftpInto) == files;
-            QDir(lftpInto).removeRecursively();
-            const QString treeInto = local.filePath(QStringLiteral("tree%1").arg(i));
-            QDir().mkpath(treeInto);
-            engineTree << engine.DownloadTree(treeName, treeInto);
-            allOk = allOk && CountFiles(treeInto) == files;
-            QDir(treeInto).removeRecursively();
-        }
-        allOk = allOk && engineDown.size() == runs;
-    }
-    for (const QList<double>* list : {&curlDown, &engineDown, &curlUp, &engineUp, &lftpTree, &engineTree}) {
-        for (double v : *list)
-            allOk = allOk && v > 0;
-    }
-    QFile::remove(root + QLatin1Char('/') + bigName);
-    QDir(root + QLatin1Char('/') + treeName).removeRecursively();
-    kServers.Run(QStringLiteral("stop"), fixture);
-
-    std::printf("%s, median of %d runs:\n", tls ? "FTPES" : "FTP", runs);
-    Report(qPrintable(QStringLiteral("download %1 MiB").arg(mib)), size, curlDown, engineDown, 0.9, false);
-    std::printf("  %-28s engine heap growth at most %lld KiB, peak resident growth %lld KiB\n", "", downHeap / 1024, downPeak);
-    Report(qPrintable(QStringLiteral("upload %1 MiB").arg(mib)), size, curlUp, engineUp, 0.9, false);
-    std::printf("  %-28s engine heap growth at most %lld KiB, peak resident growth %lld KiB\n", "", upHeap / 1024, upPeak);
-    Report(qPrintable(QStringLiteral("tree of %1 files (lftp)").arg(files)), 0, lftpTree, engineTree, 2.0, true);
-    if (!allOk)
-        std::printf("  [A TRANSFER FAILED OR ARRIVED INCOMPLETE]\n");
-    std::fflush(stdout);
-    return allOk ? 0 : 1;
-}
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qint64 mib = args.size() > 1 ? args[1].toLongLong() : 1024;
-    const int runs = args.size() > 2 ? args[2].toInt() : 3;
-    const int files = args.size() > 3 ? args[3].toInt() : 2000;
-    if (args.size() > 4) {
-        const bool tls = args[4] == QStringLiteral("ftpes");
-        return RunOne(tls ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps"), tls ? 1 : 0, tls, mib, runs, files);
+    QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first() == u"client")
+        return RunClient(args.mid(1));
+
+    Options o;
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == u"--pairs")
+            o.Pairs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == u"--mib")
+            o.MiB = args[i + 1].toLongLong();
+        else if (args[i] == u"--files")
+            o.Files = args[i + 1].toInt();
+        else if (args[i] == u"--only")
+            o.Only = args[i + 1];
     }
-    // Each protocol in a process of its own, so one's peak memory does not hide the other's.
-    int status = 0;
-    for (const QString& protocol : {QStringLiteral("ftp"), QStringLiteral("ftpes")}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(app.applicationFilePath(),
-                    {QString::number(mib), QString::number(runs), QString::number(files), protocol});
-        child.waitForFinished(-1);
-        status |= child.exitCode();
+    if (o.Pairs < 5)
+        std::printf("(fewer than 5 pairs: the figures are only indicative)\n");
+
+    const BenchServers servers(QStringLiteral("bench-transfer-servers"));
+    const QStringList fixtures = {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("ticketless_ftpes")};
+    for (const QString& fixture : fixtures) {
+        if (!servers.Run(QStringLiteral("start"), fixture)) {
+            std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+            return 1;
+        }
     }
-    return status;
+    const QHash<QString, QString> plain = servers.Env(QStringLiteral("vsftpd_ftps"));
+    const QHash<QString, QString> tls = servers.Env(QStringLiteral("vsftpd_ftpes"));
+    const QHash<QString, QString> ticketless = servers.Env(QStringLiteral("ticketless_ftpes"));
+
+    QTemporaryDir local(QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-XXXXXX"));
+    const QString self = app.applicationFilePath();
+    const qint64 size = o.MiB * 1024 * 1024;
+    const QString big = QStringLiteral("bench-big.bin");
+    const QString upBig = local.filePath(QStringLiteral("up-big.bin"));
+    const QString tree = QStringLiteral("bench-tree");
+    const QString localTree = local.filePath(QStringLiteral("local-tree"));
+    const QString smallTree = local.filePath(QStringLiteral("small-tree"));
+    const QString down = local.filePath(QStringLiteral("down"));
+    bool ready = MakeFile(upBig, size, 2) && MakeTree(localTree, o.Files) && MakeTree(smallTree, o.SmallFiles);
+    for (const auto* env : {&plain, &tls}) {
+        const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
+        ready = ready && MakeFile(root + QLatin1Char('/') + big, size, 1) && MakeTree(root + QLatin1Char('/') + tree, o.Files);
+    }
+    if (!ready) {
+        std::fprintf(stderr, "could not write the test files\n");
+        for (const QString& fixture : fixtures)
+            servers.Run(QStringLiteral("stop"), fixture);
+        return 1;
+    }
+
+    auto engine = [&](const QString& fixture, qint64 protocol, qint64 security, const QString& op, const QString& a,
+                      const QString& b) {
+        return QStringList{self, QStringLiteral("client"), servers.EnvFile(fixture), QString::number(protocol),
+                           QString::number(security), op, a, b};
+    };
+    auto freshDown = [&] { return FreshFolder(down, down + QStringLiteral("/..")); };
+    auto bigArrived = [&] { return QFileInfo(down + QLatin1Char('/') + big).size() == size; };
+
+    QList<Trial> trials;
+    for (const bool secure : {false, true}) {
+        const QHash<QString, QString>& env = secure ? tls : plain;
+        const QString fixture = secure ? QStringLiteral("vsftpd_ftpes") : QStringLiteral("vsftpd_ftps");
+        const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
+        const QString kind = secure ? QStringLiteral("FTPES") : QStringLiteral("FTP");
+        const qint64 protocol = secure ? 1 : 0;
+        trials << Trial {
+            QStringLiteral("%1 download %2 MiB").arg(kind).arg(o.MiB),
+            {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("get"), big, down)},
+            {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-o"), down + QLatin1Char('/') + big, FtpUrl(env, root + QLatin1Char('/') + big)})},
+            freshDown, bigArrived, secure ? Goal::CpuAtMost : Goal::ThroughputAtLeast, secure ? 1.3 : 0.9};
+        const QString upFolder = root + QStringLiteral("/up");
+        trials << Trial {
+            QStringLiteral("%1 upload %2 MiB").arg(kind).arg(o.MiB),
+            {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("put"), upBig, upFolder)},
+            {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-T"), upBig, FtpUrl(env, upFolder + QStringLiteral("/up-big.bin"))})},
+            [=] { return FreshFolder(upFolder, root); },
+            [=] { return QFileInfo(upFolder + QStringLiteral("/up-big.bin")).size() == size; },
+            secure ? Goal::CpuAtMost : Goal::None, secure ? 1.3 : 0};
+    }
+
+    const QString tlsRoot = tls.value(QStringLiteral("LOCAL_ROOT"));
+    const QString lftpDown = QStringLiteral("mirror '%1/%2' '%3/%2'").arg(tlsRoot, tree, down);
+    auto treeArrived = [&] { return CountFiles(down + QLatin1Char('/') + tree) == o.Files; };
+    for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
+        trials << Trial {
+            QStringLiteral("FTPES %1 small files down, engine %2").arg(o.Files).arg(label),
+            {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("get-tree"), tree, down)},
+            {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
+            freshDown, treeArrived, Goal::TimeAtMost, 1.5};
+    }
+    trials << Trial {
+        QStringLiteral("FTPES %1 small files down, lftp TLS 1.3").arg(o.Files),
+        {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
+        {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
+        freshDown, treeArrived, Goal::None, 0};
+
+    const QString upTree = tlsRoot + QStringLiteral("/up-tree");
+    const QString lftpUp = QStringLiteral("mirror -R --no-perms '%1' '%2/local-tree'").arg(localTree, upTree);
+    auto freshUpTree = [=] { return FreshFolder(upTree, tlsRoot); };
+    auto upTreeArrived = [=, &o] { return CountFiles(upTree + QStringLiteral("/local-tree")) == o.Files; };
+    for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
+        trials << Trial {
+            QStringLiteral("FTPES %1 small files up, engine %2").arg(o.Files).arg(label),
+            {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("put-tree"), localTree, upTree)},
+            {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
+            freshUpTree, upTreeArrived, Goal::TimeAtMost, 1.5};
+    }
+
+    for (const auto& [fixture, env] : {std::pair{QStringLiteral("vsftpd_ftpes"), &tls}, std::pair{QStringLiteral("ticketless_ftpes"), &ticketless}}) {
+        const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
+        const QString target = root + QStringLiteral("/up-small");
+        trials << Trial {
+            QStringLiteral("%1 small files up to %2, TLS 1.3 vs TLS 1.2").arg(o.SmallFiles).arg(fixture),
+            {QStringLiteral("engine TLS 1.3"), engine(fixture, 1, 6, QStringLiteral("put-tree"), smallTree, target)},
+            {QStringLiteral("engine TLS 1.2"), engine(fixture, 1, 5, QStringLiteral("put-tree"), smallTree, target)},
+            [=] { return FreshFolder(target, root); },
+            [=, &o] { return CountFiles(target + QStringLiteral("/small-tree")) == o.SmallFiles; },
+            Goal::TimeAtMost, 1.5};
+    }
+
+    const QString logs = QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-logs");
+    QDir().mkpath(logs);
+    std::printf("Output of the runs: %s\n\n", qPrintable(logs));
+    std::fflush(stdout);
+    for (const Trial& c : trials) {
+        if (o.Only.isEmpty() || c.Title.contains(o.Only, Qt::CaseInsensitive))
+            Compare(c, o.Pairs, logs);
+    }
+
+    for (const auto* env : {&plain, &tls}) {
+        const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
+        QFile::remove(root + QLatin1Char('/') + big);
+        QDir(root + QLatin1Char('/') + tree).removeRecursively();
+    }
+    for (const QString& fixture : fixtures)
+        servers.Run(QStringLiteral("stop"), fixture);
+    return 0;
 }

@@ -3,25 +3,46 @@
 // in KiB and its exit code (-1 after a signal). This process stays small on purpose: a child's
 // peak memory starts from the size of the process that forks it.
 //
-// usage: bench_measure COMMAND [ARG ...]
+// usage: bench_measure [--log FILE] COMMAND [ARG ...]
+// With --log the command reads nothing and its output is appended to FILE; without it, it shares
+// this process's standard streams.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    const char* log = nullptr;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--log") == 0) {
+        log = argv[2];
+        first = 3;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: bench_measure [--log FILE] COMMAND [ARG ...]\n");
         return 2;
+    }
     timespec start {}, end {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t pid = fork();
     if (pid == 0) {
+        if (log) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(log, O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (in < 0 || out < 0)
+                _exit(126);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(out, 2);
+        }
         close(3);
-        execvp(argv[1], argv + 1);
+        execvp(argv[first], argv + first);
         _exit(127);
     }
     if (pid < 0)

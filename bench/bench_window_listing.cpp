@@ -235,17 +235,19 @@ int Compare(const QString& protocol, int entries, int pairs)
                                QStringLiteral("QT_QPA_PLATFORM=offscreen")};
     const QString results = home + QStringLiteral("/figures.txt");
     const QString self = QCoreApplication::applicationFilePath();
-    const QStringList windowArgs{QStringLiteral("--window"), protocol, QString::number(entries), results};
-    const QStringList engineArgs{QStringLiteral("--engine"), protocol, QString::number(entries), results};
+    const bench::Side window{QStringLiteral("window"),
+                             {self, QStringLiteral("--window"), protocol, QString::number(entries), results}};
+    const bench::Side engine{QStringLiteral("engine"),
+                             {self, QStringLiteral("--engine"), protocol, QString::number(entries), results}};
 
     // One untimed run of each side warms the caches; its figures are dropped.
-    const bool warm = bench::RunChild(self, windowArgs, childEnv).ExitCode == 0
-        && bench::RunChild(self, engineArgs, childEnv).ExitCode == 0;
+    const bool warm = bench::RunChild(window.Command, childEnv).Ok() && bench::RunChild(engine.Command, childEnv).Ok();
     QFile::remove(results);
     bench::Comparison whole;
+    bench::PairOptions options;
+    options.Env = childEnv;
     if (warm)
-        whole = bench::RunPairs(pairs, QStringLiteral("window"), self, windowArgs, QStringLiteral("engine"), self,
-                                engineArgs, childEnv);
+        whole = bench::RunPairs(protocol.toUpper() + QStringLiteral(" window listing"), window, engine, pairs, options);
     kServers.Run(QStringLiteral("stop"), fixture);
 
     std::printf("%s, a folder of %d entries:\n", qPrintable(protocol.toUpper()), entries);
@@ -260,17 +262,17 @@ int Compare(const QString& protocol, int entries, int pairs)
     QList<double> ratios;
     for (qsizetype i = 0; i < w.Seconds.size() && i < e.Seconds.size(); ++i)
         ratios << w.Seconds[i] / e.Seconds[i];
-    std::sort(ratios.begin(), ratios.end());
+    const bench::Spread ratio = bench::SpreadOf(ratios);
     std::printf("  listing text %lld bytes\n", w.Text);
     std::printf("  change of folder, medians: window %.3f s, engine %.3f s; window/engine median %.2f, range %.2f-%.2f"
                 " (target at most 2)\n",
-                bench::Median(w.Seconds), bench::Median(e.Seconds), bench::Median(ratios), ratios.first(), ratios.last());
-    std::printf("  re-sort by Size, median %.3f s (target under 0.3 s)\n", bench::Median(w.Resort));
+                bench::SpreadOf(w.Seconds).Median, bench::SpreadOf(e.Seconds).Median, ratio.Median, ratio.Min, ratio.Max);
+    std::printf("  re-sort by Size, median %.3f s (target under 0.3 s)\n", bench::SpreadOf(w.Resort).Median);
     std::printf("  heap growth while listing, median: window %.2fx the listing text (target under 3), engine %.2fx\n",
-                bench::Median(w.HeapPerText), bench::Median(e.HeapPerText));
+                bench::SpreadOf(w.HeapPerText).Median, bench::SpreadOf(e.HeapPerText).Median);
     std::printf("%s", qPrintable(whole.Report(w.Text)));
     std::fflush(stdout);
-    return whole.AllOk ? 0 : 1;
+    return whole.Failures == 0 ? 0 : 1;
 }
 
 } // namespace

@@ -331,15 +331,15 @@ QStringList ChildEnvironment()
             QStringLiteral("QT_QPA_PLATFORM=offscreen")};
 }
 
-struct Side
+struct Figures
 {
     QList<double> Seconds;
     QList<double> WaitMs;
 };
 
-QHash<QString, Side> ReadFigures(const QString& file)
+QHash<QString, Figures> ReadFigures(const QString& file)
 {
-    QHash<QString, Side> sides;
+    QHash<QString, Figures> sides;
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return sides;
@@ -347,7 +347,7 @@ QHash<QString, Side> ReadFigures(const QString& file)
         const QList<QByteArray> f = line.split(' ');
         if (f.size() != 6)
             continue;
-        Side& side = sides[QString::fromLatin1(f[0] + ' ' + f[1] + ' ' + f[2])];
+        Figures& side = sides[QString::fromLatin1(f[0] + ' ' + f[1] + ' ' + f[2])];
         side.Seconds << f[3].toDouble();
         side.WaitMs << f[5].toDouble();
     }
@@ -359,23 +359,25 @@ int Compare(const QString& protocol, const QString& operation, int mib, int pair
     const QString figures = kHome + QStringLiteral("/figures.txt");
     QFile::remove(figures);
     const QString self = QCoreApplication::applicationFilePath();
-    const QStringList env = ChildEnvironment();
-    auto args = [&](const char* side) {
-        return QStringList {QString::fromLatin1(side), operation, protocol, QString::number(mib), figures};
+    auto side = [&](const char* name) {
+        return bench::Side {QString::fromLatin1(name + 2),
+                            {self, QString::fromLatin1(name), operation, protocol, QString::number(mib), figures}};
     };
+    const bench::Side window = side("--window");
+    const bench::Side engine = side("--engine");
+    bench::PairOptions options;
+    options.Env = ChildEnvironment();
     // One untimed run of each side warms the caches; its figures are dropped.
-    const bool warm = bench::RunChild(self, args("--window"), env).ExitCode == 0
-        && bench::RunChild(self, args("--engine"), env).ExitCode == 0;
+    const bool warm = bench::RunChild(window.Command, options.Env).Ok() && bench::RunChild(engine.Command, options.Env).Ok();
     QFile::remove(figures);
     bench::Comparison whole;
     if (warm)
-        whole = bench::RunPairs(pairs, QStringLiteral("window"), self, args("--window"), QStringLiteral("engine"), self,
-                                args("--engine"), env);
+        whole = bench::RunPairs(protocol.toUpper() + QLatin1Char(' ') + operation, window, engine, pairs, options);
 
     std::printf("%s %s of %d MiB:\n", qPrintable(protocol.toUpper()), qPrintable(operation), mib);
-    const QHash<QString, Side> sides = ReadFigures(figures);
-    const Side w = sides.value(QStringLiteral("window ") + operation + QLatin1Char(' ') + protocol);
-    const Side e = sides.value(QStringLiteral("engine ") + operation + QLatin1Char(' ') + protocol);
+    const QHash<QString, Figures> sides = ReadFigures(figures);
+    const Figures w = sides.value(QStringLiteral("window ") + operation + QLatin1Char(' ') + protocol);
+    const Figures e = sides.value(QStringLiteral("engine ") + operation + QLatin1Char(' ') + protocol);
     if (!warm || w.Seconds.isEmpty() || e.Seconds.isEmpty()) {
         std::printf("  [NOT MEASURED: a run failed]\n");
         std::fflush(stdout);
@@ -388,13 +390,13 @@ int Compare(const QString& protocol, const QString& operation, int mib, int pair
     const double mb = double(mib) * 1048576.0 / 1e6;
     std::printf("  throughput, medians: window %.0f MB/s, engine %.0f MB/s; window/engine median %.3f, range %.3f-%.3f"
                 " (target at least 0.9)\n",
-                mb / bench::Median(w.Seconds), mb / bench::Median(e.Seconds), bench::Median(shares), shares.first(),
+                mb / bench::SpreadOf(w.Seconds).Median, mb / bench::SpreadOf(e.Seconds).Median, bench::SpreadOf(shares).Median, shares.first(),
                 shares.last());
     std::printf("  longest wait of a 10 ms timer, worst run: window %.1f ms, engine %.1f ms (target at most 50 ms)\n",
                 *std::max_element(w.WaitMs.cbegin(), w.WaitMs.cend()), *std::max_element(e.WaitMs.cbegin(), e.WaitMs.cend()));
     std::printf("%s", qPrintable(whole.Report()));
     std::fflush(stdout);
-    return whole.AllOk ? 0 : 1;
+    return whole.Failures == 0 && !whole.A.isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "texts/GenericMenus.h"
 #include "texts/GenericStrings.h"
 #include "texts/Version.h"
+#include "util/CopyNames.h"
 #include "util/kyToolbox.h"
 
 #include <QDebug>
@@ -18,21 +19,6 @@ namespace {
 
 const QString kLoadLocation = QStringLiteral("[Dlg_Main] Server_LoadList (method)");
 const QString kSaveLocation = QStringLiteral("[Dlg_Main] Server_SaveList (method)");
-
-// The number ending a duplicate's name: plain decimal digits, small enough to count on.
-bool IsCounter(const QString& word)
-{
-    if (word.isEmpty() || word.size() > 9)
-        return false;
-    return std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-QString WithoutTrailingSpace(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
 
 int Sign(qint64 value)
 {
@@ -265,39 +251,17 @@ QString AccountList::Server_InitialPathText(const FTP_Server& account)
 
 QString AccountList::Server_CopySuffix()
 {
-    const QString separator = Version::kLanguageCode() == u"RU" ? QStringLiteral(" - ") : QStringLiteral(" ");
-    return separator + GenericStrings::kCopy();
+    return CopyNames::Mark(Version::kLanguageCode(), App().Status_RTL, GenericStrings::kCopy());
 }
 
 QString AccountList::Server_DuplicateName(const QString& original, const QStringList& names, const QString& suffix)
 {
-    const QString name = WithoutTrailingSpace(original);
-    const QStringList words = name.split(QLatin1Char(' '));
-    QString base;
     qint64 counter = 0;
-    if (words.size() >= 2 && words[words.size() - 2].compare(suffix.trimmed(), Qt::CaseInsensitive) == 0
-        && IsCounter(words.last())) {
-        // "Work Copy 3": numbering goes on from 3, first trying "Work Copy" itself.
-        counter = words.last().toLongLong();
-        base = WithoutTrailingSpace(name.left(name.size() - words.last().size()));
-    } else if (name.endsWith(suffix, Qt::CaseInsensitive)) {
-        base = name;
-    } else {
-        base = name + suffix;
-    }
-
-    QString candidate = base;
-    for (bool matched = true; matched;) {
-        matched = false;
-        for (const QString& other : names) {
-            if (other.compare(candidate, Qt::CaseInsensitive) == 0) {
-                ++counter;
-                candidate = base + QLatin1Char(' ') + QString::number(counter);
-                matched = true;
-            }
-        }
-    }
-    return candidate;
+    return CopyNames::NextName(original, suffix, counter, [&names](const QString& candidate) {
+        return std::any_of(names.cbegin(), names.cend(), [&candidate](const QString& other) {
+            return other.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    });
 }
 
 int AccountList::Server_Compare(const FTP_Server& a, const FTP_Server& b, qint64 column)

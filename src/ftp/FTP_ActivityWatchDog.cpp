@@ -2,20 +2,35 @@
 
 #include "ftp/FTP_CommandSocket.h"
 
+#include <algorithm>
+
 namespace quobra {
 
 FTP_ActivityWatchDog::FTP_ActivityWatchDog(FTP_CommandSocket* commandSocket, int periodMs)
     : CommandSocket(commandSocket)
+    , PeriodMs(periodMs)
 {
-    Timer.setSingleShot(false);
-    Timer.setInterval(periodMs);
+    Clock.start();
+    Timer.setSingleShot(true);
     connect(&Timer, &QTimer::timeout, this, &FTP_ActivityWatchDog::Action);
-    Timer.start();
+    Timer.start(PeriodMs);
 }
 
 void FTP_ActivityWatchDog::Reset()
 {
-    Timer.start();
+    LastTraffic = Clock.elapsed();
+    // The running timer is not touched: when it fires it looks at the time of the last
+    // traffic and waits on for what is left.
+    if (!Timer.isActive())
+        Arm();
+}
+
+void FTP_ActivityWatchDog::AwaitReply()
+{
+    LastCommand = Clock.elapsed();
+    // The reply time-out may be due before the moment the timer waits for.
+    if (Timer.isActive())
+        Arm();
 }
 
 void FTP_ActivityWatchDog::Stop()
@@ -23,10 +38,34 @@ void FTP_ActivityWatchDog::Stop()
     Timer.stop();
 }
 
+void FTP_ActivityWatchDog::Arm()
+{
+    const qint64 now = Clock.elapsed();
+    qint64 due = std::max(LastTraffic, LastKeepAlive) + PeriodMs;
+    if (CommandSocket && CommandSocket->OwesReply())
+        due = std::min(due, std::max(LastTraffic, LastCommand) + ReplyTimeoutMs);
+    Timer.start(int(std::clamp<qint64>(due - now, 0, PeriodMs)));
+}
+
 void FTP_ActivityWatchDog::Action()
 {
-    if (CommandSocket)
+    if (!CommandSocket)
+        return;
+    const qint64 now = Clock.elapsed();
+    // A question to the user holds the connection up, not the server: the wait starts again.
+    if (CommandSocket->IsAskingUser())
+        LastTraffic = now;
+    if (CommandSocket->OwesReply() && now - std::max(LastTraffic, LastCommand) >= ReplyTimeoutMs) {
+        // Gives the connection up, which stops this timer; a new connection resets it.
+        CommandSocket->ReplyTimedOut();
+        return;
+    }
+    if (now - std::max(LastTraffic, LastKeepAlive) >= PeriodMs) {
+        LastKeepAlive = now;
         CommandSocket->KeepAlive();
+    }
+    if (!Timer.isActive())
+        Arm();
 }
 
 } // namespace quobra

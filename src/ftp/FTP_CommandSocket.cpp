@@ -3,6 +3,7 @@
 #include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
 #include "platform/Exceptions.h"
+#include "texts/kErrors.h"
 
 namespace quobra {
 
@@ -104,6 +105,15 @@ bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialP
     return true;
 }
 
+void FTP_CommandSocket::ServiceLost(const QString& text)
+{
+    InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
+    InterfaceHandler->Send_CommandError(421, text);
+    ActivityWatchDog->Stop();
+    Disconnect();
+    ConnectionEnded();
+}
+
 void FTP_CommandSocket::RestoreInitialSecurity()
 {
     // A new login starts in plain text again; "AUTH TLS" switches it as before.
@@ -143,6 +153,7 @@ void FTP_CommandSocket::OnConnected()
     FTP_Buffer.clear();
     InterfaceHandler->Send_ServiceConnected(ServerAccount);
     ActivityWatchDog->Reset();
+    ActivityWatchDog->AwaitReply(); // the greeting
 }
 
 void FTP_CommandSocket::OnDataAvailable()
@@ -200,7 +211,31 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
     RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
+    ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
+    // A transfer command goes at once: the server opens its side of the data connection on it,
+    // which it can do while this side sets up the connection's TLS.
+    const QString& verb = RepliesOwed.back().Verb;
+    if (verb == u"RETR" || verb == u"STOR" || verb == u"LIST")
+        Flush();
+}
+
+bool FTP_CommandSocket::OwesReply() const
+{
+    if (!IsConnected())
+        return false;
+    return !RepliesOwed.empty() || (!LoggedIn && StageIs(u"LOGIN-0"));
+}
+
+bool FTP_CommandSocket::IsAskingUser() const
+{
+    return SSLSocket::IsAskingUser() || (DataSocket && DataSocket->IsAskingUser());
+}
+
+void FTP_CommandSocket::ReplyTimedOut()
+{
+    InterfaceHandler->Send_ServerResponse(QStringLiteral("421 ") + kErrors::kError_ReplyTimeout(), FTP_Stage);
+    ServiceLost(kErrors::kError_ReplyTimeout());
 }
 
 void FTP_CommandSocket::KeepAlive()

@@ -81,6 +81,15 @@ public:
     // is logged in and idle. The stage is not touched and the reply changes nothing.
     void KeepAlive();
 
+    // A reply is owed: a command's, or the greeting of a new connection.
+    bool OwesReply() const;
+    // The user is being asked about a server's certificate: the server is not the one waited for.
+    bool IsAskingUser() const;
+    // The reply time-out's call: nothing has come for too long while a reply is owed. The task
+    // ends as when the server ends the service ("421"), and the connection closes; the next
+    // operation connects again.
+    void ReplyTimedOut();
+
     // The data connection's verdict on the running transfer: the file failed. The batch's end
     // then raises no success event; the failure events say what happened.
     void MarkBatchFailed() { BatchFailed = true; }
@@ -131,6 +140,8 @@ private:
     void FTP_ResumeProcess();
     bool ConnectOnDemand(const QString& firstStage, bool initialPathIsCurrent);
     void ConnectionEnded();
+    // The service is gone ("421", or no reply in time): the window is told, the connection ends.
+    void ServiceLost(const QString& text);
     void RestoreInitialSecurity();
 
     // ---- FTP_CommandSocket_Reply.cpp
@@ -184,6 +195,8 @@ private:
     void Route_Upload();                                  // _Upload.cpp
     QString Upload_AskUser();
     void Upload_GetPath();
+    // "STOR-EXISTS": the binary type, then the remote file's size.
+    void Upload_SizeStep();
     void Upload_Next();
     bool Upload_OpenLocalFile();
     void Route_Download();                                // _Download.cpp
@@ -266,6 +279,9 @@ private:
     bool BatchProcessRefreshDirectory = false;
     bool DeleteRefreshDirectory = false;
     qint64 DownloadGoal = 0;
+    // A duplicate, move or copy on the server is running: its files go down and up again in
+    // binary, whatever the transfer mode, so that the copy is the original byte for byte.
+    bool CopyInBinary = false;
     qint64 DownloadStatus = 0;
     QString MoveDestination;
     bool SessionPathsSet = false;

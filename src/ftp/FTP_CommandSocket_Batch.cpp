@@ -180,6 +180,10 @@ void FTP_CommandSocket::FolderSize(const FTP_DirectoryItemPtr& item, const Deskt
     FileIndex = index;
     if (!entry.Folder) {
         FolderComputedSize += qint64(entry.Size);
+        // A file, or a link (never followed), has nothing to list: unless it joins a count that
+        // is running, its own size is the answer, at once.
+        if (FileTransferQueue->Position() == -1)
+            InterfaceHandler->Send_FolderSizeComplete(FolderComputedSize, caller, index);
         return;
     }
     FileTransferQueue->Append(entry, path.isEmpty() ? CurrentPath : path, false, type, QString());

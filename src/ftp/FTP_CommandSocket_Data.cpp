@@ -19,8 +19,11 @@ void FTP_CommandSocket::Port_Connect()
     DataSocket->SetTrustIdentity(Address, quint16(Port));
     // Servers that insist on TLS session reuse accept a data connection only when it resumes
     // the control connection's session: each one starts from the newest ticket it received.
-    if (DataSocket->Secure())
+    if (DataSocket->Secure()) {
         DataSocket->SetSessionTicket(SessionTicket());
+        // The key exchange the server chose for the control connection is the one it wants.
+        DataSocket->SetCurveToOffer(KeyExchangeCurve());
+    }
     DataConnectionRequested = true;
     if (ServerAccount->TransferMode)
         FTP_SendCommand(QStringLiteral("PASV"));

@@ -113,6 +113,7 @@ void FTP_CommandSocket::Duplicate(const FTP_DirectoryItemPtr& item, const QStrin
     DownloadDestination = QFileInfo(App().Folder_Temporary);
     DownloadStatus = 3;
     DownloadGoal = 1;
+    CopyInBinary = true;
     if (FileTransferQueue->Position() != -1)
         return;
     Download_Start();
@@ -145,6 +146,7 @@ void FTP_CommandSocket::Move(const FTP_DirectoryItemPtr& item, const QString& de
     DownloadDestination = QFileInfo(App().Folder_Temporary);
     DownloadStatus = 3;
     MoveDestination = destination;
+    CopyInBinary = true;
     if (deleteOriginal) {
         DownloadGoal = 2;
         FilePostDeleteQueue->Append(entry.Name, CurrentPath, entry.Folder, false, QString(), 0);
@@ -164,6 +166,10 @@ void FTP_CommandSocket::Move(const FTP_DirectoryItemPtr& item, const QString& de
 QString FTP_CommandSocket::GetTransferType(const QString& name)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
+    if (CopyInBinary) {
+        q.ItemType = QStringLiteral("I");
+        return q.ItemType;
+    }
     const QString answer = InterfaceHandler->Send_TransferType();
     if (answer == u"A" || answer == u"I") {
         q.ItemType = answer;

@@ -14,6 +14,8 @@ void FTP_CommandSocket::FTP_SendPendingResult()
     // success, and nothing is built on it.
     const bool failed = std::exchange(BatchFailed, false);
     StartFolderReturnTried = false;
+    // A copy's transfers end with their batch, unless its download hands on to its uploads.
+    const bool copying = std::exchange(CopyInBinary, false);
 
     if (pending == u"STOR-END") {
         if (UploadStatus == -1) {
@@ -45,6 +47,7 @@ void FTP_CommandSocket::FTP_SendPendingResult()
                     InterfaceHandler->Send_DownloadProcessComplete(true);
                     return;
                 }
+                CopyInBinary = copying;
                 for (const QFileInfo& copy : copies)
                     Upload(copy, target, refresh, QString());
                 return;

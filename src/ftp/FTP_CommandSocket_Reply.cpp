@@ -79,13 +79,23 @@ bool RouteReplyFits(int code, const QString& verb)
 
 QString FTP_CommandSocket::QuotedPath(const QString& line)
 {
+    // RFC 959 writes a double quote inside the path as two: "/a ""b"" c" is /a "b" c.
     const qsizetype first = line.indexOf(QLatin1Char('"'));
     if (first < 0)
         return {};
-    const qsizetype second = line.indexOf(QLatin1Char('"'), first + 1);
-    if (second < 0)
-        return {};
-    return line.mid(first + 1, second - first - 1);
+    QString path;
+    for (qsizetype i = first + 1; i < line.size(); ++i) {
+        if (line[i] != QLatin1Char('"')) {
+            path += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+            path += QLatin1Char('"');
+            ++i;
+        } else {
+            return path;
+        }
+    }
+    // No closing quote: no path.
+    return {};
 }
 
 std::optional<FTP_CommandSocket::Reply> FTP_CommandSocket::TakeReply()
@@ -273,11 +283,7 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
             FTP_Route(QString());
         return;
     case 421:
-        InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
-        InterfaceHandler->Send_CommandError(421, text);
-        ActivityWatchDog->Stop();
-        Disconnect();
-        ConnectionEnded();
+        ServiceLost(text);
         return;
     case 550:
         if (StageIs(u"STOR-SETDIR") && FileTransferQueue->Directory) {

@@ -62,6 +62,7 @@ void FTP_CommandSocket::Reset()
             queue->DeleteAll();
     }
     DownloadGoal = 0;
+    CopyInBinary = false;
 }
 
 bool FTP_CommandSocket::SamePath(const QString& a, const QString& b)

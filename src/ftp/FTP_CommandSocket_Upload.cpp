@@ -86,18 +86,13 @@ void FTP_CommandSocket::Route_Upload()
             Status_RequestedDirectory = q.TargetPath;
             FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
         } else {
-            FTP_Stage = QStringLiteral("STOR-EXISTS");
-            CurrentTransferType = QStringLiteral("I");
-            FTP_SendCommand(QStringLiteral("TYPE I"));
+            Upload_SizeStep();
         }
     } else if (StageIs(u"STOR-SETDIR")) {
-        if (q.Directory) {
+        if (q.Directory)
             FTP_SendCommand(QStringLiteral("PWD"));
-        } else {
-            FTP_Stage = QStringLiteral("STOR-EXISTS");
-            CurrentTransferType = QStringLiteral("I");
-            FTP_SendCommand(QStringLiteral("TYPE I"));
-        }
+        else
+            Upload_SizeStep();
     } else if (StageIs(u"STOR-SETDIR-2")) {
         Status_RequestedDirectory = q.TargetPath;
         FTP_SendCommand(QStringLiteral("MKD ") + q.TargetPath);
@@ -105,13 +100,10 @@ void FTP_CommandSocket::Route_Upload()
         Status_RequestedDirectory = q.TargetPath;
         FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
     } else if (StageIs(u"STOR-0")) {
-        if (q.Directory) {
+        if (q.Directory)
             Upload_Next();
-        } else {
-            FTP_Stage = QStringLiteral("STOR-EXISTS");
-            CurrentTransferType = QStringLiteral("I");
-            FTP_SendCommand(QStringLiteral("TYPE I"));
-        }
+        else
+            Upload_SizeStep();
     } else if (StageIs(u"STOR-EXISTS")) {
         FTP_SendCommand(QStringLiteral("SIZE ") + q.ItemName);
     } else if (StageIs(u"STOR-2")) {
@@ -171,6 +163,19 @@ void FTP_CommandSocket::Route_Upload()
             FTP_SendPendingResult();
         }
     }
+}
+
+void FTP_CommandSocket::Upload_SizeStep()
+{
+    // "SIZE" counts bytes as the binary type does; the type is set only when it is not that
+    // already (a folder of files would otherwise cost a round trip per file).
+    FTP_Stage = QStringLiteral("STOR-EXISTS");
+    if (CurrentTransferType == u"I") {
+        FTP_Route(QString());
+        return;
+    }
+    CurrentTransferType = QStringLiteral("I");
+    FTP_SendCommand(QStringLiteral("TYPE I"));
 }
 
 void FTP_CommandSocket::Upload_Next()

@@ -26,6 +26,8 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     ReportName = QStringLiteral("FTP_DataSocket");
     // A listing is taken in as fast as it is processed, never held whole.
     SetReadBufferSize(ReadAheadBytes);
+    // Every data connection starts from the control connection's session.
+    SetRemembersSession(false);
     Connected = [this] { OnConnected(); };
     DataAvailable = [this] { OnDataAvailable(); };
     SendProgress = [this](qint64 sent, qint64) {
@@ -48,7 +50,6 @@ FTP_DataSocket::~FTP_DataSocket() = default;
 void FTP_DataSocket::OnConnected()
 {
     TransferConnected = true;
-    TicketAtConnect = SessionTicket();
     ActivityWatchDog->Reset();
     if (Uploadtask)
         Uploadtask->DataConnected();
@@ -66,6 +67,7 @@ bool FTP_DataSocket::IsListingStage(const QString& stage)
 void FTP_DataSocket::PrepareTransfer()
 {
     Buffer.clear();
+    BlockUsed = 0;
     PendingCR = false;
     FinishPending = false;
     TransferFinished = false;
@@ -78,11 +80,6 @@ void FTP_DataSocket::PrepareTransfer()
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;
-}
-
-bool FTP_DataSocket::AwaitsSessionTickets() const
-{
-    return IsEncrypted() && SessionProtocol() == QSsl::TlsV1_3 && SessionTicket() == TicketAtConnect;
 }
 
 void FTP_DataSocket::UploadFile(const QFileInfo& file)
@@ -104,6 +101,7 @@ bool FTP_DataSocket::OpenDownload(const QFileInfo& file, bool binary, bool resum
     TargetBinaryFile.reset();
     TargetTextFile.reset();
     PendingCR = false;
+    BlockUsed = 0;
     DownloadWriteFailed = false;
     BytesDownloaded = 0;
     // Unbuffered: a write that fails (a full disk) fails where it happens.
@@ -121,6 +119,7 @@ bool FTP_DataSocket::OpenDownload(const QFileInfo& file, bool binary, bool resum
 
 void FTP_DataSocket::CloseDownload()
 {
+    BlockUsed = 0;
     if (TargetBinaryFile)
         TargetBinaryFile->close();
     if (TargetTextFile)
@@ -146,6 +145,11 @@ void FTP_DataSocket::AbortTransfer()
 
 void FTP_DataSocket::OnDataAvailable()
 {
+    const QString stage = Parent->GetCurrentStage();
+    if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+        TakeDownload();
+        return;
+    }
     const QByteArray piece = ReadAll();
     if (piece.isEmpty())
         return;
@@ -154,23 +158,53 @@ void FTP_DataSocket::OnDataAvailable()
     if (Parent->DataSocketCloseWatchDog)
         Parent->DataSocketCloseWatchDog->Reset();
 
-    const QString stage = Parent->GetCurrentStage();
-    if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
-        if (TransferFinished) {
-            Buffer.clear();
-            return;
-        }
-        // Counted and written before the progress event: its handler may run a nested event
-        // loop in which the rest of the file, the end of the connection and the "226" arrive.
-        const QByteArray data = std::exchange(Buffer, QByteArray());
-        BytesDownloaded += data.size();
-        WriteDownload(data);
-        SendBytesTransfered(data.size());
-    } else if (IsListingStage(stage)) {
+    if (IsListingStage(stage)) {
         ProcessListing(false);
     } else if (Buffer.size() > MaxLineBytes) {
         // Nothing asked for this; it is dropped at the next data set-up anyway.
         Buffer.clear();
+    }
+}
+
+void FTP_DataSocket::TakeDownload()
+{
+    if (TransferFinished || DownloadWriteFailed) {
+        // Nothing more is written: what still comes is dropped.
+        ReadAll();
+        return;
+    }
+    if (Block.size() != WriteBlockBytes)
+        Block.resize(WriteBlockBytes);
+    qint64 taken = 0;
+    for (;;) {
+        const qint64 n = Read(Block.data() + BlockUsed, Block.size() - BlockUsed);
+        if (n <= 0)
+            break;
+        BlockUsed += n;
+        taken += n;
+        if (BlockUsed == Block.size()) {
+            // Its progress event may run a nested event loop in which the transfer ends.
+            if (!FlushDownload() || TransferFinished
+                || Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) != 0)
+                break;
+        }
+    }
+    if (taken == 0)
+        return;
+    ActivityWatchDog->Reset();
+    if (Parent->DataSocketCloseWatchDog)
+        Parent->DataSocketCloseWatchDog->Reset();
+    // The rest of what is arriving now (a TLS connection hands it over a few KiB at a time) is
+    // taken in first; then the block is written.
+    if (BlockUsed > 0 && !FlushQueued) {
+        FlushQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            FlushQueued = false;
+            Guard(QStringLiteral("[FTP_DataSocket] DataAvailable (event)"), [this] {
+                if (!TransferFinished && Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) == 0)
+                    FlushDownload();
+            });
+        }, Qt::QueuedConnection);
     }
 }
 
@@ -211,27 +245,40 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
     }
 }
 
-void FTP_DataSocket::WriteDownload(const QByteArray& data)
+bool FTP_DataSocket::FlushDownload()
 {
+    const qsizetype received = std::exchange(BlockUsed, 0);
+    if (received == 0)
+        return true;
     if (DownloadWriteFailed)
-        return;
-    auto failed = [this] {
+        return false;
+    const bool binary = Parent->GetCurrentTransferType().compare(u"I", Qt::CaseInsensitive) == 0;
+    QFile* output = binary ? RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")
+                           : RequireObject(TargetTextFile.get(), "TargetTextFile");
+    const qsizetype length = binary ? received : ToLocalLineEnds(Block.data(), received);
+    if (output->write(Block.constData(), length) != length) {
         // The local file cannot take it (a full disk, a file-size limit): the rest of the
         // transfer is refused, and the file can only end as failed.
         DownloadWriteFailed = true;
         Disconnect();
-    };
-    if (Parent->GetCurrentTransferType().compare(u"I", Qt::CaseInsensitive) == 0) {
-        if (RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")->write(data) != data.size())
-            failed();
-        return;
+        return false;
     }
-    // Every line end (CR LF, CR or LF) becomes LF; a CR LF split between pieces stays one.
-    QByteArray out;
-    out.reserve(data.size());
-    for (const char c : data) {
+    // Counted once it is in the file, and reported after that: the progress handler may run a
+    // nested event loop in which the rest of the file, the end of the connection and the "226"
+    // arrive.
+    BytesDownloaded += received;
+    SendBytesTransfered(received);
+    return true;
+}
+
+qsizetype FTP_DataSocket::ToLocalLineEnds(char* data, qsizetype size)
+{
+    // A CR LF split between pieces stays one line end.
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
         if (c == '\r') {
-            out.append('\n');
+            data[out++] = '\n';
             PendingCR = true;
             continue;
         }
@@ -240,10 +287,9 @@ void FTP_DataSocket::WriteDownload(const QByteArray& data)
             continue;
         }
         PendingCR = false;
-        out.append(c);
+        data[out++] = c;
     }
-    if (RequireObject(TargetTextFile.get(), "TargetTextFile")->write(out) != out.size())
-        failed();
+    return out;
 }
 
 void FTP_DataSocket::SendBytesTransfered(qint64 bytes)
@@ -303,11 +349,10 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
         return;
     }
 
+    FlushDownload();
     SendBytesTransfered(bytes);
     BytesDownloaded += bytes;
-    const QByteArray rest = std::exchange(Buffer, QByteArray());
-    if (!rest.isEmpty())
-        WriteDownload(rest);
+    Buffer.clear();
     for (QFile* output : {TargetBinaryFile.get(), TargetTextFile.get()}) {
         if (output && (!output->flush() || output->error() != QFileDevice::NoError))
             DownloadWriteFailed = true;

@@ -45,9 +45,6 @@ public:
     void AbortTransfer();
     // Connected since the last set-up, and encrypted where it must be.
     bool IsReadyForTransfer() const { return TransferConnected; }
-    // A TLS 1.3 server sends its session tickets after the handshake. Closing before they are
-    // read makes the close a reset, which can throw away the end of an upload at the server.
-    bool AwaitsSessionTickets() const;
     // Ends a download ("RETR-DONE"): bytes still to count, output closed, the file judged; in
     // every stage it then disconnects.
     void FileTransferComplete(qint64 bytes);
@@ -93,6 +90,9 @@ public:
     static constexpr qsizetype MaxLineBytes = 1 << 20;
     // What the connection reads ahead of the processing.
     static constexpr qint64 ReadAheadBytes = 1 << 20;
+    // A download is gathered in one block, kept for the life of the connection, and written
+    // when the block is full or when what has arrived so far has been taken in.
+    static constexpr qsizetype WriteBlockBytes = 1 << 18;
 
 private:
     void OnDataAvailable();
@@ -100,15 +100,23 @@ private:
     void OnClosed();
     void OnConnected();
     void ProcessListing(bool atEnd);
-    void WriteDownload(const QByteArray& data);
+    // Takes what has arrived of a download into the block.
+    void TakeDownload();
+    // Writes the block to the local file; its bytes count (and are reported) once written.
+    // False when the write failed.
+    bool FlushDownload();
+    // Every line end (CR LF, CR or LF) of a text download becomes LF, in place; the new length.
+    qsizetype ToLocalLineEnds(char* data, qsizetype size);
     static bool IsListingStage(const QString& stage);
 
     bool PendingCR = false;       // a text download's last piece ended with CR
+    QByteArray Block;             // download bytes not yet written
+    qsizetype BlockUsed = 0;
+    bool FlushQueued = false;
     int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;
-    QByteArray TicketAtConnect;
 };
 
 } // namespace quobra

@@ -140,18 +140,6 @@ void FTP_UploadThread::Complete()
     if (Ended)
         return;
     FTP_DataSocket* data = Parent;
-    // The server's session tickets come right after the handshake; a short file can be out
-    // before they have arrived. They are waited for (briefly, and read as they come), then
-    // the connection is closed.
-    if (data->IsConnected() && data->AwaitsSessionTickets() && TicketWaitMs < MaxTicketWaitMs) {
-        Writing = true;
-        TicketWaitMs += TicketPollMs;
-        QTimer::singleShot(TicketPollMs, this, [this] {
-            Writing = false;
-            Complete();
-        });
-        return;
-    }
     End();
     data->BytesTransfered = Position;
     data->FileTransferComplete(Position);

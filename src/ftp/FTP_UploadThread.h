@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 
@@ -22,9 +21,10 @@ class FTP_UploadThread : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 ChunkSize = 524288;
-    static constexpr int TicketPollMs = 5;
-    static constexpr int MaxTicketWaitMs = 1000;
+    // Small enough that every buffer the socket makes of a chunk (its own copy, the encrypted
+    // records, the copy for the kernel) is served again from freed memory: larger chunks make
+    // each of those a fresh mapping, faulted in page by page and handed back afterwards.
+    static constexpr qint64 ChunkSize = 65536;
 
     explicit FTP_UploadThread(FTP_DataSocket* parent);
     ~FTP_UploadThread() override;
@@ -47,7 +47,7 @@ public:
 private:
     void Pump();
     void End();
-    // The whole file is out: the connection is closed once that cannot cost data.
+    // The whole file is out: the data connection closes, which tells the server so.
     void Complete();
     QByteArray ToNetworkLineEnds(const QByteArray& chunk);
 
@@ -61,7 +61,6 @@ private:
     bool PumpQueued = false;  // the next step waits for the event loop
     bool Failed = false;      // the file could not be opened or read
     bool PendingCR = false;   // the previous text chunk ended with CR
-    int TicketWaitMs = 0;
 };
 
 } // namespace quobra

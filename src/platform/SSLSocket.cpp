@@ -3,12 +3,21 @@
 #include "platform/CertificateTrust.h"
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslEllipticCurve>
+#include <QSslKey>
 #include <QSslError>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace quobra {
 
@@ -34,6 +43,111 @@ protected:
         }
     }
 };
+
+// The end of a connection we close ourselves. Qt closes its descriptor once everything written
+// has gone to the kernel; bytes the peer sent that were never read (a TLS 1.3 server's session
+// tickets arrive after the handshake, when a short upload may already be out) would make the
+// kernel answer that close with a reset, and a server that gets a reset can throw away the end
+// of what it received. So a duplicate of the descriptor keeps the connection open: once Qt is
+// done, the sending side is shut (the peer sees the end of the data) and whatever still arrives
+// is read and dropped until the peer closes, or LingerLimitMs has passed. Peers that keep
+// connections open could hold descriptors that long: beyond MaxLingering at a time, a close is
+// a plain one.
+class LingeringClose : public QObject
+{
+public:
+    static constexpr int LingerLimitMs = 10000;
+    static constexpr int MaxLingering = 64;
+
+    static void Start(QSslSocket* socket)
+    {
+        const int copy = Active < MaxLingering ? ::dup(int(socket->socketDescriptor())) : -1;
+        if (copy < 0) {
+            socket->disconnectFromHost();
+            return;
+        }
+        auto* linger = new LingeringClose(copy);
+        // Ends when Qt has let go of the connection, whichever way it does.
+        QObject::connect(socket, &QAbstractSocket::disconnected, linger, &LingeringClose::Begin);
+        QObject::connect(socket, &QObject::destroyed, linger, &LingeringClose::Begin);
+        socket->disconnectFromHost();
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            linger->Begin();
+    }
+
+private:
+    explicit LingeringClose(int descriptor)
+        : QObject(QCoreApplication::instance())
+        , Descriptor(descriptor)
+    {
+        ++Active;
+        Limit.setSingleShot(true);
+        connect(&Limit, &QTimer::timeout, this, &LingeringClose::Finish);
+        Limit.start(LingerLimitMs);
+    }
+
+    ~LingeringClose() override
+    {
+        --Active;
+        if (Descriptor >= 0)
+            ::close(Descriptor);
+    }
+
+    void Begin()
+    {
+        if (Reader || Descriptor < 0)
+            return;
+        ::shutdown(Descriptor, SHUT_WR);
+        Reader = new QSocketNotifier(Descriptor, QSocketNotifier::Read, this);
+        connect(Reader, &QSocketNotifier::activated, this, &LingeringClose::Drain);
+        Drain();
+    }
+
+    void Drain()
+    {
+        char scrap[16384];
+        for (;;) {
+            const ssize_t n = ::read(Descriptor, scrap, sizeof scrap);
+            if (n > 0)
+                continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            Finish(); // the peer closed (or the connection failed)
+            return;
+        }
+    }
+
+    void Finish()
+    {
+        Limit.stop();
+        if (Reader)
+            Reader->setEnabled(false);
+        if (Descriptor >= 0)
+            ::close(Descriptor);
+        Descriptor = -1;
+        deleteLater();
+    }
+
+    static inline int Active = 0;
+    int Descriptor = -1;
+    QSocketNotifier* Reader = nullptr;
+    QTimer Limit;
+};
+
+// The named curve of an elliptic-curve key, as OpenSSL names it; empty for any other key.
+QString CurveOf(const QSslKey& key)
+{
+    if (key.isNull() || key.algorithm() != QSsl::Ec)
+        return {};
+    switch (key.length()) {
+    case 256: return QStringLiteral("prime256v1");
+    case 384: return QStringLiteral("secp384r1");
+    case 521: return QStringLiteral("secp521r1");
+    default: return {};
+    }
+}
 
 int CodeFor(QAbstractSocket::SocketError error)
 {
@@ -86,14 +200,15 @@ template <typename Body>
 void SSLSocket::RaiseEvent(const char* event, Body&& body)
 {
     // Errors must not travel through Qt's signal machinery; the five kinds are reported under
-    // this event's name, others are reported as unknown.
-    const QString location = QStringLiteral("[%1] %2 (event)").arg(ReportName, QLatin1String(event));
+    // this event's name, others are reported as unknown. (The name is only put together when
+    // needed: data events come thousands of times a second.)
+    auto location = [&] { return QStringLiteral("[%1] %2 (event)").arg(ReportName, QLatin1String(event)); };
     try {
         body();
     } catch (const RuntimeException& e) {
-        ReportException(location, e.Kind());
+        ReportException(location(), e.Kind());
     } catch (const std::exception& e) {
-        ReportException(location, QStringLiteral("Unknown Exception: %1").arg(QString::fromLocal8Bit(e.what())));
+        ReportException(location(), QStringLiteral("Unknown Exception: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -135,6 +250,18 @@ void SSLSocket::ConfigureTLS(QSslSocket* socket)
     config.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
     if (!TicketToResume.isEmpty())
         config.setSessionTicket(TicketToResume);
+    if (!CurveToOffer.isEmpty()) {
+        // The key share of a TLS 1.3 hello is made for the first group offered; a server that
+        // wants another answers with a retry request, which costs a round trip and a second
+        // key. The usual groups follow it.
+        QList<QSslEllipticCurve> curves {QSslEllipticCurve::fromShortName(CurveToOffer)};
+        for (const char* name : {"X25519", "prime256v1", "X448", "secp521r1", "secp384r1"}) {
+            const QSslEllipticCurve curve = QSslEllipticCurve::fromShortName(QLatin1String(name));
+            if (curve.isValid() && !curves.contains(curve))
+                curves << curve;
+        }
+        config.setEllipticCurves(curves);
+    }
     socket->setSslConfiguration(config);
     socket->setPeerVerifyName(TrustHost);
 }
@@ -151,10 +278,12 @@ void SSLSocket::Attach(QSslSocket* socket)
     connect(socket, &QSslSocket::sslErrors, this, [this, socket](const QList<QSslError>& errors) { OnSslErrors(socket, errors); });
     connect(socket, &QSslSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) { OnError(socket, int(e)); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] { OnDisconnected(socket); });
-    connect(socket, &QSslSocket::newSessionTicketReceived, this, [this, socket] {
-        if (socket == Socket)
-            LatestTicket = socket->sslConfiguration().sessionTicket();
-    });
+    if (RemembersSession) {
+        connect(socket, &QSslSocket::newSessionTicketReceived, this, [this, socket] {
+            if (socket == Socket)
+                LatestTicket = socket->sslConfiguration().sessionTicket();
+        });
+    }
 }
 
 void SSLSocket::Connect()
@@ -248,10 +377,30 @@ void SSLSocket::Write(const QByteArray& data)
     Socket->write(data);
 }
 
+void SSLSocket::Flush()
+{
+    if (Socket && Socket->state() == QAbstractSocket::ConnectedState)
+        Socket->flush();
+}
+
 QByteArray SSLSocket::ReadAll()
 {
     ++Reads;
     return Socket ? Socket->readAll() : QByteArray();
+}
+
+qint64 SSLSocket::Read(char* into, qint64 most)
+{
+    ++Reads;
+    if (!Socket)
+        return 0;
+    const qint64 n = Socket->read(into, most);
+    return n > 0 ? n : 0;
+}
+
+qint64 SSLSocket::BytesAvailable() const
+{
+    return Socket ? Socket->bytesAvailable() : 0;
 }
 
 void SSLSocket::Disconnect()
@@ -264,7 +413,10 @@ void SSLSocket::Disconnect()
     }
     if (Socket && Socket->state() != QAbstractSocket::UnconnectedState) {
         ClosingByUs = true;
-        Socket->disconnectFromHost();
+        if (Socket->state() == QAbstractSocket::ConnectedState && Socket->socketDescriptor() >= 0)
+            LingeringClose::Start(Socket);
+        else
+            Socket->disconnectFromHost();
     }
 }
 
@@ -350,7 +502,11 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
     if (socket != Socket)
         return;
     LastProtocol = socket->sessionProtocol();
-    LatestTicket = socket->sslConfiguration().sessionTicket();
+    if (RemembersSession) {
+        const QSslConfiguration session = socket->sslConfiguration();
+        LatestTicket = session.sessionTicket();
+        NegotiatedCurve = CurveOf(session.ephemeralServerKey());
+    }
     QString reason;
     if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason)) {
         socket->disconnect(this);
@@ -400,7 +556,13 @@ void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
         return;
     QString reason;
     // May show a modal question; the handshake waits meanwhile.
-    if (CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason))
+    const bool outer = AskingUser;
+    AskingUser = true;
+    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason);
+    AskingUser = outer;
+    if (socket != Socket)
+        return;
+    if (accepted)
         socket->ignoreSslErrors(errors);
     else
         RefusalReason = reason;

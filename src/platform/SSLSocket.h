@@ -59,8 +59,15 @@ public:
     // The same without the error event: false when the port cannot be listened on.
     bool TryListen();
     void Write(const QByteArray& data);
+    // Hands what was written to the network now rather than when the event loop next runs.
+    void Flush();
     QByteArray ReadAll();
-    // Orderly close: what was written is sent first. No events follow.
+    // Up to most received bytes into the caller's buffer; how many (0: none waiting).
+    qint64 Read(char* into, qint64 most);
+    qint64 BytesAvailable() const;
+    // Orderly close: what was written is sent first, then the end of the data; what the peer
+    // still sends is read and dropped until it closes, so the close never becomes a reset.
+    // No events follow.
     void Disconnect();
     // Immediate close. No events follow.
     void Close();
@@ -87,6 +94,8 @@ public:
     qint64 SSLConnectionType() const { return SSLConnectionTypeValue; }
     void SetSSLConnectionType(qint64 code) { SSLConnectionTypeValue = code; }
     int LastErrorCode() const { return LastError; }
+    // The user is being asked whether to trust the peer's certificate; the handshake waits.
+    bool IsAskingUser() const { return AskingUser; }
 
     // The host name verified and the host and port a certificate is pinned for; by default
     // Address and Port at the moment of connecting.
@@ -94,6 +103,15 @@ public:
     // TLS session to resume on the next connection; the latest one this connection received.
     void SetSessionTicket(const QByteArray& ticket) { TicketToResume = ticket; }
     QByteArray SessionTicket() const { return LatestTicket; }
+    // Whether SessionTicket and KeyExchangeCurve are kept up to date (by default they are). A
+    // connection that only ever resumes another's session does without: each look at them
+    // costs a full copy of the connection's TLS settings.
+    void SetRemembersSession(bool remember) { RemembersSession = remember; }
+    // The elliptic curve of the latest encrypted connection's key exchange when the server
+    // chose one of the NIST curves ("prime256v1"); empty otherwise.
+    QString KeyExchangeCurve() const { return NegotiatedCurve; }
+    // The curve to offer first on the next connection (empty: the usual order).
+    void SetCurveToOffer(const QString& shortName) { CurveToOffer = shortName; }
     // The TLS version of the latest encrypted connection.
     QSsl::SslProtocol SessionProtocol() const { return LastProtocol; }
     bool IsEncrypted() const;
@@ -137,6 +155,8 @@ private:
     bool ClosingByUs = false;
     bool EndHandled = false;
     bool WasConnected = false;
+    bool AskingUser = false;
+    bool RemembersSession = true;
     qint64 ConnectionTypeValue = 0;
     qint64 SSLConnectionTypeValue = 0;
     int LastError = NoError;
@@ -150,6 +170,8 @@ private:
     bool TrustIdentitySet = false;
     QString RefusalReason;
     QByteArray TicketToResume;
+    QString CurveToOffer;
+    QString NegotiatedCurve;
     QByteArray LatestTicket;
     QSsl::SslProtocol LastProtocol = QSsl::UnknownProtocol;
 };

@@ -11,4 +11,9 @@ QString kDefaultProportionalFont(const QString& /*language*/)
     return QCoreApplication::translate("Internal", "Monaco", "kDefaultProportionalFont");
 }
 
+QString kAddParametersTo(const QString& /*language*/)
+{
+    return QCoreApplication::translate("Internal", "Add parameters to %1?", "kAddParametersTo");
+}
+
 } // namespace quobra::Internal

@@ -8,5 +8,7 @@
 namespace quobra::Internal {
 
 QString kDefaultProportionalFont(const QString& language = QString());
+// The question before a web address opens with Shift held; "%1" is the address.
+QString kAddParametersTo(const QString& language = QString());
 
 } // namespace quobra::Internal

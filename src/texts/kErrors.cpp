@@ -66,4 +66,9 @@ QString kError_AuthenticationFailureComment(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The server has rejected your login because either your Account ID or Password is invalid or your account is inactive. See the server connection log for details.", "kError_AuthenticationFailureComment");
 }
 
+QString kError_ReplyTimeout(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The server did not answer in time. The connection was closed.", "kError_ReplyTimeout");
+}
+
 } // namespace quobra::kErrors

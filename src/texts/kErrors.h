@@ -20,5 +20,7 @@ QString kError_FolderSizeFailure(const QString& language = QString());
 QString kError_DirectoryCreationFailure(const QString& language = QString());
 QString kError_AuthenticationFailure(const QString& language = QString());
 QString kError_AuthenticationFailureComment(const QString& language = QString());
+// A reply owed for too long while nothing came or went: the connection was given up.
+QString kError_ReplyTimeout(const QString& language = QString());
 
 } // namespace quobra::kErrors

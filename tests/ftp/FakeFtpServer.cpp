@@ -217,16 +217,29 @@ void FakeFtpServer::SendListing()
 
 void FakeFtpServer::WriteListing(QTcpSocket* data)
 {
-    const QList<QByteArray> pieces = ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces;
-    int delay = 0;
-    for (const QByteArray& piece : pieces) {
-        QTimer::singleShot(delay, data, [data, piece] {
-            data->write(piece);
+    // Each piece ListingGapMs after the one before (not all timed from now: long timers are
+    // coarse, and a slow listing must stay steady); then the end ListEnd chooses.
+    auto pieces = std::make_shared<QList<QByteArray>>(ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces);
+    const int gap = ListingPieces.isEmpty() ? 0 : ListingGapMs;
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [this, data, pieces, gap, next] {
+        if (!pieces->isEmpty()) {
+            data->write(pieces->takeFirst());
             data->flush();
-        });
-        delay += ListingPieces.isEmpty() ? 0 : 40;
-    }
-    QTimer::singleShot(delay + 20, this, [this, data] {
+            QTimer::singleShot(pieces->isEmpty() ? 0 : gap, data, [next] { (*next)(); });
+            return;
+        }
+        FakeFtpServer* self = this;
+        QTcpSocket* socket = data;
+        *next = nullptr; // ends the cycle of the shared pointers (and this closure)
+        self->EndListing(socket);
+    };
+    QTimer::singleShot(0, data, [next] { (*next)(); });
+}
+
+void FakeFtpServer::EndListing(QTcpSocket* data)
+{
+    QTimer::singleShot(20, this, [this, data] {
         switch (ListEnd) {
         case DataEnd::CloseThen226:
             data->disconnectFromHost();

@@ -58,6 +58,7 @@ public:
     QString Cwd = QStringLiteral("/");
     QByteArray Listing;
     QList<QByteArray> ListingPieces;
+    int ListingGapMs = 40; // between the pieces
     QByteArray ListStart = "150 Here comes the directory listing.\r\n";
     enum class DataEnd { CloseThen226, Send226ThenClose, Send226KeepOpen, Send150And226Together };
     DataEnd ListEnd = DataEnd::CloseThen226;
@@ -73,6 +74,7 @@ private:
     void Dispatch(const QString& line);
     void InstallDefaults();
     void WriteListing(QTcpSocket* data);
+    void EndListing(QTcpSocket* data);
 
     QTcpServer Server;
     QTcpServer PassiveServer;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/FileTrees.h"
+#include "ftp/ServerDisk.h"
 
 #include <QByteArray>
 #include <QString>

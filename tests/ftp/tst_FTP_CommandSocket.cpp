@@ -7,6 +7,7 @@
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
 #include "platform/Exceptions.h"
+#include "texts/kErrors.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -167,6 +168,45 @@ private Q_SLOTS:
         QVERIFY2(WaitFor(rec, QStringLiteral("HomeDirectoryFound")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(rec.First(QStringLiteral("HomeDirectoryFound:")),
                  QStringLiteral("HomeDirectoryFound:%1|%2|%3").arg(root, removed, QStringLiteral("/elsewhere")));
+    }
+
+    // The path of a "257" is the text between its quotes, a doubled quote inside standing for
+    // one; the folder so read is where the session is and where later changes start from.
+    void quotedPaths_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("doubled quotes") << QByteArray("257 \"/a \"\"quoted\"\" dir\" is the current directory")
+                                        << QStringLiteral("/a \"quoted\" dir");
+        QTest::newRow("quote at the end") << QByteArray("257 \"/ends with \"\"\" here") << QStringLiteral("/ends with \"");
+        QTest::newRow("only a quote") << QByteArray("257 \"\"\"\"") << QStringLiteral("\"");
+        QTest::newRow("blanks") << QByteArray("257 \"/with blanks/x y\" is current") << QStringLiteral("/with blanks/x y");
+        QTest::newRow("quotes in the text after") << QByteArray("257 \"/x\" is \"current\"") << QStringLiteral("/x");
+        QTest::newRow("no quotes") << QByteArray("257 /x is current") << QString();
+        QTest::newRow("not closed") << QByteArray("257 \"/open \"\"end") << QString();
+    }
+
+    void quotedPaths()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, path);
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        server.On(QStringLiteral("PWD"), [&](const QString&) { server.Send(reply + "\r\n"); });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(socket.GetCurrentPath(), path);
+        QCOMPARE(rec.First(QStringLiteral("CurrentPathUpdated:")), QStringLiteral("CurrentPathUpdated:") + path);
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(rec.Items[0]->Location, path);
+        if (path.isEmpty())
+            return;
+        rec.Clear();
+        socket.ChangeDirectory(socket.GetCurrentPath() + QStringLiteral("/sub"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(server.Commands.contains(QStringLiteral("CWD ") + path + QStringLiteral("/sub")));
     }
 
     // Every reply is framed as a whole: a multi-line reply split over reads is read once.
@@ -569,6 +609,93 @@ private Q_SLOTS:
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/sub"));
         QVERIFY2(!rec.Has(QStringLiteral("CommandError")), qPrintable(server.Commands.join('|')));
+    }
+
+    // A server that owes a reply and goes silent: the task ends with the events of a lost
+    // connection once nothing has come for the reply time-out, the connection is closed, and
+    // the next operation logs in again.
+    void replyTimeout_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("no reply at all to LIST") << 0;
+        QTest::newRow("150, data closed, silence") << 1;
+        QTest::newRow("150, data open and silent") << 2;
+        QTest::newRow("no greeting") << 3;
+    }
+
+    void replyTimeout()
+    {
+        QFETCH(int, how);
+        constexpr int timeoutMs = 400;
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        bool silent = true;
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            if (!silent) {
+                server.SendListing();
+                return;
+            }
+            server.TakeDataRequest();
+            if (how == 1 || how == 2)
+                server.Send("150 Here comes the directory listing.\r\n");
+            if (how == 1)
+                server.WithDataConnection([](QTcpSocket* data) { data->disconnectFromHost(); });
+        });
+        if (how == 3)
+            server.Greeting.clear();
+        EventRecorder rec;
+        QElapsedTimer timer;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        QCOMPARE(socket.GetActivityWatchDog()->ReplyTimeout(), FTP_ActivityWatchDog::DefaultReplyTimeout);
+        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        rec.Handler.DirectoryListInitiated = [&] {
+            rec.Events << QStringLiteral("DirectoryListInitiated");
+            timer.start();
+        };
+        timer.start();
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected"), 5000), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(timer.elapsed() >= timeoutMs - 50, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(rec.Milestones().mid(rec.Milestones().indexOf(QStringLiteral("ServiceDisconnected:-1"))),
+                 (QStringList{QStringLiteral("ServiceDisconnected:-1"),
+                              QStringLiteral("CommandError:421 ") + kErrors::kError_ReplyTimeout()}));
+        QVERIFY(!rec.Has(QStringLiteral("DirectoryListComplete")));
+        QVERIFY(!socket.IsConnected());
+        QVERIFY(!socket.IsLoggedIn());
+        QVERIFY(!socket.GetDataSocket()->IsConnected());
+        QTRY_VERIFY(!server.IsControlConnected());
+
+        // Nothing more comes of the old connection; the next operation connects again.
+        silent = false;
+        server.Greeting = "220 Fake FTP ready.\r\n";
+        rec.Clear();
+        QTest::qWait(2 * timeoutMs);
+        QCOMPARE(rec.Events, QStringList());
+        socket.ChangeDirectory(QStringLiteral("/sub"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(server.CountOf(QStringLiteral("USER")), how == 3 ? 1 : 2);
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+    }
+
+    // A slow server that keeps sending never times out: a listing at ten bytes a second, with
+    // a reply time-out of a small part of its length.
+    void slowListingCompletes()
+    {
+        FakeFtpServer server;
+        const QByteArray listing = kFile + "slow.txt\r\n";
+        for (const char c : listing)
+            server.ListingPieces << QByteArray(1, c);
+        server.ListingGapMs = 100;
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.GetActivityWatchDog()->SetReplyTimeout(350);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 20000), qPrintable(rec.Events.mid(25).join(QLatin1Char(10))));
+        QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("slow.txt")});
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+        QVERIFY(!rec.Has(QStringLiteral("ServiceDisconnected")));
+        QVERIFY(socket.IsConnected());
     }
 
     void noKeepAliveUnlessStayConnected()

@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtTest>
 
 using namespace quobra;
@@ -295,8 +296,12 @@ private Q_SLOTS:
 
         QList<CertificateQuestion> asked;
         bool answer = false;
+        int thinkMs = 0; // the user takes this long to answer
         CertificateTrust::SetPrompt([&](const CertificateQuestion& q) {
             asked << q;
+            QEventLoop dialog;
+            QTimer::singleShot(thinkMs, &dialog, &QEventLoop::quit);
+            dialog.exec();
             return answer;
         });
 
@@ -314,12 +319,17 @@ private Q_SLOTS:
             QVERIFY(!asked[0].Reason.isEmpty());
         }
         {   // Trusted: asked once, pinned, and the data connections are not asked about again.
+            // A user who thinks longer than the reply time-out does not lose the connection.
             answer = true;
+            thinkMs = 1000;
             asked.clear();
             EventRecorder rec;
             FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
+            socket.GetActivityWatchDog()->SetReplyTimeout(300);
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+            QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+            thinkMs = 0;
             socket.ChangeDirectory(OwnFolder(kFtpes) + QStringLiteral("/folder"));
             QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListItem:nested.txt")));
             QCOMPARE(asked.size(), 1);

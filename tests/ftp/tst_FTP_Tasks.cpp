@@ -752,6 +752,44 @@ private Q_SLOTS:
         QCOMPARE(s.Rec.Progress.value(QStringLiteral("g.bin")), qint64(600 + rest));
     }
 
+    // A text download that arrives in pieces, each written on its own: a CR LF split between
+    // two pieces is still one line end, and the bytes counted are those that arrived.
+    void textDownloadInPieces()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QList<QByteArray> pieces = {"a\r", "\nb\r", "\r\n", "c\rd\n", "\r"};
+        const QByteArray content = pieces.join();
+        tree.AddFile(QStringLiteral("/t.txt"), content);
+        server.On(QStringLiteral("RETR"), [&](const QString&) {
+            if (!server.TakeDataRequest())
+                return;
+            server.Send("150 Opening ASCII mode data connection.\r\n");
+            server.WithDataConnection([&](QTcpSocket* data) {
+                for (int i = 0; i < pieces.size(); ++i) {
+                    QTimer::singleShot(80 * i, data, [data, piece = pieces[i]] {
+                        data->write(piece);
+                        data->flush();
+                    });
+                }
+                QTimer::singleShot(80 * pieces.size(), data, [&, data] {
+                    data->disconnectFromHost();
+                    server.Send("226 Transfer complete.\r\n", 30);
+                });
+            });
+        });
+        const QString local = LocalFolder();
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.TransferType = [] { return QStringLiteral("A"); };
+        s.Socket->Download(Entry(QStringLiteral("t.txt"), false, content.size()), QFileInfo(local), QString(), QString(),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(local + QStringLiteral("/t.txt")), QByteArray("a\nb\n\nc\nd\n\n"));
+        QCOMPARE(s.Rec.Progress.value(QStringLiteral("t.txt")), qint64(content.size()));
+    }
+
     // A positive reply that does not answer the command it follows ("200" to "DELE", "227" to
     // "CWD") is not taken for progress: the task ends with its error events instead of sending
     // the same command again and again.

@@ -25,6 +25,8 @@ namespace {
 
 const QString kFtpes = QStringLiteral("vsftpd_ftpes");
 const QString kFtps = QStringLiteral("vsftpd_ftps");
+// A server that sends no TLS session tickets.
+const QString kTicketless = QStringLiteral("ticketless_ftpes");
 constexpr int kWaitMs = 60000;
 
 QString FixtureRoot(const QString& fixture)
@@ -58,13 +60,13 @@ QByteArray Crlf(QByteArray text)
 class Session
 {
 public:
-    Session(const QString& fixture, qint64 protocol, const QString& folder, bool passive = true)
+    Session(const QString& fixture, qint64 protocol, const QString& folder, bool passive = true, qint64 security = 99)
     {
         auto account = std::make_shared<FTP_Server>(
             QStringLiteral("test"), ServerValue(fixture, QStringLiteral("HOST")),
             ServerValue(fixture, QStringLiteral("PORT")).toLongLong(), QString(), folder, passive,
             ServerValue(fixture, QStringLiteral("USER")), ServerValue(fixture, QStringLiteral("PASSWORD")), protocol,
-            qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false,
+            security, QString(), std::make_shared<Date>(Date::Now()), false, false,
             qint64(FTP_Server::LoginPassword), QString());
         Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, account, -1);
         Socket->Connect();
@@ -195,12 +197,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps}) {
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless}) {
             if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
         }
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        for (const QString& fixture : {kFtpes, kFtps})
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless})
             config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
@@ -211,21 +213,29 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps})
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless})
             QDir(OwnRoot(fixture)).removeRecursively();
     }
 
     // A local tree up and down again: every file arrives with its own bytes, folders (the empty
-    // one too) are made, and an invisible file inside a folder stays at home.
+    // one too) are made, and an invisible file inside a folder stays at home. Over TLS 1.3 the
+    // short files are out before vsftpd's session tickets have come, and the ticket-less server
+    // sends none at all: neither may cost the end of a file.
     void roundTrip_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<qint64>("protocol");
         QTest::addColumn<bool>("passive");
-        QTest::newRow("FTP passive") << kFtps << qint64(0) << true;
-        QTest::newRow("FTP active") << kFtps << qint64(0) << false;
-        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true;
-        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false;
+        QTest::addColumn<qint64>("security");
+        QTest::addColumn<int>("tls");
+        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << qint64(99) << int(QSsl::UnknownProtocol);
+        QTest::newRow("FTP active") << kFtps << qint64(0) << false << qint64(99) << int(QSsl::UnknownProtocol);
+        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3);
+        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3);
+        QTest::newRow("FTPES TLS 1.2") << kFtpes << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2);
+        QTest::newRow("ticket-less passive") << kTicketless << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3);
+        QTest::newRow("ticket-less active") << kTicketless << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3);
+        QTest::newRow("ticket-less TLS 1.2") << kTicketless << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2);
     }
 
     void roundTrip()
@@ -233,6 +243,8 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         QFETCH(qint64, protocol);
         QFETCH(bool, passive);
+        QFETCH(qint64, security);
+        QFETCH(int, tls);
 
         const QString remote = RemoteFolder(fixture);
         QVERIFY(!remote.isEmpty());
@@ -249,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(tree + QStringLiteral("/.config/settings.ini"), "[a]\nb=1\n"));
         QVERIFY(QDir().mkpath(tree + QStringLiteral("/empty")));
 
-        Session s(fixture, protocol, remote, passive);
+        Session s(fixture, protocol, remote, passive, security);
         QVERIFY(s.Ready);
         s.Socket->Upload(QFileInfo(tree), QString(), false, QString());
         QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
@@ -287,6 +299,7 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->GetCurrentPath(), remote);
         QCOMPARE(s.Rec.Count(QStringLiteral("SocketError")), 0);
         QCOMPARE(s.Rec.Count(QStringLiteral("DataTransferError")), 0);
+        QCOMPARE(int(s.Socket->GetDataSocket()->SessionProtocol()), tls);
     }
 
     // "A" sends line ends as CR LF and stores them as LF; "I" moves bytes as they are; the

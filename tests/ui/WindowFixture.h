@@ -341,7 +341,7 @@ inline bool SelectLocalRows(Dlg_Main* window, const QStringList& names)
     return true;
 }
 
-// The names the remote list shows, top to bottom.
+// The names the remote list shows, in row order.
 inline QStringList RemoteRowNames(const Dlg_Main* window)
 {
     QStringList names;
@@ -351,19 +351,20 @@ inline QStringList RemoteRowNames(const Dlg_Main* window)
     return names;
 }
 
-// Selects exactly the remote rows of these names and gives the remote list the focus.
+// The remote list's row that shows name; -1 when none.
+inline int RemoteRowOf(const Dlg_Main* window, const QString& name)
+{
+    return int(RemoteRowNames(window).indexOf(name));
+}
+
+// Exactly the remote rows that show these names are selected.
 inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
 {
     QItemSelectionModel* selection = window->LB_Files->selectionModel();
     selection->clearSelection();
-    for (const QString& name : names) {
-        const int row = int(RemoteRowNames(window).indexOf(name));
-        if (row >= 0)
-            selection->select(window->LB_Files->model()->index(row, 0),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    window->LB_Files->setFocus();
-    window->Interface_SetFocusedControl(window->LB_Files);
+    for (const QString& name : names)
+        selection->select(window->LB_Files->model()->index(RemoteRowOf(window, name), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Local files dragged from a file manager over a point of the server list and dropped there;

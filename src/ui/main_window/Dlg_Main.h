@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -65,6 +66,11 @@ class SFTP_Socket;
 class ServerListDelegate;
 class ServerListModel;
 class Toolbar_Main;
+
+namespace kyToolbox {
+struct ProcessActivity;
+struct ProcessInfo;
+} // namespace kyToolbox
 
 // The main window: one per open connection window, each with its own connections, lists,
 // logs and state. One class split by concern over several files: the form and its controls
@@ -506,7 +512,8 @@ public:
     void Navigation_forward();
     void Navigation_AddToFavorites();
 
-    // Remote file commands the later parts of the window build; here they do nothing yet.
+    // Remote file commands. Delete (after the user's OK), Open in Browser and Copy URL are the
+    // remote file operations' (below); the others are built by the later parts of the window.
     void File_Delete(bool showStatus);
     // Opens the selected remote files from the temporary mirror (Dlg_Main_TransferCommands.cpp).
     void File_Edit(bool inlineEditor);
@@ -514,6 +521,75 @@ public:
     void File_CopyURL();
     void Interface_CM_Files(bool fromBar);
     void Interface_CM_Favorites(bool fromBar);
+
+    // ---- Remote file operations (Dlg_Main_FileOperations.cpp: delete, rename, attributes, Get
+    // Info, duplicate, move, folder size and web addresses; Dlg_Main_FileEvents.cpp: the engine's
+    // rename, folder-size, attribute-batch and deletion events; Dlg_Main_RemoteDrag.cpp: the
+    // remote list's drag and drop)
+
+    // The process activity held while a deletion, an attribute batch or the browsing connection's
+    // transfer batch runs.
+    std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
+    std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
+
+    // Renames item (oldName to newName) in the current folder; caller is the Get Info window that
+    // asked, or none. The answer finds the item's row again by the item, wherever it went.
+    void File_RenameItem(const FTP_DirectoryItemPtr& item, const QString& oldName, const QString& newName,
+                         const DesktopWindow& caller);
+    // Attribute changes of the Get Info window: one item joins the running batch; path "" is the
+    // current folder. ownerAndGroup is "owner;group".
+    void File_SetPermissions(const QString& name, bool isFolder, const QString& permissions, bool applyToContents,
+                             const QString& path);
+    void File_SetOwnerAndGroup(const QString& name, bool isFolder, const QString& ownerAndGroup, bool applyToContents,
+                               const QString& path);
+    // Opens one more Get Info window on the remote selection.
+    void File_GetInfo();
+    // A copy of each selected entry beside it under a free name.
+    void File_Duplicate();
+    // Moves the selected entries into destination; "" asks for it with the move dialog.
+    void File_Move(const QString& destination);
+    // Asks whether to move or copy the dragged entries (Status_DraggedItems) into targetPath.
+    void File_MoveDraggedItems(const QString& targetPath);
+    // The web address of a row's entry, and those of the selected rows one per line.
+    QString File_GetURL(qint64 row);
+    QString File_GetURLs();
+    // Calculate Size: the size of the first selected row's folder, shown in its Size cell.
+    void File_CalculateSize();
+    // Asks the current connection for the size of item (a folder's whole tree); caller gets the
+    // answer, and with showInList it is also shown in the item's row while that is listed.
+    void File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList);
+
+    // Drag and drop of the remote list. A drag of rows fills Status_DraggedItems and the drag's
+    // picture (mouseInWindow: the pointer in the window's coordinates); a drag over the list
+    // marks the folder row under (x, y) of the viewport; source is the widget a drop came from
+    // (null from other applications).
+    bool LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow);
+    bool LB_Files_DragOver(cListBox* list, int x, int y);
+    void LB_Files_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+
+    // The FTP engine's rename, folder-size, attribute-batch and deletion events.
+    void FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
+                                           qint64 row, const DesktopWindow& caller);
+    void FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
+                                          qint64 row, const DesktopWindow& caller);
+    bool FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
+                                           qint64 row, const DesktopWindow& caller);
+    void FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
+                                           qint64 row, const DesktopWindow& caller);
+    void FTP_Handler_FileRenamingError(FTP_CommandSocket* source, const QString& name, const QString& message,
+                                       const DesktopWindow& caller);
+    void FTP_Handler_FolderSizeInitiated(FTP_CommandSocket* source);
+    void FTP_Handler_FolderSizeComplete(FTP_CommandSocket* source, qint64 total, const DesktopWindow& caller,
+                                        qint64 index);
+    void FTP_Handler_FolderSizeCancelled(FTP_CommandSocket* source, const DesktopWindow& caller);
+    void FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const DesktopWindow& caller, qint64 index);
+    void FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString& process);
+    void FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source);
+    void FTP_Handler_BatchProcessCancelled(FTP_CommandSocket* source);
+    void FTP_Handler_DeletionProcessInitiated(FTP_CommandSocket* source);
+    void FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source);
+    void FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source);
+    void FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QString& name, const QString& message);
 
     // ---- Commands (Dlg_Main_Commands.cpp)
 
@@ -622,10 +698,6 @@ public:
     // progress they show; Dlg_Main_TransferCommands.cpp: the download, open and upload commands and
     // background uploads into server rows)
 
-    // The App Nap activity held while the browsing connection runs a batch.
-    std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
-    std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
-
     // The engine's transfer events, each with the connection that raised it. The browsing
     // connection drives the status row; a background upload only its server row.
     void FTP_Handler_DataTransferProgress(FTP_CommandSocket* source, const QString& name, qint64 bytes, qint64 size,
@@ -728,6 +800,23 @@ private:
     // The engine handlers' error alert: a beep, then the standard alert with one OK button.
     void Session_Alert(int icon, const QString& message, const QString& explanation);
     void Session_SortServerList();
+
+    // Remote file operations: the engine's events bound, the remote list's drags and drops set
+    // up, the selected rows and entries, and the requests that name a row.
+    void FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
+    void RemoteList_SetUpDragAndDrop(cListBox* list);
+    QList<int> File_SelectedRows() const;
+    QList<FTP_DirectoryItemPtr> File_SelectedItems() const;
+    // A request about item carries this number through the engine in place of a row: its answer
+    // finds the item (and so its row, while it is listed) again. -1 for none.
+    qint64 File_RowRequest(const FTP_DirectoryItemPtr& item);
+    FTP_DirectoryItemPtr File_RequestItem(qint64 request) const;
+    void File_RequestAnswered(qint64 request);
+    // The current connection for a remote file command; null (with a beep in an SFTP session)
+    // when there is none to use.
+    FTP_CommandSocket* File_Connection();
+    QMap<qint64, FTP_DirectoryItemPtr> m_RowRequests;
+    qint64 m_NextRowRequest = 0;
 
     // Remote list: the model and its events, rows waiting for the end of their listing.
     void RemoteList_SetUp(cListBox* list);

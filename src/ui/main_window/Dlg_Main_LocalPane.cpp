@@ -20,6 +20,7 @@
 #include "ui/dialogs/Dlg_NewDirectory.h"
 #include "ui/dialogs/Dlg_NewFile.h"
 #include "ui/main_window/FileListDelegate.h"
+#include "ui/main_window/FileListDrag.h"
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/ListTexts.h"
 #include "ui/main_window/LocalFileOps.h"
@@ -30,6 +31,7 @@
 #include "ui/navbar/cNavBar.h"
 #include "ui/navbar/cNavigationHistory.h"
 #include "ui/seams/Seams.h"
+#include "util/CopyNames.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
 #include "util/kyToolbox_System.h"
@@ -163,7 +165,7 @@ bool AskOk(QWidget* window, const QString& message, const QString& explanation)
         == 1;
 }
 
-// The list's keys, context clicks and drops reach the window's handlers through here.
+// The list's keys and context clicks reach the window's handlers through here.
 class LocalListEvents : public QObject
 {
 public:
@@ -183,43 +185,12 @@ public:
             return watched == List && Window->LB_Files_Local_KeyDown(static_cast<QKeyEvent*>(event)->key());
         case QEvent::ContextMenu:
             return Window->LB_Files_Local_MouseDown(List, static_cast<QContextMenuEvent*>(event)->globalPos());
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drag->mimeData(), drag->source()))
-                return false;
-            const QPoint at = drag->position().toPoint();
-            Window->LB_Files_Local_DragOver(List, at.x(), at.y());
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (watched != List->viewport() || !Accepts(drop->mimeData(), drop->source()))
-                return false;
-            // The pane moves or copies by itself: the drag's source removes nothing.
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            Window->LB_Files_Local_DropObject(List, drop->mimeData(), drop->source());
-            return true;
-        }
         default:
             return false;
         }
     }
 
 private:
-    // Files from anywhere; rows only from this window's own file lists.
-    bool Accepts(const QMimeData* data, const QObject* source) const
-    {
-        if (!data)
-            return false;
-        if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
-            return source && (source == Window->LB_Files || source == Window->LB_Files_Local);
-        return List->AcceptsDrop(data);
-    }
-
     Dlg_Main* Window;
     cListBox* List;
 };
@@ -261,6 +232,10 @@ void Dlg_Main::Local_SetUpList(cListBox* list)
         Status_Dragged_FolderItems.clear();
     };
     new LocalListEvents(this, list);
+    new FileListDropEvents(
+        list, [this](const QObject* source) { return source == LB_Files || source == LB_Files_Local; },
+        [this, list](const QPoint& at) { LB_Files_Local_DragOver(list, at.x(), at.y()); },
+        [this, list](const QMimeData* data, QObject* source) { LB_Files_Local_DropObject(list, data, source); });
 
     cNavBar* bar = NavBar_Local;
     connect(bar, &cNavBar::Action, this,
@@ -649,16 +624,8 @@ bool Dlg_Main::LB_Files_Local_DragRow(cListBox* list, QDrag* drag, const QPoint&
     Status_DraggedItems.clear();
     Status_Dragged_FolderItems.clear();
 
-    struct Shown
-    {
-        QImage Icon;
-        QString Name;
-        QString Size;
-    };
-    QList<Shown> shown;
+    QList<FileListDragRow> shown;
     const QList<int> rows = SelectedRows(list);
-    const int rowHeight = list->model()->rowCount() > 0 ? qMax(1, list->sizeHintForRow(0)) : 20;
-    const int height = LocalPane::DragPictureHeight(int(rows.size()), rowHeight, list->height());
     // From the lowest row on screen up, as the items are collected.
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         const QFileInfo item = LB_Files_Local_Model->ItemAt(*row);
@@ -668,36 +635,7 @@ bool Dlg_Main::LB_Files_Local_DragRow(cListBox* list, QDrag* drag, const QPoint&
         shown.prepend({icon, item.fileName(),
                        LB_Files_Local_Model->index(*row, kFileColumnSize).data(Qt::DisplayRole).toString()});
     }
-
-    const int width = list->width();
-    const qreal scale = devicePixelRatioF();
-    QPixmap picture(QSize(width, height + 2) * scale);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        QFont font = QApplication::font();
-        font.setPixelSize(12);
-        painter.setFont(font);
-        painter.setPen(QColor(0x3E, 0x3E, 0x3E));
-        const QFontMetrics metrics(font);
-        int y = 3;
-        for (const Shown& row : std::as_const(shown)) {
-            if (y >= height + 2)
-                break;
-            painter.drawImage(QRect(5, y, 16, 16), row.Icon);
-            painter.drawText(24, y + 12, row.Name);
-            painter.drawText(width - metrics.horizontalAdvance(row.Size) - 10, y + 12, row.Size);
-            y += 20;
-        }
-    }
-    const int left = list->mapTo(this, QPoint(0, 0)).x();
-    const int top = LocalPane::DragPictureTop(mouseInWindow.y(), height);
-    drag->setPixmap(picture);
-    drag->setHotSpot(QPoint(mouseInWindow.x() - left, mouseInWindow.y() - top));
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
-    drag->setMimeData(data);
+    FileList_PrepareDrag(drag, shown, list, this, mouseInWindow);
     return true;
 }
 
@@ -1070,7 +1008,7 @@ void Dlg_Main::Local_File_NewFile(cListBox* list)
 
 void Dlg_Main::Local_File_Duplicate(cListBox* list)
 {
-    const QString mark = LocalPane::CopyMark(Version::kLanguageCode(), App().Status_RTL, GenericStrings::kCopy());
+    const QString mark = CopyNames::Mark(Version::kLanguageCode(), App().Status_RTL, GenericStrings::kCopy());
     QSet<QString> listed;
     for (int row = 0; row < LB_Files_Local_Model->rowCount(); ++row)
         listed.insert(LB_Files_Local_Model->ItemAt(row).fileName().toCaseFolded());
@@ -1079,7 +1017,7 @@ void Dlg_Main::Local_File_Duplicate(cListBox* list)
     for (const QFileInfo& item : Local_SelectedItems(list)) {
         const QString folder = item.absolutePath();
         // A name is free only when no row shows it and nothing (a hidden item too) is on the disk.
-        const QString name = LocalPane::DuplicateName(item.fileName(), mark, counter, [&](const QString& candidate) {
+        const QString name = CopyNames::DuplicateName(item.fileName(), mark, counter, [&](const QString& candidate) {
             return listed.contains(candidate.toCaseFolded()) || LocalFileOps::Exists(ChildPath(folder, candidate));
         });
         if (LocalFileOps::CopyItem(item.absoluteFilePath(), ChildPath(folder, name)) != LocalFileOps::Outcome::Done)

@@ -115,6 +115,7 @@ void Dlg_Main::RemoteList_SetUp(cListBox* list)
     connect(RemoteFiles, &FileListModel::NameEdited, this,
             [this, list](int row, const QString& text) { LB_Files_CellFocusLost(list, row, text); });
     list->MenuHandler_Copy = [this, list] { return LB_Files_MenuHandler_Copy(list); };
+    RemoteList_SetUpDragAndDrop(list);
 
     connect(NavBar, &cNavBar::Action, this,
             [this](qint64 index, const QString& label, const QString& path, const QVariant&, bool fromClick) {
@@ -185,15 +186,8 @@ void Dlg_Main::Interface_UpdateItemCount()
 
 void Dlg_Main::File_Rename(const QString& oldName, const QString& newName, qint64 rowIndex, const DesktopWindow& caller)
 {
-    FTP_CommandSocket* connection = CurrentConnection();
-    if (Status_Protocol == FTP_Server::ProtocolSFTP || !Session_IsBrowsing(connection))
-        return;
-    Status_CurrentProcess = 12;
-    QString status = kStatus::kStatus_RenamingTo();
-    status = ListTexts::ReplaceFirst(status, u"%1", oldName);
-    status = ListTexts::ReplaceFirst(status, u"%2", newName);
-    Interface_UpdateStatus(status, false);
-    connection->Rename(oldName, newName, rowIndex, caller);
+    // The row's entry goes with the request: the answer finds its row again by it.
+    File_RenameItem(rowIndex >= 0 ? File_ItemAt(int(rowIndex)) : nullptr, oldName, newName, caller);
 }
 
 bool Dlg_Main::RemoteList_Refuse(bool refused)
@@ -385,18 +379,6 @@ void Dlg_Main::Navigation_AddToFavorites()
 }
 
 // ---- Remote file commands built by the later parts of the window
-
-void Dlg_Main::File_Delete(bool)
-{
-}
-
-void Dlg_Main::File_OpenInBrowser()
-{
-}
-
-void Dlg_Main::File_CopyURL()
-{
-}
 
 void Dlg_Main::Interface_CM_Files(bool)
 {

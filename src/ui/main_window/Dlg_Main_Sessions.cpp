@@ -103,6 +103,7 @@ void Dlg_Main::FTP_Handler_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket
     handler.ServiceLoginError = [this, c](const QString& text, const QString& stage, const QString& initialPath) {
         FTP_Handler_ServiceLoginError(c, text, stage, initialPath);
     };
+    FTP_Handler_BindFileEvents(handler, connection);
     Transfer_Bind(handler, connection);
 }
 

@@ -7,28 +7,6 @@
 
 namespace quobra::LocalPane {
 
-namespace {
-
-QString WithoutTrailingBlanks(QString text)
-{
-    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
-        text.chop(1);
-    return text;
-}
-
-bool IsWholeNumber(const QString& word)
-{
-    if (word.isEmpty())
-        return false;
-    for (const QChar c : word) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool AllowAction(qint64 currentProcess, bool idle, qint64 kind)
 {
     if (currentProcess == -1 || idle)
@@ -88,45 +66,6 @@ bool IsInside(const QString& path, const QString& folder)
     if (folder.isEmpty() || !path.startsWith(folder))
         return false;
     return path.size() == folder.size() || folder.endsWith(QLatin1Char('/')) || path.at(folder.size()) == QLatin1Char('/');
-}
-
-QString CopyMark(const QString& languageCode, bool rightToLeft, const QString& copyWord)
-{
-    if (languageCode.compare(QLatin1String("RU"), Qt::CaseInsensitive) == 0 && !rightToLeft)
-        return QStringLiteral(" - ") + copyWord;
-    return QLatin1Char(' ') + copyWord;
-}
-
-QString DuplicateName(const QString& name, const QString& copyMark, qint64& counter,
-                      const std::function<bool(const QString& name)>& taken)
-{
-    QString base = WithoutTrailingBlanks(name);
-    QString extension;
-    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        extension = base.mid(dot);
-        base.truncate(dot);
-    }
-
-    // A numbered copy ("report Copy 3") goes on from its number.
-    const QStringList words = base.split(QLatin1Char(' '));
-    const QString markWord = copyMark.trimmed();
-    if (words.size() >= 2 && words.at(words.size() - 2).compare(markWord, Qt::CaseInsensitive) == 0
-        && IsWholeNumber(words.last())) {
-        bool ok = false;
-        const double number = words.last().toDouble(&ok);
-        counter = ok && number < 9.0e18 ? qint64(std::trunc(number)) : 0;
-        base = WithoutTrailingBlanks(base.chopped(words.last().size()));
-    } else if (!base.endsWith(copyMark, Qt::CaseInsensitive)) {
-        base += copyMark;
-    }
-
-    QString candidate = base;
-    while (taken(candidate + extension)) {
-        counter += 1;
-        candidate = base + QLatin1Char(' ') + QString::number(counter);
-    }
-    return candidate + extension;
 }
 
 QString DeleteMessage(const QList<std::pair<QString, bool>>& selected)

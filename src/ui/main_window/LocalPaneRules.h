@@ -50,16 +50,6 @@ QString RestoredFolder(const QString& stored, const QString& home, const FolderT
 // ("/home/ann" holds "/home/ann/x", not "/home/anna").
 bool IsInside(const QString& path, const QString& folder);
 
-// The mark a duplicate's name gets: " - " and the copy word for Russian (left-to-right), a
-// blank and the copy word otherwise.
-QString CopyMark(const QString& languageCode, bool rightToLeft, const QString& copyWord);
-
-// The name of a copy of name beside it. counter runs on through one Duplicate of several items;
-// taken answers whether a name is in use (listed or on disk). "report.txt" gives
-// "report Copy.txt", then "report Copy 1.txt" ...; "report Copy 3.txt" continues at 4.
-QString DuplicateName(const QString& name, const QString& copyMark, qint64& counter,
-                      const std::function<bool(const QString& name)>& taken);
-
 // The question of a Delete, from the selected rows in list order (name, is a folder).
 QString DeleteMessage(const QList<std::pair<QString, bool>>& selected);
 

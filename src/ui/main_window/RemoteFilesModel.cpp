@@ -63,6 +63,33 @@ void RemoteFilesModel::UpdateRow(const FTP_DirectoryItem* item)
         ReplaceRow(row, RemoteFiles_Row(*item, ParentRowMode));
 }
 
+QVariant RemoteFilesModel::data(const QModelIndex& index, int role) const
+{
+    if (role == Qt::DisplayRole && index.column() == kFileColumnSize && !ShownSizes.isEmpty()) {
+        const FTP_DirectoryItemPtr item = ItemAt(index.row());
+        const auto shown = item ? ShownSizes.constFind(item.get()) : ShownSizes.cend();
+        if (shown != ShownSizes.cend())
+            return *shown;
+    }
+    return FileListModelOf::data(index, role);
+}
+
+void RemoteFilesModel::ShowSize(const FTP_DirectoryItem* item, const QString& text)
+{
+    const int row = RowOf(item);
+    if (row < 0)
+        return;
+    ShownSizes.insert(item, text);
+    const QModelIndex cell = index(row, kFileColumnSize);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void RemoteFilesModel::ClearItems()
+{
+    ShownSizes.clear();
+    FileListModelOf::ClearItems();
+}
+
 QString RemoteFilesModel::FileNameOf(int row) const
 {
     return ItemAt(row)->Name;

@@ -3,6 +3,8 @@
 #include "model/FTP_DirectoryItem.h"
 #include "ui/main_window/FileListModel.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace quobra {
@@ -23,6 +25,9 @@ class RemoteFilesModel : public FileListModelOf<FTP_DirectoryItemPtr>
 public:
     explicit RemoteFilesModel(QObject* parent = nullptr);
 
+    // Besides the shared cells: a computed folder size in the Size cell.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
     // Status_ShowInvisibleFiles: takes effect with the next entries appended.
     void SetShowInvisibleFiles(bool show) { ShowInvisible = show; }
     // App.Prefs_ShowParentFolderLinkInList is 1: a "../" entry is the parent row, first whatever
@@ -40,12 +45,17 @@ public:
     // Words the entry's row again from the entry (after a rename changed its Name); nothing when
     // the entry has no row.
     void UpdateRow(const FTP_DirectoryItem* item);
+    // Shows a size text in the Size cell of the entry's row until the folder is listed again;
+    // nothing when the entry has no row.
+    void ShowSize(const FTP_DirectoryItem* item, const QString& text);
 
 protected:
     QString FileNameOf(int row) const override;
     Date ModificationDateOf(int row) const override;
+    void ClearItems() override;
 
 private:
+    QHash<const FTP_DirectoryItem*, QString> ShownSizes;
     bool ShowInvisible = false;
     bool ParentRowMode = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/seams/Seams.h"
 
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/info/Dlg_Info.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -47,6 +48,12 @@ EditorFactory& EditorFactorySlot()
 SoundPlayer& SoundPlayerSlot()
 {
     static SoundPlayer slot;
+    return slot;
+}
+
+InfoWindowFactory& InfoWindowFactorySlot()
+{
+    static InfoWindowFactory slot;
     return slot;
 }
 
@@ -185,6 +192,18 @@ void PlaySound(const QString& path)
 void SetSoundPlayer(SoundPlayer player)
 {
     SoundPlayerSlot() = std::move(player);
+}
+
+Dlg_Info* CreateInfoWindow(qint64 id)
+{
+    if (const auto& factory = InfoWindowFactorySlot())
+        return factory(id);
+    return new Dlg_Info(id);
+}
+
+void SetInfoWindowFactory(InfoWindowFactory factory)
+{
+    InfoWindowFactorySlot() = std::move(factory);
 }
 
 } // namespace quobra::Seams

@@ -13,11 +13,12 @@ class QUrl;
 class QWidget;
 
 // What a test cannot click, in one replaceable place each: pop-up menus, file and folder
-// choosers, modal dialogs, opening files and addresses, editor windows and sounds. Production
-// code always goes through these functions; tests install scripted answers. An empty replacement
-// restores the real behaviour.
+// choosers, modal dialogs, opening files and addresses, sounds, editor windows and the Get Info
+// window. Production code always goes through these functions; tests install scripted answers.
+// An empty replacement restores the real behaviour.
 namespace quobra {
 class Dlg_Edit;
+class Dlg_Info;
 class Dlg_Main;
 } // namespace quobra
 
@@ -91,5 +92,13 @@ void SetEditorFactory(EditorFactory factory);
 void PlaySound(const QString& path);
 using SoundPlayer = std::function<void(const QString& path)>;
 void SetSoundPlayer(SoundPlayer player);
+
+// ---- Get Info windows
+
+// Makes a Get Info window with that id (its index in the opening main window's Dialog_Info); the
+// opener has set App().ParentWindow and shows it. The default makes a Dlg_Info.
+Dlg_Info* CreateInfoWindow(qint64 id);
+using InfoWindowFactory = std::function<Dlg_Info*(qint64 id)>;
+void SetInfoWindowFactory(InfoWindowFactory factory);
 
 } // namespace quobra::Seams

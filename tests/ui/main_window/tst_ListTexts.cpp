@@ -113,6 +113,7 @@ void tst_ListTexts::size_data()
     QTest::newRow("1500000") << quint64(1500000) << "1.43 MB";
     QTest::newRow("2^30 is still MB") << quint64(1073741824) << "1,024.00 MB";
     QTest::newRow("2^30 + 1") << quint64(1073741825) << "1.00 GB";
+    QTest::newRow("1.5 GB") << quint64(1610612736) << "1.50 GB";
     QTest::newRow("largest") << std::numeric_limits<quint64>::max() << "17,179,869,184.00 GB";
 }
 

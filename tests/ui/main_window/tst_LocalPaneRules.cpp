@@ -1,5 +1,5 @@
 // The local pane's decisions as tables: the action guard, path tabs, which folder is shown,
-// copy names, the delete question, the drag picture and the texts of the menus.
+// the delete question, the drag picture and the texts of the menus.
 #include "ui/main_window/LocalPaneRules.h"
 
 #include <QSet>
@@ -45,9 +45,6 @@ private Q_SLOTS:
     void folderToShow();
     void restoredFolder_data();
     void restoredFolder();
-    void duplicateNames_data();
-    void duplicateNames();
-    void duplicateCounterRunsThroughOneCall();
     void deleteMessages_data();
     void deleteMessages();
     void usableNames_data();
@@ -159,65 +156,6 @@ void tst_LocalPaneRules::restoredFolder()
     QFETCH(QString, stored);
     QFETCH(QString, restored);
     QCOMPARE(RestoredFolder(stored, QStringLiteral("/home/ann"), KnownFolder), restored);
-}
-
-void tst_LocalPaneRules::duplicateNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("mark");
-    // Names in use, separated by "|".
-    QTest::addColumn<QString>("taken");
-    QTest::addColumn<QString>("copy");
-
-    const QString copy = QStringLiteral(" Copy");
-    QTest::newRow("first copy") << "report.txt" << copy << "report.txt" << "report Copy.txt";
-    QTest::newRow("numbered on") << "report.txt" << copy << "report.txt|report Copy.txt" << "report Copy 1.txt";
-    QTest::newRow("next free number") << "report.txt" << copy << "report Copy.TXT|Report Copy 1.txt|report copy 2.txt"
-                                      << "report Copy 3.txt";
-    QTest::newRow("copy of a copy") << "report Copy.txt" << copy << "report Copy.txt" << "report Copy 1.txt";
-    QTest::newRow("numbered copy, base free") << "report Copy 3.txt" << copy << "report Copy 3.txt" << "report Copy.txt";
-    QTest::newRow("numbered copy, goes on after its number")
-        << "report Copy 3.txt" << copy << "report Copy 3.txt|report Copy.txt" << "report Copy 4.txt";
-    QTest::newRow("two extensions") << "archive.tar.gz" << copy << "" << "archive.tar Copy.gz";
-    QTest::newRow("no extension") << "Makefile" << copy << "" << "Makefile Copy";
-    QTest::newRow("folder with a dot") << "my.photos" << copy << "" << "my Copy.photos";
-    QTest::newRow("name starting with a dot") << ".profile" << copy << "" << " Copy.profile";
-    QTest::newRow("trailing blanks dropped") << "notes  " << copy << "" << "notes Copy";
-    QTest::newRow("a hidden item on disk counts") << "a.txt" << copy << ".x|a Copy.txt" << "a Copy 1.txt";
-    QTest::newRow("Russian mark") << "report.txt" << " - Copy" << "" << "report - Copy.txt";
-    QTest::newRow("Russian mark: a numbered copy is not recognised")
-        << "report - Copy 3.txt" << " - Copy" << "" << "report - Copy 3 - Copy.txt";
-}
-
-void tst_LocalPaneRules::duplicateNames()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, mark);
-    QFETCH(QString, taken);
-    QFETCH(QString, copy);
-    QSet<QString> used;
-    for (const QString& entry : taken.split(QLatin1Char('|'), Qt::SkipEmptyParts))
-        used.insert(entry.toCaseFolded());
-    qint64 counter = 0;
-    QCOMPARE(DuplicateName(name, mark, counter, [&](const QString& n) { return used.contains(n.toCaseFolded()); }),
-             copy);
-}
-
-void tst_LocalPaneRules::duplicateCounterRunsThroughOneCall()
-{
-    // a.txt and b.txt in one Duplicate while "a Copy.txt" and "b Copy.txt" are listed: the count
-    // goes on from item to item; a new Duplicate starts again from 0.
-    const QSet<QString> used {"a copy.txt", "b copy.txt"};
-    auto taken = [&](const QString& n) { return used.contains(n.toCaseFolded()); };
-    qint64 counter = 0;
-    QCOMPARE(DuplicateName(QStringLiteral("a.txt"), QStringLiteral(" Copy"), counter, taken), QStringLiteral("a Copy 1.txt"));
-    QCOMPARE(DuplicateName(QStringLiteral("b.txt"), QStringLiteral(" Copy"), counter, taken), QStringLiteral("b Copy 2.txt"));
-    counter = 0;
-    QCOMPARE(DuplicateName(QStringLiteral("b.txt"), QStringLiteral(" Copy"), counter, taken), QStringLiteral("b Copy 1.txt"));
-
-    QCOMPARE(CopyMark(QStringLiteral("US"), false, QStringLiteral("Copy")), QStringLiteral(" Copy"));
-    QCOMPARE(CopyMark(QStringLiteral("RU"), false, QStringLiteral("Copy")), QStringLiteral(" - Copy"));
-    QCOMPARE(CopyMark(QStringLiteral("RU"), true, QStringLiteral("Copy")), QStringLiteral(" Copy"));
 }
 
 void tst_LocalPaneRules::deleteMessages_data()

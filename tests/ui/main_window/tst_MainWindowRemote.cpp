@@ -82,19 +82,6 @@ QMap<QString, qint64> RowEntries(const Dlg_Main* window)
     return entries;
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
-        names << window->LB_Files->model()->index(row, 0).data().toString();
-    return names;
-}
-
-int RowOf(const Dlg_Main* window, const QString& name)
-{
-    return RowNames(window).indexOf(name);
-}
-
 // The account's stored last connection, from the Accounts file on disk.
 QString StoredLastConnection(const QString& name)
 {
@@ -220,21 +207,21 @@ private Q_SLOTS:
         if (sftp)
             QCOMPARE(tag.value(3), window->SFTPSocket->OptionURL);
         QCOMPARE(window->ST_Items->text(), QStringLiteral("%1 items").arg(DiskEntries(own).size()));
-        const int mega = RowOf(window, QStringLiteral("mega.bin"));
+        const int mega = RemoteRowOf(window, QStringLiteral("mega.bin"));
         QCOMPARE(window->LB_Files->model()->index(mega, 2).data().toString(), QStringLiteral("1.43 MB"));
-        QCOMPARE(window->LB_Files->model()->index(RowOf(window, QStringLiteral("folder")), 2).data().toString(),
+        QCOMPARE(window->LB_Files->model()->index(RemoteRowOf(window, QStringLiteral("folder")), 2).data().toString(),
                  QStringLiteral("--"));
         // Sorted by name.
-        QStringList sorted = RowNames(window);
+        QStringList sorted = RemoteRowNames(window);
         std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
             return a.compare(b, Qt::CaseInsensitive) < 0;
         });
-        QCOMPARE(RowNames(window), sorted);
+        QCOMPARE(RemoteRowNames(window), sorted);
         window->LB_Files->selectionModel()->clearSelection();
         QVERIFY(SaveScreenshot(window, screenshot));
 
         // Into a folder by double-click.
-        DoubleClickRow(window, RowOf(window, QStringLiteral("folder")));
+        DoubleClickRow(window, RemoteRowOf(window, QStringLiteral("folder")));
         QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own + QStringLiteral("/folder")); }, 60000));
         QCOMPARE(window->CurrentPath, sftp ? QString(QStringLiteral("127.0.0.1") + own + QStringLiteral("/folder/"))
                                            : QString(own + QStringLiteral("/folder")));

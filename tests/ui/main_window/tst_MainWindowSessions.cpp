@@ -49,16 +49,6 @@ QStringList AlertMessages()
     return messages;
 }
 
-// The names shown in the remote list, in row order.
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    const QAbstractItemModel* model = window->LB_Files->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
 // Runs the modal dialogs shown meanwhile through script, as a user would answer them.
 struct ScriptedDialogs
 {
@@ -148,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Fake"));
         QVERIFY(window->Status_Plugged);
         QVERIFY(window->LB_Files->isEnabled());
-        QCOMPARE(RowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
+        QCOMPARE(RemoteRowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
         QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QCOMPARE(window->CurrentPath, QStringLiteral("/"));
@@ -265,7 +255,7 @@ private Q_SLOTS:
         if (scenario.endsWith(QLatin1String("421"))) {
             // Plain FTP: the list stays, the connection is shown as gone.
             QVERIFY(!window->Status_Plugged);
-            QCOMPARE(RowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
+            QCOMPARE(RemoteRowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
         }
     }
 
@@ -356,11 +346,15 @@ private Q_SLOTS:
         Dlg_Main* window = Open(server);
         QVERIFY(window && Listed(window));
         server.On(QStringLiteral("SIZE"), [&server](const QString&) { server.Send("550 Could not get file size.\r\n"); });
-        server.On(QStringLiteral("RNFR"), [&server](const QString&) { server.Send("350 Ready for RNTO.\r\n"); });
+        QString statusWhileRenaming;
+        server.On(QStringLiteral("RNFR"), [&](const QString&) {
+            statusWhileRenaming = window->StatusText();
+            server.Send("350 Ready for RNTO.\r\n");
+        });
         server.On(QStringLiteral("RNTO"), [&server](const QString&) { server.Send("250 Rename successful.\r\n"); });
 
         cListBox* list = window->LB_Files;
-        const int row = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        const int row = RemoteRowNames(window).indexOf(QStringLiteral("old.txt"));
         QVERIFY(row >= 0);
         list->setFocus();
         SelectRow(list, row);
@@ -377,13 +371,18 @@ private Q_SLOTS:
         if (renames) {
             QVERIFY(server.Commands.contains(QStringLiteral("RNFR old.txt")));
             QVERIFY(server.Commands.contains(QStringLiteral("RNTO ") + typed));
-            QCOMPARE(window->StatusText(), QStringLiteral("Renaming 'old.txt' to '%1'...").arg(typed));
+            QCOMPARE(statusWhileRenaming, QStringLiteral("Renaming 'old.txt' to '%1'...").arg(typed));
+            // The renamed entry carries its new name and the window is idle again.
+            QVERIFY(WaitUntilIdle(window));
+            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+            QVERIFY(RemoteRowNames(window).contains(typed));
+            QCOMPARE(window->File_ItemAt(int(RemoteRowNames(window).indexOf(typed)))->Name, typed);
         } else {
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
             QCOMPARE(server.CountOf(QStringLiteral("SIZE")), qsizetype(0));
+            // The row's entry keeps its own name.
+            QCOMPARE(window->File_ItemAt(row)->Name, QStringLiteral("old.txt"));
         }
-        // The row's entry keeps its own name.
-        QCOMPARE(window->File_ItemAt(row)->Name, QStringLiteral("old.txt"));
     }
 
     // While the connection is busy, keys and double-clicks that would start a second task do
@@ -401,8 +400,8 @@ private Q_SLOTS:
 
         cListBox* list = window->LB_Files;
         // The previous folder's rows stay until the new listing starts.
-        const int docs = RowNames(window).indexOf(QStringLiteral("docs"));
-        const int file = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        const int docs = RemoteRowNames(window).indexOf(QStringLiteral("docs"));
+        const int file = RemoteRowNames(window).indexOf(QStringLiteral("old.txt"));
         QVERIFY(docs >= 0 && file >= 0);
         list->setEnabled(true);
         list->setFocus();
@@ -434,7 +433,7 @@ private Q_SLOTS:
             server.Send("250 Directory successfully changed.\r\n");
         });
         list->setFocus();
-        const int again = RowNames(window).indexOf(QStringLiteral("docs"));
+        const int again = RemoteRowNames(window).indexOf(QStringLiteral("docs"));
         const QPoint there = list->visualRect(list->model()->index(again, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, there);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, there);
@@ -456,7 +455,7 @@ private Q_SLOTS:
         // Reconnected to another account: the first connection is closed and replaced.
         SelectRow(window->LB_Servers, ServerRow(window, QStringLiteral("Other")));
         window->Server_Connect(0, QString());
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("second.txt")}; }));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window) == QStringList {QStringLiteral("second.txt")}; }));
         QVERIFY(first.Commands.contains(QStringLiteral("QUIT")));
         QCOMPARE(window->windowTitle(), QStringLiteral("Other"));
 
@@ -468,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Other"));
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
         QVERIFY(window->Status_Plugged);
-        QCOMPARE(RowNames(window), QStringList {QStringLiteral("second.txt")});
+        QCOMPARE(RemoteRowNames(window), QStringList {QStringLiteral("second.txt")});
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         // Logged all the same.
         auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
@@ -494,11 +493,11 @@ private Q_SLOTS:
         Dlg_Main* window = Open(server);
         QVERIFY(window && Listed(window));
         cListBox* list = window->LB_Files;
-        const int docs = RowNames(window).indexOf(QStringLiteral("docs"));
+        const int docs = RemoteRowNames(window).indexOf(QStringLiteral("docs"));
         SelectRow(list, docs);
         window->Navigation_AddToFavorites();
         // A file row saves the folder shown: the home folder itself.
-        const int file = RowNames(window).indexOf(QStringLiteral("old.txt"));
+        const int file = RemoteRowNames(window).indexOf(QStringLiteral("old.txt"));
         SelectRow(list, file);
         window->Navigation_AddToFavorites();
         // Already there: not added twice.

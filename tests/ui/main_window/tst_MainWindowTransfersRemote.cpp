@@ -5,9 +5,10 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress.
+#include "ftp/ServerDisk.h"
+
 #include "app/Main.h"
 #include "ftp/cTransferProgressData.h"
-#include "support/FileTrees.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/log_update/Dlg_Log.h"

@@ -1,0 +1,289 @@
+// The main window's handlers of the FTP engine's rename, folder-size, attribute-batch and
+// deletion events: the busy state, the remote list's row (found by its entry), the Get Info
+// window that asked, and the alerts of refusals. Only the window's live browsing connection
+// drives the window.
+#include "ui/main_window/Dlg_Main.h"
+
+#include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_InterfaceHandler.h"
+#include "texts/GenericStatus.h"
+#include "texts/GenericStrings.h"
+#include "texts/kAlerts.h"
+#include "texts/kErrors.h"
+#include "texts/kGenericAlerts.h"
+#include "texts/kStandardButtons.h"
+#include "ui/info/Dlg_Info.h"
+#include "ui/main_window/ListTexts.h"
+#include "ui/main_window/RemoteFilesModel.h"
+#include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
+#include "util/kyToolbox_System.h"
+
+#include <QLabel>
+
+namespace quobra {
+
+namespace {
+
+// The Get Info window a request came from; null for none (or one closed meanwhile).
+Dlg_Info* InfoWindow(const DesktopWindow& caller)
+{
+    return qobject_cast<Dlg_Info*>(caller.data());
+}
+
+// The Get Info window's Size field: text, colour and underline; the busy wheel hidden.
+void ShowInfoSize(Dlg_Info* info, const QString& text, const QColor& colour, bool underline)
+{
+    if (!info || !info->ST_Size)
+        return;
+    if (info->ProgressWheel_Size)
+        info->ProgressWheel_Size->hide();
+    QFont font = info->ST_Size->font();
+    font.setUnderline(underline);
+    info->ST_Size->setFont(font);
+    QPalette palette = info->ST_Size->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    info->ST_Size->setPalette(palette);
+    info->ST_Size->setText(text);
+}
+
+// A deletion or an attribute batch began or ended: the process activity is held while it runs,
+// and the window is busy with its task code, or idle again with text.
+void BeginHeldRun(Dlg_Main& window, FTP_CommandSocket* source, qint64 task)
+{
+    kyToolbox::Application_SetAppNapStatus(false, window.gProcess_Activity, window.gProcess_Info);
+    window.Interface_ProcessInitiated(true, task, source);
+}
+
+void EndHeldRun(Dlg_Main& window, FTP_CommandSocket* source, const QString& text)
+{
+    kyToolbox::Application_SetAppNapStatus(true, window.gProcess_Activity, window.gProcess_Info);
+    window.Interface_ProcessComplete(text, false, source);
+}
+
+} // namespace
+
+void Dlg_Main::FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection)
+{
+    FTP_CommandSocket* const c = connection;
+    handler.FileRenamingInitiated = [this, c](const QString& o, const QString& n, qint64 row, const DesktopWindow& w) {
+        FTP_Handler_FileRenamingInitiated(c, o, n, row, w);
+    };
+    handler.FileRenamingComplete = [this, c](const QString& o, const QString& n, qint64 row, const DesktopWindow& w) {
+        FTP_Handler_FileRenamingComplete(c, o, n, row, w);
+    };
+    handler.FileRenamingOverwrite = [this, c](const QString& o, const QString& n, qint64 row, const DesktopWindow& w) {
+        return FTP_Handler_FileRenamingOverwrite(c, o, n, row, w);
+    };
+    handler.FileRenamingCancelled = [this, c](const QString& o, const QString& n, qint64 row, const DesktopWindow& w) {
+        FTP_Handler_FileRenamingCancelled(c, o, n, row, w);
+    };
+    handler.FileRenamingError = [this, c](const QString& name, const QString& text, const DesktopWindow& w) {
+        FTP_Handler_FileRenamingError(c, name, text, w);
+    };
+    handler.FolderSizeInitiated = [this, c] { FTP_Handler_FolderSizeInitiated(c); };
+    handler.FolderSizeComplete = [this, c](qint64 total, const DesktopWindow& w, qint64 index) {
+        FTP_Handler_FolderSizeComplete(c, total, w, index);
+    };
+    handler.FolderSizeCancelled = [this, c](const DesktopWindow& w) { FTP_Handler_FolderSizeCancelled(c, w); };
+    handler.FolderSizeError = [this, c](const DesktopWindow& w, qint64 index) { FTP_Handler_FolderSizeError(c, w, index); };
+    handler.BatchProcessInitiated = [this, c](const QString& process) { FTP_Handler_BatchProcessInitiated(c, process); };
+    handler.BatchProcessComplete = [this, c] { FTP_Handler_BatchProcessComplete(c); };
+    handler.BatchProcessCancelled = [this, c] { FTP_Handler_BatchProcessCancelled(c); };
+    handler.DeletionProcessInitiated = [this, c] { FTP_Handler_DeletionProcessInitiated(c); };
+    handler.DeletionProcessComplete = [this, c] { FTP_Handler_DeletionProcessComplete(c); };
+    handler.DeletionProcessCancelled = [this, c] { FTP_Handler_DeletionProcessCancelled(c); };
+    handler.FileDeletionError = [this, c](const QString& name, const QString& text) {
+        FTP_Handler_FileDeletionError(c, name, text);
+    };
+}
+
+// ---- Rename
+
+namespace {
+
+// The row a rename's answer is about: the requested entry's row while it is listed; without a
+// request, the first row whose entry is named oldName and whose cell was typed over with newName.
+int RenamedRow(const RemoteFilesModel& rows, const FTP_DirectoryItemPtr& requested, qint64 request,
+               const QString& oldName, const QString& newName)
+{
+    if (request != -1)
+        return requested ? rows.RowOf(requested.get()) : -1;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const FTP_DirectoryItemPtr item = rows.ItemAt(row);
+        if (item && item->Name == oldName && rows.Row(row).Name == newName)
+            return row;
+    }
+    return -1;
+}
+
+} // namespace
+
+void Dlg_Main::FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, const QString&, const QString&, qint64,
+                                                 const DesktopWindow&)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    // A rename cannot be aborted.
+    Interface_ProcessInitiated(false, 12, source);
+}
+
+void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldName,
+                                                const QString& newName, qint64 row, const DesktopWindow& caller)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
+    File_RequestAnswered(row);
+    if (const FTP_DirectoryItemPtr item = File_ItemAt(shown)) {
+        item->Name = newName;
+        RemoteFiles->UpdateRow(item.get());
+    }
+    if (Dlg_Info* info = InfoWindow(caller))
+        info->Update_SelectedItemName(newName);
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    RemoteFiles->SortRows();
+}
+
+bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString&, const QString& newName,
+                                                 qint64, const DesktopWindow& caller)
+{
+    if (!Session_IsBrowsing(source))
+        return false;
+    Dlg_Info* info = InfoWindow(caller);
+    kyToolbox::Interface_ShowAlert(3, GenericStrings::kWarning(), kGenericAlerts::kAlert_FileAlreadyExists().arg(newName),
+                                   QString(), kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                                   info ? static_cast<QWidget*>(info) : this, false);
+    // The existing entry is never replaced: the engine cancels the rename.
+    return false;
+}
+
+void Dlg_Main::FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldName,
+                                                 const QString& newName, qint64 row, const DesktopWindow& caller)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
+    File_RequestAnswered(row);
+    // The entry still carries its old name: its row shows it again.
+    if (const FTP_DirectoryItemPtr item = File_ItemAt(shown))
+        RemoteFiles->UpdateRow(item.get());
+    if (Dlg_Info* info = InfoWindow(caller))
+        info->Update_SelectedItemName(oldName);
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+}
+
+void Dlg_Main::FTP_Handler_FileRenamingError(FTP_CommandSocket* source, const QString& name, const QString& message,
+                                             const DesktopWindow& caller)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    LB_Files->setEnabled(true);
+    Interface_ShowProgressBar(false);
+    Status_CurrentProcess = -1;
+    Dlg_Info* info = InfoWindow(caller);
+    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileRenamingFailure().arg(name), message,
+                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false,
+                                   info ? static_cast<QWidget*>(info) : this, true);
+    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
+}
+
+// ---- Folder size
+
+void Dlg_Main::FTP_Handler_FolderSizeInitiated(FTP_CommandSocket* source)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Interface_ProcessInitiated(true, 15, source);
+}
+
+void Dlg_Main::FTP_Handler_FolderSizeComplete(FTP_CommandSocket* source, qint64 total, const DesktopWindow& caller,
+                                              qint64 index)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    Interface_PlayTaskCompleteSound();
+    const QString text = ListTexts::Size(quint64(qMax<qint64>(total, 0)));
+    ShowInfoSize(InfoWindow(caller), text, Qt::black, false);
+    // The folder's row shows it, while the folder is listed.
+    if (const FTP_DirectoryItemPtr item = File_RequestItem(index))
+        RemoteFiles->ShowSize(item.get(), text);
+    File_RequestAnswered(index);
+}
+
+void Dlg_Main::FTP_Handler_FolderSizeCancelled(FTP_CommandSocket* source, const DesktopWindow& caller)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Interface_ProcessComplete(kAlerts::kAlert_FolderSizeCancelled(), false, source);
+    // The Size field offers its "Calculate" link again.
+    ShowInfoSize(InfoWindow(caller), kStandardButtons::kCalculateBtn(), QColor(0x39, 0x6D, 0x84), true);
+}
+
+void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const DesktopWindow& caller, qint64 index)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    const FTP_DirectoryItemPtr item = File_RequestItem(index);
+    File_RequestAnswered(index);
+    if (Dlg_Info* info = InfoWindow(caller)) {
+        ShowInfoSize(info, GenericStrings::kError(), Qt::red, false);
+    } else if (qobject_cast<Dlg_Main*>(caller.data())) {
+        // The folder named by its entry, whatever its row shows now.
+        kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(),
+                                       kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString(),
+                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+    }
+}
+
+// ---- Attribute batches and deletions
+
+void Dlg_Main::FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString&)
+{
+    if (Session_IsBrowsing(source))
+        BeginHeldRun(*this, source, 18);
+}
+
+void Dlg_Main::FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source)
+{
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+}
+
+void Dlg_Main::FTP_Handler_BatchProcessCancelled(FTP_CommandSocket* source)
+{
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, kAlerts::kAlert_BatchProcessCancelled());
+}
+
+void Dlg_Main::FTP_Handler_DeletionProcessInitiated(FTP_CommandSocket* source)
+{
+    if (Session_IsBrowsing(source))
+        BeginHeldRun(*this, source, 11);
+}
+
+void Dlg_Main::FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source)
+{
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+}
+
+void Dlg_Main::FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source)
+{
+    if (Session_IsBrowsing(source))
+        EndHeldRun(*this, source, kAlerts::kAlert_DeletionCancelled());
+}
+
+void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QString& name, const QString& message)
+{
+    if (!Session_IsBrowsing(source))
+        return;
+    // The activity ends with the run's own end, which the engine still reports.
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileDeletionFailure().arg(name), message,
+                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+}
+
+} // namespace quobra

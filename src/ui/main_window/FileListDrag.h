@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QAbstractItemView;
+class QDrag;
+class QMimeData;
+class QWidget;
+
+namespace quobra {
+
+class cListBox;
+
+// One dragged row as the drag's picture shows it.
+struct FileListDragRow
+{
+    QImage Icon; // 16 x 16
+    QString Name;
+    QString Size;
+};
+
+// Gives a drag of rows of a file list its picture, hot spot and data: the rows (top row first)
+// drawn one under the other, as wide as the list and at most as high as it, its top half its
+// height above the pointer (mouseInWindow, in window's coordinates); the data is the "rows"
+// flavour with empty content, since the rows travel in the window's dragged-item lists.
+void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const QAbstractItemView* list,
+                          const QWidget* window, const QPoint& mouseInWindow);
+
+// Drags over a file list and drops on it, handed to the window: rows only when ownRows accepts
+// the list they come from (the window's own file lists), files from anywhere that the list
+// takes. dragOver gets the point in the list's viewport; drop gets the data and the widget the
+// drag came from (null from other applications). Every accepted drop is a copy: the window
+// moves, copies or uploads by itself and the drag's source removes nothing.
+class FileListDropEvents : public QObject
+{
+public:
+    FileListDropEvents(cListBox* list, std::function<bool(const QObject* source)> ownRows,
+                       std::function<void(const QPoint& at)> dragOver,
+                       std::function<void(const QMimeData* data, QObject* source)> drop);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Accepts(const QMimeData* data, const QObject* source) const;
+
+    cListBox* List;
+    std::function<bool(const QObject* source)> OwnRows;
+    std::function<void(const QPoint& at)> DragOver;
+    std::function<void(const QMimeData* data, QObject* source)> Drop;
+};
+
+} // namespace quobra
