@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -71,6 +74,23 @@ QHash<QString, QString> BenchServers::StartWithFolder(const QString& fixture, co
             f.write(QByteArray(i % 97, 'x'));
     }
     return env;
+}
+
+bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QRandomGenerator generator(seed);
+    QByteArray block(8 * 1024 * 1024, Qt::Uninitialized);
+    for (qint64 left = bytes; left > 0;) {
+        generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        const qint64 n = std::min<qint64>(left, block.size());
+        if (f.write(block.constData(), n) != n)
+            return false;
+        left -= n;
+    }
+    return true;
 }
 
 qint64 PeakRssKb()

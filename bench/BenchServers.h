@@ -28,6 +28,9 @@ private:
     QString State;
 };
 
+// Writes bytes of pseudo-random content (the same for the same seed) to path.
+bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed);
+
 // Peak resident memory of this process (VmHWM), in KiB.
 qint64 PeakRssKb();
 // Bytes of heap in use now.

@@ -11,9 +11,7 @@
 //
 // usage: bench_window_listing [entries] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
 // instances with the test-server script in bench-window-servers/ of the build folder)
-#include "app/AccountsFile.h"
 #include "app/Main.h"
-#include "app/TrustedCertificates.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ui/app/MainApplication.h"
@@ -21,16 +19,13 @@
 #include "ui/main_window/FileListRows.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "util/cListBox.h"
-#include "util/kyToolbox_Alert.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -41,6 +36,7 @@
 
 #include "BenchProcess.h"
 #include "BenchServers.h"
+#include "BenchWindow.h"
 
 using namespace quobra;
 
@@ -65,24 +61,13 @@ QString FixtureFor(const QString& protocol)
 
 FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls)
 {
-    return std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), QString(), true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")),
-        tls ? FTP_Server::ProtocolFTPES : FTP_Server::ProtocolFTP, qint64(99), QString(),
-        std::make_shared<Date>(Date::Now()), false, false, qint64(0), FTP_Server::CreateUniqueID());
+    return bench::Account(env, tls, QString());
 }
 
 // Runs the event loop until done() or the run's time limit.
 bool RunUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > kRunLimitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
+    return bench::RunUntil(done, kRunLimitMs);
 }
 
 // One line of a child's figures: seconds of the folder change, bytes of listing text, heap
@@ -154,42 +139,10 @@ int Window(const QString& protocol, int entries, const QString& results, int arg
 {
     MainApplication app(argc, argv);
     const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
-    const bool tls = protocol == QLatin1String("ftpes");
-
-    // A user with one account, the certificate accepted once and nothing asked at start.
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vendrel/Quobra";
-    QDir(config).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Vendrel/Quobra").removeRecursively();
-    QDir().mkpath(config);
-    QFile prefs(config + "/Preferences");
-    prefs.open(QIODevice::WriteOnly);
-    prefs.write("FileVersion=\t3\nCheckForUpdatesAtLaunch=\t0\n");
-    prefs.close();
-    AccountsFile::Write(config + "/Accounts", {Account(env, tls)});
-    if (tls) {
-        QFile certificate(env.value(QStringLiteral("SERVER_CERT")));
-        certificate.open(QIODevice::ReadOnly);
-        TrustedCertificates store(config + "/Trusted Certificates");
-        store.Load();
-        store.Add(env.value(QStringLiteral("HOST")), quint16(env.value(QStringLiteral("PORT")).toUInt()),
-                  TrustedCertificates::Fingerprint(QSslCertificate(certificate.readAll())));
-    }
-    // Nobody answers questions here: any alert ends the run as failed.
-    kyToolbox::SetAlertPresenter([](const kyToolbox::AlertRequest& alert) {
-        std::fprintf(stderr, "alert: %s %s\n", qPrintable(alert.Message), qPrintable(alert.Explanation));
-        std::exit(1);
-        return 0;
-    });
-    app.Start();
-    Dlg_Main* window = App().OpenedDoc.value(1);
-    if (!window || window->LB_Servers->model()->rowCount() != 1)
+    Dlg_Main* window = bench::StartConnectedWindow(app, env, Account(env, protocol == QLatin1String("ftpes")), RunUntil);
+    if (!window)
         return 1;
-    window->LB_Servers->selectionModel()->setCurrentIndex(
-        window->LB_Servers->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    window->Server_Connect(0, QString());
     auto idle = [window] { return window->Status_Idle && window->Status_CurrentProcess == -1; };
-    if (!RunUntil([&] { return idle() && window->PagePanel1->currentIndex() == 2; }))
-        return 1;
 
     // The measuring hook: the listing's text and the heap while it arrives, counted beside the
     // window's own handler.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/FileTrees.h"
 #include "ftp/ServerDisk.h"
 
 #include <QByteArray>
@@ -11,6 +10,5 @@ namespace quobra::test {
 // Local file helpers of the transfer tests.
 bool WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
-QByteArray Sha256(const QString& path);
 
 } // namespace quobra::test

@@ -20,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -27,9 +29,11 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSslCertificate>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -85,8 +89,6 @@ struct MenuScript
         bool Enabled = true;
     };
     QList<QList<Entry>> Opened;
-    // Where each menu was asked to open, in global coordinates.
-    QList<QPoint> Positions;
     std::function<QAction*(QMenu*)> Choose;
 };
 
@@ -137,13 +139,12 @@ inline void InstallScripts()
         dialog->hide();
         return dialog->result();
     });
-    Seams::SetMenuChooser([](QMenu* menu, const QPoint& at) -> QAction* {
+    Seams::SetMenuChooser([](QMenu* menu, const QPoint&) -> QAction* {
         QList<MenuScript::Entry> entries;
         for (const QAction* action : menu->actions())
             entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
                             action->isSeparator(), action->isChecked(), action->icon(), action->isEnabled()});
         Menus().Opened.append(entries);
-        Menus().Positions.append(at);
         return Menus().Choose ? Menus().Choose(menu) : nullptr;
     });
 }
@@ -296,16 +297,6 @@ inline int ServerRow(const Dlg_Main* window, const QString& name)
     return -1;
 }
 
-// The names the remote list shows, top to bottom.
-inline QStringList RemoteRowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    const QAbstractItemModel* model = window->LB_Files->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
 // Selects the account's row and double-clicks it, as a user opens a session.
 inline bool DoubleClickServer(Dlg_Main* window, const QString& name)
 {
@@ -348,6 +339,61 @@ inline bool SelectLocalRows(Dlg_Main* window, const QStringList& names)
     window->LB_Files_Local->setFocus();
     window->Interface_SetFocusedControl(window->LB_Files_Local);
     return true;
+}
+
+// The names the remote list shows, in row order.
+inline QStringList RemoteRowNames(const Dlg_Main* window)
+{
+    QStringList names;
+    const QAbstractItemModel* model = window->LB_Files->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+// The remote list's row that shows name; -1 when none.
+inline int RemoteRowOf(const Dlg_Main* window, const QString& name)
+{
+    return int(RemoteRowNames(window).indexOf(name));
+}
+
+// Exactly the remote rows that show these names are selected, and the remote list has the
+// focus, as a user clicks them.
+inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
+{
+    QItemSelectionModel* selection = window->LB_Files->selectionModel();
+    selection->clearSelection();
+    for (const QString& name : names)
+        selection->select(window->LB_Files->model()->index(RemoteRowOf(window, name), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window->LB_Files->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files);
+}
+
+// Local files dragged from a file manager over a point of the server list and dropped there;
+// true when the list took the drop.
+inline bool DropFilesOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    data.setUrls(urls);
+    QWidget* viewport = window->LB_Servers->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+// The middle of the server list's row of the account with that name.
+inline QPoint ServerRowCentre(Dlg_Main* window, const QString& name)
+{
+    const QModelIndex index = window->LB_Servers->model()->index(ServerRow(window, name), 0);
+    return window->LB_Servers->visualRect(index).center();
 }
 
 // Chooses a menu bar item as the user does: the menus are brought up to date as they open, and
@@ -411,22 +457,6 @@ inline void AnswerFileExistsQuestions()
         question->hide();
         return question->result();
     });
-}
-
-// The remote list's row that shows name; -1 when none.
-inline int RemoteRowOf(const Dlg_Main* window, const QString& name)
-{
-    return int(RemoteRowNames(window).indexOf(name));
-}
-
-// Exactly the remote rows that show these names are selected.
-inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
-{
-    QItemSelectionModel* selection = window->LB_Files->selectionModel();
-    selection->clearSelection();
-    for (const QString& name : names)
-        selection->select(window->LB_Files->model()->index(RemoteRowOf(window, name), 0),
-                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".

@@ -53,6 +53,7 @@ class cListBox;
 class cNavBar;
 class cNavigationHistory;
 class cPathListBox;
+class cTransferProgressData;
 class Dlg_Edit;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
@@ -528,7 +529,8 @@ public:
     // rename, folder-size, attribute-batch and deletion events; Dlg_Main_RemoteDrag.cpp: the
     // remote list's drag and drop)
 
-    // The process activity held while a deletion or an attribute batch runs.
+    // The process activity held while a deletion, an attribute batch or the browsing connection's
+    // transfer batch runs.
     std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
     std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
 
@@ -963,10 +965,12 @@ private:
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
-    // A background connection that ended or failed: its row looks normal again. One that lost
-    // its server or could not log in (into its start folder) says so and stops; the stop button
-    // ends one that is still connecting.
+    // A background connection that ended or failed: its row looks normal again (the engine closes
+    // a connection whose batch ended). One that lost its server or could not log in (into its
+    // start folder) says so and is closed; the stop button closes one that is still connecting.
     void Background_End(FTP_CommandSocket* source);
+    // The progress record of source's row, made when missing; null once the row is gone.
+    std::shared_ptr<cTransferProgressData> Background_Record(FTP_CommandSocket* source);
     void Background_SocketError(FTP_CommandSocket* source);
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
                                const QString& initialPath);

@@ -103,8 +103,8 @@ void Dlg_Main::FTP_Handler_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket
     handler.ServiceLoginError = [this, c](const QString& text, const QString& stage, const QString& initialPath) {
         FTP_Handler_ServiceLoginError(c, text, stage, initialPath);
     };
-    Transfer_Bind(handler, connection);
     FTP_Handler_BindFileEvents(handler, connection);
+    Transfer_Bind(handler, connection);
 }
 
 void Dlg_Main::SFTP_Handler_Bind()

@@ -62,6 +62,18 @@ QStringList LocalItems(const QMimeData* data)
     return items;
 }
 
+// One local file picked in the open dialog of the upload commands; "" when cancelled.
+QString ChooseFileToUpload(QWidget* parent, const QString& start)
+{
+    Seams::FileRequest request;
+    request.kind = Seams::FileRequest::OpenFile;
+    request.parent = parent;
+    request.caption = GenericStrings::kSelectFile();
+    request.action = kStandardButtons::kUploadBtn_Alt1();
+    request.start = start;
+    return Seams::ChooseOne(request);
+}
+
 // Hands the server list's drag and drop events to the window.
 class ServerDropEvents : public QObject
 {
@@ -317,13 +329,7 @@ void Dlg_Main::File_SelectAndUpload()
     if (RemoteList_Refuse(Status_Protocol == FTP_Server::ProtocolSFTP) || !Session_IsBrowsing(connection))
         return;
     Status_ApplyToAll = false;
-    Seams::FileRequest request;
-    request.kind = Seams::FileRequest::OpenFile;
-    request.parent = this;
-    request.caption = GenericStrings::kSelectFile();
-    request.action = kStandardButtons::kUploadBtn_Alt1();
-    request.start = Status_CurrentPath_Local;
-    const QString file = Seams::ChooseOne(request);
+    const QString file = ChooseFileToUpload(this, Status_CurrentPath_Local);
     // The session may have ended while the dialog was open.
     if (file.isEmpty() || !Session_IsBrowsing(connection))
         return;
@@ -336,13 +342,7 @@ void Dlg_Main::File_SelectUploadAndQuit()
     const FTP_ServerPtr account = Server_Model() ? Server_Model()->Account(int(Server_SelectedRow())) : nullptr;
     if (!account)
         return;
-    Seams::FileRequest request;
-    request.kind = Seams::FileRequest::OpenFile;
-    request.parent = this;
-    request.caption = GenericStrings::kSelectFile();
-    request.action = kStandardButtons::kUploadBtn_Alt1();
-    request.start = Status_CurrentPath_Local;
-    const QString file = Seams::ChooseOne(request);
+    const QString file = ChooseFileToUpload(this, Status_CurrentPath_Local);
     if (file.isEmpty())
         return;
     Server_UploadInBackground(account, {QFileInfo(file).absoluteFilePath()}, false);

@@ -96,16 +96,9 @@ void Dlg_Main::FTP_Handler_DataTransferProgress(FTP_CommandSocket* source, const
     state.ItemCount = itemCount;
     state.NowTicks = now;
     if (const FTP_ServerPtr account = m_BackgroundAccounts.value(source)) {
-        // The row of the account the upload is for, wherever it is now; none once it is gone.
-        ServerListModel* model = Server_Model();
-        if (!model || model->RowOf(account->UniqueID) < 0)
+        const std::shared_ptr<cTransferProgressData> record = Background_Record(source);
+        if (!record)
             return;
-        std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
-        if (!record) {
-            record = std::make_shared<cTransferProgressData>();
-            record->FTPCommandSocket = source;
-            model->SetProgress(account->UniqueID, record);
-        }
         record->SetTransfered(record->GetTransfered() + bytes);
         record->SetTransferLastTicks(now);
         state.Transferred = record->GetTransfered();
@@ -225,16 +218,10 @@ void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
 
 void Dlg_Main::FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const QFileInfo&, qint64)
 {
-    if (const FTP_ServerPtr account = m_BackgroundAccounts.value(source)) {
-        ServerListModel* model = Server_Model();
-        if (!model || model->RowOf(account->UniqueID) < 0)
+    if (m_BackgroundAccounts.contains(source)) {
+        const std::shared_ptr<cTransferProgressData> record = Background_Record(source);
+        if (!record)
             return;
-        std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
-        if (!record) {
-            record = std::make_shared<cTransferProgressData>();
-            record->FTPCommandSocket = source;
-            model->SetProgress(account->UniqueID, record);
-        }
         record->SetTransferStartTicks(Ticks());
         record->SetTransferLastTicks(Ticks());
         record->SetTransfered(0);
@@ -371,6 +358,22 @@ QString Dlg_Main::FTP_Handler_TransferType(FTP_CommandSocket*)
     return App().Transfer_TypeAnswer();
 }
 
+std::shared_ptr<cTransferProgressData> Dlg_Main::Background_Record(FTP_CommandSocket* source)
+{
+    // The row of the account the upload is for, wherever it is now; none once it is gone.
+    const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
+    ServerListModel* model = Server_Model();
+    if (!account || !model || model->RowOf(account->UniqueID) < 0)
+        return nullptr;
+    std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
+    if (!record) {
+        record = std::make_shared<cTransferProgressData>();
+        record->FTPCommandSocket = source;
+        model->SetProgress(account->UniqueID, record);
+    }
+    return record;
+}
+
 void Dlg_Main::Background_End(FTP_CommandSocket* source)
 {
     Transfer_DropProgress(source);
@@ -381,8 +384,6 @@ void Dlg_Main::Background_End(FTP_CommandSocket* source)
         if (record && record->FTPCommandSocket == source)
             model->RemoveProgress(account->UniqueID);
     }
-    if (source && source->IsConnected())
-        source->CloseConnection(false);
 }
 
 void Dlg_Main::Background_SocketError(FTP_CommandSocket* source)

@@ -12,16 +12,13 @@ class QMenu;
 class QUrl;
 class QWidget;
 
-namespace quobra {
-class Dlg_Info;
-}
-
 // What a test cannot click, in one replaceable place each: pop-up menus, file and folder
-// choosers, modal dialogs, opening files and addresses, editor windows and sounds. Production
-// code always goes through these functions; tests install scripted answers. An empty replacement
-// restores the real behaviour.
+// choosers, modal dialogs, opening files and addresses, sounds, editor windows and the Get Info
+// window. Production code always goes through these functions; tests install scripted answers.
+// An empty replacement restores the real behaviour.
 namespace quobra {
 class Dlg_Edit;
+class Dlg_Info;
 class Dlg_Main;
 } // namespace quobra
 

@@ -38,29 +38,6 @@ using namespace quobra::test;
 
 namespace {
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    const QAbstractItemModel* model = window->LB_Files->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names << model->index(row, 0).data().toString();
-    return names;
-}
-
-void SelectRemoteRowsFocused(Dlg_Main* window, const QStringList& names)
-{
-    QItemSelectionModel* selection = window->LB_Files->selectionModel();
-    selection->clearSelection();
-    for (const QString& name : names) {
-        const int row = RowNames(window).indexOf(name);
-        if (row >= 0)
-            selection->select(window->LB_Files->model()->index(row, 0),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    window->LB_Files->setFocus();
-    window->Interface_SetFocusedControl(window->LB_Files);
-}
-
 QStringList AlertMessages()
 {
     QStringList messages;
@@ -80,31 +57,6 @@ QString TypeBeforeStor(const FakeFtpServer& server, const QString& name)
             return type;
     }
     return QString();
-}
-
-// Drags local files over a point of the server list and drops them there, as a file manager
-// does; true when the list took the drop.
-bool DropOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls << QUrl::fromLocalFile(file);
-    data.setUrls(urls);
-    QWidget* viewport = window->LB_Servers->viewport();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
-}
-
-QPoint RowCentre(Dlg_Main* window, const QString& name)
-{
-    const QModelIndex index = window->LB_Servers->model()->index(ServerRow(window, name), 0);
-    return window->LB_Servers->visualRect(index).center();
 }
 
 } // namespace
@@ -245,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(TypeBeforeStor(server, file), type);
         QVERIFY(Alerts().Shown.isEmpty());
         // Listed again once the batch is over.
-        QVERIFY(WaitFor([&] { return RowNames(window).contains(file); }));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(file); }));
         window->LB_Files->setFocus();
         window->Interface_SetFocusedControl(window->LB_Files);
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferModeAutomaticMenu")));
@@ -280,7 +232,7 @@ private Q_SLOTS:
                 QVERIFY(SelectLocalRows(window, items));
                 QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
             } else {
-                SelectRemoteRowsFocused(window, items);
+                SelectRemoteRows(window, items);
                 window->File_Download(folder, false, false);
             }
             QVERIFY(WaitUntilIdle(window));
@@ -382,7 +334,7 @@ private Q_SLOTS:
         tree.AddFile(QStringLiteral("/docs/archive.zip"), "PK");
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port(), 0, QStringLiteral("/docs"))});
         QVERIFY(window);
-        QVERIFY(WaitFor([&] { return RowNames(window).contains(QStringLiteral("notes.txt")); }));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("notes.txt")); }));
         QList<Seams::EditorRequest> made;
         Seams::SetEditorFactory([&made](const Seams::EditorRequest& request) {
             made << request;
@@ -390,7 +342,7 @@ private Q_SLOTS:
         });
         const QString mirror = App().Folder_Temporary + QStringLiteral("/127.0.0.1/docs");
 
-        SelectRemoteRowsFocused(window, {QStringLiteral("notes.txt")});
+        SelectRemoteRows(window, {QStringLiteral("notes.txt")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
         QCOMPARE(made.size(), 1);
@@ -409,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(window->Dialog_Edit.size(), 1);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
 
-        SelectRemoteRowsFocused(window, {QStringLiteral("archive.zip")});
+        SelectRemoteRows(window, {QStringLiteral("archive.zip")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && !Opened.isEmpty(); }));
         QCOMPARE(Opened, QList<QUrl> {QUrl::fromLocalFile(mirror + QStringLiteral("/archive.zip"))});
@@ -460,8 +412,8 @@ private Q_SLOTS:
         tree.AddFile(QStringLiteral("/page.html"), "<p>old</p>\n");
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
         QVERIFY(window);
-        QVERIFY(WaitFor([&] { return RowNames(window).contains(QStringLiteral("page.html")); }));
-        SelectRemoteRowsFocused(window, {QStringLiteral("page.html")});
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("page.html")); }));
+        SelectRemoteRows(window, {QStringLiteral("page.html")});
         window->File_Edit(false);
         QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
         QPointer<Dlg_Edit> editor = window->Dialog_Edit.first();
@@ -515,13 +467,13 @@ private Q_SLOTS:
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
                                  LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/incoming/"))});
         QVERIFY(window);
-        QVERIFY(WaitFor([&] { return RowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
         const qint64 browsingID = window->FTPCommandID;
         window->Interface_SelectPanel(0);
         window->Status_Dragged_FolderItems = {folder + QStringLiteral("/left over.bin")};
 
-        QVERIFY(DropOnServerList(window, {folder + QStringLiteral("/one.txt"), folder + QStringLiteral("/two.bin")},
-                                 RowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(DropFilesOnServerList(window, {folder + QStringLiteral("/one.txt"), folder + QStringLiteral("/two.bin")},
+                                 ServerRowCentre(window, QStringLiteral("Other"))));
         ServerListModel* model = window->Server_Model();
         const FTP_ServerPtr account = model->Account(ServerRow(window, QStringLiteral("Other")));
         QVERIFY(model->Progress(account->UniqueID));
@@ -537,14 +489,14 @@ private Q_SLOTS:
         QVERIFY(window->Session_IsBrowsing(window->CurrentConnection()));
         QVERIFY(browsing.IsControlConnected());
         QCOMPARE(window->windowTitle(), QStringLiteral("Fake"));
-        QCOMPARE(RowNames(window), QStringList {QStringLiteral("here.txt")});
+        QCOMPARE(RemoteRowNames(window), QStringList {QStringLiteral("here.txt")});
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(IsIdle(window));
         QVERIFY(Alerts().Shown.isEmpty());
         // The browsing session still works.
         window->Interface_SelectPanel(2);
         window->Server_ChangeDirectory(QStringLiteral("/"), true);
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
     }
 
     // What a drop on the server list refuses: an SFTP account (with an alert), a row whose
@@ -567,12 +519,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         const qsizetype connections = window->FTP_Command.size();
 
-        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Secure"))));
+        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Secure"))));
         QCOMPARE(AlertMessages(),
                  QStringList {QStringLiteral("Files can be uploaded in the background to FTP, FTPES and FTPS servers only.")});
         QCOMPARE(window->FTP_Command.size(), connections);
 
-        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Rootless"))));
+        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Rootless"))));
         QCOMPARE(window->FTP_Command.size(), connections);
 
         // Over a row, then dropped below the rows: nothing.
@@ -580,16 +532,16 @@ private Q_SLOTS:
         const QRect last = window->LB_Servers->visualRect(window->LB_Servers->model()->index(rows - 1, 0));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent over(RowCentre(window, QStringLiteral("Other")), Qt::CopyAction, &data, Qt::LeftButton,
+        QDragEnterEvent over(ServerRowCentre(window, QStringLiteral("Other")), Qt::CopyAction, &data, Qt::LeftButton,
                             Qt::NoModifier);
         QCoreApplication::sendEvent(window->LB_Servers->viewport(), &over);
         QCOMPARE(window->Server_SelectedRow(), qint64(ServerRow(window, QStringLiteral("Other"))));
-        QVERIFY(DropOnServerList(window, {file}, last.bottomLeft() + QPoint(10, 40)));
+        QVERIFY(DropFilesOnServerList(window, {file}, last.bottomLeft() + QPoint(10, 40)));
         QCOMPARE(window->FTP_Command.size(), connections);
 
         // A second drop while the first upload runs: refused with a beep.
-        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
-        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Other"))));
         QCOMPARE(window->FTP_Command.size(), connections + 1);
         QCOMPARE(Beeps, QStringList {QString()});
         QVERIFY(WaitFor([&] { return otherTree.Files.contains(QStringLiteral("/in/f.bin"))
@@ -635,12 +587,12 @@ private Q_SLOTS:
         ServerListModel* model = window->Server_Model();
         const FTP_ServerPtr account = model->Account(0);
 
-        QVERIFY(DropOnServerList(window, {file}, RowCentre(window, QStringLiteral("Other"))));
+        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Other"))));
         QVERIFY(model->Progress(account->UniqueID));
         if (scenario == QLatin1String("stop")) {
             QVERIFY(WaitFor([&] { return other.IsControlConnected(); }));
             QTreeView* list = window->LB_Servers;
-            const int y = RowCentre(window, QStringLiteral("Other")).y();
+            const int y = ServerRowCentre(window, QStringLiteral("Other")).y();
             const int x = list->viewport()->width() - 8;
             QCOMPARE(list->header()->logicalIndexAt(x), int(ServerListModel::ColumnLastConnection));
             QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));

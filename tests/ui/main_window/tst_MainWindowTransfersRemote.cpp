@@ -5,9 +5,10 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress.
+#include "ftp/ServerDisk.h"
+
 #include "app/Main.h"
 #include "ftp/cTransferProgressData.h"
-#include "support/FileTrees.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/log_update/Dlg_Log.h"
@@ -54,37 +55,14 @@ bool Write(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-QStringList RowNames(const Dlg_Main* window)
-{
-    QStringList names;
-    for (int row = 0; row < window->LB_Files->model()->rowCount(); ++row)
-        names << window->LB_Files->model()->index(row, 0).data().toString();
-    return names;
-}
-
 void DoubleClickRemoteRow(Dlg_Main* window, const QString& name)
 {
     cListBox* list = window->LB_Files;
-    const QModelIndex index = list->model()->index(int(RowNames(window).indexOf(name)), 0);
+    const QModelIndex index = list->model()->index(int(RemoteRowNames(window).indexOf(name)), 0);
     list->scrollTo(index);
     const QPoint at = list->visualRect(index).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
-// Files dragged from a file manager and dropped at a point of the server list.
-void DropOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls << QUrl::fromLocalFile(file);
-    data.setUrls(urls);
-    QWidget* viewport = window->LB_Servers->viewport();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &drop);
 }
 
 int CountOf(const QString& text, const QString& part)
@@ -168,17 +146,14 @@ private Q_SLOTS:
         QVERIFY(ShowLocalFolder(window, base));
         QVERIFY(SelectLocalRows(window, {QStringLiteral("upload-tree")}));
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && RowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs),
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs),
                  qPrintable(window->StatusText()));
         QCOMPARE(TreeHashes(browsed + QStringLiteral("/upload-tree")), treeHashes);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
 
         // ---- Down: its remote row dropped on the local folder "downloads".
-        window->LB_Files->selectionModel()->clearSelection();
-        window->LB_Files->selectionModel()->select(
-            window->LB_Files->model()->index(int(RowNames(window).indexOf(QStringLiteral("upload-tree"))), 0),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        SelectRemoteRows(window, {QStringLiteral("upload-tree")});
         // What the remote list's drag records as it starts.
         window->Status_DraggedItems = {window->File_ItemAt(window->LB_Files_SelectedRowIndex())};
         cListBox* localList = window->LB_Files_Local;
@@ -206,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(Sha256(browsed + QStringLiteral("/upload-tree/notes.txt")), serverText);
         QVERIFY(Alerts().Shown.isEmpty());
         DoubleClickRemoteRow(window, QStringLiteral("upload-tree"));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window).contains(QStringLiteral("notes.txt")); }, kWaitMs));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("notes.txt")); }, kWaitMs));
         QVERIFY(ShowLocalFolder(window, tree));
         FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false}};
         QVERIFY(SelectLocalRows(window, {QStringLiteral("notes.txt")}));
@@ -236,15 +211,14 @@ private Q_SLOTS:
         editor->close();
 
         // ---- While browsing, two files dropped on the other account's row.
-        const QStringList listed = RowNames(window);
+        const QStringList listed = RemoteRowNames(window);
         const QString path = window->CurrentPath;
         const qint64 browsingConnection = window->FTPCommandID;
         window->Interface_SelectPanel(0);
         ServerListModel* model = window->Server_Model();
         const FTP_ServerPtr dropAccount = model->Account(ServerRow(window, drop->Name));
-        const QPoint onDropRow =
-            window->LB_Servers->visualRect(model->index(ServerRow(window, drop->Name), 0)).center();
-        DropOnServerList(window, {base + QStringLiteral("/outside/one.bin"), base + QStringLiteral("/outside/two.txt")},
+        const QPoint onDropRow = ServerRowCentre(window, drop->Name);
+        DropFilesOnServerList(window, {base + QStringLiteral("/outside/one.bin"), base + QStringLiteral("/outside/two.txt")},
                          onDropRow);
         QVERIFY(model->Progress(dropAccount->UniqueID));
         QVERIFY2(WaitFor([&] { return !model->Progress(dropAccount->UniqueID); }, kWaitMs),
@@ -255,12 +229,12 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), browse->Name);
         QCOMPARE(window->FTPCommandID, browsingConnection);
         QCOMPARE(window->CurrentPath, path);
-        QCOMPARE(RowNames(window), listed);
+        QCOMPARE(RemoteRowNames(window), listed);
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(Alerts().Shown.isEmpty());
 
         // ---- The stop button of a large one, seen while it goes up.
-        DropOnServerList(window, {base + QStringLiteral("/large.bin")}, onDropRow);
+        DropFilesOnServerList(window, {base + QStringLiteral("/large.bin")}, onDropRow);
         std::shared_ptr<cTransferProgressData> record;
         QVERIFY(WaitFor([&] {
             record = model->Progress(dropAccount->UniqueID);
@@ -280,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return !model->Progress(dropAccount->UniqueID); }, kWaitMs));
         QVERIFY(QFileInfo(dropped + QStringLiteral("/large.bin")).size() < kLarge);
         QCOMPARE(window->FTPCommandID, browsingConnection);
-        QCOMPARE(RowNames(window), listed);
+        QCOMPARE(RemoteRowNames(window), listed);
         QVERIFY(Alerts().Shown.isEmpty());
 
         // ---- A large upload of the browsing session, seen while it goes up, then aborted.
@@ -298,7 +272,7 @@ private Q_SLOTS:
         QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
         // The session goes on.
         window->Server_ChangeDirectory(browsed, true);
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs));
     }
 };
 
