@@ -28,7 +28,6 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -123,30 +122,13 @@ int RunClient(const QStringList& args)
 
 // ---- Set-up
 
-bool MakeFile(const QString& path, qint64 bytes, quint32 seed)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QRandomGenerator generator(seed);
-    QByteArray block(8 * 1024 * 1024, Qt::Uninitialized);
-    for (qint64 left = bytes; left > 0;) {
-        generator.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        const qint64 n = std::min<qint64>(left, block.size());
-        if (f.write(block.constData(), n) != n)
-            return false;
-        left -= n;
-    }
-    return true;
-}
-
 // files small files of 1 to 8 KiB in folders of 100.
 bool MakeTree(const QString& folder, int files)
 {
     for (int i = 0; i < files; ++i) {
         const QString sub = folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0'));
         if (!QDir().mkpath(sub)
-            || !MakeFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')), 1024 + (i * 7919) % 7168,
+            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')), 1024 + (i * 7919) % 7168,
                          quint32(i)))
             return false;
     }
@@ -308,10 +290,10 @@ int main(int argc, char** argv)
     const QString localTree = local.filePath(QStringLiteral("local-tree"));
     const QString smallTree = local.filePath(QStringLiteral("small-tree"));
     const QString down = local.filePath(QStringLiteral("down"));
-    bool ready = MakeFile(upBig, size, 2) && MakeTree(localTree, o.Files) && MakeTree(smallTree, o.SmallFiles);
+    bool ready = MakeRandomFile(upBig, size, 2) && MakeTree(localTree, o.Files) && MakeTree(smallTree, o.SmallFiles);
     for (const auto* env : {&plain, &tls}) {
         const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
-        ready = ready && MakeFile(root + QLatin1Char('/') + big, size, 1) && MakeTree(root + QLatin1Char('/') + tree, o.Files);
+        ready = ready && MakeRandomFile(root + QLatin1Char('/') + big, size, 1) && MakeTree(root + QLatin1Char('/') + tree, o.Files);
     }
     if (!ready) {
         std::fprintf(stderr, "could not write the test files\n");

@@ -89,6 +89,8 @@ struct MenuScript
         bool Enabled = true;
     };
     QList<QList<Entry>> Opened;
+    // Where each menu was asked to open, in global coordinates.
+    QList<QPoint> Positions;
     std::function<QAction*(QMenu*)> Choose;
 };
 
@@ -139,12 +141,13 @@ inline void InstallScripts()
         dialog->hide();
         return dialog->result();
     });
-    Seams::SetMenuChooser([](QMenu* menu, const QPoint&) -> QAction* {
+    Seams::SetMenuChooser([](QMenu* menu, const QPoint& at) -> QAction* {
         QList<MenuScript::Entry> entries;
         for (const QAction* action : menu->actions())
             entries.append({QString(action->text()).replace(QLatin1String("&&"), QLatin1String("&")),
                             action->isSeparator(), action->isChecked(), action->icon(), action->isEnabled()});
         Menus().Opened.append(entries);
+        Menus().Positions.append(at);
         return Menus().Choose ? Menus().Choose(menu) : nullptr;
     });
 }
@@ -458,6 +461,29 @@ inline void AnswerFileExistsQuestions()
         return question->result();
     });
 }
+
+// The sounds a window plays and the addresses it opens, recorded instead of played and opened.
+struct SoundsAndAddresses
+{
+    QStringList Beeps;
+    QList<QUrl> Opened;
+
+    void Record()
+    {
+        Beeps.clear();
+        Opened.clear();
+        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        Seams::SetUrlOpener([this](const QUrl& url) {
+            Opened << url;
+            return true;
+        });
+    }
+    static void Stop()
+    {
+        Seams::SetSoundPlayer({});
+        Seams::SetUrlOpener({});
+    }
+};
 
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".
 inline bool SaveScreenshot(QWidget* widget, const QString& name)

@@ -114,8 +114,9 @@ class tst_MainWindowCommands : public QObject
     Q_OBJECT
 
 private:
-    QStringList Beeps;
-    QList<QUrl> Opened;
+    SoundsAndAddresses Recorded;
+    QStringList& Beeps = Recorded.Beeps;
+    QList<QUrl>& Opened = Recorded.Opened;
     QTemporaryDir Local;
 
     // A window on a local folder holding a.txt, with the scripted server's account (and others)
@@ -156,19 +157,12 @@ private Q_SLOTS:
 
     void init()
     {
-        Beeps.clear();
-        Opened.clear();
-        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
-        Seams::SetUrlOpener([this](const QUrl& url) {
-            Opened << url;
-            return true;
-        });
+        Recorded.Record();
     }
 
     void cleanup()
     {
-        Seams::SetSoundPlayer({});
-        Seams::SetUrlOpener({});
+        SoundsAndAddresses::Stop();
         App().Window_Preferences = {};
         App().Window_SupportChat = {};
         CloseEverything();

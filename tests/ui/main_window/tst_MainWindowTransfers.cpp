@@ -67,8 +67,9 @@ class tst_MainWindowTransfers : public QObject
 
 private:
     QTemporaryDir Local;
-    QStringList Beeps;
-    QList<QUrl> Opened;
+    SoundsAndAddresses Recorded;
+    QStringList& Beeps = Recorded.Beeps;
+    QList<QUrl>& Opened = Recorded.Opened;
 
     QString LocalFolder(const QString& name)
     {
@@ -111,19 +112,12 @@ private Q_SLOTS:
 
     void init()
     {
-        Beeps.clear();
-        Opened.clear();
-        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
-        Seams::SetUrlOpener([this](const QUrl& url) {
-            Opened << url;
-            return true;
-        });
+        Recorded.Record();
     }
 
     void cleanup()
     {
-        Seams::SetSoundPlayer({});
-        Seams::SetUrlOpener({});
+        SoundsAndAddresses::Stop();
         Seams::SetEditorFactory({});
         Seams::SetFileChooser({});
         SetTicksSource({});
