@@ -961,7 +961,6 @@ private:
     void Transfer_ShowProgress();
     void Transfer_DropProgress(FTP_CommandSocket* source);
     void Transfer_SetUpServerDrops(QTreeView* list);
-    void Transfer_AddMenuHandlers();
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);

@@ -125,22 +125,6 @@ void Dlg_Main::Transfer_SetUpServerDrops(QTreeView* list)
     new ServerDropEvents(this, list);
 }
 
-void Dlg_Main::Transfer_AddMenuHandlers()
-{
-    MenuBar->AddMenuHandler(QStringLiteral("TransferUploadMenu"), [this] {
-        File_Upload();
-        return true;
-    });
-    MenuBar->AddMenuHandler(QStringLiteral("TransferDownloadMenu"), [this] {
-        Interface_AnalyseFileSelection(LB_Files);
-        if (Status_SelectedFilesCount == 1)
-            File_DownloadAs();
-        else
-            File_Download(QString(), false, false);
-        return true;
-    });
-}
-
 // ---- Downloads and opening
 
 void Dlg_Main::File_Download(const QString& folder, bool open, bool inlineEditor)
