@@ -253,6 +253,8 @@ private:
     QString Status_RequestedDirectory;
     QString CurrentPath;
     QString UploadStartPath;
+    // A background upload's batch starts in the folder its login ends in, known only then.
+    bool UploadStartAtLogin = false;
     QString NextStage;
     QString DeleteStartPath;
     QString DownloadStartPath;

@@ -3,6 +3,8 @@
 
 #include "ftp/FTP_DataSocket.h"
 
+#include <utility>
+
 namespace quobra {
 
 namespace {
@@ -39,11 +41,11 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
         FileTransferQueue->DeleteAll();
         return;
     }
+    UploadStartAtLogin = ParentTargetRowIndex != -1;
     InterfaceHandler->Send_UploadProcessInitiated();
     InterfaceHandler->Send_FileUploadInitiated(FileTransferQueue->FolderFile, ParentTargetRowIndex);
-    const QString first = ParentTargetRowIndex == -1 ? QStringLiteral("STOR-START") : QStringLiteral("STOR-SETDIR");
-    if (!ConnectOnDemand(first, true))
-        FTP_Route(first);
+    if (!ConnectOnDemand(QStringLiteral("STOR-START"), true))
+        FTP_Route(QStringLiteral("STOR-START"));
 }
 
 void FTP_CommandSocket::Upload_GetPath()
@@ -80,6 +82,11 @@ void FTP_CommandSocket::Route_Upload()
     FTP_FileTransferQueue& q = *FileTransferQueue;
 
     if (StageIs(u"STOR-START")) {
+        // A folder keeps its tree below the start folder in a background upload too.
+        if (std::exchange(UploadStartAtLogin, false)) {
+            UploadStartPath = CurrentPath;
+            UploadRealCurrentPath = CurrentPath;
+        }
         Upload_GetPath();
         if (q.Directory || (!q.TargetPath.isEmpty() && !SamePath(q.TargetPath, CurrentPath))) {
             FTP_Stage = QStringLiteral("STOR-SETDIR");
@@ -195,7 +202,7 @@ void FTP_CommandSocket::Upload_Next()
         return;
     }
     InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
-    FTP_Route(ParentTargetRowIndex == -1 ? QStringLiteral("STOR-START") : QStringLiteral("STOR-SETDIR"));
+    FTP_Route(QStringLiteral("STOR-START"));
 }
 
 QString FTP_CommandSocket::Upload_AskUser()

@@ -462,6 +462,31 @@ inline void AnswerFileExistsQuestions()
     });
 }
 
+// The file and folder choosers a window opens: each request is recorded and answered with the
+// next path of Answers ("" or none left: cancelled).
+struct ChooserScript
+{
+    QList<Seams::FileRequest> Asked;
+    QStringList Answers;
+};
+
+inline ChooserScript& Choosers()
+{
+    static ChooserScript script;
+    return script;
+}
+
+inline void AnswerChoosers(const QStringList& answers)
+{
+    Choosers() = ChooserScript {{}, answers};
+    Seams::SetFileChooser([](const Seams::FileRequest& request) {
+        ChooserScript& script = Choosers();
+        script.Asked << request;
+        const QString answer = script.Answers.isEmpty() ? QString() : script.Answers.takeFirst();
+        return answer.isEmpty() ? QStringList() : QStringList {answer};
+    });
+}
+
 // The sounds a window plays and the addresses it opens, recorded instead of played and opened.
 struct SoundsAndAddresses
 {

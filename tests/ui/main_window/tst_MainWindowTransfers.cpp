@@ -2,8 +2,9 @@
 // must be timed exactly: a refused "STOR" and its alerts, the transfer mode the engine is told,
 // the file-exists question of each batch (its "apply to all", its close box), the progress
 // drawn at most a few times for thousands of chunks, opening remote files in editors or with
-// the desktop, an editor's save, and background uploads into server rows (the drop, refusals,
-// failed logins, the stop button) while the browsing session goes on untouched.
+// the desktop, an editor's save, Download As and uploads of a chosen file, a refused "RETR",
+// and background uploads into server rows (the drop, the local selection, a chosen file,
+// refusals, failed logins, the stop button) while the browsing session goes on untouched.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/log_update/Dlg_Log.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
@@ -105,6 +107,37 @@ private:
         if (!WaitFor([window] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }))
             return nullptr;
         return window;
+    }
+
+    // Selects the account's row of the server list (none: no row) and gives the list the focus.
+    static void SelectServerRow(Dlg_Main* window, const FTP_ServerPtr& account)
+    {
+        QItemSelectionModel* selection = window->LB_Servers->selectionModel();
+        if (account)
+            selection->setCurrentIndex(window->LB_Servers->model()->index(window->Server_Model()->RowOf(*account), 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            selection->clearSelection();
+        window->LB_Servers->setFocus();
+        window->Interface_SetFocusedControl(window->LB_Servers);
+    }
+
+    // The upload command on the server list page; with no row selected its menu item is off,
+    // so the command runs as the toolbar would run it.
+    static bool UploadOnTheServerList(Dlg_Main* window, bool rowSelected)
+    {
+        if (!rowSelected) {
+            window->File_Upload();
+            return true;
+        }
+        return ChooseMenuItem(window, QStringLiteral("TransferUploadMenu"));
+    }
+
+    // No connection was made, and the server heard nothing.
+    static bool NothingStarted(Dlg_Main* window, qsizetype connections, const FakeFtpServer& server)
+    {
+        QTest::qWait(100);
+        return window->FTP_Command.size() == connections && server.Commands.isEmpty();
     }
 
 private Q_SLOTS:
@@ -598,6 +631,283 @@ private Q_SLOTS:
         QCOMPARE(other.CountOf(QStringLiteral("STOR")), qsizetype(0));
         QVERIFY(otherTree.Files.isEmpty());
         QCOMPARE(window->windowTitle(), title);
+    }
+
+    // Download As: the save chooser proposes the entry's name in the local pane's folder; the
+    // item arrives under the chosen name in the chosen folder, a folder with its contents.
+    // Cancelled, nothing is asked of the server.
+    void downloadAs_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("chosen");
+        // Local path = remote path of each arrived file.
+        QTest::addColumn<QStringList>("arrived");
+        QTest::newRow("file") << "report.bin" << "elsewhere/renamed.bin"
+                              << QStringList {"elsewhere/renamed.bin=/report.bin"};
+        QTest::newRow("folder") << "site" << "elsewhere/copy"
+                                << QStringList {"elsewhere/copy/a.bin=/site/a.bin", "elsewhere/copy/img/b.bin=/site/img/b.bin"};
+        QTest::newRow("cancelled") << "report.bin" << "" << QStringList();
+    }
+
+    void downloadAs()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, arrived);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/report.bin"), QByteArray("\x00\x01\r\n\xff", 5));
+        tree.AddFile(QStringLiteral("/site/a.bin"), "a\r\n");
+        tree.AddFile(QStringLiteral("/site/img/b.bin"), QByteArray(70000, 'b'));
+        const QString folder = LocalFolder(QStringLiteral("download-as"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(entry); }));
+        AnswerChoosers({chosen.isEmpty() ? QString() : folder + QLatin1Char('/') + chosen});
+        QVERIFY(QDir(folder).mkpath(QFileInfo(folder + QLatin1Char('/') + chosen).path()));
+
+        SelectRemoteRows(window, {entry});
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")));
+        QCOMPARE(Choosers().Asked.size(), 1);
+        QCOMPARE(Choosers().Asked.first().kind, Seams::FileRequest::SaveFile);
+        QCOMPARE(Choosers().Asked.first().start, folder + QLatin1Char('/') + entry);
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(Alerts().Shown.isEmpty());
+        if (chosen.isEmpty()) {
+            QCOMPARE(server.CountOf(QStringLiteral("RETR")), qsizetype(0));
+            QVERIFY(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+            return;
+        }
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        for (const QString& pair : arrived) {
+            const QString local = folder + QLatin1Char('/') + pair.section(QLatin1Char('='), 0, 0);
+            QVERIFY2(QFileInfo::exists(local), qPrintable(local));
+            QCOMPARE(Read(local), tree.Files.value(pair.section(QLatin1Char('='), 1)));
+        }
+        QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + entry));
+    }
+
+    // Upload with no local selection to take: one file picked in the open chooser goes into the
+    // session's folder and is listed; local rows selected in an unfocused list stay behind.
+    // Cancelled, nothing goes.
+    void selectAndUpload_data()
+    {
+        QTest::addColumn<bool>("localFocused");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("remote list focused, local rows selected") << false << false;
+        QTest::newRow("local list focused, nothing selected") << true << false;
+        QTest::newRow("cancelled") << false << true;
+    }
+
+    void selectAndUpload()
+    {
+        QFETCH(bool, localFocused);
+        QFETCH(bool, cancel);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/in/old.txt"), "old");
+        const QString folder = LocalFolder(QStringLiteral("select-upload"));
+        const QString picked = LocalFolder(QStringLiteral("picked")) + QStringLiteral("/up.bin");
+        QVERIFY(Write(folder + QStringLiteral("/selected.bin"), "selected"));
+        QVERIFY(Write(picked, QByteArray("up\r\n\x00", 5)));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port(), 0, QStringLiteral("/in"))});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        AnswerChoosers({cancel ? QString() : picked});
+        QVERIFY(SelectLocalRows(window, localFocused ? QStringList() : QStringList {QStringLiteral("selected.bin")}));
+        if (!localFocused)
+            SelectRemoteRows(window, {QStringLiteral("old.txt")});
+
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QCOMPARE(Choosers().Asked.size(), 1);
+        const Seams::FileRequest request = Choosers().Asked.first();
+        QCOMPARE(request.kind, Seams::FileRequest::OpenFile);
+        QCOMPARE(request.caption, QStringLiteral("Select a File"));
+        QCOMPARE(request.action, QStringLiteral("Upload"));
+        QCOMPARE(request.start, folder);
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(Alerts().Shown.isEmpty());
+        if (cancel) {
+            QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(0));
+            QCOMPARE(tree.Files.keys(), QStringList {QStringLiteral("/in/old.txt")});
+            return;
+        }
+        QCOMPARE(tree.Files.keys(), (QStringList {QStringLiteral("/in/old.txt"), QStringLiteral("/in/up.bin")}));
+        QCOMPARE(tree.Files.value(QStringLiteral("/in/up.bin")), QByteArray("up\r\n\x00", 5));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("up.bin")); }));
+    }
+
+    // Upload on the server list with no local selection: one picked file goes up in the
+    // background into the selected row's start folder, also when the account names none (its
+    // login folder) or "/"; nothing quits or closes. No row selected, no chooser; cancelled,
+    // no connection.
+    void selectUploadAndQuit_data()
+    {
+        QTest::addColumn<QString>("startFolder");
+        QTest::addColumn<bool>("rowSelected");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("arrived");
+        // Start folders lie below the login folder.
+        QTest::newRow("start folder") << "/pub/in/" << true << false << "/home/ann/pub/in/up.bin";
+        QTest::newRow("start folder /") << "/" << true << false << "/home/ann/up.bin";
+        QTest::newRow("no start folder") << "" << true << false << "/home/ann/up.bin";
+        QTest::newRow("cancelled") << "/pub/in/" << true << true << "";
+        QTest::newRow("no row selected") << "/pub/in/" << false << false << "";
+    }
+
+    void selectUploadAndQuit()
+    {
+        QFETCH(QString, startFolder);
+        QFETCH(bool, rowSelected);
+        QFETCH(bool, cancel);
+        QFETCH(QString, arrived);
+        FakeFtpServer other;
+        RemoteTree tree(other);
+        tree.AddFolder(QStringLiteral("/home/ann/pub/in"));
+        other.Cwd = QStringLiteral("/home/ann");
+        const QString picked = LocalFolder(QStringLiteral("quit")) + QStringLiteral("/up.bin");
+        QVERIFY(Write(picked, "up"));
+        StartWithAccounts({LocalAccount(QStringLiteral("Other"), other.Port(), 0, startFolder)});
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        ServerListModel* model = window->Server_Model();
+        const FTP_ServerPtr account = model->Account(0);
+        AnswerChoosers({cancel ? QString() : picked});
+        SelectServerRow(window, rowSelected ? account : nullptr);
+        const qsizetype connections = window->FTP_Command.size();
+        QSignalSpy closed(window, &QObject::destroyed);
+
+        QVERIFY(UploadOnTheServerList(window, rowSelected));
+        QCOMPARE(Choosers().Asked.size(), rowSelected ? 1 : 0);
+        if (rowSelected) {
+            QCOMPARE(Choosers().Asked.first().kind, Seams::FileRequest::OpenFile);
+            QCOMPARE(Choosers().Asked.first().caption, QStringLiteral("Select a File"));
+            QCOMPARE(Choosers().Asked.first().action, QStringLiteral("Upload"));
+        }
+        if (arrived.isEmpty()) {
+            QVERIFY(NothingStarted(window, connections, other));
+            return;
+        }
+        QVERIFY(model->Progress(account->UniqueID));
+        QVERIFY(WaitFor([&] { return !model->Progress(account->UniqueID); }));
+        QCOMPARE(tree.Files.keys(), QStringList {arrived});
+        QCOMPARE(tree.Files.value(arrived), QByteArray("up"));
+        QVERIFY(Alerts().Shown.isEmpty());
+        // The upload ends its own connection; the window and the application go on.
+        QVERIFY(WaitFor([&] { return !other.IsControlConnected(); }));
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(window->isVisible());
+        QCOMPARE(OpenWindows(), QList<Dlg_Main*> {window});
+        QVERIFY(!QCoreApplication::closingDown());
+    }
+
+    // Upload on the server list with local rows selected: exactly those items go up in the
+    // background into the selected row's start folder, with no chooser. No row selected, or an
+    // account without a start folder: nothing starts.
+    void uploadSelectedToAServerRow_data()
+    {
+        QTest::addColumn<QString>("startFolder");
+        QTest::addColumn<bool>("rowSelected");
+        QTest::addColumn<QStringList>("arrived");
+        QTest::newRow("start folder") << "/in" << true << QStringList {"/in/a.bin", "/in/sub/b.bin"};
+        QTest::newRow("no row selected") << "/in" << false << QStringList();
+        QTest::newRow("start folder /") << "/" << true << QStringList();
+    }
+
+    void uploadSelectedToAServerRow()
+    {
+        QFETCH(QString, startFolder);
+        QFETCH(bool, rowSelected);
+        QFETCH(QStringList, arrived);
+        FakeFtpServer other;
+        RemoteTree tree(other);
+        tree.AddFolder(QStringLiteral("/in"));
+        const QString folder = LocalFolder(QStringLiteral("selected"));
+        QVERIFY(Write(folder + QStringLiteral("/a.bin"), "a"));
+        QVERIFY(Write(folder + QStringLiteral("/sub/b.bin"), "b"));
+        QVERIFY(Write(folder + QStringLiteral("/unselected.bin"), "u"));
+        StartWithAccounts({LocalAccount(QStringLiteral("Other"), other.Port(), 0, startFolder)});
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ServerListModel* model = window->Server_Model();
+        const FTP_ServerPtr account = model->Account(0);
+        QVERIFY(ShowLocalFolder(window, folder));
+        AnswerChoosers({});
+        SelectServerRow(window, rowSelected ? account : nullptr);
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin"), QStringLiteral("sub")}));
+        const qsizetype connections = window->FTP_Command.size();
+
+        QVERIFY(UploadOnTheServerList(window, rowSelected));
+        QVERIFY(Choosers().Asked.isEmpty());
+        if (arrived.isEmpty()) {
+            QVERIFY(NothingStarted(window, connections, other));
+            return;
+        }
+        QVERIFY(model->Progress(account->UniqueID));
+        QVERIFY(WaitFor([&] { return !model->Progress(account->UniqueID); }));
+        QCOMPARE(tree.Files.keys(), arrived);
+        QCOMPARE(tree.Files.value(QStringLiteral("/in/sub/b.bin")), QByteArray("b"));
+        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(window->Status_Dragged_FolderItems.isEmpty());
+    }
+
+    // A refused "RETR": the file's alert, then the batch's; the reply is in the session's log;
+    // the window is idle again and plays no completion sound.
+    void refusedRetrieveAlerts()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a.bin"), "a");
+        server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n");
+        const QString folder = LocalFolder(QStringLiteral("refused-retr"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("a.bin")); }));
+        SelectRemoteRows(window, {QStringLiteral("a.bin")});
+        window->File_Download(folder, false, false);
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2 && IsIdle(window); }));
+        const kyToolbox::AlertRequest file = Alerts().Shown.at(0);
+        QCOMPARE(file.Icon, 2);
+        QCOMPARE(file.Title, QStringLiteral("Error"));
+        QCOMPARE(file.Message, QStringLiteral("The file 'a.bin' was not downloaded properly due to a communication error."));
+        QVERIFY(file.Explanation.isEmpty());
+        QCOMPARE(file.ActionCaption, QStringLiteral("OK"));
+        QVERIFY(!file.ShowCancel && !file.ShowAlternate);
+        QVERIFY(file.Beep);
+        const kyToolbox::AlertRequest batch = Alerts().Shown.at(1);
+        QCOMPARE(batch.Message, QStringLiteral("An error ocurred during the download process."));
+        QVERIFY(batch.Explanation.isEmpty());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(!Beeps.contains(QStringLiteral(":/sounds/Sound_RedAlert.wav")));
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        QVERIFY2(log->Text().contains(QStringLiteral("550 Permission denied.")), qPrintable(log->Text()));
+    }
+
+    // The failed-download alert names the file as the server did, "????" for a nameless one.
+    void failedDownloadNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("name") << "a.bin" << "a.bin";
+        QTest::newRow("empty") << "" << "????";
+        QTest::newRow("name with a marker") << "50%1 off.txt" << "50%1 off.txt";
+    }
+
+    void failedDownloadNamesTheFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
+        handler->Send_FileDownloadComplete(name, QStringLiteral("/"), QFileInfo(), false);
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The file '") + shown
+                                               + QStringLiteral("' was not downloaded properly due to a communication error.")});
     }
 };
 
