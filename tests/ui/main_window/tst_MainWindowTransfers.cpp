@@ -172,7 +172,10 @@ private Q_SLOTS:
         QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin")}));
 
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
-        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2 && IsIdle(window); }));
+        // The batch's end lists the folder again; the window is idle once that listing is in.
+        QVERIFY(WaitFor([&] {
+            return Alerts().Shown.size() == 2 && IsIdle(window) && window->StatusText() == QStringLiteral("Idle...");
+        }));
         const kyToolbox::AlertRequest file = Alerts().Shown.at(0);
         QCOMPARE(file.Icon, 2);
         QCOMPARE(file.Title, QStringLiteral("Error"));
