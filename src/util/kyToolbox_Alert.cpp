@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -74,6 +75,11 @@ int ShowAlertMessageBox(const AlertRequest& request)
     box.setWindowTitle(request.Title);
     box.setText(request.Message);
     box.setInformativeText(request.Explanation);
+    // Messages carry file names and server replies: shown as typed, never as markup or links.
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     box.setWindowModality(Qt::ApplicationModal);
 
     QPushButton* action = box.addButton(request.ActionCaption, QMessageBox::AcceptRole);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void messageBoxAnswers();
     void messageBoxShowsWhatWasAsked_data();
     void messageBoxShowsWhatWasAsked();
+    void messageBoxShowsMarkupAsText();
 };
 
 void tst_kyToolbox_Alert::presenterScriptsTheAnswer_data()
@@ -229,6 +231,27 @@ void tst_kyToolbox_Alert::messageBoxShowsWhatWasAsked()
     QCOMPARE(shown.Title, QStringLiteral("Title"));
     QCOMPARE(shown.Message, QStringLiteral("Message"));
     QCOMPARE(shown.Explanation, QStringLiteral("Explanation"));
+}
+
+// A server's reply or a remote file name that looks like markup is shown as it was sent, and no
+// link in it can be followed.
+void tst_kyToolbox_Alert::messageBoxShowsMarkupAsText()
+{
+    AlertRequest request = Request(false, false, 2);
+    request.Message = QStringLiteral("The file '<b>x</b>.txt' was not uploaded.");
+    request.Explanation = QStringLiteral("550 <a href=\"https://example.invalid/\">click</a>");
+    QList<QLabel*> texts;
+    ShowWith(request, [&](QMessageBox& box) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text() == request.Message || label->text() == request.Explanation) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                QVERIFY(!label->openExternalLinks());
+                texts << label;
+            }
+        }
+        Click(box, "Replace");
+    });
+    QCOMPARE(texts.size(), 2);
 }
 
 QTEST_MAIN(tst_kyToolbox_Alert)
