@@ -341,6 +341,10 @@ bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
     // Only to the server the file came from, and only for an editor this window opened.
     if (Dialog_Edit.value(editor->WindowID) != editor || m_EditorAccounts.value(editor->WindowID) != account->UniqueID)
         return false;
+    // The connection's running batch would take the file into its own queue and folder, or read
+    // it as one more download: a save waits until the window is idle.
+    if (!Status_Idle)
+        return false;
     const QFileInfo file(editor->ItemFile);
     m_EditorSaves.insert(file.absoluteFilePath(), editor);
     Status_ProcessType = 5;

@@ -478,6 +478,38 @@ private Q_SLOTS:
         QVERIFY(FileExistsQuestions().Asked.isEmpty());
     }
 
+    // While a download runs, an editor's save is refused: the running batch would take the file
+    // as one of its own items. The editor keeps its changes and nothing is sent.
+    void editorSaveWhileBusy()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/page.html"), "<p>old</p>\n");
+        tree.AddFile(QStringLiteral("/big.bin"), QByteArray(1000, 'b'));
+        const QString folder = LocalFolder(QStringLiteral("busy-save"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("page.html")); }));
+        SelectRemoteRows(window, {QStringLiteral("page.html")});
+        window->File_Edit(false);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && window->Dialog_Edit.size() == 1; }));
+        QPointer<Dlg_Edit> editor = window->Dialog_Edit.first();
+        QVERIFY(Write(editor->ItemFile, "<p>new</p>\n"));
+        editor->Changed = true;
+
+        // The download's data never comes.
+        server.On(QStringLiteral("RETR"), [&server](const QString&) { server.Send("150 Opening BINARY mode.\r\n"); });
+        SelectRemoteRows(window, {QStringLiteral("big.bin")});
+        window->File_Download(folder, false, false);
+        QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("RETR")) == 2 && !window->Status_Idle; }));
+
+        QVERIFY(!window->File_UploadEditedFile(editor));
+        QTest::qWait(100);
+        QVERIFY(editor->Changed);
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
+        QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>old</p>\n"));
+    }
+
     // Files dropped on another account's row go up over a connection of their own into that
     // account's start folder; the browsing session, its list, title and status stay as they
     // are, and the row looks normal again at the end. Exactly the dropped files go, whatever an
