@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSslConfiguration>
 
 #include <algorithm>
 
@@ -74,6 +75,13 @@ QHash<QString, QString> BenchServers::StartWithFolder(const QString& fixture, co
             f.write(QByteArray(i % 97, 'x'));
     }
     return env;
+}
+
+void TrustFixtureCA(const QHash<QString, QString>& env)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
+    QSslConfiguration::setDefaultConfiguration(config);
 }
 
 bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed)

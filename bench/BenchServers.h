@@ -28,6 +28,10 @@ private:
     QString State;
 };
 
+// Makes this process trust the fixture's own certificate authority (its CA_CERT value), as a
+// system that trusts it would.
+void TrustFixtureCA(const QHash<QString, QString>& env);
+
 // Writes bytes of pseudo-random content (the same for the same seed) to path.
 bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed);
 

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslConfiguration>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,11 +49,8 @@ QString FixtureFor(const QString& protocol)
 
 int EngineFtp(const QHash<QString, QString>& env, bool tls, int entries)
 {
-    if (tls) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-        QSslConfiguration::setDefaultConfiguration(config);
-    }
+    if (tls)
+        bench::TrustFixtureCA(env);
     FTP_InterfaceHandler handler;
     qint64 listed = 0;
     int status = 1;

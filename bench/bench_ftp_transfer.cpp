@@ -29,7 +29,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -59,11 +58,8 @@ int RunClient(const QStringList& args)
     const qint64 protocol = args[1].toLongLong();
     const qint64 security = args[2].toLongLong();
     const QString op = args[3];
-    if (protocol != 0) {
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-        QSslConfiguration::setDefaultConfiguration(config);
-    }
+    if (protocol != 0)
+        TrustFixtureCA(env);
     QEventLoop loop;
     FTP_InterfaceHandler handler;
     auto end = [&loop](bool ok) { loop.exit(ok ? 0 : 1); };

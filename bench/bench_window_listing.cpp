@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -93,10 +92,7 @@ int Engine(const QString& protocol, int entries, const QString& results, int arg
 {
     QCoreApplication app(argc, argv);
     const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
-    // The fixture's own certificate authority, as a system that trusts it would have it.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-    QSslConfiguration::setDefaultConfiguration(config);
+    bench::TrustFixtureCA(env);
 
     FTP_InterfaceHandler handler;
     int listings = 0;

@@ -31,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QSslConfiguration>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -162,13 +161,6 @@ void ClearTargets(const QHash<QString, QString>& env)
     QFile::remove(Arrived(env, false));
 }
 
-void TrustFixtureCA(const QHash<QString, QString>& env)
-{
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    config.addCaCertificates(env.value(QStringLiteral("CA_CERT")));
-    QSslConfiguration::setDefaultConfiguration(config);
-}
-
 // ---- The engine alone
 
 int Engine(const QString& operation, const QString& protocol, qint64 bytes, const QString& figures, int argc,
@@ -176,7 +168,7 @@ int Engine(const QString& operation, const QString& protocol, qint64 bytes, cons
 {
     QCoreApplication app(argc, argv);
     const QHash<QString, QString> env = kServers.Env(FixtureFor(protocol));
-    TrustFixtureCA(env);
+    bench::TrustFixtureCA(env);
     ClearTargets(env);
 
     FTP_InterfaceHandler handler;

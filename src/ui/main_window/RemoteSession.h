@@ -11,7 +11,7 @@
 namespace quobra::RemoteSession {
 
 // The fields of a connect spec (a recent location's tag), TAB-separated and counted from 1;
-// "" when the spec has fewer.
+// "" when it has fewer.
 QString SpecField(const QString& connectSpec, int field);
 
 // "Connecting to HOST Port: 21 ..." and a line end: the connecting text with every "'" taken out.
