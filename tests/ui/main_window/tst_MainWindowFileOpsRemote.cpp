@@ -137,7 +137,8 @@ class tst_MainWindowFileOpsRemote : public QObject
 
 private:
     Dlg_Main* Window = nullptr;
-    QStringList Beeps;
+    SoundsAndAddresses Recorded;
+    QStringList& Beeps = Recorded.Beeps;
 
     bool Idle(int timeoutMs = 60000) { return WaitUntilIdle(Window, timeoutMs); }
 
@@ -156,8 +157,7 @@ private Q_SLOTS:
         if (QByteArray(QTest::currentTestFunction()) == "sftpAddressesAndRefusals")
             return;
         QVERIFY(MakeOwnFolder());
-        Beeps.clear();
-        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        Recorded.Record();
         LaunchSetup setup;
         const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Files"), 0);
         // FTP accounts name their start folder from the login folder.
@@ -179,8 +179,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        Seams::SetSoundPlayer({});
-        Seams::SetUrlOpener({});
+        SoundsAndAddresses::Stop();
         CloseEverything();
         QDir(Own()).removeRecursively();
     }
@@ -388,8 +387,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(own + QStringLiteral("/folder")));
         QVERIFY(WriteFile(own + QStringLiteral("/readme.html"), "readme"));
         QVERIFY(WriteFile(own + QStringLiteral("/folder/a.txt"), "a"));
-        Beeps.clear();
-        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        Recorded.Record();
         const FTP_ServerPtr account = FixtureAccount(kSftpFixture, QStringLiteral("Secure files"), 3);
         account->InitialPath = own;
         account->BaseURL = kBaseURL;

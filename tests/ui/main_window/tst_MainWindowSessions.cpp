@@ -91,7 +91,8 @@ class tst_MainWindowSessions : public QObject
     Q_OBJECT
 
 private:
-    QStringList Beeps;
+    SoundsAndAddresses Recorded;
+    QStringList& Beeps = Recorded.Beeps;
 
     // Starts with an account on the scripted server (plus others) and opens its session from
     // the server list; false when the listing does not arrive.
@@ -116,13 +117,12 @@ private:
 private Q_SLOTS:
     void init()
     {
-        Beeps.clear();
-        Seams::SetSoundPlayer([this](const QString& path) { Beeps << path; });
+        Recorded.Record();
     }
 
     void cleanup()
     {
-        Seams::SetSoundPlayer({});
+        SoundsAndAddresses::Stop();
         SetNowSource({});
         CloseEverything();
     }
