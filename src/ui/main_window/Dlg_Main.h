@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QComboBox;
 class QDrag;
@@ -851,6 +852,8 @@ private:
     void AddMenuHandlers();
     void ApplyFormColours();
     void BindListEvents(QAbstractItemView* list);
+    // Gives a list its rows in place of the form's placeholder model, which goes.
+    static void SetListRows(QAbstractItemView* list, QAbstractItemModel* rows);
     // The hidden connection-log window of a new window.
     QWidget* Interface_CreateLogWindow();
 

@@ -949,10 +949,7 @@ void Dlg_Main::Interface_CM_Favorites(bool fromBar)
 
 void Dlg_Main::History_SetUp(cListBox* list)
 {
-    QAbstractItemModel* placeholder = list->model();
-    auto* rows = new HistoryListModel(list);
-    list->setModel(rows);
-    delete placeholder;
+    SetListRows(list, new HistoryListModel(list));
     list->setItemDelegate(new FileListDelegate(FileListDelegate::LocalEvenRows(), list));
     list->header()->setSortIndicator(2, Qt::AscendingOrder);
     list->setSortingEnabled(true);

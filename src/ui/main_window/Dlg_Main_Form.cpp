@@ -199,6 +199,18 @@ void SetUpList(QTreeView* list, const QString& name, int columns, bool multiple,
     list->setModel(model);
 }
 
+} // namespace
+
+void Dlg_Main::SetListRows(QAbstractItemView* list, QAbstractItemModel* rows)
+{
+    QAbstractItemModel* placeholder = list->model();
+    list->setModel(rows);
+    if (placeholder && placeholder != rows && placeholder->parent() == list)
+        delete placeholder;
+}
+
+namespace {
+
 void SetHeadings(QTreeView* list, const QStringList& headings)
 {
     QAbstractItemModel* model = list->model();

@@ -201,12 +201,9 @@ private:
 
 void Dlg_Main::Local_SetUpList(cListBox* list)
 {
-    QAbstractItemModel* placeholder = list->model();
     LB_Files_Local_Model = new LocalFilesModel(list);
     LB_Files_Local_Model->SetHiddenFilesVisible(App().Prefs_FileLocalListHiddenFilesVisible);
-    list->setModel(LB_Files_Local_Model);
-    if (placeholder && placeholder->parent() == list)
-        delete placeholder;
+    SetListRows(list, LB_Files_Local_Model);
     list->setItemDelegate(new FileListDelegate(FileListDelegate::LocalEvenRows(), list));
     list->setSortingEnabled(true);
     list->setDragEnabled(true);

@@ -95,11 +95,9 @@ private:
 
 void Dlg_Main::RemoteList_SetUp(cListBox* list)
 {
-    QAbstractItemModel* placeholder = list->model();
     RemoteFiles = new RemoteListRows(list);
     RemoteFiles->SetParentRowMode(App().Prefs_ShowParentFolderLinkInList == 1);
-    list->setModel(RemoteFiles);
-    delete placeholder;
+    SetListRows(list, RemoteFiles);
     list->setItemDelegate(new FileListDelegate(FileListDelegate::RemoteEvenRows(), list));
     list->setSortingEnabled(true);
 

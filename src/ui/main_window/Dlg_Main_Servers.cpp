@@ -212,10 +212,8 @@ void Dlg_Main::Server_LoadList()
             }
         }
 
-        QAbstractItemModel* placeholder = LB_Servers->model();
         m_ServerModel = new ServerListModel(accounts, this);
-        LB_Servers->setModel(m_ServerModel);
-        delete placeholder;
+        SetListRows(LB_Servers, m_ServerModel);
         m_ServerDelegate = new ServerListDelegate(LB_Servers);
         LB_Servers->setItemDelegate(m_ServerDelegate);
         connect(LB_Servers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
