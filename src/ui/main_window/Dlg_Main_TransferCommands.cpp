@@ -159,6 +159,13 @@ void Dlg_Main::File_Download(const QString& folder, bool open, bool inlineEditor
         }
         if (entry->Folder)
             continue;
+        if (inlineEditor) {
+            // The inline page shows its loading indicator while the file comes down.
+            File_Edit_Inline_Init();
+            Status_CurrentProcess = 1;
+            connection->Open(entry, QFileInfo(target), QString(), QString(), QString());
+            continue;
+        }
         // A file an editor of this window already shows comes to the front, not down again.
         Dlg_Edit* shown = nullptr;
         for (const QPointer<Dlg_Edit>& editor : std::as_const(Dialog_Edit)) {

@@ -3,7 +3,7 @@
 #include "app/Main.h"
 #include "texts/StandardMenus.h"
 #include "ui/menus/MenuDefinition.h"
-#include "util/cListBox.h"
+#include "util/cMenuTarget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,8 +149,8 @@ void cMenuBar::Dispatch(QAction* action)
 bool cMenuBar::RunHandlers(const QString& name)
 {
     const QPointer<cMenuBar> self(this);
-    if (auto* list = qobject_cast<cListBox*>(window()->focusWidget())) {
-        if (list->HandlesMenuItem(name) && list->RunMenuHandler(name))
+    if (cMenuTarget* control = cMenuTarget::Focused(window())) {
+        if (control->HandlesMenuItem(name) && control->RunMenuHandler(name))
             return true;
     }
     if (!self)
@@ -181,8 +181,8 @@ bool cMenuBar::HandlerBound(const QString& name) const
 {
     if (Handlers.contains(name) || App().MenuHandlers.contains(name))
         return true;
-    const auto* list = qobject_cast<const cListBox*>(window()->focusWidget());
-    return list && list->HandlesMenuItem(name);
+    const cMenuTarget* control = cMenuTarget::Focused(window());
+    return control && control->HandlesMenuItem(name);
 }
 
 void cMenuBar::Refresh()
@@ -293,9 +293,9 @@ void cMenuBar::ShowTransferMode()
 
 void cMenuBar::EnableCopyForFocusedList()
 {
-    const auto* list = qobject_cast<const cListBox*>(window()->focusWidget());
+    const cMenuTarget* control = cMenuTarget::Focused(window());
     QAction* copy = Item(QStringLiteral("EditCopy"));
-    if (copy && list && list->HandlesMenuItem(QStringLiteral("EditCopy")))
+    if (copy && control && control->HandlesMenuItem(QStringLiteral("EditCopy")))
         copy->setEnabled(true);
 }
 
