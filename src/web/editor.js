@@ -17,6 +17,9 @@
 
   var bridge = null;
   var applying = false;
+  // Edits made in the page since it opened; the application compares it with the count it saw
+  // when the text was last saved, whatever notices are still on their way.
+  var edits = 0;
   var changePending = false;
   var themeShown = "";
   var drop = { allowed: false, anyFile: false, caption: "", working: "", loaderOnEvents: false };
@@ -25,7 +28,10 @@
 
   // One notice per turn of the page's events, however many pieces an edit changed.
   editor.on("change", function () {
-    if (applying || changePending || !bridge)
+    if (applying)
+      return;
+    ++edits;
+    if (changePending || !bridge)
       return;
     changePending = true;
     setTimeout(function () {
@@ -140,6 +146,7 @@
     },
     setText: setText,
     getText: function () { return editor.getValue(); },
+    edits: function () { return edits; },
     setMode: function (name) { session.setMode("ace/mode/" + name); },
     setTheme: setTheme,
     setFontSize: function (points) { editor.setFontSize(points + "pt"); },

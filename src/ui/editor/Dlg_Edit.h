@@ -175,6 +175,8 @@ private:
     bool m_LoadFailed = false;
     // A save's upload is on its way; the window closes once it has arrived.
     bool m_UploadPending = false;
+    // The syntax editor's count of edits when its text was last loaded or saved.
+    qint64 m_SavedEdits = 0;
     bool m_CloseAfterUpload = false;
     bool m_Closed = false;
 };

@@ -66,6 +66,8 @@ bool Dlg_Edit::SaveText(const QString& newName)
     if (ItemType == 1)
         return false;
     const QString shownName = QFileInfo(ItemFile).fileName();
+    // The edits counted before the text is read: any later one makes the window changed again.
+    const qint64 edits = PP_ViewEdit->currentIndex() == 2 ? GSE_Edit->Edits() : 0;
     QString text;
     if (!ShownText(text)) {
         Save_Alert(ListTexts::ReplaceFirst(kAlerts::kAlert_TextNotRead(), u"%1", shownName), QString());
@@ -117,13 +119,14 @@ bool Dlg_Edit::SaveText(const QString& newName)
     }
     // The main window sends it to the file's own server only, and not while a task runs there.
     if (!parent->File_UploadEditedFile(this)) {
-        Save_Alert(ListTexts::ReplaceFirst(parent->Status_Idle ? kAlerts::kAlert_SaveNotConnected()
-                                                               : kAlerts::kAlert_SaveWhileBusy(),
+        Save_Alert(ListTexts::ReplaceFirst(parent->Transfer_ConnectionBusy() ? kAlerts::kAlert_SaveWhileBusy()
+                                                                             : kAlerts::kAlert_SaveNotConnected(),
                                            u"%1", sentName),
                    QString());
         return false;
     }
     Changed = false;
+    m_SavedEdits = edits;
     m_UploadPending = true;
     return true;
 }
@@ -194,6 +197,12 @@ bool Dlg_Edit::Event_CancelClosing(bool)
     if (m_UploadPending && !Changed && ParentWindow && !ParentWindow->Status_Idle) {
         m_CloseAfterUpload = true;
         return true;
+    }
+    // An edit whose notice has not arrived yet counts.
+    if (!Changed && page == 2 && textPage) {
+        const qint64 edits = GSE_Edit->Edits();
+        if (edits >= 0 && edits != m_SavedEdits)
+            Changed = true;
     }
     if (!Changed || !textPage) {
         Changed = false;

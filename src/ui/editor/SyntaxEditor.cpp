@@ -37,11 +37,6 @@ QString Js(const QString& text)
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
-QString Js(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 // The host page and nothing else: every other navigation (a link, a reload, a dropped file the
 // page did not take, an address typed in code) is refused, so the document is never lost.
 class HostPage : public QWebEnginePage
@@ -179,26 +174,19 @@ void SyntaxEditor::Call(const QString& script)
         page()->runJavaScript(script);
 }
 
-QString SyntaxEditor::Text(bool* ok)
+std::optional<QVariant> SyntaxEditor::Ask(const QString& script)
 {
-    if (!m_Ready) {
-        if (ok)
-            *ok = !m_PageLost;
-        return m_PageLost ? QString() : m_State.Text;
-    }
     struct Answer
     {
-        bool Given = false;
-        QString Text;
+        std::optional<QVariant> Value;
         QEventLoop Loop;
     };
     // The answer may come after this call has given up: it must find its record alive.
     auto answer = std::make_shared<Answer>();
     const std::weak_ptr<Answer> waiting = answer;
-    page()->runJavaScript(QStringLiteral("quobra.getText()"), [waiting](const QVariant& value) {
+    page()->runJavaScript(script, [waiting](const QVariant& value) {
         if (const std::shared_ptr<Answer> record = waiting.lock()) {
-            record->Given = true;
-            record->Text = value.toString();
+            record->Value = value;
             record->Loop.quit();
         }
     });
@@ -209,11 +197,32 @@ QString SyntaxEditor::Text(bool* ok)
     connect(page(), &QWebEnginePage::renderProcessTerminated, &answer->Loop, &QEventLoop::quit);
     limit.start(kReadLimitMs);
     // What the user types meanwhile waits: it belongs after this reading.
-    if (!answer->Given)
+    if (!answer->Value)
         answer->Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return std::nullopt;
+    return answer->Value;
+}
+
+QString SyntaxEditor::Text(bool* ok)
+{
+    if (!m_Ready) {
+        if (ok)
+            *ok = !m_PageLost;
+        return m_PageLost ? QString() : m_State.Text;
+    }
+    const std::optional<QVariant> text = Ask(QStringLiteral("quobra.getText()"));
     if (ok)
-        *ok = answer->Given && self;
-    return answer->Given ? answer->Text : QString();
+        *ok = text.has_value();
+    return text ? text->toString() : QString();
+}
+
+qint64 SyntaxEditor::Edits()
+{
+    if (!m_Ready)
+        return m_PageLost ? -1 : 0;
+    const std::optional<QVariant> edits = Ask(QStringLiteral("quobra.edits()"));
+    return edits ? edits->toLongLong() : -1;
 }
 
 void SyntaxEditor::SetText(const QString& text)

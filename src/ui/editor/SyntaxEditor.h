@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 class QJsonObject;
 class QWebChannel;
@@ -34,6 +35,9 @@ public:
     QString Text(bool* ok = nullptr);
     // Replaces the document; the caret goes to its start and its undo history starts afresh.
     void SetText(const QString& text);
+    // The number of edits made in the control so far, asked of the page like Text: it counts an
+    // edit whose Change is still on its way. -1 when the page could not answer.
+    qint64 Edits();
 
     // The highlighting mode and colour theme by their numbers (EditorModes), and the font size in
     // points of the page's monospaced font.
@@ -97,6 +101,9 @@ private:
     // Runs a call of the page's interface now when it is ready; otherwise the state holds it.
     void Call(const QString& script);
     void CopyToClipboard(const QString& script);
+    // Runs a script of the page's interface and waits for its value; nothing when the page did
+    // not answer.
+    std::optional<QVariant> Ask(const QString& script);
     QJsonObject DropSettings() const;
     void SendDropSettings();
 

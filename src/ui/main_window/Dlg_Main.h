@@ -839,6 +839,8 @@ public:
     // copy without asking, on the current connection while that is still to the file's own
     // account. False when it was not sent.
     bool File_UploadEditedFile(Dlg_Edit* editor);
+    // True while the window runs a task or its connection still waits for a server's reply.
+    bool Transfer_ConnectionBusy() const;
 
     // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).
     void LB_Servers_DragOver(int x, int y);

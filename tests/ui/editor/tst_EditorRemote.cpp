@@ -9,6 +9,7 @@
 
 #include "app/Main.h"
 #include "ui/WindowFixture.h"
+#include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/log_update/Dlg_Log.h"
@@ -54,30 +55,6 @@ QByteArray Picture()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return bytes;
-}
-
-bool ChooseEditorItem(Dlg_Edit* editor, const QString& name)
-{
-    QAction* item = editor->MenuItem(name);
-    editor->MenuBar->Refresh();
-    if (!item || !item->isEnabled())
-        return false;
-    item->trigger();
-    return true;
-}
-
-bool Type(SyntaxEditor* editor, const QString& text)
-{
-    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kWaitMs))
-        return false;
-    editor->window()->activateWindow();
-    QTest::qWaitForWindowActive(editor->window());
-    editor->setFocus();
-    auto done = std::make_shared<bool>(false);
-    editor->page()->runJavaScript(QStringLiteral("quobra.focus()"), [done](const QVariant&) { *done = true; });
-    QTest::qWaitFor([done] { return *done; }, kWaitMs);
-    QTest::keyClicks(editor->focusProxy(), text);
-    return QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kWaitMs);
 }
 
 } // namespace
@@ -156,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(php->windowTitle(), OnServer(QStringLiteral("index.php")));
         const QByteArray original = ReadFile(OnServer(QStringLiteral("index.php")));
         QSignalSpy shown(php->GSE_Edit, &SyntaxEditor::TextShown);
-        QVERIFY(Type(php->GSE_Edit, QStringLiteral("<!-- ünïcödé -->\n")));
+        QVERIFY(TypeInto(php->GSE_Edit, QStringLiteral("<!-- ünïcödé -->\n")));
         QTRY_VERIFY(php->Changed);
         QVERIFY(SaveAndWait(php, QStringLiteral("index.php"), "<!-- \xC3\xBCn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 -->\n" + original));
         QVERIFY(!php->Changed);
@@ -168,14 +145,14 @@ private Q_SLOTS:
         Dlg_Edit* latin = OpenEditor(QStringLiteral("latin.txt"));
         QVERIFY(latin);
         QCOMPARE(latin->ItemEncoding.Encoding, TextEncoding::Latin1);
-        QVERIFY(Type(latin->GSE_Edit, QStringLiteral("é ")));
+        QVERIFY(TypeInto(latin->GSE_Edit, QStringLiteral("é ")));
         QVERIFY(SaveAndWait(latin, QStringLiteral("latin.txt"), "\xE9 caf\xE9\r\nna\xEFve\r\n"));
 
         // ---- A "€" the Latin-1 file cannot hold: asked first; Cancel sends nothing.
         Dlg_Edit* price = OpenEditor(QStringLiteral("price.txt"));
         QVERIFY(price);
         QCOMPARE(price->ItemEncoding.Encoding, TextEncoding::Latin1);
-        QVERIFY(Type(price->GSE_Edit, QStringLiteral("€ ")));
+        QVERIFY(TypeInto(price->GSE_Edit, QStringLiteral("€ ")));
         Alerts().Answers = {0};
         QVERIFY(ChooseEditorItem(price, QStringLiteral("FileSave")));
         QCOMPARE(Alerts().Shown.size(), 1);
@@ -191,7 +168,7 @@ private Q_SLOTS:
 
         // ---- Save As: the new name beside the old file, which stays as it was.
         Prompts().Answers = {QStringLiteral("price copy.txt")};
-        QVERIFY(Type(price->GSE_Edit, QStringLiteral("new ")));
+        QVERIFY(TypeInto(price->GSE_Edit, QStringLiteral("new ")));
         QVERIFY(ChooseEditorItem(price, QStringLiteral("FileSaveAs")));
         QVERIFY(WaitFor([&] { return IsIdle(Window) && QFileInfo::exists(OnServer(QStringLiteral("price copy.txt"))); },
                         kWaitMs));
@@ -203,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferModeAutomaticMenu")));
         Dlg_Edit* crlf = OpenEditor(QStringLiteral("crlf.txt"));
         QVERIFY(crlf);
-        QVERIFY(Type(crlf->GSE_Edit, QStringLiteral("zero ")));
+        QVERIFY(TypeInto(crlf->GSE_Edit, QStringLiteral("zero ")));
         QVERIFY(SaveAndWait(crlf, QStringLiteral("crlf.txt"), "zero first\r\nsecond\r\n"));
         QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferModeBinaryMenu")));
 
@@ -228,7 +205,7 @@ private Q_SLOTS:
                         kWaitMs));
         QCOMPARE(Window->PP_ViewEdit->currentIndex(), 1);
         QCOMPARE(Window->Dialog_Edit.size(), editors);
-        QVERIFY(Type(Window->GSE_Edit, QStringLiteral("typed inline ")));
+        QVERIFY(TypeInto(Window->GSE_Edit, QStringLiteral("typed inline ")));
         QTRY_VERIFY(Window->isWindowModified());
         QVERIFY(SaveScreenshot(Window, QStringLiteral("editor_inline_page")));
         QTest::qWait(500);
@@ -239,7 +216,7 @@ private Q_SLOTS:
         // both windows close.
         QPointer<Dlg_Edit> last = OpenEditor(QStringLiteral("closing.txt"));
         QVERIFY(last);
-        QVERIFY(Type(last->GSE_Edit, QStringLiteral("after ")));
+        QVERIFY(TypeInto(last->GSE_Edit, QStringLiteral("after ")));
         QPointer<Dlg_Main> main = Window;
         Alerts() = AlertScript();
         Alerts().Answers = {1, 1, 1};

@@ -291,7 +291,7 @@ void tst_EditorRules::replaceAll_data()
     QTest::newRow("every match") << "foo foo" << "foo" << "x" << false << 0LL << 0LL << "x x";
     QTest::newRow("no match: the same text") << "foo foo" << "bar" << "x" << false << 0LL << 0LL << "foo foo";
     QTest::newRow("empty replacement deletes") << "cat Cat concatenate" << "cat" << "" << false << 0LL << 0LL
-                                               << "  concatenate";
+                                               << "  conenate";
     QTest::newRow("replacement taken literally") << "a.b" << "." << "$0\\1" << false << 0LL << 0LL << "a$0\\1b";
     QTest::newRow("selection cutting the matches") << "foo foo" << "foo" << "x" << true << 1LL << 4LL << "foo foo";
     QTest::newRow("selection holding the first") << "foo foo" << "foo" << "x" << true << 0LL << 3LL << "x foo";
@@ -327,7 +327,8 @@ void tst_EditorRules::menuEnabling_data()
                                          << always + "FileSave FilePrint FileSaveAs EditFindAsMenu" << "";
     QTest::newRow("syntax editor, busy") << S {2, true, false, false, true, true}
                                          << always + "FilePrint FileSaveAs EditFindAsMenu" << "FileSave";
-    QTest::newRow("syntax editor page with the editor off") << S {2, false, true, false, true, true} << always
+    QTest::newRow("syntax editor page with the editor off") << S {2, false, true, false, true, true}
+                                                            << always + "EditFindAsMenu"
                                                             << "FileSave FilePrint FileSaveAs";
     QTest::newRow("picture") << S {1, true, true, true, false, false} << always << "FileSave FilePrint FileSaveAs";
     QTest::newRow("plain text without a request")

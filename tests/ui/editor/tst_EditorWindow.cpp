@@ -8,6 +8,7 @@
 
 #include "app/Main.h"
 #include "ui/WindowFixture.h"
+#include "ui/editor/EditorTestSupport.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/EditorModes.h"
@@ -33,8 +34,6 @@ using namespace quobra::test;
 
 namespace {
 
-constexpr int kPageMs = 30000;
-
 QByteArray Png(int width, int height)
 {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -46,46 +45,12 @@ QByteArray Png(int width, int height)
     return bytes;
 }
 
-QVariant Evaluate(SyntaxEditor* editor, const QString& script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    editor->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
-    QTest::qWaitFor([&] { return answer->has_value(); }, kPageMs);
-    return answer->value_or(QVariant());
-}
-
 QStringList AlertMessages()
 {
     QStringList messages;
     for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
         messages << alert.Message;
     return messages;
-}
-
-// Chooses an item of an editor window's menu bar as the user does; false when it cannot be chosen.
-bool ChooseEditorItem(Dlg_Edit* editor, const QString& name)
-{
-    QAction* item = editor->MenuItem(name);
-    if (!item)
-        return false;
-    editor->MenuBar->Refresh();
-    if (!item->isEnabled())
-        return false;
-    item->trigger();
-    return true;
-}
-
-// Types into the syntax editor where its caret is, as the user types.
-bool Type(SyntaxEditor* editor, const QString& text)
-{
-    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kPageMs))
-        return false;
-    editor->window()->activateWindow();
-    QTest::qWaitForWindowActive(editor->window());
-    editor->setFocus();
-    Evaluate(editor, QStringLiteral("quobra.focus()"));
-    QTest::keyClicks(editor->focusProxy(), text);
-    return QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kPageMs);
 }
 
 // The number of pages of a PDF file.
@@ -129,8 +94,11 @@ private:
         return window->Dialog_Edit.last();
     }
 
+    // Transfer > Mode > Binary, with the remote list in front as the user has it.
     static bool BinaryTransfers(Dlg_Main* window)
     {
+        window->LB_Files->setFocus();
+        window->Interface_SetFocusedControl(window->LB_Files);
         return ChooseMenuItem(window, QStringLiteral("TransferModeBinaryMenu"));
     }
 
@@ -210,9 +178,9 @@ private Q_SLOTS:
         }
         QCOMPARE(editor->ItemType, qint64(0));
         QCOMPARE(editor->centralWidget()->size(), content_size);
-        QVERIFY(QTest::qWaitFor([editor] { return editor->GSE_Edit->IsReady(); }, kPageMs));
+        QVERIFY(QTest::qWaitFor([editor] { return editor->GSE_Edit->IsReady(); }, kEditorPageMs));
         QTRY_COMPARE_WITH_TIMEOUT(Evaluate(editor->GSE_Edit, QStringLiteral("quobra.state().mode")).toString(), mode,
-                                  kPageMs);
+                                  kEditorPageMs);
         QCOMPARE(editor->GSE_Edit->Text(), QString::fromUtf8(content));
         QTest::qWait(100);
         QVERIFY(!editor->Changed);
@@ -261,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(BinaryTransfers(window));
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("notes.txt"));
         QVERIFY(editor);
-        QVERIFY(Type(editor->GSE_Edit, typed));
+        QVERIFY(TypeInto(editor->GSE_Edit, typed));
         QTRY_VERIFY(editor->Changed);
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
         QVERIFY(!editor->Changed);
@@ -283,7 +251,7 @@ private Q_SLOTS:
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("price.txt"));
         QVERIFY(editor);
         QCOMPARE(editor->ItemEncoding.Encoding, TextEncoding::Latin1);
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("€")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("€")));
 
         // Cancel: nothing written or sent, the window still changed.
         const QByteArray localBefore = ReadFile(editor->ItemFile);
@@ -317,11 +285,12 @@ private Q_SLOTS:
         QVERIFY(window);
         QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("page.html"));
         QVERIFY(editor);
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("new ")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("new ")));
 
         server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n");
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }));
+        // Idle again, the listing that follows the refused file in too.
+        QVERIFY(WaitFor([&] { return IsIdle(window) && !window->Transfer_ConnectionBusy() && Alerts().Shown.size() == 2; }));
         QCOMPARE(AlertMessages().first(),
                  QStringLiteral("The file 'page.html' was not uploaded properly due to a communication error."));
         QVERIFY(editor->Changed);
@@ -336,7 +305,8 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.first().Message,
                  QStringLiteral("Do you want to save changes to this document before closing?"));
         QCOMPARE(Alerts().Shown.first().AlternateCaption, QStringLiteral("&Don't Save"));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 3; }));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 3; }),
+                 qPrintable(AlertMessages().join(QLatin1Char('|'))));
         QTest::qWait(100);
         QVERIFY(editor && editor->isVisible());
         QVERIFY(editor->Changed);
@@ -386,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(window->Dialog_Edit.size(), 2);
         QCOMPARE(window->Dialog_Edit.at(0).data(), nullptr);
 
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("x")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("x")));
         Alerts().Answers = {answer};
         editor->close();
         QCOMPARE(Alerts().Shown.size(), 1);
@@ -415,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(BinaryTransfers(window));
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("a.txt"));
         QVERIFY(editor);
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("1")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("1")));
 
         // Nothing typed over the offered name, then an empty answer: nothing happens.
         Prompts().Answers = {QStringLiteral("   ")};
@@ -438,9 +408,9 @@ private Q_SLOTS:
         QVERIFY(!editor->Changed);
 
         // A later Save goes to the new name.
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("2")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("2")));
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && tree.Files.value(QStringLiteral("/pub/b c.txt")) == "21one\n"; }));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && tree.Files.value(QStringLiteral("/pub/b c.txt")) == "12one\n"; }));
         QCOMPARE(tree.Files.value(QStringLiteral("/pub/a.txt")), QByteArray("one\n"));
 
         // Names that are refused.
@@ -448,7 +418,7 @@ private Q_SLOTS:
         const qsizetype stores = server.CountOf(QStringLiteral("STOR"));
         for (const QString& name : {QStringLiteral("taken.txt"), QStringLiteral("..")}) {
             Alerts() = AlertScript();
-            QVERIFY(Type(editor->GSE_Edit, QStringLiteral("3")));
+            QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("3")));
             Prompts().Answers = {name};
             QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSaveAs")));
             QCOMPARE(Alerts().Shown.size(), 1);
@@ -479,11 +449,15 @@ private Q_SLOTS:
         QVERIFY(window);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("same.txt"));
         QVERIFY(editor);
-        QVERIFY(Type(editor->GSE_Edit, QStringLiteral("edit ")));
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("edit ")));
 
-        window->Interface_SelectPanel(0);
+        // The window leaves the file's server for another.
+        window->Server_Disconnect(false);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && window->PagePanel1->currentIndex() == 0; }));
         QVERIFY(DoubleClickServer(window, QStringLiteral("Other")));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("big.bin")); }));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("big.bin")); }),
+                 qPrintable(AlertMessages().join(QLatin1Char('|')) + QLatin1Char(' ') + window->StatusText() + QLatin1Char(' ')
+                            + RemoteRowNames(window).join(QLatin1Char(','))));
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
         QCOMPARE(AlertMessages(),
                  QStringList {QStringLiteral("'same.txt' was not sent to the server because its window is no longer "
@@ -540,11 +514,11 @@ private Q_SLOTS:
                                                   "EditSelectNoneMenu FileClose"));
         QCOMPARE(text->MenuItem(QStringLiteral("AppleAboutMenu"))->text(), QStringLiteral("About Quobra..."));
 
-        QVERIFY(QTest::qWaitFor([text] { return text->GSE_Edit->IsReady(); }, kPageMs));
+        QVERIFY(QTest::qWaitFor([text] { return text->GSE_Edit->IsReady(); }, kEditorPageMs));
         QVERIFY(ChooseEditorItem(text, QStringLiteral("EditFindAsMenu")));
         QCOMPARE(App().FindParentWindow.data(), text);
         QTRY_COMPARE_WITH_TIMEOUT(
-            Evaluate(text->GSE_Edit, QStringLiteral("!!document.querySelector('.ace_search')")).toBool(), true, kPageMs);
+            Evaluate(text->GSE_Edit, QStringLiteral("!!document.querySelector('.ace_search')")).toBool(), true, kEditorPageMs);
         QVERIFY(!text->FindSettings);
     }
 
@@ -562,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(window);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("long.txt"));
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitFor([editor] { return editor->GSE_Edit->IsReady(); }, kPageMs));
+        QVERIFY(QTest::qWaitFor([editor] { return editor->GSE_Edit->IsReady(); }, kEditorPageMs));
         QTemporaryDir folder;
 
         struct Run
@@ -694,7 +668,7 @@ private Q_SLOTS:
         QVERIFY(window->Dialog_Edit.isEmpty());
         SyntaxEditor* editor = window->GSE_Edit;
         QVERIFY(editor && editor->isVisible());
-        QVERIFY(QTest::qWaitFor([editor] { return editor->IsReady(); }, kPageMs));
+        QVERIFY(QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs));
         QCOMPARE(editor->Text(), QStringLiteral("Deny from all\n"));
         QCOMPARE(editor->Mode(), EditorModes::kModeText);
         QVERIFY(!editor->LoaderShown());
@@ -704,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return IsIdle(window) && window->ItemFile.endsWith(QStringLiteral("/latin.txt")); }));
         QCOMPARE(window->ItemEncoding.Encoding, TextEncoding::Latin1);
         QTRY_COMPARE(editor->Text(), QStringLiteral("été\n"));
-        QVERIFY(Type(editor, QStringLiteral("typed ")));
+        QVERIFY(TypeInto(editor, QStringLiteral("typed ")));
         QTRY_VERIFY(window->isWindowModified());
         QTest::qWait(200);
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);

@@ -2,7 +2,8 @@
 // values set before the page is ready arrive, typing raises Change and reads back at once while
 // setting the text raises none, the menu's Copy, Cut and Paste act on the focused editor, a
 // dropped file is inserted only where drops are taken, and no navigation replaces the document.
-#include "ui/app/ShellFixture.h"
+#include "ui/WindowFixture.h"
+#include "ui/editor/EditorTestSupport.h"
 
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/EditorModes.h"
@@ -10,6 +11,9 @@
 #include "ui/menus/Menu_Edit.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -21,20 +25,6 @@ using namespace quobra;
 using namespace quobra::test;
 
 namespace {
-
-constexpr int kPageMs = 30000;
-
-// Runs a script in the editor's page and waits for its value.
-QVariant Evaluate(SyntaxEditor* editor, const QString& script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    editor->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
-    QElapsedTimer timer;
-    timer.start();
-    while (!answer->has_value() && timer.elapsed() < kPageMs)
-        QTest::qWait(5);
-    return answer->value_or(QVariant());
-}
 
 QString State(SyntaxEditor* editor, const QString& field)
 {
@@ -61,7 +51,7 @@ QString DropScript(const QString& name, const QString& text)
 
 bool WaitReady(SyntaxEditor* editor)
 {
-    return QTest::qWaitFor([editor] { return editor->IsReady(); }, kPageMs);
+    return QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs);
 }
 
 } // namespace
@@ -86,13 +76,16 @@ private:
 
 void tst_SyntaxEditor::initTestCase()
 {
-    FreshLaunch();
-    App().Prefs_UseHTMLSyntaxEditor = 1;
+    StartApplication();
+    QCOMPARE(App().Prefs_UseHTMLSyntaxEditor, qint64(1));
 }
 
 void tst_SyntaxEditor::cleanup()
 {
-    CloseEverything();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dlg_Edit*>(widget))
+            widget->close();
+    }
 }
 
 std::unique_ptr<SyntaxEditor> tst_SyntaxEditor::Shown(const QString& text)
@@ -108,17 +101,18 @@ void tst_SyntaxEditor::everyModeAndThemeLoads()
 {
     const auto editor = Shown(QStringLiteral("<?php echo 'x'; ?>\n"));
     QVERIFY(WaitReady(editor.get()));
-    QCOMPARE(State(editor.get(), QStringLiteral("mode")), QStringLiteral("ace/mode/html"));
+    // The form's mode until another is set.
+    QTRY_COMPARE_WITH_TIMEOUT(State(editor.get(), QStringLiteral("mode")), QStringLiteral("ace/mode/html"), kEditorPageMs);
     for (const int mode : EditorModes::Modes()) {
         editor->SetMode(mode);
         const QString expected = QStringLiteral("ace/mode/") + EditorModes::ModeComponentName(mode);
-        QVERIFY2(QTest::qWaitFor([&] { return State(editor.get(), QStringLiteral("mode")) == expected; }, kPageMs),
+        QVERIFY2(QTest::qWaitFor([&] { return State(editor.get(), QStringLiteral("mode")) == expected; }, kEditorPageMs),
                  qPrintable(expected));
     }
     for (int theme = 0; theme < EditorModes::ThemeNames().size(); ++theme) {
         editor->SetTheme(theme);
         const QString expected = EditorModes::ThemeComponentName(theme);
-        QVERIFY2(QTest::qWaitFor([&] { return State(editor.get(), QStringLiteral("theme")) == expected; }, kPageMs),
+        QVERIFY2(QTest::qWaitFor([&] { return State(editor.get(), QStringLiteral("theme")) == expected; }, kEditorPageMs),
                  qPrintable(expected));
     }
     // Neither changed the text.
@@ -142,8 +136,8 @@ void tst_SyntaxEditor::valuesSetBeforeTheEditorIsReady()
 
     editor->show();
     QVERIFY(WaitReady(editor.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(State(editor.get(), QStringLiteral("mode")), QStringLiteral("ace/mode/php"), kPageMs);
-    QTRY_COMPARE_WITH_TIMEOUT(State(editor.get(), QStringLiteral("theme")), QStringLiteral("monokai"), kPageMs);
+    QTRY_COMPARE_WITH_TIMEOUT(State(editor.get(), QStringLiteral("mode")), QStringLiteral("ace/mode/php"), kEditorPageMs);
+    QTRY_COMPARE_WITH_TIMEOUT(State(editor.get(), QStringLiteral("theme")), QStringLiteral("monokai"), kEditorPageMs);
     QCOMPARE(State(editor.get(), QStringLiteral("fontSize")), QStringLiteral("16pt"));
     QCOMPARE(State(editor.get(), QStringLiteral("loader")), QStringLiteral("true"));
     editor->LoaderHide();
@@ -163,7 +157,7 @@ void tst_SyntaxEditor::typingRaisesAChangeAndReadsBack()
     QSignalSpy changes(editor.get(), &SyntaxEditor::Change);
     // Setting the text is no edit.
     editor->SetText(QStringLiteral("first\nsecond"));
-    QVERIFY(shown.wait(kPageMs));
+    QVERIFY(shown.wait(kEditorPageMs));
     QTest::qWait(100);
     QCOMPARE(changes.count(), 0);
 
@@ -172,7 +166,7 @@ void tst_SyntaxEditor::typingRaisesAChangeAndReadsBack()
     editor->setFocus();
     Evaluate(editor.get(), QStringLiteral("quobra.focus()"));
     QTest::keyClicks(editor->focusProxy(), QStringLiteral("xy"));
-    QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, kPageMs);
+    QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, kEditorPageMs);
     // What was typed is there as soon as Change says so.
     QCOMPARE(editor->Text(), QStringLiteral("xyfirst\nsecond"));
     QTest::keyClick(editor->focusProxy(), Qt::Key_Delete);
@@ -181,7 +175,7 @@ void tst_SyntaxEditor::typingRaisesAChangeAndReadsBack()
     // Inserted text is an edit too.
     const int before = changes.count();
     editor->InsertText(QStringLiteral("€"));
-    QTRY_VERIFY_WITH_TIMEOUT(changes.count() > before, kPageMs);
+    QTRY_VERIFY_WITH_TIMEOUT(changes.count() > before, kEditorPageMs);
     QCOMPARE(editor->Text(), QStringLiteral("xy€irst\nsecond"));
 }
 
@@ -244,7 +238,7 @@ void tst_SyntaxEditor::droppedFilesAreInsertedOnlyWhereTaken()
     QSignalSpy dropped(editor, &SyntaxEditor::FileDropped);
     Evaluate(editor, Ace(QStringLiteral("moveCursorTo(0, 3)")));
     QCOMPARE(Evaluate(editor, DropScript(QStringLiteral("part.html"), QStringLiteral("inside"))).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(dropped.count(), 1, kPageMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dropped.count(), 1, kEditorPageMs);
     QCOMPARE(dropped.first().at(0).toString(), QStringLiteral("part.html"));
     QTRY_COMPARE(editor->Text(), QStringLiteral("<p>inside</p>"));
     QTRY_VERIFY(window->Changed);
@@ -269,9 +263,25 @@ void tst_SyntaxEditor::navigationKeepsTheDocument()
     const QUrl host = editor->page()->url();
     QSignalSpy changes(editor.get(), &SyntaxEditor::Change);
     editor->page()->load(QUrl::fromLocalFile(QDir::homePath()));
-    Evaluate(editor.get(), QStringLiteral("location.href = 'about:blank'"));
+    QTest::qWait(300);
+    QCOMPARE(editor->Text(), QStringLiteral("precious"));
+    Evaluate(editor.get(), QStringLiteral("location.href = %1").arg(QStringLiteral("'file:///'")));
+    QTest::qWait(300);
+    QCOMPARE(editor->Text(), QStringLiteral("precious"));
     editor->page()->triggerAction(QWebEnginePage::Reload);
-    Evaluate(editor.get(), QStringLiteral("window.open('about:blank')"));
+    QTest::qWait(300);
+    QCOMPARE(editor->Text(), QStringLiteral("precious"));
+    Evaluate(editor.get(), QStringLiteral("window.open('file:///')"));
+    // A link dropped on the page, as a browser's address is dragged over.
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/elsewhere"))});
+    const QPoint middle = editor->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::LinkAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.get(), &enter);
+    QDragMoveEvent move(middle, Qt::CopyAction | Qt::LinkAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.get(), &move);
+    QDropEvent drop(middle, Qt::CopyAction | Qt::LinkAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.get(), &drop);
     QTest::qWait(500);
     bool ok = false;
     QCOMPARE(editor->Text(&ok), QStringLiteral("precious"));
