@@ -465,9 +465,11 @@ private Q_SLOTS:
         QVERIFY(editor->Changed);
 
         // Busy: Save cannot be chosen, and a save asked for all the same is refused.
-        second.On(QStringLiteral("RETR"), [&second](const QString&) { second.Send("150 Opening BINARY mode.\r\n"); });
+        // A download that stays running.
+        secondTree.HoldDownload = true;
         SelectRemoteRows(window, {QStringLiteral("big.bin")});
-        window->File_Download(QDir::tempPath(), false, false);
+        QTemporaryDir downloads;
+        window->File_Download(downloads.path(), false, false);
         QVERIFY(WaitFor([&] { return !window->Status_Idle; }));
         QVERIFY(!ChooseEditorItem(editor, QStringLiteral("FileSave")));
         Alerts() = AlertScript();
