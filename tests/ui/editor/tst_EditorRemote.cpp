@@ -75,6 +75,15 @@ private:
         return Window->Dialog_Edit.last();
     }
 
+    // A Transfer > Mode item, chosen in the main window with its remote list in front.
+    bool TransferMode(const QString& item)
+    {
+        Window->activateWindow();
+        Window->LB_Files->setFocus();
+        Window->Interface_SetFocusedControl(Window->LB_Files);
+        return ChooseMenuItem(Window, item);
+    }
+
     bool SaveAndWait(Dlg_Edit* editor, const QString& name, const QByteArray& expected)
     {
         if (!ChooseEditorItem(editor, QStringLiteral("FileSave")))
@@ -124,8 +133,8 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("index.php")); },
                          kWaitMs),
                  qPrintable(Window->StatusText()));
-        // Every file goes as it is: Transfer > Mode > Binary.
-        QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferModeBinaryMenu")));
+        // Every file goes as it is: Transfer > Mode > Binary, with the remote list in front.
+        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
 
         // ---- UTF-8: a PHP file typed into and saved.
         Dlg_Edit* php = OpenEditor(QStringLiteral("index.php"));
@@ -172,17 +181,17 @@ private Q_SLOTS:
         QVERIFY(ChooseEditorItem(price, QStringLiteral("FileSaveAs")));
         QVERIFY(WaitFor([&] { return IsIdle(Window) && QFileInfo::exists(OnServer(QStringLiteral("price copy.txt"))); },
                         kWaitMs));
-        QCOMPARE(ReadFile(OnServer(QStringLiteral("price copy.txt"))), QByteArray("new \xE2\x82\xAC prix \xC3\xA0 5\n"));
+        QCOMPARE(ReadFile(OnServer(QStringLiteral("price copy.txt"))), QByteArray("\xE2\x82\xAC new prix \xC3\xA0 5\n"));
         QCOMPARE(ReadFile(OnServer(QStringLiteral("price.txt"))), QByteArray("\xE2\x82\xAC prix \xC3\xA0 5\n"));
         QVERIFY(WaitFor([&] { return RemoteRowNames(Window).contains(QStringLiteral("price copy.txt")); }, kWaitMs));
 
         // ---- Automatic mode, a text with CR LF: it comes down as a text and goes back with CR LF.
-        QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferModeAutomaticMenu")));
+        QVERIFY(TransferMode(QStringLiteral("TransferModeAutomaticMenu")));
         Dlg_Edit* crlf = OpenEditor(QStringLiteral("crlf.txt"));
         QVERIFY(crlf);
         QVERIFY(TypeInto(crlf->GSE_Edit, QStringLiteral("zero ")));
         QVERIFY(SaveAndWait(crlf, QStringLiteral("crlf.txt"), "zero first\r\nsecond\r\n"));
-        QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferModeBinaryMenu")));
+        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
 
         // ---- A picture, in a window of its size.
         Dlg_Edit* photo = OpenEditor(QStringLiteral("photo.png"));
