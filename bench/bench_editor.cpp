@@ -1,7 +1,7 @@
 // A 5 MB text file opened and saved in the editor through the main window's own commands against
 // a loopback vsftpd (plain FTP, binary transfers), in one process, rounds of:
 //   - open: the remote row opened as a double-click does; the time until the editor window is
-//     made (the download) and until its page shows the text;
+//     made (the download), until its page is loaded, and from there until it shows the text;
 //   - keystrokes: a key pressed in the 5 MB editor and in a 1 KB editor, taking turns (which one
 //     goes first alternates each round); each figure is the time from the key press until the
 //     editor's Change event arrives, so the cost of one edit on a large text shows beside a
@@ -20,8 +20,10 @@
 #include "ui/menus/Menu.h"
 #include "ui/menus/Menu_Edit.h"
 #include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -108,6 +110,7 @@ qint64 ServerFileSize(const QHash<QString, QString>& env, const QString& name)
 struct Figures
 {
     QList<double> Download;
+    QList<double> Ready;
     QList<double> Shown;
     QList<double> KeyLarge;
     QList<double> KeySmall;
@@ -152,6 +155,8 @@ public:
         Dlg_Edit* editor = Window->Dialog_Edit.last();
         bool shown = false;
         double shownAt = 0;
+        double readyAt = editor->GSE_Edit->IsReady() ? made : 0;
+        QObject::connect(editor->GSE_Edit, &SyntaxEditor::Ready, editor, [&] { readyAt = timer.nsecsElapsed() / 1e6; });
         QObject::connect(editor->GSE_Edit, &SyntaxEditor::TextShown, editor, [&] {
             if (!shown)
                 shownAt = timer.nsecsElapsed() / 1e6;
@@ -161,7 +166,8 @@ public:
             return nullptr;
         if (figures) {
             figures->Download << made;
-            figures->Shown << shownAt - made;
+            figures->Ready << readyAt - made;
+            figures->Shown << shownAt - readyAt;
         }
         editor->GSE_Edit->setFocus();
         return editor;
@@ -209,57 +215,73 @@ private:
     Dlg_Main* Window;
 };
 
+// Says what went wrong; the run counts as failed.
+int Failed(const char* what)
+{
+    std::fprintf(stderr, "failed: %s\n", what);
+    return 1;
+}
+
 int Measure(MainApplication& app, int rounds)
 {
     const QHash<QString, QString> env = kServers.Env(kFixture);
     const QByteArray large = Source(kLargeBytes);
     if (!WriteServerFile(env, kLarge, large) || !WriteServerFile(env, kSmall, Source(1000)))
-        return 1;
+        return Failed("writing the server's files");
     Dlg_Main* window = bench::StartConnectedWindow(app, env, bench::Account(env, false, kFolder),
                                                    [](const std::function<bool()>& done) { return Wait(done); });
     if (!window || !Wait([&] { return window->LB_Files->model()->rowCount() >= 2; }))
-        return 1;
+        return Failed("connecting the window");
+    // Transfer > Mode > Binary, with the remote list in front: the file goes as it is.
+    window->LB_Files->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files);
     window->MenuBar->Refresh();
-    window->MenuBar->Item(QStringLiteral("TransferModeBinaryMenu"))->trigger();
+    QAction* binary = window->MenuBar->Item(QStringLiteral("TransferModeBinaryMenu"));
+    if (!binary || !binary->isEnabled())
+        return Failed("choosing binary transfers");
+    binary->trigger();
 
     Run run(window);
     Figures figures;
     Dlg_Edit* small = run.Open(kSmall, nullptr);
     if (!small)
-        return 1;
+        return Failed("opening the small file");
     for (int round = 0; round < rounds; ++round) {
         // Each round starts from the server's own copy.
         if (!WriteServerFile(env, kLarge, large))
-            return 1;
+            return Failed("writing the server's file");
         Dlg_Edit* editor = run.Open(kLarge, &figures);
         if (!editor)
-            return 1;
+            return Failed("opening the large file");
         for (int key = 0; key < kKeysPerRound; ++key) {
             const bool largeFirst = (round + key) % 2 == 0;
             for (Dlg_Edit* target : largeFirst ? QList<Dlg_Edit*> {editor, small} : QList<Dlg_Edit*> {small, editor}) {
                 const double ms = run.Key(target);
                 if (ms < 0)
-                    return 1;
+                    return Failed("a keystroke without its Change");
                 (target == editor ? figures.KeyLarge : figures.KeySmall) << ms;
             }
         }
         if (!run.Save(editor, env, kLarge, figures))
-            return 1;
+            return Failed("saving");
         const QPointer<Dlg_Edit> closing(editor);
         editor->close();
         Wait([&] { return !closing; }, 2000);
     }
-    small->Changed = false;
+    // What was typed into the small file is given up: Don't Save.
+    kyToolbox::SetAlertPresenter([](const kyToolbox::AlertRequest&) { return 2; });
     small->close();
 
     std::printf("\nEditor, %lld-byte PHP file, %d rounds (loopback vsftpd, plain FTP, binary)\n",
                 static_cast<long long>(large.size()), rounds);
     Line("open: download until window", figures.Download, "double-click command to editor window made");
-    Line("open: first shown text", figures.Shown, "window made to the page's first drawing of the text");
+    Line("open: editor page ready", figures.Ready, "window made to its page loaded and answering");
+    Line("open: first shown text", figures.Shown, "page ready to its first drawing of the text");
     Line("keystroke, 5 MB text", figures.KeyLarge, "key press to Change event; turns alternate");
     Line("keystroke, 1 KB text", figures.KeySmall, "key press to Change event; turns alternate");
     Line("save: reading the text out", figures.Read, "Text read from the page, waited for");
     Line("save: until on the server", figures.Save, "File > Save to the server's file complete");
+    std::fflush(stdout);
     return 0;
 }
 
@@ -274,6 +296,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const int status = Measure(app, rounds);
+    // The windows go before the application, their web pages before the web engine.
+    QApplication::closeAllWindows();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->parent())
+            widget->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     kServers.Run(QStringLiteral("stop"), kFixture);
     if (status != 0)
         std::fprintf(stderr, "the run failed\n");
