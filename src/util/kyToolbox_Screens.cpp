@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace quobra::kyToolbox {
 
@@ -79,6 +82,35 @@ bool Screen_ValidCoordinates(int& left, int& top)
             return true;
     }
     return false;
+}
+
+void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& width, qint64& height,
+                         const QSize& minimum)
+{
+    // Stored values come from a file: anything beyond a screen's reach is clamped first.
+    auto coordinate = [](qint64 value) { return int(std::clamp<qint64>(value, -32000, 32000)); };
+    int x = coordinate(left);
+    int y = coordinate(top);
+    if (!Screen_ValidCoordinates(x, y))
+        return;
+    int w = std::max(coordinate(width), minimum.width());
+    int h = std::max(coordinate(height), minimum.height());
+    const QList<ScreenArea> screens = Screens();
+    const int which = Which(screens, x, y);
+    if (which < screens.size()) {
+        const ScreenArea& screen = screens.at(which);
+        if (screen.AvailableHeight < window->height())
+            h = minimum.height();
+        if (screen.AvailableWidth < window->width())
+            w = minimum.width();
+    }
+    // The position is the outer frame's, the size the window's own, as the windows store them.
+    window->move(x, y);
+    window->resize(w, h);
+    left = x;
+    top = y;
+    width = w;
+    height = h;
 }
 
 } // namespace quobra::kyToolbox

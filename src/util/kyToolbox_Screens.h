@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 
 #include <functional>
+
+class QWidget;
 
 namespace quobra::kyToolbox {
 
@@ -30,5 +33,11 @@ int Screen_Which(int left, int top);
 // main screen), then answers whether the adjusted point lies on a screen. The adjustment
 // stays in the caller's variables either way.
 bool Screen_ValidCoordinates(int& left, int& top);
+
+// A window's remembered frame, put back: nothing when its place is on no screen; otherwise the
+// window goes there, at the remembered size but never under minimum, and at minimum where the
+// screen is too small for the window as it stands. The values become what was applied.
+void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& width, qint64& height,
+                         const QSize& minimum);
 
 } // namespace quobra::kyToolbox

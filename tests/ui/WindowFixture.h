@@ -315,6 +315,21 @@ inline bool DoubleClickServer(Dlg_Main* window, const QString& name)
     return true;
 }
 
+// Starts with these accounts and opens the first one's session from the server list, as a user
+// does; null when its listing does not arrive.
+inline Dlg_Main* StartSession(const QList<FTP_ServerPtr>& accounts)
+{
+    LaunchSetup setup;
+    setup.Accounts = accounts;
+    StartApplication(setup);
+    Dlg_Main* window = FirstWindow();
+    if (!window || !QTest::qWaitForWindowExposed(window) || !DoubleClickServer(window, accounts.first()->Name))
+        return nullptr;
+    if (!WaitFor([window] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }))
+        return nullptr;
+    return window;
+}
+
 // ---- Transfers
 
 // Shows folder in the local pane and waits until it is listed.
@@ -413,16 +428,21 @@ inline QPoint ServerRowCentre(Dlg_Main* window, const QString& name)
 
 // Chooses a menu bar item as the user does: the menus are brought up to date as they open, and
 // the item acts only when it can be chosen. False when it could not.
-inline bool ChooseMenuItem(Dlg_Main* window, const QString& name)
+inline bool ChooseMenuItem(cMenuBar* bar, const QString& name)
 {
-    QAction* item = window->MenuBar->Item(name);
+    QAction* item = bar->Item(name);
     if (!item)
         return false;
-    window->MenuBar->Refresh();
+    bar->Refresh();
     if (!item->isEnabled())
         return false;
     item->trigger();
     return true;
+}
+
+inline bool ChooseMenuItem(Dlg_Main* window, const QString& name)
+{
+    return ChooseMenuItem(window->MenuBar, name);
 }
 
 // The file-exists questions a window asks, answered in order by the test (a button code with or

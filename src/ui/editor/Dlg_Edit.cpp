@@ -8,6 +8,7 @@
 #include "texts/GenericStrings.h"
 #include "texts/Internal.h"
 #include "texts/Multilingua.h"
+#include "ui/controls/WindowEvents.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/SyntaxEditor.h"
@@ -155,28 +156,8 @@ void Dlg_Edit::Event_Opening()
 void Dlg_Edit::Interface_RestoreState()
 {
     Main& app = App();
-    int left = ToInt(app.Prefs_EditWindow_Left);
-    int top = ToInt(app.Prefs_EditWindow_Top);
-    if (!kyToolbox::Screen_ValidCoordinates(left, top))
-        return;
-    int width = std::max(ToInt(app.Prefs_EditWindow_Width), minimumWidth());
-    int height = std::max(ToInt(app.Prefs_EditWindow_Height), minimumHeight());
-    const QList<kyToolbox::ScreenArea> screens = kyToolbox::Screens();
-    const int which = kyToolbox::Screen_Which(left, top);
-    if (which < screens.size()) {
-        const kyToolbox::ScreenArea& screen = screens.at(which);
-        if (screen.AvailableHeight < this->height())
-            height = minimumHeight();
-        if (screen.AvailableWidth < this->width())
-            width = minimumWidth();
-    }
-    // The position is the outer frame's, the size the window's own, as the window stores them.
-    move(left, top);
-    resize(width, height);
-    app.Prefs_EditWindow_Left = left;
-    app.Prefs_EditWindow_Top = top;
-    app.Prefs_EditWindow_Width = width;
-    app.Prefs_EditWindow_Height = height;
+    kyToolbox::Screen_RestoreFrame(this, app.Prefs_EditWindow_Left, app.Prefs_EditWindow_Top,
+                                   app.Prefs_EditWindow_Width, app.Prefs_EditWindow_Height, minimumSize());
 }
 
 // ---- Loading
@@ -234,7 +215,9 @@ bool Dlg_Edit::LoadText()
         GSE_Edit->DeselectAll();
     } else {
         PP_ViewEdit->setCurrentIndex(0);
-        ED_Text->setPlainText(text);
+        // The text area has one kind of line end: a text of CR LF lines gets them back on saving.
+        m_PlainTextCrLf = text.contains(QStringLiteral("\r\n"));
+        ED_Text->setPlainText(m_PlainTextCrLf ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : text);
     }
     Changed = false;
     return true;
@@ -262,12 +245,7 @@ void Dlg_Edit::Interface_SetFindDlgSettings()
 void Dlg_Edit::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        Event_Activated();
-    else
-        Event_Deactivated();
+    WindowEvents::Activation(event, this, [this] { Event_Activated(); }, [this] { Event_Deactivated(); });
 }
 
 void Dlg_Edit::Event_Activated()

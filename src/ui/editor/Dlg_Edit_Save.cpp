@@ -8,6 +8,7 @@
 #include "texts/kAlerts.h"
 #include "texts/kGenericAlerts.h"
 #include "texts/kStandardButtons.h"
+#include "ui/controls/WindowEvents.h"
 #include "ui/dialogs/Dlg_SaveAs.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/main_window/Dlg_Main.h"
@@ -51,7 +52,7 @@ bool Dlg_Edit::ShownText(QString& text)
     }
     // The raw text: no-break spaces stay what they are; paragraph ends are the text's line ends.
     text = ED_Text->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, m_PlainTextCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     return true;
 }
 
@@ -175,17 +176,7 @@ void Dlg_Edit::Upload_Complete(bool ok)
 
 void Dlg_Edit::closeEvent(QCloseEvent* event)
 {
-    if (m_Closed) {
-        event->accept();
-        return;
-    }
-    if (Event_CancelClosing(false)) {
-        event->ignore();
-        return;
-    }
-    Event_Closing();
-    m_Closed = true;
-    event->accept();
+    WindowEvents::Close(event, m_Closed, [this] { return Event_CancelClosing(false); }, [this] { Event_Closing(); });
 }
 
 bool Dlg_Edit::Event_CancelClosing(bool)

@@ -195,27 +195,8 @@ void Dlg_Log::Mark()
 void Dlg_Log::Interface_RestoreState()
 {
     Main& app = App();
-    int left = int(app.Prefs_LogWindow_Left);
-    int top = int(app.Prefs_LogWindow_Top);
-    if (!kyToolbox::Screen_ValidCoordinates(left, top))
-        return;
-    int width = std::max(int(app.Prefs_LogWindow_Width), kMinimumWidth);
-    int height = std::max(int(app.Prefs_LogWindow_Height), kMinimumHeight);
-    const QList<kyToolbox::ScreenArea> screens = kyToolbox::Screens();
-    const int which = kyToolbox::Screen_Which(left, top);
-    if (which >= 0 && which < screens.size()) {
-        const kyToolbox::ScreenArea& screen = screens.at(which);
-        if (screen.AvailableHeight < this->height())
-            height = kMinimumHeight;
-        if (screen.AvailableWidth < this->width())
-            width = kMinimumWidth;
-    }
-    move(left, top);
-    resize(width, height);
-    app.Prefs_LogWindow_Left = left;
-    app.Prefs_LogWindow_Top = top;
-    app.Prefs_LogWindow_Width = width;
-    app.Prefs_LogWindow_Height = height;
+    kyToolbox::Screen_RestoreFrame(this, app.Prefs_LogWindow_Left, app.Prefs_LogWindow_Top, app.Prefs_LogWindow_Width,
+                                   app.Prefs_LogWindow_Height, QSize(kMinimumWidth, kMinimumHeight));
 }
 
 void Dlg_Log::Interface_SaveState()

@@ -10,6 +10,7 @@
 #include "texts/kAlerts.h"
 #include "texts/kStandardButtons.h"
 #include "ui/artwork/ArtworkMain.h"
+#include "ui/controls/WindowEvents.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/ListRoles.h"
@@ -228,17 +229,7 @@ void Dlg_Main::showEvent(QShowEvent* event)
 
 void Dlg_Main::closeEvent(QCloseEvent* event)
 {
-    if (m_Closed) {
-        event->accept();
-        return;
-    }
-    if (Event_CancelClosing(false)) {
-        event->ignore();
-        return;
-    }
-    Event_Closing();
-    m_Closed = true;
-    event->accept();
+    WindowEvents::Close(event, m_Closed, [this] { return Event_CancelClosing(false); }, [this] { Event_Closing(); });
 }
 
 void Dlg_Main::changeEvent(QEvent* event)
@@ -248,12 +239,7 @@ void Dlg_Main::changeEvent(QEvent* event)
         ApplyFormColours();
         return;
     }
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        Event_Activated();
-    else
-        Event_Deactivated();
+    WindowEvents::Activation(event, this, [this] { Event_Activated(); }, [this] { Event_Deactivated(); });
 }
 
 void Dlg_Main::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 // What the editor tests share: a script run in the syntax editor's page, typing into it as the
 // keyboard does (letters beyond ASCII included), and choosing an editor window's menu item.
+#include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/menus/Menu_Edit.h"
@@ -22,7 +23,8 @@ inline QVariant Evaluate(SyntaxEditor* editor, const QString& script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     editor->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
-    QTest::qWaitFor([&] { return answer->has_value(); }, kEditorPageMs);
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, kEditorPageMs))
+        return QVariant();
     return answer->value_or(QVariant());
 }
 
@@ -33,7 +35,8 @@ inline bool TypeInto(SyntaxEditor* editor, const QString& text)
     if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs))
         return false;
     editor->window()->activateWindow();
-    QTest::qWaitForWindowActive(editor->window());
+    if (!QTest::qWaitForWindowActive(editor->window()))
+        return false;
     editor->setFocus();
     Evaluate(editor, QStringLiteral("quobra.focus()"));
     QWidget* keys = editor->focusProxy();
@@ -54,14 +57,7 @@ inline bool TypeInto(SyntaxEditor* editor, const QString& text)
 // Chooses an item of an editor window's menu bar as the user does; false when it cannot be chosen.
 inline bool ChooseEditorItem(Dlg_Edit* editor, const QString& name)
 {
-    QAction* item = editor->MenuItem(name);
-    if (!item)
-        return false;
-    editor->MenuBar->Refresh();
-    if (!item->isEnabled())
-        return false;
-    item->trigger();
-    return true;
+    return ChooseMenuItem(editor->MenuBar, name);
 }
 
 } // namespace quobra::test

@@ -13,6 +13,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/cFindSettings.h"
 #include "ui/menus/Menu_Edit.h"
 
 #include <QBuffer>
@@ -26,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -71,15 +73,11 @@ class tst_EditorWindow : public QObject
 private:
     SoundsAndAddresses Recorded;
 
+    // A session of the first account, once its listing shows listed.
     static Dlg_Main* Open(const QList<FTP_ServerPtr>& accounts, const QString& listed)
     {
-        LaunchSetup setup;
-        setup.Accounts = accounts;
-        StartApplication(setup);
-        Dlg_Main* window = FirstWindow();
-        if (!window || !QTest::qWaitForWindowExposed(window) || !DoubleClickServer(window, accounts.first()->Name))
-            return nullptr;
-        if (!WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(listed); }))
+        Dlg_Main* window = StartSession(accounts);
+        if (!window || !WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(listed); }))
             return nullptr;
         return window;
     }
@@ -522,6 +520,67 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             Evaluate(text->GSE_Edit, QStringLiteral("!!document.querySelector('.ace_search')")).toBool(), true, kEditorPageMs);
         QVERIFY(!text->FindSettings);
+    }
+
+    // With the syntax editor switched off the text opens in the plain-text area: saved back with
+    // its encoding and line ends; Find makes the window's request (the find window is the find
+    // issue's), and the request's search selects in the area, a Replace All with nothing deletes
+    // as one change and leaves a plain find behind.
+    void plainTextPage()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/latin.txt"), "caf\xE9 cat\r\nconcatenate cat\r\n");
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("latin.txt"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        App().Prefs_UseHTMLSyntaxEditor = 0;
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("latin.txt"));
+        QVERIFY(editor);
+        QCOMPARE(editor->PP_ViewEdit->currentIndex(), 0);
+        QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("café cat\nconcatenate cat\n"));
+        QVERIFY(!editor->Changed);
+
+        editor->activateWindow();
+        editor->ED_Text->setFocus();
+        editor->ED_Text->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor->ED_Text, QStringLiteral("a "));
+        QVERIFY(editor->Changed);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QVERIFY(WaitFor([&] {
+            return IsIdle(window) && tree.Files.value(QStringLiteral("/latin.txt")) == "a caf\xE9 cat\r\nconcatenate cat\r\n";
+        }));
+
+        // Find: no find window to open here, but the window's request.
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+        QVERIFY(editor->FindSettings);
+        QCOMPARE(editor->FindSettings->mTextArea.data(), editor->ED_Text);
+        QVERIFY(!ChooseEditorItem(editor, QStringLiteral("EditFindNextMenu")));
+        editor->FindSettings->mTextToSearch = QStringLiteral("cat");
+        editor->ED_Text->moveCursor(QTextCursor::Start);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindNextMenu")));
+        QCOMPARE(editor->ED_Text->textCursor().selectionStart(), 7);
+        QCOMPARE(editor->ED_Text->textCursor().selectedText(), QStringLiteral("cat"));
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindNextMenu")));
+        QCOMPARE(editor->ED_Text->textCursor().selectionStart(), 23);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindPreviousMenu")));
+        QCOMPARE(editor->ED_Text->textCursor().selectionStart(), 7);
+        Recorded.Beeps.clear();
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindPreviousMenu")));
+        QCOMPARE(Recorded.Beeps, QStringList {QString()});
+
+        editor->FindSettings->mReplaceAll = true;
+        editor->FindSettings->mReplaceAllString.clear();
+        editor->FindSettings->mStartPosition = 0;
+        editor->Document_Find(editor->FindSettings, false);
+        QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("a café \nconcatenate \n"));
+        QVERIFY(!editor->ED_Text->textCursor().hasSelection());
+        QVERIFY(!editor->FindSettings->mReplaceAll);
+        // One change, undone in one step.
+        editor->ED_Text->undo();
+        QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("a café cat\nconcatenate cat\n"));
+        App().Prefs_UseHTMLSyntaxEditor = 1;
+        editor->Changed = false;
     }
 
     // Printing: the page setup is asked for once and kept in the preferences; the printer dialog

@@ -169,11 +169,13 @@ void tst_SyntaxEditor::typingRaisesAChangeAndReadsBack()
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 1, kEditorPageMs);
     // What was typed is there as soon as Change says so.
     QCOMPARE(editor->Text(), QStringLiteral("xyfirst\nsecond"));
+    int before = changes.count();
     QTest::keyClick(editor->focusProxy(), Qt::Key_Delete);
+    QTRY_VERIFY_WITH_TIMEOUT(changes.count() > before, kEditorPageMs);
     QCOMPARE(editor->Text(), QStringLiteral("xyirst\nsecond"));
 
     // Inserted text is an edit too.
-    const int before = changes.count();
+    before = changes.count();
     editor->InsertText(QStringLiteral("€"));
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() > before, kEditorPageMs);
     QCOMPARE(editor->Text(), QStringLiteral("xy€irst\nsecond"));
@@ -193,14 +195,7 @@ void tst_SyntaxEditor::menuEditCommandsActOnTheFocusedEditor()
     QVERIFY(window->focusWidget() == editor->focusProxy());
     QGuiApplication::clipboard()->clear();
 
-    auto choose = [window](const char* name) {
-        window->MenuBar->Refresh();
-        QAction* item = window->MenuItem(QString::fromLatin1(name));
-        if (!item || !item->isEnabled())
-            return false;
-        item->trigger();
-        return true;
-    };
+    auto choose = [window](const char* name) { return ChooseEditorItem(window, QString::fromLatin1(name)); };
     Evaluate(editor, Ace(QStringLiteral("selection.setRange(new (ace.require('ace/range').Range)(0, 0, 0, 5))")));
     QVERIFY(choose("EditCopy"));
     QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("hello"));
