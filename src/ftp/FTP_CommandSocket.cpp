@@ -59,6 +59,9 @@ FTP_CommandSocket::FTP_CommandSocket(FTP_InterfaceHandler* handler, FTP_ServerPt
     Connected = [this] { OnConnected(); };
     DataAvailable = [this] { OnDataAvailable(); };
     Error = [this](int code, const QString& message) { OnError(code, message); };
+    // The reply time-out stood still while the user was asked; the server gets its whole time
+    // again from the answer on.
+    TrustDecided = [this] { ActivityWatchDog->Reset(); };
 }
 
 FTP_CommandSocket::~FTP_CommandSocket()

@@ -43,6 +43,7 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     };
     Error = [this](int code, const QString& message) { OnError(code, message); };
     Closed = [this] { OnClosed(); };
+    TrustDecided = [this] { ActivityWatchDog->Reset(); };
 }
 
 FTP_DataSocket::~FTP_DataSocket() = default;

@@ -560,6 +560,7 @@ void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
     AskingUser = true;
     const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason);
     AskingUser = outer;
+    RaiseEvent("TrustDecided", [this] { if (TrustDecided) TrustDecided(); });
     if (socket != Socket)
         return;
     if (accepted)

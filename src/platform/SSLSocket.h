@@ -125,6 +125,9 @@ public:
     std::function<void(int code, const QString& message)> Error;
     // The peer ended the connection (or it failed) and everything it sent has been read.
     std::function<void()> Closed;
+    // A certificate that failed verification was accepted or refused; the user may have been
+    // asked meanwhile, for as long as they took.
+    std::function<void()> TrustDecided;
 
 protected:
     // Class name used where an error escaping an event is reported ("[name] Event (event)").

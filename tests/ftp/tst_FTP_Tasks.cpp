@@ -305,7 +305,7 @@ private Q_SLOTS:
             end = QStringLiteral("FolderSizeError");
         }
         QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
-        QTest::qWait(150);
+        QVERIFY(server.Settle(*s.Socket));
         // The refusal was met where it was meant.
         QVERIFY2(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^") + verb)).size() >= 1,
                  qPrintable(server.Commands.mid(before).join(QLatin1Char('|'))));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
         s.Socket->Delete(QStringLiteral("x\0y"), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("FileDeletionError")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
 
         for (const QString& command : server.Commands.mid(before))
             QVERIFY2(!command.startsWith(QStringLiteral("DELE")) && !command.contains(QLatin1Char('\r'))
@@ -391,14 +391,14 @@ private Q_SLOTS:
 
         s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 200000), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:g.bin|false"), QStringLiteral("DownloadProcessComplete:false")}));
 
         s.Rec.Clear();
         s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileUploadComplete|UploadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileUploadComplete:up.bin|false|File partially uploaded."),
                               QStringLiteral("UploadProcessComplete:false")}));
@@ -423,7 +423,7 @@ private Q_SLOTS:
         s.Socket->AbortProcess();
         s.Socket->AbortProcess();
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Count(QStringLiteral("DownloadProcessCancelled")), 1);
         QVERIFY(!s.Rec.Has(QStringLiteral("FileDownloadComplete:slow.bin|true")));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QTRY_VERIFY(server.Commands.last() == QStringLiteral("CWD d"));
         s.Socket->AbortProcess();
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(500);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
         QCOMPARE(server.Cwd, QStringLiteral("/"));
 
@@ -478,7 +478,7 @@ private Q_SLOTS:
             s.Socket->Delete(QStringLiteral("d"), true, QString());
         QVERIFY2(WaitFor(s.Rec, download ? QStringLiteral("DownloadProcessComplete") : QStringLiteral("DeletionProcessComplete")),
                  qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
 
         const QStringList sent = server.Commands.mid(before);
         for (const QString& command : sent) {
@@ -650,7 +650,7 @@ private Q_SLOTS:
         s.Rec.Clear();
         s.Socket->ChangeDirectory(QStringLiteral("/"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
     }
 
@@ -743,7 +743,7 @@ private Q_SLOTS:
         };
         s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 1000), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         const bool whole = 600 + rest == content.size();
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:g.bin|") + (whole ? u"true" : u"false"),
@@ -849,7 +849,8 @@ private Q_SLOTS:
         else
             s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y"), 0, nullptr);
         WaitFor(s.Rec, end, 3000);
-        QTest::qWait(200);
+        // A task that sends the command again and again never comes to rest; the count says so.
+        server.Settle(*s.Socket, 3000);
         const QStringList sent = server.Commands.mid(before);
         QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^") + verb + QStringLiteral("\\b"))).size() == 1,
                  qPrintable(sent.mid(0, 20).join(QLatin1Char('|'))));
@@ -881,7 +882,7 @@ private Q_SLOTS:
         const qsizetype before = server.Commands.size();
         s.Socket->Download(Entry(QStringLiteral("a"), true), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY(s.Rec.Has(QStringLiteral("FileDownloadComplete:f.bin|true")));
         QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete:true")));
         QVERIFY(server.Commands.mid(before).count(QStringLiteral("CWD /w")) <= 2);

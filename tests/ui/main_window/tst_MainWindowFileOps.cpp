@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(question.CancelCaption, QStringLiteral("Cancel"));
         QVERIFY(question.ShowCancel && !question.ShowAlternate);
         if (answer != 1) {
-            QTest::qWait(200);
+            QVERIFY(server.Settle(window->CurrentConnection()));
             QCOMPARE(server.CountOf(QStringLiteral("DELE")), qsizetype(0));
             QCOMPARE(window->StatusText(), statusBefore);
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         // The listing gives a link no size of its own.
         QCOMPARE(SizeCell(window, QStringLiteral("link")), QStringLiteral("0 Bytes"));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(CWD|LIST)"))), QStringList());
         QVERIFY(window->Status_Idle);
     }
@@ -406,7 +406,7 @@ private Q_SLOTS:
         server.SendListing();
         QVERIFY(WaitFor([&] { return server.Commands.last() == QLatin1String("CWD /"); }));
         QVERIFY(WaitUntilIdle(window));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(SizeCell(window, QStringLiteral("docs")), QStringLiteral("--"));
         QCOMPARE(SizeCell(window, QStringLiteral("old.txt")), QStringLiteral("1 KB"));
     }
@@ -522,7 +522,7 @@ private Q_SLOTS:
         QCOMPARE(statusAtRequest, status);
         QCOMPARE(taskAtRequest, task);
         if (answer == 0) {
-            QTest::qWait(200);
+            QVERIFY(server.Settle(window->CurrentConnection()));
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
             QCOMPARE(server.Commands.mid(before).filter(QStringLiteral("RETR")), QStringList());
             return;

@@ -3,6 +3,7 @@
 // delete three items, duplicate a folder, move with the move dialog (and the moves it refuses),
 // drag a row onto a folder row, the size of a folder, the web addresses of rows, permissions,
 // and local files dropped on a folder row. Screenshots of the list.
+#include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
@@ -281,7 +282,7 @@ private Q_SLOTS:
         }
         QCOMPARE(Window->Status_CurrentProcess, qint64(-1));
         QCOMPARE(Beeps.size(), 1);
-        QTest::qWait(500);
+        QVERIFY(WaitAtRest(*Window->CurrentConnection()) && IsIdle(Window));
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("pub/p.txt"))));
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("folder/sub/b.bin"))));
         QVERIFY(ShowsDisk(Window, Own()));

@@ -5,6 +5,8 @@
 // folder, Back, Forward, a path tab, disconnect; the connection log file and the log window's
 // Mark; screenshots of the listed folders.
 #include "app/Main.h"
+#include "ftp/AtRest.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/log_update/Dlg_Log.h"
 #include "ui/log_update/Toolbar_Log.h"
@@ -277,9 +279,10 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
 
         // Disconnect: the server list again, and the account's last connection renewed on disk.
+        const QPointer<FTP_CommandSocket> connection = sftp ? nullptr : window->CurrentConnection();
         window->Server_Disconnect(true);
         QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(connection));
         QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
         QVERIFY(!window->Status_Plugged);
         QCOMPARE(window->LB_Files->model()->rowCount(), 0);

@@ -5,6 +5,7 @@
 // the desktop, an editor's save, Download As and uploads of a chosen file, a refused "RETR",
 // and background uploads into server rows (the drop, the local selection, a chosen file,
 // refusals, failed logins, the stop button) while the browsing session goes on untouched.
+#include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -133,10 +134,11 @@ private:
         return ChooseMenuItem(window, QStringLiteral("TransferUploadMenu"));
     }
 
-    // No connection was made, and the server heard nothing.
+    // No connection was made, and the server heard nothing. A connection is made at once or by
+    // what the command posted; the posted work runs first.
     static bool NothingStarted(Dlg_Main* window, qsizetype connections, const FakeFtpServer& server)
     {
-        QTest::qWait(100);
+        RunPosted();
         return window->FTP_Command.size() == connections && server.Commands.isEmpty();
     }
 
@@ -468,7 +470,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }));
-        QTest::qWait(50);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         Alerts().Answers.clear();
         QVERIFY(alive);
         QVERIFY(!window->Status_WindowIsClosing);
@@ -504,7 +506,8 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("RETR")) == 2 && !window->Status_Idle; }));
 
         QVERIFY(!window->File_UploadEditedFile(editor));
-        QTest::qWait(100);
+        // The download stays unanswered: only what was sent can be waited for.
+        QVERIFY(server.ReceiveAll(*window->CurrentConnection()));
         QVERIFY(editor->Changed);
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
         QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>old</p>\n"));
