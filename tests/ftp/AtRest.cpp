@@ -1,7 +1,6 @@
 #include "AtRest.h"
 
 #include "ftp/FTP_CommandSocket.h"
-#include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
 
 #include <QCoreApplication>
@@ -19,10 +18,11 @@ void RunPosted()
 
 bool WaitAtRest(FTP_CommandSocket& client, int timeoutMs)
 {
+    // A transfer's final reply is owed until it has ended; after it only the close timer may
+    // still finish it. (A data connection left open by a refused transfer carries nothing.)
     auto atRest = [&client] {
-        const FTP_DataSocket* data = client.GetDataSocket();
         const FTP_DataSocketCloseWatchDog* closing = client.DataSocketCloseWatchDog.data();
-        return !client.OwesReply() && !data->IsConnected() && !data->IsListening() && (!closing || closing->IsDone());
+        return !client.OwesReply() && (!closing || closing->IsDone());
     };
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {

@@ -12,8 +12,9 @@ namespace quobra::test {
 // loop would.
 void RunPosted();
 
-// Runs the event loop until the connection has come to rest: it owes no reply and has no data
-// connection at work (nor one being finished), and stays so across a turn of the event loop.
+// Runs the event loop until the connection has come to rest: it owes no reply (a transfer's
+// final one included) and no data connection is being finished, and it stays so across a turn
+// of the event loop.
 // The engine only moves on a reply, a data event or its timers, so a check that nothing more
 // happened, made then, means something however slow the machine is (what the server was not
 // asked for, and the keep-alive, aside). False after timeoutMs.

@@ -750,7 +750,7 @@ private Q_SLOTS:
         CertificateTrust::SetPrompt([&](const CertificateQuestion&) {
             ++asked;
             QEventLoop dialog;
-            QTimer::singleShot(std::max<qint64>(0, timeoutMs * 19 / 10 - sinceUser.elapsed()), &dialog, &QEventLoop::quit);
+            QTimer::singleShot(int(std::max<qint64>(0, timeoutMs * 19 / 10 - sinceUser.elapsed())), &dialog, &QEventLoop::quit);
             dialog.exec();
             sinceAnswer.start();
             return true;
