@@ -274,7 +274,8 @@ bool FakeFtpServer::ReceiveAll(FTP_CommandSocket& client, int timeoutMs)
     const int mark = SettleMarks + 1;
     client.Write(QByteArray(kSettleMark) + "\r\n");
     client.Flush();
-    return QTest::qWaitFor([&] { return SettleMarks >= mark; }, timeoutMs);
+    // A close on this side (after "QUIT", say) ends what can arrive.
+    return QTest::qWaitFor([&] { return SettleMarks >= mark || !IsControlConnected(); }, timeoutMs);
 }
 
 bool FakeFtpServer::Settle(FTP_CommandSocket* client, int timeoutMs)

@@ -68,8 +68,8 @@ public:
 
     // Waits until everything client has written so far has arrived here and been acted on: a
     // marker it writes last, straight onto the control connection, has arrived (markers are
-    // neither recorded nor answered); a closed client, until its close has arrived. Then a
-    // check that the client sent nothing (more) means something however slow the machine is.
+    // neither recorded nor answered), or the connection has closed. Then a check that the
+    // client sent nothing (more) means something however slow the machine is.
     bool ReceiveAll(FTP_CommandSocket& client, int timeoutMs = 10000);
     // The same once the exchange has come to rest (WaitAtRest), again until no command came
     // meanwhile. Replies the client was not waiting for must have been reported by it first.
