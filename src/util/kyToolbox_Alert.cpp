@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,18 +35,19 @@ QMessageBox::Icon BoxIcon(int icon)
     }
 }
 
-// A break opportunity (a zero-width space) between the characters of every run without blanks
-// longer than this: a long name or path then wraps inside the box instead of widening it.
-constexpr int kLongestUnbrokenRun = 24;
+// Width of the widest run without blanks that the box shows as it is. A longer one (a name or a
+// path) gets a break opportunity, a zero-width space, between its characters, so that it wraps
+// inside the box instead of widening it.
+constexpr int kWidestUnbrokenRun = 360;
 
-QString Breakable(const QString& text)
+QString Breakable(const QString& text, const QFontMetrics& metrics)
 {
     QString out;
     out.reserve(text.size());
     qsizetype start = 0;
     auto flush = [&](qsizetype end) {
         const QString run = text.mid(start, end - start);
-        if (run.size() <= kLongestUnbrokenRun) {
+        if (metrics.horizontalAdvance(run) <= kWidestUnbrokenRun) {
             out += run;
             return;
         }
@@ -113,8 +115,9 @@ int ShowAlertMessageBox(const AlertRequest& request)
     const QPointer<QMessageBox> box = new QMessageBox(owner);
     box->setIcon(BoxIcon(request.Icon));
     box->setWindowTitle(request.Title);
-    box->setText(Breakable(request.Message));
-    box->setInformativeText(Breakable(request.Explanation));
+    const QFontMetrics metrics(box->font());
+    box->setText(Breakable(request.Message, metrics));
+    box->setInformativeText(Breakable(request.Explanation, metrics));
     // Messages carry file names and server replies: shown as typed, never as markup or links.
     for (QLabel* label : box->findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
