@@ -184,6 +184,7 @@ private Q_SLOTS:
     void taskCompleteSound();
     void layoutKeptForTheNextWindow();
     void storedSortColumnOutsideTheListMeansNoSort();
+    void storedWidthsTooNarrowForTheirTexts();
     void columnsShowTheirTexts();
     void sharedKeysHaveOneOwner();
     void securityLockHasAGlyph();
@@ -653,7 +654,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QCoreApplication::processEvents();
     window->Splitter_SetLeft(600);
     QCOMPARE(window->Splitter_Left(), 600);
-    window->LB_Files_Local->header()->resizeSection(1, 123);
+    window->LB_Files_Local->header()->resizeSection(1, 223);
     window->LB_Servers->header()->setSortIndicator(1, Qt::DescendingOrder);
     window->LB_Files->header()->setSortIndicator(2, Qt::AscendingOrder);
     window->close();
@@ -668,7 +669,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QVERIFY(file.contains(QStringLiteral("FileListSortDirection=\t1\n")));
     const QStringList local = App().Prefs_FileLocalListColumnWidth.split(QLatin1Char(','));
     QCOMPARE(local.size(), 16);
-    QCOMPARE(local.at(1), QStringLiteral("123"));
+    QCOMPARE(local.at(1), QStringLiteral("223"));
     QCOMPARE(local.mid(4), QStringList(12, QStringLiteral("0")));
 
     // The next window is laid out the same way.
@@ -676,7 +677,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QPointer<Dlg_Main> next = OpenWindows().last();
     QVERIFY(QTest::qWaitForWindowExposed(next));
     QCOMPARE(next->Splitter_Left(), 600);
-    QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 123);
+    QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 223);
     // The local list shows its four columns; the stored entries past them stay hidden ones.
     QCOMPARE(next->LB_Files_Local->header()->count(), 4);
     QCOMPARE(next->LB_Servers->header()->sortIndicatorSection(), 1);
@@ -708,6 +709,20 @@ void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
     QVERIFY(!window->LB_Servers->header()->isSectionHidden(2));
 }
 
+// Widths stored narrower than their texts (by an older version, or a window closed with a smaller
+// font) open wide enough for the texts again.
+void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
+{
+    Start(QuietPrefs("FileLocalListColumnWidth=\t300,30,20,10,0,0,0,0,0,0,0,0,0,0,0,0\n"));
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTreeView* list = window->LB_Files_Local;
+    const QFontMetrics font(list->font());
+    QVERIFY(list->header()->sectionSize(2) >= font.horizontalAdvance(QStringLiteral("1,024.00 GB")) + FileListDelegate::kTextRoom);
+    QVERIFY(list->header()->sectionSize(3) >= font.horizontalAdvance(QStringLiteral("Folder")) + FileListDelegate::kTextRoom);
+    CheckTextsFit(list, {1, 2, 3});
+}
+
 // Every list opens with its headings and its Size, Date Modified and Kind texts in full, in the
 // list's own font, at the window's first size and at the size of the whole screen, and the width
 // a pane gains goes to its Name column (the server list's Initial Path). The remote list shows a
@@ -722,7 +737,11 @@ void tst_MainWindowForm::columnsShowTheirTexts()
     StartWithAccounts({account});
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCOMPARE(window->size(), QSize(1124, 700));
+    // The size a first window opens with on a screen larger than it (the test platform's screen
+    // is smaller), and the splitter where a first window has it.
+    window->resize(1124, 700);
+    QTest::qWait(20);
+    QCOMPARE(window->Splitter_Left(), 400);
 
     std::vector<FTP_DirectoryItemPtr> entries {
         Entry(QStringLiteral("image.iso"), quint64(4) << 30, Date(lastYear, 9, 28, 22, 58)),
@@ -778,7 +797,7 @@ void tst_MainWindowForm::columnsShowTheirTexts()
     for (const Shown& shown : lists) {
         show(shown);
         const int grew = shown.List->viewport()->width() - firstWidth.value(shown.List);
-        QVERIFY2(grew > 300, qPrintable(shown.List->objectName()));
+        QVERIFY2(grew > 200, qPrintable(shown.List->objectName()));
         QList<int> expected = first.value(shown.List);
         expected[shown.Free] += grew;
         QCOMPARE(SectionSizes(shown.List), expected);

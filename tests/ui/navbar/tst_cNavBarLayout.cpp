@@ -504,8 +504,9 @@ void tst_cNavBarLayout::longLabelsShortened()
     const qint64 last = l.State.LastRow();
     QCOMPARE(l.State.TabPressed(RangeStart(l.State, int(last)) + 2), last);
     if (barWidth > 100) {
-        // The path's right cap ends before the action button (or the bar's margin).
-        const qreal capEnd = Xs(l, "navbar_right_enabled").first() + cNavBarArtwork::Width("navbar_right_enabled");
+        // The path's right cap (drawn after the action button's) ends before the action button,
+        // or before the bar's margin.
+        const qreal capEnd = Xs(l, "navbar_right_enabled").last() + cNavBarArtwork::Width("navbar_right_enabled");
         const qint64 limit = action ? l.State.Status_Action_Start : barWidth - l.State.Status_Start_X;
         QVERIFY2(capEnd <= limit, qPrintable(QStringLiteral("%1 > %2").arg(capEnd).arg(limit)));
     }
