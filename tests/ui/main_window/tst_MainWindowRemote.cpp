@@ -331,6 +331,9 @@ private Q_SLOTS:
         QVERIFY(ChooseMenuItem(window, QStringLiteral("DirectoryHomeDirectoryMenu")));
         QVERIFY2(WaitFor(atHome, 60000), qPrintable(window->CurrentPath));
         QCOMPARE(Alerts().Shown.size(), 1);
+
+        window->Server_Disconnect(true);
+        QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
     }
 
     // A refused SFTP request: its diagnostic log in a plain box and the log, the window idle
