@@ -1,6 +1,7 @@
 #include "util/kyToolbox_Alert.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -280,6 +281,8 @@ void tst_kyToolbox_Alert::longNameWrapsInANarrowCentredBox()
     int messageHeight = 0;
     ShowWith(request, [&](QMessageBox& shown) {
         box = shown.geometry();
+        QDir().mkpath(QStringLiteral(QUOBRA_SCREENSHOT_DIR));
+        QVERIFY(shown.grab().save(QDir(QStringLiteral(QUOBRA_SCREENSHOT_DIR)).filePath(QStringLiteral("alert-long-name.png"))));
         for (const QLabel* label : shown.findChildren<QLabel*>()) {
             const QString text = QString(label->text()).remove(QChar(0x200B));
             if (text == request.Message) {
