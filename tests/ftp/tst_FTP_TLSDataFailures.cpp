@@ -103,21 +103,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("task");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QByteArray>("content");
 
         const QString insecure = kErrors::kError_DataConnectionNotSecured();
         const QString refused = QStringLiteral("Failure writing network stream.");
         const QStringList answer226 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=226")};
         const QStringList answer426 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=426")};
         const QStringList noSize = {QStringLiteral("REFUSE_SIZE=YES")};
-        QTest::newRow("listing, 226") << answer226 << "LIST" << insecure;
-        QTest::newRow("listing, 426") << answer426 << "LIST" << refused;
-        QTest::newRow("download, 226") << answer226 << "RETR" << insecure;
-        QTest::newRow("download, 226, SIZE refused") << answer226 + noSize << "RETR" << insecure;
-        QTest::newRow("download, 426") << answer426 << "RETR" << refused;
-        QTest::newRow("upload, 226") << answer226 << "STOR" << insecure;
+        QTest::newRow("listing, 226") << answer226 << "LIST" << insecure << kSeven;
+        QTest::newRow("listing, 426") << answer426 << "LIST" << refused << kSeven;
+        QTest::newRow("download, 226") << answer226 << "RETR" << insecure << kSeven;
+        QTest::newRow("download, 226, SIZE refused") << answer226 + noSize << "RETR" << insecure << kSeven;
+        // Nothing to count: only the missing handshake tells.
+        QTest::newRow("download of an empty file, 226") << answer226 << "RETR" << insecure << QByteArray("");
+        QTest::newRow("download, 426") << answer426 << "RETR" << refused << kSeven;
+        QTest::newRow("upload, 226") << answer226 << "STOR" << insecure << kSeven;
         // The data connection is fine, but only half of the file comes: the listing said more.
         QTest::newRow("download cut short, 226, SIZE refused")
-            << QStringList{QStringLiteral("DATA_FAULT=short"), QStringLiteral("REFUSE_SIZE=YES")} << "RETR" << QString();
+            << QStringList{QStringLiteral("DATA_FAULT=short"), QStringLiteral("REFUSE_SIZE=YES")} << "RETR" << QString()
+            << kSeven;
     }
 
     void dataConnectionClosedBeforeHandshake()
@@ -125,10 +129,11 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QFETCH(QString, task);
         QFETCH(QString, reason);
+        QFETCH(QByteArray, content);
 
         ScriptedFtpesServer server(options);
         QVERIFY(server.Start());
-        QVERIFY(WriteFile(server.Root() + QStringLiteral("/seven.txt"), kSeven));
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/file.txt"), content));
         Session session(server);
         const bool cutShort = options.contains(QStringLiteral("DATA_FAULT=short"));
         if (!cutShort) {
@@ -145,14 +150,15 @@ private Q_SLOTS:
         rec.Clear();
         const QString local = LocalFolder();
         if (task == u"RETR") {
-            session.Socket->Download(ListedFile(QStringLiteral("seven.txt"), kSeven.size()), QFileInfo(local),
+            session.Socket->Download(ListedFile(QStringLiteral("file.txt"), content.size()), QFileInfo(local),
                                      server.Root(), QStringLiteral("I"), QString());
             QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
             QCOMPARE(rec.Milestones().mid(rec.Milestones().size() - 2),
-                     (QStringList{QStringLiteral("FileDownloadComplete:seven.txt|false"),
+                     (QStringList{QStringLiteral("FileDownloadComplete:file.txt|false"),
                                   QStringLiteral("DownloadProcessComplete:false")}));
             QCOMPARE(rec.Count(QStringLiteral("FileDownloadComplete")), 1);
-            QVERIFY(ReadFile(local + QStringLiteral("/seven.txt")).size() < kSeven.size());
+            if (!content.isEmpty())
+                QVERIFY(ReadFile(local + QStringLiteral("/file.txt")).size() < content.size());
         } else if (task == u"STOR") {
             QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
             session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));

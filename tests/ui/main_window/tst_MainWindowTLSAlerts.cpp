@@ -98,11 +98,11 @@ private Q_SLOTS:
         QCOMPARE(question.Title, QStringLiteral("127.0.0.1:") + port);
         QCOMPARE(question.Message,
                  QStringLiteral("The certificate of '127.0.0.1' could not be verified. Do you want to connect anyway?"));
-        for (const QString& line : {QStringLiteral("Issued to: 127.0.0.1 (Quobra Tests)"),
-                                    QStringLiteral("Issued by: Quobra Test CA (Quobra Tests)"),
-                                    QStringLiteral("Valid from: "), QStringLiteral("Valid until: "),
-                                    QStringLiteral("SHA-256 fingerprint: ") + offered,
-                                    QStringLiteral("trusted from now on for 127.0.0.1:") + port})
+        for (const QString& line : QStringList{QStringLiteral("Issued to: 127.0.0.1 (Quobra Tests)"),
+                                               QStringLiteral("Issued by: Quobra Test CA (Quobra Tests)"),
+                                               QStringLiteral("Valid from: "), QStringLiteral("Valid until: "),
+                                               QStringLiteral("SHA-256 fingerprint: ") + offered,
+                                               QStringLiteral("trusted from now on for 127.0.0.1:") + port})
             QVERIFY2(question.Explanation.contains(line), qPrintable(question.Explanation));
         QCOMPARE(question.ActionCaption, QStringLiteral("Connect"));
 
