@@ -34,13 +34,9 @@ FTP_DirectoryItemPtr ListedFile(const QString& name, qint64 size)
     return item;
 }
 
-bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = kWaitMs)
+bool WaitFor(const EventRecorder& rec, const QString& name)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!rec.Has(name) && timer.elapsed() < timeoutMs)
-        QTest::qWait(5);
-    return rec.Has(name);
+    return rec.WaitForAny({name}, kWaitMs);
 }
 
 // Logged in to the server's root; its first listing has run (or failed).
@@ -54,11 +50,7 @@ struct Session
             std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), QString());
         Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, account, -1);
         Socket->Connect();
-        QElapsedTimer timer;
-        timer.start();
-        while (!Rec.Has(QStringLiteral("DirectoryListComplete")) && !Rec.Has(QStringLiteral("CommandError"))
-               && timer.elapsed() < kWaitMs)
-            QTest::qWait(5);
+        Rec.WaitForAny({QStringLiteral("DirectoryListComplete"), QStringLiteral("CommandError")}, kWaitMs);
     }
 
     QString Log() const { return Rec.Events.join(QLatin1Char('\n')); }
