@@ -93,6 +93,9 @@ public:
     // The data connection's verdict on the running transfer: the file failed. The batch's end
     // then raises no success event; the failure events say what happened.
     void MarkBatchFailed() { BatchFailed = true; }
+    // The data connection's verdict: the transfer failed, whatever the server replied. The task
+    // ends as when the server refuses it ("426"), with text as the reason.
+    void DataConnectionFailed(const QString& text);
 
     FTP_DataSocket* GetDataSocket() const { return DataSocket.get(); }
     FTP_ActivityWatchDog* GetActivityWatchDog() const { return ActivityWatchDog.get(); }
@@ -112,6 +115,8 @@ public:
 
     // What an argument with a line break or NUL ends its operation with.
     static constexpr int RefusedCommandCode = 501;
+    // What a transfer that failed on the data connection ends its operation with.
+    static constexpr int DataConnectionFailedCode = 426;
 
 private:
     struct Reply

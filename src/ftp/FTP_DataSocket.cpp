@@ -8,6 +8,7 @@
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/FTP_UploadThread.h"
 #include "platform/Exceptions.h"
+#include "texts/kErrors.h"
 
 #include <QScopeGuard>
 
@@ -311,7 +312,18 @@ void FTP_DataSocket::Finish()
     TransferFinished = true;
 
     const QString stage = Parent->GetCurrentStage();
-    if (stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0) {
+    const bool upload = stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0;
+    const bool download = stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0;
+    if ((upload || download || IsListingStage(stage)) && HandshakeMissing()) {
+        Buffer.clear();
+        if (Uploadtask)
+            Uploadtask->Stop();
+        UploadSource.reset();
+        CloseDownload();
+        Parent->DataConnectionFailed(kErrors::kError_DataConnectionNotSecured());
+        return;
+    }
+    if (upload) {
         Buffer.clear();
         // Judged against the length the file had when its upload began: a file that shrank or
         // vanished meanwhile, or could not be read, did not arrive whole.
@@ -330,7 +342,7 @@ void FTP_DataSocket::Finish()
                                                       Parent->CurrentEditWindow);
             InterfaceHandler->Send_UploadProcessComplete(false);
         }
-    } else if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+    } else if (download) {
         FileTransferComplete(Buffer.size());
         Buffer.clear();
     } else if (IsListingStage(stage)) {

@@ -30,6 +30,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemType = row.ItemType;
         ItemSize = row.ItemSize;
         ItemNewName = row.ItemNewName;
+        ListedSize = row.ListedSize;
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -41,6 +42,7 @@ bool FTP_FileTransferQueue::SelectItem()
     Directory = false;
     Dredged = false;
     ItemSize = 0;
+    ListedSize = -1;
     return false;
 }
 
@@ -116,6 +118,16 @@ FTP_FileTransferQueue::Row FTP_FileTransferQueue::RemoteRow(const QString& name,
     return row;
 }
 
+FTP_FileTransferQueue::Row FTP_FileTransferQueue::EntryRow(const FTP_DirectoryItem& entry, const QString& path,
+                                                          bool dredged, const QString& type, const QString& newName)
+{
+    Row row = RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName);
+    // A link's listed size is that of the link, not of what it leads to.
+    if (!entry.Folder && !entry.Linked)
+        row.ListedSize = qint64(entry.Size);
+    return row;
+}
+
 void FTP_FileTransferQueue::Append(const QString& name, const QString& path, bool isFolder, bool dredged,
                                    const QString& type, qint64 size)
 {
@@ -125,7 +137,7 @@ void FTP_FileTransferQueue::Append(const QString& name, const QString& path, boo
 void FTP_FileTransferQueue::Append(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, const QString& newName)
 {
-    AddRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName));
+    AddRow(EntryRow(entry, path, dredged, type, newName));
 }
 
 bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, bool isFolder, bool dredged,
@@ -137,7 +149,7 @@ bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, boo
 bool FTP_FileTransferQueue::Insert(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, qint64 position, const QString& newName)
 {
-    return InsertRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName), position);
+    return InsertRow(EntryRow(entry, path, dredged, type, newName), position);
 }
 
 bool FTP_FileTransferQueue::NextItem()

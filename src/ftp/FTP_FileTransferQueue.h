@@ -61,6 +61,9 @@ public:
     QString ItemType;
     qint64 ItemSize = 0;
     QString ItemNewName;
+    // The size a listing gave for a remote file; -1 when none did (a folder, a link, a local
+    // item): a download of it that receives less is not whole.
+    qint64 ListedSize = -1;
 
     // Notifications: the new cursor, the new number of rows.
     std::function<void(qint64 position)> Change;
@@ -79,11 +82,14 @@ private:
         QString ItemType;
         qint64 ItemSize = 0;
         QString ItemNewName;
+        qint64 ListedSize = -1;
     };
 
     // A row naming a remote item (no local file).
     static Row RemoteRow(const QString& name, const QString& path, bool isFolder, bool dredged,
                          const QString& type, qint64 size, const QString& newName);
+    static Row EntryRow(const FTP_DirectoryItem& entry, const QString& path, bool dredged, const QString& type,
+                        const QString& newName);
     bool SelectItem();
     bool isValid(qint64 index) const { return index >= 0 && index < qint64(Item.size()); }
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);

@@ -180,6 +180,17 @@ QT_WARNING_POP
     }
 }
 
+bool SSLSocket::IsVersionRefusal(const QString& tlsError)
+{
+    // OpenSSL's reasons: the peer's "protocol version" alert, or a version the peer chose that
+    // this side does not allow.
+    for (const char* reason : {"protocol version", "unsupported protocol", "version too low", "version too high"}) {
+        if (tlsError.contains(QLatin1String(reason), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 SSLSocket::SSLSocket(QObject* parent)
     : QObject(parent)
 {
@@ -238,6 +249,7 @@ void SSLSocket::DropSocket()
     EndHandled = false;
     WasConnected = false;
     RefusalReason.clear();
+    Failure = TLSFailure();
 }
 
 void SSLSocket::ConfigureTLS(QSslSocket* socket)
@@ -508,7 +520,7 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
         NegotiatedCurve = CurveOf(session.ephemeralServerKey());
     }
     QString reason;
-    if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason)) {
+    if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason, &Failure)) {
         socket->disconnect(this);
         socket->abort();
         Socket = nullptr;
@@ -558,15 +570,19 @@ void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
     // May show a modal question; the handshake waits meanwhile.
     const bool outer = AskingUser;
     AskingUser = true;
-    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason);
+    TLSFailure refusal;
+    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors,
+                                                         &reason, &refusal);
     AskingUser = outer;
     RaiseEvent("TrustDecided", [this] { if (TrustDecided) TrustDecided(); });
     if (socket != Socket)
         return;
-    if (accepted)
+    if (accepted) {
         socket->ignoreSslErrors(errors);
-    else
+    } else {
         RefusalReason = reason;
+        Failure = refusal;
+    }
 }
 
 void SSLSocket::OnError(QSslSocket* socket, int socketError)
@@ -585,6 +601,13 @@ void SSLSocket::OnError(QSslSocket* socket, int socketError)
     if (code == ErrorTLSHandshake && !RefusalReason.isEmpty()) {
         code = ErrorCertificateRefused;
         message = RefusalReason;
+    } else if (code == ErrorTLSHandshake) {
+        Failure = TLSFailure();
+        Failure.Host = TrustHost;
+        Failure.Port = TrustPort;
+        Failure.Error = message;
+        if (IsVersionRefusal(message))
+            code = ErrorTLSVersion;
     }
     RaiseError(code, message);
     if (socket == Socket && socket->state() != QAbstractSocket::ConnectedState)

@@ -1,6 +1,7 @@
 #include "ui/app/MainApplication.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "platform/CertificateTrust.h"
 #include "texts/GenericMenus.h"
 #include "texts/Catalogue.h"
@@ -83,8 +84,8 @@ bool MainApplication::event(QEvent* event)
 bool MainApplication::AskAboutCertificate(const CertificateQuestion& question)
 {
     const QString where = question.Host + QLatin1Char(':') + QString::number(question.Port);
-    const QString details = question.Reason + QStringLiteral("\n\nSHA-256: ") + question.Fingerprint;
-    return kyToolbox::Interface_ShowAlert(1, where, where, details, GenericMenus::kConnectMenu(),
+    const TLSAlerts::Alert text = TLSAlerts::CertificateQuestionText(question);
+    return kyToolbox::Interface_ShowAlert(1, where, text.Message, text.Explanation, GenericMenus::kConnectMenu(),
                                           kStandardButtons::kCancelBtn(), QString(), true, false, nullptr, true)
         == 1;
 }

@@ -1002,7 +1002,7 @@ private:
     void Background_End(FTP_CommandSocket* source);
     // The progress record of source's row, made when missing; null once the row is gone.
     std::shared_ptr<cTransferProgressData> Background_Record(FTP_CommandSocket* source);
-    void Background_SocketError(FTP_CommandSocket* source);
+    void Background_SocketError(FTP_CommandSocket* source, qint64 code);
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
                                const QString& initialPath);
     void Background_Stop(FTP_CommandSocket* source);

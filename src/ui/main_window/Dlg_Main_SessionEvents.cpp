@@ -4,10 +4,10 @@
 #include "ui/main_window/Dlg_Main.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "model/FTP_DirectoryItemParser.h"
 #include "sftp/SFTP_Socket.h"
-#include "texts/GenericErrors.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
 #include "texts/kErrors.h"
@@ -114,14 +114,16 @@ void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, 
         Session_Alert(2, kErrors::kError_CommandError(), text);
 }
 
-void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64)
+void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64 code)
 {
     if (!Session_IsBrowsing(source))
-        return Background_SocketError(source);
+        return Background_SocketError(source, code);
     const FTP_ServerPtr account = Session_Account();
-    const QString address = account ? account->Address : QString();
+    // Read before the disconnect, which may retire the connection.
+    const TLSAlerts::Alert alert =
+        TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account ? account->Address : QString());
     Server_Disconnect(false);
-    Session_Alert(1, ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(), address), QString());
+    Session_Alert(1, alert.Message, alert.Explanation);
 }
 
 void Dlg_Main::FTP_Handler_DataTransferError(FTP_CommandSocket* source, qint64 code)

@@ -5,11 +5,11 @@
 #include "ui/main_window/Dlg_Main.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
 #include "platform/Clock.h"
-#include "texts/GenericErrors.h"
 #include "texts/GenericStatus.h"
 #include "texts/kAlerts.h"
 #include "texts/kErrors.h"
@@ -386,14 +386,14 @@ void Dlg_Main::Background_End(FTP_CommandSocket* source)
     }
 }
 
-void Dlg_Main::Background_SocketError(FTP_CommandSocket* source)
+void Dlg_Main::Background_SocketError(FTP_CommandSocket* source, qint64 code)
 {
     const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
     if (!account)
         return;
+    const TLSAlerts::Alert alert = TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account->Address);
     Background_End(source);
-    Session_Alert(1, ListTexts::ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(), u"%1", account->Address),
-                  QString());
+    Session_Alert(1, alert.Message, alert.Explanation);
 }
 
 void Dlg_Main::Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
