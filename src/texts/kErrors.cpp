@@ -71,4 +71,19 @@ QString kError_ReplyTimeout(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The server did not answer in time. The connection was closed.", "kError_ReplyTimeout");
 }
 
+QString kError_ConnectionLost(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost.", "kError_ConnectionLost");
+}
+
+QString kError_ConnectionLostDuringTransfer(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while transferring '%2': %3 of %4 had been transferred.", "kError_ConnectionLostDuringTransfer");
+}
+
+QString kError_ConnectionLostDuringListing(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while listing '%2'.", "kError_ConnectionLostDuringListing");
+}
+
 } // namespace quobra::kErrors

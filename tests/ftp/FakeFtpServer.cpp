@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace quobra::test {
 
 FakeFtpServer::FakeFtpServer()
@@ -160,6 +162,23 @@ void FakeFtpServer::CloseControl(bool abort)
         Control->abort();
     else
         Control->disconnectFromHost();
+}
+
+void FakeFtpServer::Vanish(bool reset)
+{
+    for (QTcpSocket* socket : {Data.data(), Control.data()}) {
+        if (!socket)
+            continue;
+        if (!reset) {
+            socket->disconnectFromHost();
+            continue;
+        }
+        // A close that lingers for nothing is a reset.
+        const linger now {1, 0};
+        if (socket->socketDescriptor() >= 0)
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        socket->abort();
+    }
 }
 
 void FakeFtpServer::CloseData()

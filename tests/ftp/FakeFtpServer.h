@@ -37,6 +37,9 @@ public:
     void SendPieces(const QList<QByteArray>& pieces, int gapMs = 40);
     // Ends the control connection: with a FIN, or with a reset when abort is true.
     void CloseControl(bool abort = false);
+    // Goes away as a stopped server does: the data and the control connection end at once, with
+    // their ends (FIN), or reset.
+    void Vanish(bool reset);
 
     // Starts the listing of one LIST: "150", the data (in pieces when ListingPieces is set), and
     // the end ListEnd chooses.
