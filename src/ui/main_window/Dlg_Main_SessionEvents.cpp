@@ -154,6 +154,9 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
         Status_CurrentProcess = -1;
         RefreshMenus();
     }
+    // What a download left shows in the local list, ready for a resume.
+    if (task.What == RemoteSession::LostTask::Transfer)
+        Local_File_Refresh(LB_Files_Local);
     if (task.What != RemoteSession::LostTask::None)
         Session_Alert(2, RemoteSession::ConnectionLostMessage(account ? account->Name : QString(), task), reason);
 }

@@ -83,11 +83,7 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(Local.isValid()); }
 
-    void cleanup()
-    {
-        kyToolbox::SetAlertPresenter({});
-        CloseEverything();
-    }
+    void cleanup() { CloseEverything(); }
 
     // The server goes away in the middle of a task of the browsing session, its connections
     // ending with a FIN or a reset: the task ends once, with one alert naming the file and how
@@ -231,7 +227,9 @@ private Q_SLOTS:
         QVERIFY(IsIdle(window));
         QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
 
-        // The next upload into the row logs in again and goes up whole.
+        // The next upload into the row logs in again (the server back, in its home folder) and goes
+        // up whole.
+        other.Cwd = QStringLiteral("/");
         QVERIFY(DropFilesOnServerList(window, {folder + QStringLiteral("/up.bin")}, ServerRowCentre(window, QStringLiteral("Other"))));
         QVERIFY(WaitFor([&] { return otherTree.Files.value(QStringLiteral("/in/up.bin")) == content
                                   && !model->Progress(account->UniqueID); }));
@@ -287,20 +285,23 @@ private Q_SLOTS:
         window->CurrentConnection()->GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
         // The user reads the first alert for twice the time-out; the engine's work meanwhile is
         // the batch's end: back to its folder and a new listing.
+        const qsizetype listings = server.CountOf(QStringLiteral("LIST"));
+        bool wentOn = false;
         kyToolbox::SetAlertPresenter([&](const kyToolbox::AlertRequest& request) {
             Alerts().Shown.append(request);
-            if (Alerts().Shown.size() == 1)
+            if (Alerts().Shown.size() == 1) {
                 QTest::qWait(2 * timeoutMs);
+                wentOn = server.CountOf(QStringLiteral("LIST")) > listings && IsIdle(window)
+                      && server.IsControlConnected();
+            }
             return 1;
         });
-        const qsizetype listings = server.CountOf(QStringLiteral("LIST"));
 
         QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin")}));
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
-        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 1; }));
-        // The engine went on while the alert is open.
-        QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("LIST")) > listings && IsIdle(window); }));
-        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2; }, 4 * timeoutMs));
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2; }, 6 * timeoutMs));
+        // The engine went on while the alert was open.
+        QVERIFY(wentOn);
         QTest::qWait(200);
         QCOMPARE(AlertMessages(), (QStringList {QStringLiteral("The file 'a.bin' was not uploaded properly due to a "
                                                                "communication error."),

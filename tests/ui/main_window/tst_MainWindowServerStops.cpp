@@ -91,14 +91,18 @@ public:
         }, 15000);
     }
 
-    // The server and its sessions stop, as when the server's process is stopped by its id.
+    // The server and its sessions stop, as when the server's process is stopped by its id: each
+    // session leads a process group of its own, which goes with it.
     void Stop()
     {
         if (Process.state() == QProcess::NotRunning)
             return;
-        ::kill(-pid_t(Process.processId()), SIGTERM);
+        const pid_t server = pid_t(Process.processId());
+        for (const pid_t session : ChildrenOf(server))
+            ::kill(-session, SIGTERM);
+        ::kill(server, SIGTERM);
         if (!Process.waitForFinished(5000)) {
-            ::kill(-pid_t(Process.processId()), SIGKILL);
+            ::kill(server, SIGKILL);
             Process.waitForFinished(5000);
         }
     }
@@ -106,6 +110,22 @@ public:
     QString Output() { return QString::fromUtf8(Process.readAll()); }
 
 private:
+    static QList<pid_t> ChildrenOf(pid_t parent)
+    {
+        QList<pid_t> children;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the fields after the name's closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == parent)
+                children << pid_t(entry.toInt());
+        }
+        return children;
+    }
+
     QString Folder;
     QProcess Process;
 };
@@ -198,6 +218,8 @@ private Q_SLOTS:
 
         QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }, kWaitMs),
                  qPrintable(window->StatusText()));
+        // The partial file shows in the local list.
+        QVERIFY(WaitFor([&] { return window->LB_Files_Local_Model->RowOf(local) >= 0; }));
         QTest::qWait(500);
         SaveScreenshot(window, QStringLiteral("server-stopped-mid-download"));
         QCOMPARE(Alerts().Shown.size(), 1);
