@@ -190,6 +190,33 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
     }
 
+    // The data connection tells first (as a TLS one can fail before the end of the control
+    // connection has been read): still the one alert of a lost connection, not a data error.
+    void dataConnectionTellsFirst()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/big.bin"), RandomBytes(3 * 1024 * 1024, 7));
+        tree.HoldDownload = true;
+        const QString folder = LocalFolder(QStringLiteral("data-first"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        SelectRemoteRows(window, {QStringLiteral("big.bin")});
+        window->File_Download(folder, false, false);
+        QVERIFY(WaitFor([&] { return window->Transfered > 0; }));
+
+        server.Vanish(true);
+        window->FTP_Handlers.at(window->FTPCommandID)->Send_DataTransferError(110);
+        QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+        QTest::qWait(300);
+        const qint64 partial = QFileInfo(folder + QStringLiteral("/big.bin")).size();
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The connection to 'Fake' was lost while transferring "
+                                                              "'big.bin': %1 of 3.0 MB had been transferred.")
+                                                   .arg(TransferProgress_Amount(partial))});
+        QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+    }
+
     // A background upload whose server goes away: its row ends with one alert naming the account
     // and the file, the browsing session is untouched, and the next upload into the row logs in
     // again and arrives.
