@@ -110,6 +110,7 @@ bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialP
 
 void FTP_CommandSocket::ServiceLost(const QString& text)
 {
+    LastEndReason = text;
     InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
     InterfaceHandler->Send_CommandError(421, text);
     ActivityWatchDog->Stop();
@@ -152,6 +153,7 @@ void FTP_CommandSocket::OnConnected()
     // Every connection begins with a login, whatever stage an earlier one ended in.
     FTP_Stage = QStringLiteral("LOGIN-0");
     LoggedIn = false;
+    LastEndReason.clear();
     RepliesOwed.clear();
     FTP_Buffer.clear();
     InterfaceHandler->Send_ServiceConnected(ServerAccount);
@@ -178,6 +180,7 @@ void FTP_CommandSocket::OnDataAvailable()
 void FTP_CommandSocket::OnError(int code, const QString& message)
 {
     InterfaceHandler->Send_ServerResponse(QString::number(code) + QLatin1Char(' ') + message, FTP_Stage);
+    LastEndReason = message;
     if (LastErrorCode() == ErrorPeerClosed) {
         CloseConnection(true);
         return;
@@ -232,7 +235,22 @@ bool FTP_CommandSocket::OwesReply() const
 
 bool FTP_CommandSocket::IsAskingUser() const
 {
-    return SSLSocket::IsAskingUser() || (DataSocket && DataSocket->IsAskingUser());
+    return SSLSocket::IsAskingUser() || (DataSocket && DataSocket->IsAskingUser()) || InterfaceHandler->IsAnswering();
+}
+
+bool FTP_CommandSocket::IsWorking() const
+{
+    if (!IsConnected())
+        return IsConnecting();
+    if (!LoggedIn || IsAskingUser())
+        return true;
+    for (const OwedReply& owed : RepliesOwed) {
+        if (!owed.KeepAlive)
+            return true;
+    }
+    if (DataSocket->IsConnected() || DataSocket->IsListening())
+        return true;
+    return DataSocketCloseWatchDog && !DataSocketCloseWatchDog->IsDone();
 }
 
 void FTP_CommandSocket::ReplyTimedOut()

@@ -83,8 +83,16 @@ public:
 
     // A reply is owed: a command's, or the greeting of a new connection.
     bool OwesReply() const;
-    // The user is being asked about a server's certificate: the server is not the one waited for.
+    // The user is being asked about a server's certificate, or the window about an answer the
+    // engine waits for (a file that exists): the server is not the one waited for.
     bool IsAskingUser() const;
+    // A task is under way: connecting or logging in, a reply owed to a command of a task, a
+    // data connection at work, or a question the task waits on. A keep-alive is no task.
+    bool IsWorking() const;
+    // Why the connection ended or failed when the server or the network made it, in the system's
+    // or the server's words ("The remote host closed the connection", a "421" reply's text, the
+    // reply time-out); empty after a close this side asked for, and once it connects again.
+    QString EndReason() const { return LastEndReason; }
     // The reply time-out's call: nothing has come for too long while a reply is owed. The task
     // ends as when the server ends the service ("421"), and the connection closes; the next
     // operation connects again.
@@ -296,6 +304,7 @@ private:
 
     // ---- Our own bookkeeping
     bool LoggedIn = false;
+    QString LastEndReason;
     // The control connection's security before the login switched it to TLS.
     bool InitialSecure = false;
     // Replies owed, oldest first; a keep-alive's reply is only consumed.

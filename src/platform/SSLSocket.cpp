@@ -450,6 +450,27 @@ bool SSLSocket::IsConnected() const
     return Socket && Socket->state() == QAbstractSocket::ConnectedState && !EndHandled && !ClosingByUs;
 }
 
+bool SSLSocket::IsConnecting() const
+{
+    return Socket
+        && (Socket->state() == QAbstractSocket::HostLookupState || Socket->state() == QAbstractSocket::ConnectingState);
+}
+
+bool SSLSocket::PeerHasClosed() const
+{
+    if (!Socket || !WasConnected)
+        return false;
+    if (Socket->state() != QAbstractSocket::ConnectedState || EndHandled)
+        return true;
+    const qintptr descriptor = Socket->socketDescriptor();
+    if (descriptor < 0)
+        return false;
+    // A look at the kernel's queue that takes nothing from it: its end (or a reset) is there.
+    char next = 0;
+    const ssize_t n = ::recv(int(descriptor), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 bool SSLSocket::IsListening() const
 {
     return Server && Server->isListening();

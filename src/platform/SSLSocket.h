@@ -90,7 +90,12 @@ public:
     void Poll();
 
     bool IsConnected() const;
+    // A connection is being made: the host looked up or the connection asked for.
+    bool IsConnecting() const;
     bool IsListening() const;
+    // The peer has ended the connection, though that may not have been reported yet: nothing of
+    // it is read. False while the peer's data is still waiting before its end.
+    bool PeerHasClosed() const;
     // The local IPv4 address of the connection, dotted; empty when not connected.
     QString LocalAddress() const;
     qint64 BytesToWrite() const;

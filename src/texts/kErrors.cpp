@@ -96,4 +96,19 @@ QString kError_TLSHandshakeFailure(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The secure connection (TLS) to '%1' could not be set up.", "kError_TLSHandshakeFailure");
 }
 
+QString kError_ConnectionLost(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost.", "kError_ConnectionLost");
+}
+
+QString kError_ConnectionLostDuringTransfer(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while transferring '%2': %3 of %4 had been transferred.", "kError_ConnectionLostDuringTransfer");
+}
+
+QString kError_ConnectionLostDuringListing(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while listing '%2'.", "kError_ConnectionLostDuringListing");
+}
+
 } // namespace quobra::kErrors

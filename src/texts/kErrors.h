@@ -29,5 +29,10 @@ QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());
 QString kError_TLSVersionRefused(const QString& language = QString());
 QString kError_TLSHandshakeFailure(const QString& language = QString());
+// The connection to an account ("%1") ended while a task ran: the task alone, a file ("%2") and
+// how much of it had been moved ("%3" of "%4"), or a folder being listed ("%2").
+QString kError_ConnectionLost(const QString& language = QString());
+QString kError_ConnectionLostDuringTransfer(const QString& language = QString());
+QString kError_ConnectionLostDuringListing(const QString& language = QString());
 
 } // namespace quobra::kErrors

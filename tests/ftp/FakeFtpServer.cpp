@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 namespace quobra::test {
 
 namespace {
@@ -257,6 +259,23 @@ bool FakeFtpServer::OfferTls(QString* error)
     On(QStringLiteral("PBSZ"), [this](const QString&) { Send("200 PBSZ set to 0.\r\n"); });
     On(QStringLiteral("PROT"), [this](const QString&) { Send("200 PROT now Private.\r\n"); });
     return true;
+}
+
+void FakeFtpServer::Vanish(bool reset)
+{
+    for (QTcpSocket* socket : {Data.data(), Control.data()}) {
+        if (!socket)
+            continue;
+        if (!reset) {
+            socket->disconnectFromHost();
+            continue;
+        }
+        // A close that lingers for nothing is a reset.
+        const linger now {1, 0};
+        if (socket->socketDescriptor() >= 0)
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        socket->abort();
+    }
 }
 
 void FakeFtpServer::CloseData()

@@ -53,6 +53,9 @@ public:
     // data connections stay plain. False, with the reason in *error, when no certificate could
     // be made.
     bool OfferTls(QString* error);
+    // Goes away as a stopped server does: the data and the control connection end at once, with
+    // their ends (FIN), or reset.
+    void Vanish(bool reset);
 
     // Starts the listing of one LIST: "150", the data (in pieces when ListingPieces is set), and
     // the end ListEnd chooses.

@@ -695,6 +695,35 @@ private Q_SLOTS:
         QCOMPARE(sent.contains(QStringLiteral("REST 300")), retr);
     }
 
+    // The user takes long over a question the engine waits on (the file exists): neither the
+    // reply time-out nor a keep-alive whose reply cannot be read meanwhile ends the session.
+    void questionHoldsTheReplyTimeout()
+    {
+        constexpr int timeoutMs = 300;
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/g.bin"), RandomBytes(500, 9));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/g.bin"), "old"));
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1, 100);
+        socket.StayConnected = true;
+        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) {
+            QTest::qWait(5 * timeoutMs);
+            return qint64(1);
+        };
+        socket.Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(rec.Has(QStringLiteral("DownloadProcessComplete:true")));
+        QVERIFY(!rec.Has(QStringLiteral("ServiceDisconnected")));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+        QVERIFY(socket.IsConnected());
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), RandomBytes(500, 9));
+    }
+
     // The window's progress handler runs a nested event loop (a modal dialog) while the rest of
     // the file and the end of the data connection arrive: every byte is counted and written
     // once, in order, and a file that came short still fails.

@@ -4,7 +4,9 @@
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
 #include "ui/main_window/CommandRules.h"
+#include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/TransferProgressText.h"
+#include "util/kyToolbox_Alert.h"
 
 #include <QHash>
 #include <QList>
@@ -144,6 +146,12 @@ public:
     // True when source is the window's live browsing connection: only its events drive the
     // window; a superseded or closed one's are logged and change nothing else.
     bool Session_IsBrowsing(const FTP_CommandSocket* source) const;
+    // A task of the session is really under way (the window busy and its connection or SFTP
+    // request at work): only then does closing the session ask first.
+    bool Session_TaskRunning() const;
+    // Alerts raised by engine events waiting to be shown, oldest first; shown in order once the
+    // event that raised them has been handled, so the engine reads on while the user reads.
+    qsizetype Session_AlertsWaiting() const { return m_QueuedAlerts.size(); }
     // The standard alert about an unknown SSH host key; true accepts (and keeps) the key.
     static bool SFTP_AskHostKey(const QString& host, quint16 port, const QString& keyType,
                                 const QString& fingerprint);
@@ -902,8 +910,19 @@ private:
     // The start and end of a listing, for FTP and SFTP alike.
     void Session_ListingStarted();
     void Session_ListingComplete();
-    // The engine handlers' error alert: a beep, then the standard alert with one OK button.
+    // The engine handlers' error alert: a beep, then the standard alert with one OK button,
+    // shown once the running event has been handled (Session_QueueAlert).
     void Session_Alert(int icon, const QString& message, const QString& explanation);
+    kyToolbox::AlertRequest Session_ErrorAlert(int icon, const QString& message, const QString& explanation);
+    void Session_QueueAlert(const kyToolbox::AlertRequest& request);
+    void Session_ShowQueuedAlerts();
+    // The connection source ended without this window closing it: the server closed it, the
+    // network failed or the server stopped answering. The task it ran ends once, the session is
+    // closed as its protocol wants (the next command connects again), and a task that was under
+    // way is named in one alert with the system's reason.
+    void Session_ConnectionLost(FTP_CommandSocket* source);
+    // What the window's task was doing when its connection was lost.
+    RemoteSession::LostTask Session_LostTask() const;
     void Session_SortServerList();
 
     // Remote file operations: the engine's events bound, the remote list's drags and drops set
@@ -943,6 +962,23 @@ private:
 
     // Connections whose session ended or was replaced: their events are only logged.
     QSet<const FTP_CommandSocket*> m_RetiredConnections;
+    // Connections whose end has been handled, until they connect again; and those that have
+    // logged in since they connected (a failure then is a lost connection, not an unreachable
+    // server).
+    QSet<const FTP_CommandSocket*> m_EndedConnections;
+    QSet<const FTP_CommandSocket*> m_LoggedInConnections;
+    // Engine-event alerts waiting their turn; their windows held by guarded pointers.
+    struct QueuedAlert
+    {
+        kyToolbox::AlertRequest Request;
+        QPointer<QWidget> Parent;
+    };
+    QList<QueuedAlert> m_QueuedAlerts;
+    bool m_ShowingAlerts = false;
+    // The file the browsing connection transfers (empty between files) and the folder it lists.
+    QString m_TransferName;
+    qint64 m_TransferSize = 0;
+    QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
     // Entries of the running listing, inserted as one block at its end.
@@ -1006,10 +1042,18 @@ private:
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
                                const QString& initialPath);
     void Background_Stop(FTP_CommandSocket* source);
+    // A background connection ended before its batch did: its row ends, and one alert names the
+    // account, the file and how much of it went up.
+    void Background_ConnectionLost(FTP_CommandSocket* source);
     struct BackgroundTransfer
     {
         bool ApplyToAll = false;
         qint64 Answer = 0;
+        // The batch has ended (or was given up): a later end of the connection is its own.
+        bool Ended = false;
+        // The file going up (the first of the batch until the engine starts one) and its size.
+        QString Name;
+        qint64 Size = 0;
         std::shared_ptr<kyToolbox::ProcessActivity> Activity;
         std::shared_ptr<kyToolbox::ProcessInfo> Info;
     };

@@ -150,11 +150,13 @@ bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, cons
 {
     if (!Session_IsBrowsing(source))
         return false;
-    Dlg_Info* info = InfoWindow(caller);
-    kyToolbox::Interface_ShowAlert(3, GenericStrings::kWarning(), kGenericAlerts::kAlert_FileAlreadyExists().arg(newName),
-                                   QString(), kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                                   info ? static_cast<QWidget*>(info) : this, false);
-    // The existing entry is never replaced: the engine cancels the rename.
+    // The existing entry is never replaced: the engine cancels the rename, and hears so at once.
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(3, kGenericAlerts::kAlert_FileAlreadyExists().arg(newName), QString());
+    alert.Title = GenericStrings::kWarning();
+    alert.Beep = false;
+    if (Dlg_Info* info = InfoWindow(caller))
+        alert.Parent = info;
+    Session_QueueAlert(alert);
     return false;
 }
 
@@ -181,10 +183,10 @@ void Dlg_Main::FTP_Handler_FileRenamingError(FTP_CommandSocket* source, const QS
     LB_Files->setEnabled(true);
     Interface_ShowProgressBar(false);
     Status_CurrentProcess = -1;
-    Dlg_Info* info = InfoWindow(caller);
-    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileRenamingFailure().arg(name), message,
-                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                                   info ? static_cast<QWidget*>(info) : this, true);
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(2, kErrors::kError_FileRenamingFailure().arg(name), message);
+    if (Dlg_Info* info = InfoWindow(caller))
+        alert.Parent = info;
+    Session_QueueAlert(alert);
     Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
 }
 
@@ -232,9 +234,7 @@ void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const Desk
         ShowInfoSize(info, GenericStrings::kError(), Qt::red, false);
     } else if (qobject_cast<Dlg_Main*>(caller.data())) {
         // The folder named by its entry, whatever its row shows now.
-        kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(),
-                                       kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString(),
-                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString());
     }
 }
 
@@ -282,8 +282,7 @@ void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QS
         return;
     // The activity ends with the run's own end, which the engine still reports.
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileDeletionFailure().arg(name), message,
-                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+    Session_Alert(2, kErrors::kError_FileDeletionFailure().arg(name), message);
 }
 
 } // namespace quobra

@@ -147,12 +147,14 @@ bool Dlg_Main::Event_CancelClosing(bool)
         const bool connected = Status_Protocol == 3 || (connection && connection->IsConnected());
         if (!connected)
             return false;
-        if (!ask(Status_Idle ? kAlerts::kAlert_CloseWindowWithServerConnected()
-                             : kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy())) {
+        // "Busy" only while a task really runs.
+        const bool busy = Session_TaskRunning();
+        if (!ask(busy ? kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy()
+                      : kAlerts::kAlert_CloseWindowWithServerConnected())) {
             Status_WindowIsClosing = false;
             return true;
         }
-        if (!Status_Idle)
+        if (busy)
             return false;
         // Each editor asks about its own changes; one that had any keeps this window open
         // until it has been saved or discarded.

@@ -401,7 +401,7 @@ bool Dlg_Main::Server_UploadInBackground(const FTP_ServerPtr& account, const QSt
         return false;
     // Only FTP, FTPES and FTPS accounts take files.
     if (account->Protocol == FTP_Server::ProtocolSFTP) {
-        Session_Alert(1, kAlerts::kAlert_BackgroundUploadNotAvailable(), QString());
+        kyToolbox::Interface_ShowAlert(Session_ErrorAlert(1, kAlerts::kAlert_BackgroundUploadNotAvailable(), QString()));
         return false;
     }
     // One upload at a time in a row.

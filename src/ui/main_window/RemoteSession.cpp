@@ -2,6 +2,8 @@
 
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
+#include "texts/kErrors.h"
+#include "ui/main_window/TransferProgressText.h"
 #include "util/StringUtils.h"
 #include "util/kyToolbox.h"
 
@@ -20,6 +22,23 @@ QString ReplaceFirst(QString text, QStringView what, const QString& with)
 }
 
 } // namespace
+
+QString ConnectionLostMessage(const QString& account, const LostTask& task)
+{
+    switch (task.What) {
+    case LostTask::None:
+        return QString();
+    case LostTask::Transfer:
+        return kErrors::kError_ConnectionLostDuringTransfer().arg(account, task.Name,
+                                                                  TransferProgress_Amount(task.Done),
+                                                                  TransferProgress_Amount(task.Size));
+    case LostTask::Listing:
+        return kErrors::kError_ConnectionLostDuringListing().arg(account, task.Name);
+    case LostTask::Other:
+        break;
+    }
+    return kErrors::kError_ConnectionLost().arg(account);
+}
 
 bool StartsAtBoundary(const QString& path, const QString& prefix)
 {

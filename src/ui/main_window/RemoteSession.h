@@ -52,6 +52,19 @@ QString FTP_FavoritePath(const QString& p, const QString& home, const QString& r
 // The saved-folder form of an SFTP location p: the folder after the host, with one "/" at each end.
 QString SFTP_FavoritePath(const QString& p, const QString& address);
 
+// What a session's task was doing when its connection was lost.
+struct LostTask
+{
+    enum Kind { None, Other, Transfer, Listing };
+    Kind What = None;
+    QString Name;    // the file being transferred, or the folder being listed
+    qint64 Done = 0; // bytes of the file moved so far
+    qint64 Size = 0; // the file's size
+};
+// The message of the alert about the lost connection to the account: the file and how much of it
+// was moved, the folder that was being listed, or only the account; empty for no task.
+QString ConnectionLostMessage(const QString& account, const LostTask& task);
+
 // The alert a refused login step gets.
 enum class LoginError { Authentication, InitialFolder, Other };
 LoginError LoginErrorKind(QStringView stage);

@@ -170,7 +170,9 @@ private Q_SLOTS:
             << "Impossible to access 'missing' on this server. Either you are not allowed to or 'missing' doesn't exist."
             << "Failed to change directory." << 2;
         QTest::newRow("421 while idle") << "idle421" << -1 << "" << "" << 2;
-        QTest::newRow("421 while busy") << "busy421" << 2 << "An error has ocurred." << "Timeout." << 2;
+        // The server ends the session during a folder change: one alert that the connection was lost.
+        QTest::newRow("421 while busy") << "busy421" << 2 << "The connection to 'Fake' was lost while listing '/docs'."
+                                        << "Timeout." << 2;
         QTest::newRow("closed port")
             << "closed" << 1
             << "An error occurred while connecting to '127.0.0.1'. The server could not be found or is not responding."

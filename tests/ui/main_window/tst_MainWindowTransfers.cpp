@@ -1014,6 +1014,9 @@ private Q_SLOTS:
         QVERIFY(window);
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         handler->Send_FileDownloadComplete(name, QStringLiteral("/"), QFileInfo(), false);
+        // Shown once the event has been handled, not inside it.
+        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The file '") + shown
                                                + QStringLiteral("' was not downloaded properly due to a communication error.")});
     }

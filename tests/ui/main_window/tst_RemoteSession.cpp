@@ -173,6 +173,51 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QCOMPARE(int(RemoteSession::LoginErrorKind(stage)), kind);
     }
+
+    // The alert about a lost connection: the task it names, the amounts as the transfer line
+    // shows them, and names that hold "%" markers kept as they are.
+    void connectionLostMessage_data()
+    {
+        using Task = RemoteSession::LostTask;
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no task") << "Site" << int(Task::None) << "" << qint64(0) << qint64(0) << "";
+        QTest::newRow("another task") << "Site" << int(Task::Other) << "" << qint64(0) << qint64(0)
+                                      << "The connection to 'Site' was lost.";
+        QTest::newRow("download") << "Site" << int(Task::Transfer) << "huge4g.bin" << qint64(2199495475)
+                                  << qint64(4294967296)
+                                  << "The connection to 'Site' was lost while transferring 'huge4g.bin': 2,097.6 MB of "
+                                     "4,096.0 MB had been transferred.";
+        QTest::newRow("small file, nothing yet") << "Site" << int(Task::Transfer) << "a.txt" << qint64(0) << qint64(2048)
+                                                 << "The connection to 'Site' was lost while transferring 'a.txt': 0 KB "
+                                                    "of 2 KB had been transferred.";
+        QTest::newRow("listing") << "Site" << int(Task::Listing) << "/var/www" << qint64(0) << qint64(0)
+                                 << "The connection to 'Site' was lost while listing '/var/www'.";
+        QTest::newRow("markers in names") << "50%1 off" << int(Task::Transfer) << "%2%3.bin" << qint64(1048576)
+                                          << qint64(1048576)
+                                          << "The connection to '50%1 off' was lost while transferring '%2%3.bin': 1.0 MB "
+                                             "of 1.0 MB had been transferred.";
+    }
+
+    void connectionLostMessage()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, what);
+        QFETCH(QString, name);
+        QFETCH(qint64, done);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        RemoteSession::LostTask task;
+        task.What = RemoteSession::LostTask::Kind(what);
+        task.Name = name;
+        task.Done = done;
+        task.Size = size;
+        QCOMPARE(RemoteSession::ConnectionLostMessage(account, task), message);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_RemoteSession)
