@@ -126,7 +126,7 @@ void FTP_CommandSocket::ConnectionEnded()
     LoggedIn = false;
     RestoreInitialSecurity();
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     DataConnectionRequested = false;
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();
@@ -150,7 +150,7 @@ void FTP_CommandSocket::OnConnected()
     FTP_Stage = QStringLiteral("LOGIN-0");
     LoggedIn = false;
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     InterfaceHandler->Send_ServiceConnected(ServerAccount);
     ActivityWatchDog->Reset();
     ActivityWatchDog->AwaitReply(); // the greeting
@@ -161,19 +161,24 @@ void FTP_CommandSocket::OnDataAvailable()
     const QByteArray chunk = ReadAll();
     if (chunk.isEmpty())
         return;
-    FTP_Buffer.append(chunk);
-    ReceivedTotal += quint64(chunk.size());
+    FTP_Buffer.Append(chunk);
     ActivityWatchDog->Reset();
-    if (!ContainsNoop(QString::fromUtf8(chunk))) {
-        QString text = QString::fromUtf8(FTP_Buffer);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
-    }
+    LogReceivedLines(false);
     FTP_ReadParse();
+}
+
+void FTP_CommandSocket::LogReceivedLines(bool unterminatedToo)
+{
+    // Each line reaches the log once, when its end has arrived; a keep-alive's reply never does.
+    const QString text = TakeReceivedLines(FTP_Buffer, unterminatedToo);
+    if (!text.isEmpty() && !ContainsNoop(text))
+        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
 }
 
 void FTP_CommandSocket::OnError(int code, const QString& message)
 {
+    // A last line the server never ended is still part of what it said.
+    LogReceivedLines(true);
     InterfaceHandler->Send_ServerResponse(QString::number(code) + QLatin1Char(' ') + message, FTP_Stage);
     if (LastErrorCode() == ErrorPeerClosed) {
         CloseConnection(true);
@@ -210,7 +215,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
-    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
+    RepliesOwed.push_back(OwedReply {keepAlive, FTP_Buffer.Received(), command.section(QLatin1Char(' '), 0, 0).toUpper()});
     ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
     // A transfer command goes at once: the server opens its side of the data connection on it,

@@ -460,7 +460,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QStringList& tab = bar->State().Tab.at(i);
         QCOMPARE(shown.at(i).Row, qint64(i));
         QCOMPARE(shown.at(i).Label, tab.at(cNavBarState::kLabel));
-        QCOMPARE(shown.at(i).Path, tab.at(cNavBarState::kPath));
+        QCOMPARE(shown.at(i).Path(), tab.at(cNavBarState::kPath));
         QCOMPARE(shown.at(i).Tag, tab.at(cNavBarState::kTag));
     }
     if (choice == -1) {
@@ -471,7 +471,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QList<QVariant> args = spies["Action"].first();
         QCOMPARE(args.at(0).toLongLong(), qint64(index));
         QCOMPARE(args.at(1).toString(), shown.at(index).Label);
-        QCOMPARE(args.at(2).toString(), shown.at(index).Path);
+        QCOMPARE(args.at(2).toString(), shown.at(index).Path());
         QCOMPARE(args.at(3).value<QVariant>(), QVariant(shown.at(index).Tag));
         QVERIFY(!args.at(4).toBool());
         if (index == 1) {
