@@ -117,6 +117,9 @@ QString TakeReceivedLines(FTP_ReplyBuffer& buffer, bool unterminatedToo)
         return {};
     QString text = QString::fromUtf8(bytes.constData() + buffer.Logged, end - buffer.Logged);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    // What never ended is shown as a line of its own all the same.
+    if (!text.endsWith(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\r');
     buffer.Logged = end;
     buffer.LogSearchFrom = std::max(buffer.LogSearchFrom, end);
     buffer.Compact();

@@ -58,7 +58,7 @@ std::optional<FTP_Reply> TakeReply(FTP_ReplyBuffer& buffer);
 
 // The lines that arrived since the last call, each CR LF as CR: complete lines only, unless
 // unterminatedToo (the connection is gone and the rest will never end), then also what follows
-// the last line end.
+// the last line end, ended with a CR.
 QString TakeReceivedLines(FTP_ReplyBuffer& buffer, bool unterminatedToo = false);
 
 // The path of a "257" line: the text between its first double quote and the next one that is

@@ -132,7 +132,7 @@ private Q_SLOTS:
         FTP_ReplyBuffer buffer;
         buffer.Append("221-Bye\r\n221 Go");
         QCOMPARE(TakeReceivedLines(buffer), QStringLiteral("221-Bye\r"));
-        QCOMPARE(TakeReceivedLines(buffer, true), QStringLiteral("221 Go"));
+        QCOMPARE(TakeReceivedLines(buffer, true), QStringLiteral("221 Go\r"));
         QCOMPARE(TakeReceivedLines(buffer, true), QString());
     }
 
