@@ -1,6 +1,6 @@
 // What a server or a local file can make grow: each reader fed at two sizes a factor of 8
-// apart, in 9 pairs (which size runs first alternates from pair to pair), with the time of each
-// size and the ratio of the two. A cost that grows with the input gives about 8; one that grows
+// apart, in 9 pairs (which size runs first alternates from pair to pair) after one run of each
+// that is not counted, with the median time of each size and the median ratio of the two. A cost that grows with the input gives about 8; one that grows
 // with its square about 64.
 //   - a multi-line reply sent one line per read over a loopback connection, until the
 //     connection has read the whole reply (every line is waited for in the event loop);
@@ -11,7 +11,7 @@
 //   - the navigation bar set to a path of many folders (a server's "257" can name any);
 //   - the trusted-certificates file with n pins loaded, and one pin looked up.
 //
-// usage: bench_hostile_growth [pairs]   (loopback only; no servers needed)
+// usage: bench_hostile_growth [pairs]   (loopback only; no servers needed; 9 pairs by default)
 #include "app/TrustedCertificates.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+#include <malloc.h>
 
 using namespace quobra;
 
@@ -283,6 +285,9 @@ bool Measure(const Case& c, int pairs)
     const qint64 large = c.Small * 8;
     std::vector<double> small, big, ratios;
     qint64 smallCount = 0, largeCount = 0;
+    // Not counted: the first runs of a process pay for fonts, sockets and the heap's growth.
+    c.Run(c.Small);
+    c.Run(large);
     for (int pair = 0; pair < pairs; ++pair) {
         Figure s, l;
         if (pair % 2 == 0) {
@@ -316,6 +321,11 @@ bool Measure(const Case& c, int pairs)
 
 int main(int argc, char** argv)
 {
+    // The heap keeps what it was given between runs: otherwise every large run pays again for
+    // the pages the allocator handed back after the last one (on a virtual machine that costs
+    // more than the work measured) and the two sizes would not be measured alike.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

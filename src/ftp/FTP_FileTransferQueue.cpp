@@ -48,14 +48,14 @@ bool FTP_FileTransferQueue::SelectItem()
 
 void FTP_FileTransferQueue::AddRow(Row row)
 {
-    Item.push_back(std::move(row));
+    Item.push_back(std::make_shared<const Row>(std::move(row)));
     RaiseCount();
 }
 
 const FTP_FileTransferQueue::Row& FTP_FileTransferQueue::At(qint64 index) const
 {
     const size_t i = size_t(index);
-    return i < GapStart ? Item[i] : Item[i + (GapEnd - GapStart)];
+    return *(i < GapStart ? Item[i] : Item[i + (GapEnd - GapStart)]);
 }
 
 void FTP_FileTransferQueue::MoveGap(size_t index)
@@ -83,13 +83,13 @@ bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
         return false;
     MoveGap(size_t(InsertPosition));
     if (GapStart == GapEnd) {
-        // As many free rows as there are rows: the moves of growing are paid once per row.
+        // As many empty places as there are rows: the moves of growing are paid once per row.
         const size_t grow = std::max<size_t>(16, size_t(Count()));
-        Item.insert(Item.begin() + qsizetype(GapStart), grow, Row());
+        Item.insert(Item.begin() + qsizetype(GapStart), grow, nullptr);
         GapEnd = GapStart + grow;
     }
     // The first row after the gap is the one at the insert position.
-    Item[--GapEnd] = std::move(row);
+    Item[--GapEnd] = std::make_shared<const Row>(std::move(row));
     RaiseCount();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quobra {
@@ -96,11 +97,12 @@ private:
     void RaiseChange();
     void RaiseCount();
 
-    // The rows in order, with a gap of unused rows at GapStart: row i is Item[i] before the gap
+    // The rows in order, with a gap of empty places at GapStart: row i is Item[i] before the gap
     // and Item[i + its length] after it. A row goes in at the gap, which first moves to where
     // the row is to go. A folder's listing is inserted at one place, so each of its entries
     // costs the same however long the list is, and the walk moves the gap one row at a time.
-    std::vector<Row> Item;
+    // A stored row never changes, so a copy of the list may share it.
+    std::vector<std::shared_ptr<const Row>> Item;
     size_t GapStart = 0;
     size_t GapEnd = 0;
     qint64 Pointer = -1;
