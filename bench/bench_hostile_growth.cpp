@@ -187,8 +187,9 @@ void ListFolder(FTP_FileTransferQueue& queue, qint64 entries, bool folders)
     }
 }
 
-// One folder listing n files, walked to its end; Count is the rows walked.
-Figure WorkListOneFolder(qint64 entries)
+// A folder listing n entries, walked to its end: files (a delete or a download), or folders
+// each listed (empty) when the walk reaches it (a folder size). Count is the rows walked.
+Figure WorkList(qint64 entries, bool folders)
 {
     FTP_FileTransferQueue queue;
     Figure figure;
@@ -196,26 +197,10 @@ Figure WorkListOneFolder(qint64 entries)
     timer.start();
     queue.Append(QStringLiteral("top"), QStringLiteral("/"), true, false, QString(), 0);
     queue.NextItem();
-    ListFolder(queue, entries, false);
-    while (queue.NextItem())
-        ++figure.Count;
-    figure.Seconds = timer.nsecsElapsed() / 1e9;
-    return figure;
-}
-
-// A folder holding n folders, each listed (empty) when the walk reaches it, as a folder size does.
-Figure WorkListManyFolders(qint64 folders)
-{
-    FTP_FileTransferQueue queue;
-    Figure figure;
-    QElapsedTimer timer;
-    timer.start();
-    queue.Append(QStringLiteral("top"), QStringLiteral("/"), true, false, QString(), 0);
-    queue.NextItem();
-    ListFolder(queue, folders, true);
+    ListFolder(queue, entries, folders);
     while (queue.NextItem()) {
         ++figure.Count;
-        if (queue.Directory && !queue.Dredged)
+        if (folders && queue.Directory && !queue.Dredged)
             ListFolder(queue, 0, false);
     }
     figure.Seconds = timer.nsecsElapsed() / 1e9;
@@ -335,8 +320,8 @@ int main(int argc, char** argv)
     const Case cases[] = {
         {"reply, one line per read", "lines", 10000, ReplyOneLinePerRead, "  characters handed to the log"},
         {"listing line without line end, 64 B reads", "bytes", 120 * 1024, LongListingLine, nullptr},
-        {"work list: one folder of n files", "entries", 12500, WorkListOneFolder, nullptr},
-        {"work list: n folders, each listed", "folders", 12500, WorkListManyFolders, nullptr},
+        {"work list: one folder of n files", "entries", 12500, [](qint64 n) { return WorkList(n, false); }, nullptr},
+        {"work list: n folders, each listed", "folders", 12500, [](qint64 n) { return WorkList(n, true); }, nullptr},
         {"navigation bar, path of n characters", "chars", 4096, NavigationBar, "  tabs"},
         {"trusted certificates, n pins", "pins", 12500, TrustedPins, nullptr},
     };
