@@ -130,7 +130,7 @@ void FTP_CommandSocket::ConnectionEnded()
     LoggedIn = false;
     RestoreInitialSecurity();
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     DataConnectionRequested = false;
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();
@@ -155,7 +155,7 @@ void FTP_CommandSocket::OnConnected()
     LoggedIn = false;
     LastEndReason.clear();
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     InterfaceHandler->Send_ServiceConnected(ServerAccount);
     ActivityWatchDog->Reset();
     ActivityWatchDog->AwaitReply(); // the greeting
@@ -166,19 +166,24 @@ void FTP_CommandSocket::OnDataAvailable()
     const QByteArray chunk = ReadAll();
     if (chunk.isEmpty())
         return;
-    FTP_Buffer.append(chunk);
-    ReceivedTotal += quint64(chunk.size());
+    FTP_Buffer.Append(chunk);
     ActivityWatchDog->Reset();
-    if (!ContainsNoop(QString::fromUtf8(chunk))) {
-        QString text = QString::fromUtf8(FTP_Buffer);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
-    }
+    LogReceivedLines(false);
     FTP_ReadParse();
+}
+
+void FTP_CommandSocket::LogReceivedLines(bool unterminatedToo)
+{
+    // Each line reaches the log once, when its end has arrived; a keep-alive's reply never does.
+    const QString text = TakeReceivedLines(FTP_Buffer, unterminatedToo);
+    if (!text.isEmpty() && !ContainsNoop(text))
+        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
 }
 
 void FTP_CommandSocket::OnError(int code, const QString& message)
 {
+    // A last line the server never ended is still part of what it said.
+    LogReceivedLines(true);
     InterfaceHandler->Send_ServerResponse(QString::number(code) + QLatin1Char(' ') + message, FTP_Stage);
     LastEndReason = message;
     if (LastErrorCode() == ErrorPeerClosed) {
@@ -216,7 +221,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
-    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
+    RepliesOwed.push_back(OwedReply {keepAlive, FTP_Buffer.Received(), command.section(QLatin1Char(' '), 0, 0).toUpper()});
     ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
     // A transfer command goes at once: the server opens its side of the data connection on it,

@@ -3,6 +3,7 @@
 #include "ftp/FTP_ActivityWatchDog.h"
 #include "ftp/FTP_FileTransferQueue.h"
 #include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/FTP_Replies.h"
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
@@ -112,6 +113,9 @@ public:
     // ---- Public values
     bool UseAbsolutePaths = false;
     qint64 FolderComputedSize = 0;
+    // Adds a listed size to FolderComputedSize, which stays at the largest 64-bit value rather
+    // than pass it.
+    void AddToFolderSize(quint64 size);
     QString ServerUserRootPath;
     qint64 ParentTargetRowIndex = -1;
     qint64 Index = 0;
@@ -127,14 +131,6 @@ public:
     static constexpr int DataConnectionFailedCode = 426;
 
 private:
-    struct Reply
-    {
-        int Code = 0;
-        QString Text; // of the last line, after the code and its blank
-        QString Line; // the last line
-        quint64 EndOffset = 0; // where it ends in the stream of received bytes
-    };
-
     struct OwedReply
     {
         // Only consumed when it arrives: a keep-alive's reply, or one to a command sent before
@@ -147,6 +143,8 @@ private:
     // ---- FTP_CommandSocket.cpp
     void OnConnected();
     void OnDataAvailable();
+    // Hands the lines received since the last call to the log.
+    void LogReceivedLines(bool unterminatedToo);
     void OnError(int code, const QString& message);
     void FTP_SendCommand(const QString& command);
     void WriteCommand(const QString& command, bool keepAlive);
@@ -159,13 +157,11 @@ private:
 
     // ---- FTP_CommandSocket_Reply.cpp
     void FTP_ReadParse();
-    std::optional<Reply> TakeReply();
-    void ActOnReply(const Reply& reply);
+    void ActOnReply(const FTP_Reply& reply);
     void Reply250();
-    void Reply257(const Reply& reply);
+    void Reply257(const FTP_Reply& reply);
     void Reply213Checks();
     void RetrExistsCheck();
-    static QString QuotedPath(const QString& line);
 
     // ---- FTP_CommandSocket_Data.cpp
     void Port_Connect();
@@ -260,7 +256,7 @@ private:
     std::unique_ptr<FTP_ActivityWatchDog> ActivityWatchDog;
     std::unique_ptr<FTP_DataSocket> DataSocket;
 
-    QByteArray FTP_Buffer;
+    FTP_ReplyBuffer FTP_Buffer;
     QString FTP_Stage = QStringLiteral("LOGIN-0");
     QString InitialPath;
     QString Status_RequestedDirectory;
@@ -309,8 +305,6 @@ private:
     bool InitialSecure = false;
     // Replies owed, oldest first; a keep-alive's reply is only consumed.
     std::deque<OwedReply> RepliesOwed;
-    // Bytes received on this connection so far.
-    quint64 ReceivedTotal = 0;
     // The reply reader is running; replies that arrive meanwhile wait their turn.
     int ReplyDepth = 0;
     // A data connection has been asked for and no transfer command has been sent on it yet.

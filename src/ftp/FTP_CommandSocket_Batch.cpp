@@ -6,6 +6,8 @@
 #include "ftp/FTP_DataSocket.h"
 #include "platform/Exceptions.h"
 
+#include <limits>
+
 namespace quobra {
 
 // ---- Attribute batch
@@ -170,6 +172,13 @@ bool FTP_CommandSocket::BatchSiteReply()
 
 // ---- Folder size
 
+void FTP_CommandSocket::AddToFolderSize(quint64 size)
+{
+    // Sizes come from the server: a total they would carry past the 64-bit range stays at its end.
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    FolderComputedSize = size >= quint64(max - FolderComputedSize) ? max : FolderComputedSize + qint64(size);
+}
+
 void FTP_CommandSocket::FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index,
                                    const QString& path, const QString& type)
 {
@@ -179,7 +188,7 @@ void FTP_CommandSocket::FolderSize(const FTP_DirectoryItemPtr& item, const Deskt
     CallerWindow = caller;
     FileIndex = index;
     if (!entry.Folder) {
-        FolderComputedSize += qint64(entry.Size);
+        AddToFolderSize(entry.Size);
         // A file, or a link (never followed), has nothing to list: unless it joins a count that
         // is running, its own size is the answer, at once.
         if (FileTransferQueue->Position() == -1)

@@ -12,6 +12,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace quobra {
 
 FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* handler,
@@ -155,6 +157,8 @@ void FTP_DataSocket::OnDataAvailable()
     const QByteArray piece = ReadAll();
     if (piece.isEmpty())
         return;
+    // What was searched for a line end before may have left the buffer since.
+    NoLineEndBefore = std::min(NoLineEndBefore, Buffer.size());
     Buffer.append(piece);
     ActivityWatchDog->Reset();
     if (Parent->DataSocketCloseWatchDog)
@@ -220,7 +224,15 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
     {
         const auto depthGuard = qScopeGuard([this] { --ProcessingDepth; });
         for (;;) {
-            const qsizetype end = atEnd ? Buffer.size() : Buffer.lastIndexOf('\n') + 1;
+            // Only what arrived since the last search can hold a line end: a long line that
+            // comes in many reads is not searched again on each.
+            qsizetype end = Buffer.size();
+            if (!atEnd) {
+                const qsizetype from = std::min(NoLineEndBefore, Buffer.size());
+                const qsizetype last = QByteArrayView(Buffer).sliced(from).lastIndexOf('\n');
+                NoLineEndBefore = Buffer.size();
+                end = last < 0 ? 0 : from + last + 1;
+            }
             if (end <= 0)
                 break;
             // The block leaves the buffer: the text is held once, by the processor.
@@ -229,6 +241,7 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
                 Buffer = block.mid(end);
                 block.truncate(end);
             }
+            NoLineEndBefore = Buffer.size();
             auto process = std::make_shared<FTP_DataSocketProcess>();
             process->Buffer = std::move(block);
             process->Parent = this;

@@ -118,6 +118,7 @@ private:
     qsizetype BlockUsed = 0;
     bool FlushQueued = false;
     int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
+    qsizetype NoLineEndBefore = 0; // Buffer holds no line end before this
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;

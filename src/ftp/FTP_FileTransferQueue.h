@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quobra {
@@ -40,8 +41,8 @@ public:
     bool Rewind();
     void DeleteAll();
     // Index of the last row, -1 when empty.
-    qint64 Last() const { return qint64(Item.size()) - 1; }
-    qint64 Count() const { return qint64(Item.size()); }
+    qint64 Last() const { return Count() - 1; }
+    qint64 Count() const { return qint64(Item.size() - (GapEnd - GapStart)); }
     // The cursor; -1 when no row is current.
     qint64 Position() const { return Pointer; }
     bool Exists() const { return isValid(Pointer); }
@@ -91,7 +92,10 @@ private:
     static Row EntryRow(const FTP_DirectoryItem& entry, const QString& path, bool dredged, const QString& type,
                         const QString& newName);
     bool SelectItem();
-    bool isValid(qint64 index) const { return index >= 0 && index < qint64(Item.size()); }
+    bool isValid(qint64 index) const { return index >= 0 && index < Count(); }
+    const Row& At(qint64 index) const;
+    // Puts the gap in front of row index.
+    void MoveGap(size_t index);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
     void AddRow(Row row);
@@ -99,7 +103,14 @@ private:
     void RaiseChange();
     void RaiseCount();
 
-    std::vector<Row> Item;
+    // The rows in order, with a gap of empty places at GapStart: row i is Item[i] before the gap
+    // and Item[i + its length] after it. A row goes in at the gap, which first moves to where
+    // the row is to go. A folder's listing is inserted at one place, so each of its entries
+    // costs the same however long the list is, and the walk moves the gap one row at a time.
+    // A stored row never changes, so a copy of the list may share it.
+    std::vector<std::shared_ptr<const Row>> Item;
+    size_t GapStart = 0;
+    size_t GapEnd = 0;
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
 };

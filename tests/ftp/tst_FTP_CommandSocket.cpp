@@ -214,9 +214,25 @@ private Q_SLOTS:
         QVERIFY(server.Commands.contains(QStringLiteral("CWD ") + path + QStringLiteral("/sub")));
     }
 
-    // Every reply is framed as a whole: a multi-line reply split over reads is read once.
+    // Every reply is framed as a whole: a multi-line reply split over reads is read once, and
+    // each of its lines reaches the log once, when its end has arrived.
+    void multiLineGreetingSplitAcrossReads_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("split after a line end")
+            << QList<QByteArray> {"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}
+            << QStringList {QStringLiteral("220-Welcome\r"), QStringLiteral("220-more welcome\r220 Ready\r")};
+        QTest::newRow("split inside lines")
+            << QList<QByteArray> {"220-Welcome to", " the server\r\n220-more", " welcome\r\n220 Re", "ady\r\n"}
+            << QStringList {QStringLiteral("220-Welcome to the server\r"), QStringLiteral("220-more welcome\r"),
+                            QStringLiteral("220 Ready\r")};
+    }
+
     void multiLineGreetingSplitAcrossReads()
     {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QStringList, logged);
         FakeFtpServer server;
         server.Greeting.clear();
         server.Listing = kFile + "a.txt\r\n";
@@ -224,19 +240,20 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
         QTRY_VERIFY(server.IsControlConnected());
-        server.SendPieces({"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}, 80);
+        server.SendPieces(pieces, 80);
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
 
         const qsizetype user = rec.IndexOfPrefix(QStringLiteral("CommandSent:USER ann"));
         QVERIFY(user > 2);
-        QStringList beforeUser = rec.Events.mid(0, user);
-        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))).size(), 2);
+        const QStringList beforeUser = rec.Events.mid(0, user);
+        QStringList expected;
+        for (const QString& text : logged)
+            expected << QStringLiteral("ServerResponse:%1|LOGIN-0").arg(text);
+        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))), expected);
         QCOMPARE(beforeUser.last(), QStringLiteral("ServiceReady"));
         QCOMPARE(beforeUser.filter(QStringLiteral("ServiceReady")).size(), 1);
         QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^CommandResponse:"))),
                  QStringList{QStringLiteral("CommandResponse:Ready")});
-        QCOMPARE(rec.Events[user - 3],
-                 QStringLiteral("ServerResponse:220-Welcome\r220-more welcome\r220 Ready\r|LOGIN-0"));
         QCOMPARE(server.CountOf(QStringLiteral("USER")), 1);
     }
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace quobra;
 using namespace quobra::test;
 
@@ -502,6 +504,37 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("DELE ok.txt"), QStringLiteral("RMD //d")}));
             QVERIFY(!tree.Folders.contains(QStringLiteral("/d")));
         }
+    }
+
+    // A folder's size adds up what its listings say; sizes a server makes up never carry the
+    // total past the 64-bit range.
+    void folderSizeTotals_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("sizes");
+        QTest::addColumn<qint64>("total");
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("plain sum") << QList<QByteArray> {"12", "30"} << qint64(42);
+        QTest::newRow("sum past the range") << QList<QByteArray> {"12", "9223372036854775807"} << max;
+        QTest::newRow("one size past the signed range") << QList<QByteArray> {"18446744073709551615", "1"} << max;
+        QTest::newRow("exactly the largest total") << QList<QByteArray> {"9223372036854775800", "7"} << max;
+    }
+
+    void folderSizeTotals()
+    {
+        QFETCH(QList<QByteArray>, sizes);
+        QFETCH(qint64, total);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/d/sub"));
+        QByteArray listing;
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            listing += "-rw-r--r--    1 1000     1000 " + sizes[i] + " Jan 02  2020 f" + QByteArray::number(i) + "\r\n";
+        tree.ExtraListing.insert(QStringLiteral("/d/sub"), listing);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->FolderSize(Entry(QStringLiteral("d"), true), nullptr, 3, QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("FolderSizeComplete:")), QStringLiteral("FolderSizeComplete:%1|3").arg(total));
     }
 
     // Paths: a folder whose name begins like the current one is not taken for a folder inside

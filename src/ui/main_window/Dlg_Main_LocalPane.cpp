@@ -320,9 +320,7 @@ bool Dlg_Main::Local_Directory_Change(const QString& path, cListBox* list, cNavB
 
 void Dlg_Main::Local_UpdateNavBar(cNavBar* bar, const QString& path)
 {
-    bar->DeleteAllTabs();
-    for (const LocalPane::PathTab& tab : LocalPane::PathTabs(path))
-        bar->AppendTab(tab.Label, tab.Path);
+    bar->SetPathTabs(LocalPane::PathTabs(path));
 }
 
 void Dlg_Main::Local_UpdateNavigationHistory(const QString& path, cNavBar* bar, cNavigationHistory* history)

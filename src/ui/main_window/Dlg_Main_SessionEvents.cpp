@@ -393,10 +393,8 @@ void Dlg_Main::SFTP_Handler_DirectoryListItem(const QString& line)
 {
     if (!m_SFTP_Parser)
         m_SFTP_Parser = std::make_unique<FTP_DirectoryItemParser>();
-    const FTP_DirectoryItemPtr entry = m_SFTP_Parser->Parse(line);
-    if (!entry || entry->Name == QLatin1String(".") || entry->Name == QLatin1String(".."))
-        return;
-    AddItemToList(entry);
+    if (const FTP_DirectoryItemPtr entry = RemoteSession::SFTP_ListingEntry(*m_SFTP_Parser, line))
+        AddItemToList(entry);
 }
 
 void Dlg_Main::SFTP_Handler_DirectoryListComplete()

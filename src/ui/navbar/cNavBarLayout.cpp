@@ -254,8 +254,10 @@ private:
         qint64 first = last;
         for (qint64 k = last; k >= 0; --k) {
             total += TextWidth(s.Tab.at(k).value(cNavBarState::kLabel)) + 20;
-            if (total < available)
-                first = k;
+            // The total only grows: once past what fits, no earlier tab fits either.
+            if (total >= available)
+                break;
+            first = k;
         }
 
         s.Status_FirstTabCondensed = false;

@@ -116,7 +116,7 @@ QStringList TabPaths(const cNavBar* bar)
 {
     QStringList paths;
     for (qint64 i = 0; i <= bar->Count(); ++i)
-        paths << bar->State().Tab.value(i).value(cNavBarState::kPath);
+        paths << bar->State().PathOf(i).Text();
     return paths;
 }
 

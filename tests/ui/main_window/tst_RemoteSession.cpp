@@ -6,16 +6,33 @@
 #include <QTest>
 
 using namespace quobra;
-using RemoteSession::NavTab;
 
-Q_DECLARE_METATYPE(QList<NavTab>)
+namespace {
 
-namespace quobra::RemoteSession {
+// A tab as the bar shows it: its label and the path it leads to.
+struct NavTab
+{
+    QString Label;
+    QString Path;
+    friend bool operator==(const NavTab&, const NavTab&) = default;
+};
+
 char* toString(const NavTab& tab)
 {
     return qstrdup((tab.Label + QStringLiteral(" -> ") + tab.Path).toUtf8().constData());
 }
-} // namespace quobra::RemoteSession
+
+QList<NavTab> Tabs(const PathCrumbs& crumbs)
+{
+    QList<NavTab> tabs;
+    for (qsizetype i = 0; i < crumbs.Crumbs.size(); ++i)
+        tabs.append({crumbs.Crumbs[i].Label, crumbs.PathOf(i).Text()});
+    return tabs;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<NavTab>)
 
 class tst_RemoteSession : public QObject
 {
@@ -51,7 +68,35 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, sftp);
         QFETCH(QList<NavTab>, tabs);
-        QCOMPARE(RemoteSession::NavBarTabs(path, sftp), tabs);
+        QCOMPARE(Tabs(RemoteSession::NavBarTabs(path, sftp)), tabs);
+    }
+
+    // An SFTP listing line gives an entry only when its name can be one of the folder's items.
+    void sftpListingEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("plain") << QStringLiteral("notes.txt") << true;
+        QTest::newRow("blanks and a leading dot") << QStringLiteral(".a b") << true;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("slash") << QStringLiteral("../../etc/passwd") << false;
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        QTest::newRow("CR") << QStringLiteral("a\rb") << false;
+        QTest::newRow("LF") << QStringLiteral("a\nb") << false;
+    }
+
+    void sftpListingEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        const FTP_DirectoryItemParser parser;
+        const FTP_DirectoryItemPtr entry =
+            RemoteSession::SFTP_ListingEntry(parser, QStringLiteral("-rw-r--r--    1 ann ann 5 Jan 02  2020 ") + name);
+        QCOMPARE(bool(entry), listed);
+        if (listed)
+            QCOMPARE(entry->Name, name);
     }
 
     // The folder a double-click on a folder row opens.

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void hiddenTabsMenu();
     void tabClickAfterMenuWithoutRelease();
     void tabsChangedWhileMenuIsOpen();
+    void pathTabs();
     void render_data();
     void render();
     void paintEventDrawsTheLayout();
@@ -462,7 +463,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QStringList& tab = bar->State().Tab.at(i);
         QCOMPARE(shown.at(i).Row, qint64(i));
         QCOMPARE(shown.at(i).Label, tab.at(cNavBarState::kLabel));
-        QCOMPARE(shown.at(i).Path, tab.at(cNavBarState::kPath));
+        QCOMPARE(shown.at(i).Path(), tab.at(cNavBarState::kPath));
         QCOMPARE(shown.at(i).Tag, tab.at(cNavBarState::kTag));
     }
     if (choice == -1) {
@@ -473,7 +474,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QList<QVariant> args = spies["Action"].first();
         QCOMPARE(args.at(0).toLongLong(), qint64(index));
         QCOMPARE(args.at(1).toString(), shown.at(index).Label);
-        QCOMPARE(args.at(2).toString(), shown.at(index).Path);
+        QCOMPARE(args.at(2).toString(), shown.at(index).Path());
         QCOMPARE(args.at(3).value<QVariant>(), QVariant(shown.at(index).Tag));
         QVERIFY(!args.at(4).toBool());
         if (index == 1) {
@@ -530,6 +531,62 @@ void tst_cNavBar::tabsChangedWhileMenuIsOpen()
     QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/ho\tme"));
     Release(*bar, ellipsis);
     QCOMPARE(spies.Total(), 1);
+}
+
+// The tabs of one path, set at once: one change and one drawing, and each tab leads to its part
+// of the path, from a click, from the hidden-tabs menu (also when the tabs are replaced while it
+// is open) and after a tab of its own is added.
+void tst_cNavBar::pathTabs()
+{
+    auto bar = std::make_unique<cNavBar>();
+    bar->resize(330, kHeight);
+    bar->show();
+    bar->Update(true);
+    PathCrumbs crumbs;
+    crumbs.Path = QStringLiteral("/home/ann/projects/quobra-client/sources");
+    crumbs.Suffix = QStringLiteral("/");
+    for (const char* label : {"/", "home", "ann", "projects", "quobra-client", "sources"}) {
+        const QString name = QString::fromLatin1(label);
+        const qsizetype end = name == u"/" ? 1 : crumbs.Path.indexOf(name) + name.size();
+        crumbs.Crumbs.append({name, end});
+    }
+    QSignalSpy change(bar.get(), &cNavBar::Change);
+    bar->SetPathTabs(crumbs);
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.first().at(0).toLongLong(), qint64(5));
+    QCOMPARE(bar->State().Tab.at(2).at(cNavBarState::kLabel), QStringLiteral("ann"));
+
+    Spies spies(bar.get());
+    Press(*bar, Where(*bar, "tab5"));
+    Release(*bar, Where(*bar, "tab5"));
+    QCOMPARE(spies["Action"].count(), 1);
+    QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/home/ann/projects/quobra-client/sources/"));
+
+    const qint64 condensed = bar->State().CondensedTab;
+    QVERIFY2(condensed >= 2, "the bar must be narrow enough to hide tabs");
+    QStringList shown;
+    bar->SetHiddenTabsChooser([&](const QList<cNavBar::HiddenTab>& entries, const QPoint&, QWidget*) {
+        PathCrumbs other;
+        other.Path = QStringLiteral("/srv");
+        other.Crumbs = {{QStringLiteral("/"), 1}, {QStringLiteral("srv"), 4}};
+        bar->SetPathTabs(other);
+        for (const cNavBar::HiddenTab& entry : entries)
+            shown << entry.Path();
+        return 2;
+    });
+    const QPoint ellipsis(int(RangeStart(*bar, condensed)) + 2, 18);
+    Press(*bar, ellipsis);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"//", "/home/", "/home/ann/"}));
+    QCOMPARE(spies["Action"].count(), 2);
+    QCOMPARE(spies["Action"].last().at(2).toString(), QStringLiteral("/home/ann/"));
+    Release(*bar, ellipsis);
+    QCOMPARE(bar->State().PathOf(1).Text(), QStringLiteral("/srv"));
+
+    bar->AppendTab(QStringLiteral("own"), QStringLiteral("/elsewhere"));
+    QCOMPARE(bar->State().PathOf(1).Text(), QStringLiteral("/srv"));
+    QCOMPARE(bar->State().PathOf(2).Text(), QStringLiteral("/elsewhere"));
+    bar->DeleteAllTabs();
+    QVERIFY(bar->State().CrumbPath.isEmpty());
 }
 
 void tst_cNavBar::render_data()
