@@ -1,7 +1,6 @@
 #include "ui/info/Dlg_Info.h"
 
 #include "app/Main.h"
-#include "model/FTP_Server.h"
 #include "texts/GenericStrings.h"
 #include "texts/Version.h"
 #include "texts/kStandardButtons.h"
@@ -20,6 +19,7 @@
 #include "util/kyToolbox_Icons.h"
 #include "util/kyToolbox_Screens.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -162,19 +161,42 @@ QCheckBox* Box(QWidget* window, const char* name, const QString& text, const QRe
     return box;
 }
 
-// A section's triangle: open (pointing down) at first, closed it points right.
-QToolButton* Triangle(QWidget* window, const char* name, int top)
+// A section's triangle: pointing down while its section is open, right while it is closed.
+class DisclosureTriangle : public QAbstractButton
 {
-    auto* triangle = new QToolButton(window);
+public:
+    explicit DisclosureTriangle(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setCheckable(true);
+        setChecked(true);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor colour = palette().color(QPalette::WindowText);
+        colour.setAlphaF(isDown() ? 1.0 : 0.6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        const QRectF box = QRectF(rect()).adjusted(5, 5, -5, -5);
+        QPolygonF triangle;
+        if (isChecked())
+            triangle << box.topLeft() << box.topRight() << QPointF(box.center().x(), box.bottom() - 1);
+        else
+            triangle << box.topLeft() << box.bottomLeft() << QPointF(box.right() - 1, box.center().y());
+        painter.drawPolygon(triangle);
+    }
+};
+
+QAbstractButton* Triangle(QWidget* window, const char* name, int top)
+{
+    auto* triangle = new DisclosureTriangle(window);
     triangle->setObjectName(QLatin1String(name));
     triangle->setGeometry(10, top, 18, 18);
-    triangle->setCheckable(true);
-    triangle->setChecked(true);
-    triangle->setAutoRaise(true);
-    triangle->setFocusPolicy(Qt::NoFocus);
-    triangle->setArrowType(Qt::DownArrow);
-    QObject::connect(triangle, &QToolButton::toggled, triangle,
-                     [triangle](bool open) { triangle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
     return triangle;
 }
 
@@ -346,8 +368,8 @@ void Dlg_Info::CreateControls()
         setTabOrder(order.at(i - 1), order.at(i));
 
     connect(ED_Octal, &QLineEdit::textChanged, this, [this] { ED_Octal_TextChanged(); });
-    for (QToolButton* triangle : {DisclosureTriangle1, DisclosureTriangle2, DisclosureTriangle3, DisclosureTriangle4})
-        connect(triangle, &QToolButton::toggled, this, [this] { Interface_DistributeControls(); });
+    for (QAbstractButton* triangle : {DisclosureTriangle1, DisclosureTriangle2, DisclosureTriangle3, DisclosureTriangle4})
+        connect(triangle, &QAbstractButton::toggled, this, [this] { Interface_DistributeControls(); });
     for (QLabel* group : {ST_GeneralGroup, ST_NameGroup, ST_OwnershipGroup, ST_PermissionsGroup})
         group->installEventFilter(this);
     ST_Size->installEventFilter(this);
@@ -691,7 +713,7 @@ bool Dlg_Info::eventFilter(QObject* watched, QEvent* event)
     if (type != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QWidget::eventFilter(watched, event);
     // A press on a section's name opens or closes it as its triangle does.
-    const std::pair<QObject*, QToolButton*> groups[] = {{ST_GeneralGroup, DisclosureTriangle1},
+    const std::pair<QObject*, QAbstractButton*> groups[] = {{ST_GeneralGroup, DisclosureTriangle1},
                                                         {ST_NameGroup, DisclosureTriangle2},
                                                         {ST_OwnershipGroup, DisclosureTriangle3},
                                                         {ST_PermissionsGroup, DisclosureTriangle4}};

@@ -10,13 +10,13 @@
 
 #include <array>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace quobra {
 
@@ -59,7 +59,7 @@ public:
     cCanvas* CV_Icon = nullptr;
     QLabel* ST_FileName = nullptr;
     QLabel* ST_Modified2 = nullptr;
-    QToolButton* DisclosureTriangle1 = nullptr;
+    QAbstractButton* DisclosureTriangle1 = nullptr;
     QLabel* ST_GeneralGroup = nullptr;
     QLabel* ST_KindLabel = nullptr;
     QLabel* ST_Kind = nullptr;
@@ -74,12 +74,12 @@ public:
     QLabel* ST_ModifiedLabel = nullptr;
     QLabel* ST_Modified = nullptr;
     QFrame* Separator1 = nullptr;
-    QToolButton* DisclosureTriangle2 = nullptr;
+    QAbstractButton* DisclosureTriangle2 = nullptr;
     QLabel* ST_NameGroup = nullptr;
     QLineEdit* ED_FileName = nullptr;
     QPushButton* PB_FileRename = nullptr;
     QFrame* Separator2 = nullptr;
-    QToolButton* DisclosureTriangle3 = nullptr;
+    QAbstractButton* DisclosureTriangle3 = nullptr;
     QLabel* ST_OwnershipGroup = nullptr;
     QLabel* ST_OwnerLabel = nullptr;
     QLineEdit* ED_Owner = nullptr;
@@ -88,7 +88,7 @@ public:
     QCheckBox* CK_OwnerShip = nullptr;
     QPushButton* PB_Ownership = nullptr;
     QFrame* Separator3 = nullptr;
-    QToolButton* DisclosureTriangle4 = nullptr;
+    QAbstractButton* DisclosureTriangle4 = nullptr;
     QLabel* ST_PermissionsGroup = nullptr;
     QLabel* ST_ReadLabel = nullptr;
     QLabel* ST_WriteLabel = nullptr;

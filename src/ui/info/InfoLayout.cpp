@@ -1,9 +1,9 @@
 #include "ui/info/InfoLayout.h"
 
-#include "util/kyToolbox_Controls.h"
 #include "util/kyToolbox_Graphics.h"
 
 #include <QFont>
+#include <QFontMetrics>
 
 #include <algorithm>
 
@@ -56,9 +56,9 @@ const TextMeasure& Measure()
             return kyToolbox::Graph_GetTextSizeinPixels(text, font.family(), WholePoints(font), font.bold());
         };
     if (!measure.LineHeight)
-        measure.LineHeight = [](const QFont& font) {
-            return kyToolbox::Graph_GetTextHeightinPixels(QStringLiteral("I"), font.family(), WholePoints(font));
-        };
+        // The distance from line to line as a label draws them: a text height rounded down
+        // would leave the last of several lines cut off.
+        measure.LineHeight = [](const QFont& font) { return QFontMetrics(font).lineSpacing(); };
     return measure;
 }
 

@@ -18,11 +18,11 @@ struct TextMeasure
 {
     // The width of text drawn in font, fraction dropped.
     std::function<int(const QString& text, const QFont& font)> Width;
-    // The height of one line in font.
+    // The height of one line in font, as lines follow each other.
     std::function<int(const QFont& font)> LineHeight;
 };
-// The measure in use; the default one measures with the font's family at its size (whole
-// points), through the shared text-size helpers.
+// The measure in use; by default widths come from the shared text-size helper (the font's family
+// at its size in whole points) and line heights from the font's line spacing.
 const TextMeasure& Measure();
 // An empty member keeps the default one.
 void SetTextMeasure(TextMeasure measure);

@@ -42,7 +42,8 @@ Boxes FromOctal(QStringView text, const Boxes& current)
 
 QString Padded(QStringView fieldText)
 {
-    return (fieldText.left(3).toString() + QStringLiteral("000")).left(3);
+    const QString padded = fieldText.left(3).toString() + QStringLiteral("000");
+    return padded.left(3);
 }
 
 QString ToOctal(const Boxes& boxes)

@@ -52,7 +52,7 @@ QString SizeText(quint64 bytes, const QLocale& locale)
     const double n = double(bytes);
     const QString exact = QStringLiteral(" (") + ListTexts::Number(n, u"###,###,###,###,###", marks)
         + QLatin1Char(' ') + units.Bytes + QLatin1Char(')');
-    auto scaled = [&](double unit, const QString& name) {
+    auto scaled = [&](double unit, const QString& name) -> QString {
         return ListTexts::Number(n / unit, u"###,###.0", marks) + QLatin1Char(' ') + name + exact;
     };
     if (n / 1073741824.0 > 1)
@@ -75,7 +75,7 @@ DateTexts ModificationTexts(const Date& when, const QString& languageCode, const
     const QString year = QString::number(when.Year);
     const QString month = QString::number(when.Month);
     const QString day = QString::number(when.Day);
-    const QString written = year + u"年" + month + u"月" + day + u"日";
+    const QString written = year + QStringLiteral("年") + month + QStringLiteral("月") + day + QStringLiteral("日");
     if (languageCode.compare(u"JP", Qt::CaseInsensitive) == 0) {
         const QString weekday = kyToolbox::Date_GetDayName(when.DayOfWeek()).left(1);
         return {label + written + QLatin1Char(' ') + time,

@@ -10,15 +10,16 @@
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/controls/cCanvas.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QToolButton>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -133,7 +134,7 @@ private Q_SLOTS:
             else
                 server.SendListing();
         });
-        for (const QString verb : {QStringLiteral("SITE"), QStringLiteral("RNFR"), QStringLiteral("RNTO")}) {
+        for (const QString& verb : {QStringLiteral("SITE"), QStringLiteral("RNFR"), QStringLiteral("RNTO")}) {
             server.On(verb, [this, &server, verb](const QString& argument) {
                 const QString target = argument.section(QLatin1Char(' '), verb == u"SITE" ? 2 : 0);
                 Changes << verb + QLatin1Char(' ') + argument.section(QLatin1Char(' '), 0, verb == u"SITE" ? 1 : -1)
@@ -182,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(info.ST_Perm->text(), QStringLiteral("---------"));
         for (const QCheckBox* box : {info.CK_OwnerShip, info.CK_Permissions})
             QVERIFY(!box->isChecked() && box->isEnabled());
-        for (const QToolButton* triangle :
+        for (const QAbstractButton* triangle :
              {info.DisclosureTriangle1, info.DisclosureTriangle2, info.DisclosureTriangle3, info.DisclosureTriangle4})
             QVERIFY(triangle->isChecked());
         QVERIFY(info.ProgressWheel_Size->isHidden());
@@ -239,6 +240,14 @@ private Q_SLOTS:
         QVERIFY(folder->ST_Size->font().underline());
         QVERIFY(folder->CK_OwnerShip->isEnabled() && folder->CK_Permissions->isEnabled());
         QCOMPARE(folder->ED_Octal->text(), QStringLiteral("755"));
+        // The pointer shows a hand over the link only.
+        auto hover = [](Dlg_Info* info) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(info->ST_Size, &enter);
+            return info->ST_Size->cursor().shape();
+        };
+        QCOMPARE(hover(folder), Qt::PointingHandCursor);
+        QCOMPARE(hover(file), Qt::ArrowCursor);
 
         Dlg_Info* link = GetInfo({QStringLiteral("link")});
         QVERIFY(link);
@@ -295,7 +304,7 @@ private Q_SLOTS:
         info->DisclosureTriangle1->click();
         QVERIFY(info->ST_Kind->isHidden());
         QCOMPARE(info->Separator1->y(), info->DisclosureTriangle1->y() + 18 + 5);
-        for (QToolButton* triangle : {info->DisclosureTriangle2, info->DisclosureTriangle3, info->DisclosureTriangle4})
+        for (QAbstractButton* triangle : {info->DisclosureTriangle2, info->DisclosureTriangle3, info->DisclosureTriangle4})
             triangle->click();
         QCOMPARE(info->height(), 155);
         for (int i = 0; i < 9; ++i)
@@ -308,11 +317,14 @@ private Q_SLOTS:
         Dlg_Info* info = GetInfo({QStringLiteral("old.txt")});
         QVERIFY(info);
         QLineEdit* octal = info->ED_Octal;
+        // What is typed replaces the whole field in one edit.
         auto retype = [&](const QString& text) {
             octal->setFocus();
             octal->selectAll();
-            QTest::keyClick(octal, Qt::Key_Backspace);
-            QTest::keyClicks(octal, text);
+            if (text.isEmpty())
+                QTest::keyClick(octal, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(octal, text);
         };
 
         retype(QString());
@@ -510,7 +522,7 @@ private Q_SLOTS:
         first->close();
         QCOMPARE(App().Prefs_GetInfoWindow_Left, qint64(place.x()));
         QCOMPARE(App().Prefs_GetInfoWindow_Top, qint64(place.y()));
-        QVERIFY(ReadFile(PrefsPath()).contains("GetInfoWindow_Left=\t" + QByteArray::number(place.x())));
+        QVERIFY(ReadFile(PrefsPath()).contains(QByteArray(QByteArray("GetInfoWindow_Left=\t") + QByteArray::number(place.x()))));
         QTRY_VERIFY(!Window->Dialog_Info.first());
         Dlg_Info* second = GetInfo({QStringLiteral("old.txt")});
         QVERIFY(second);

@@ -324,10 +324,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("shown");
         QTest::newRow("fits") << QString(20, u'a') << 212 << QString(20, u'a');
-        QTest::newRow("one too many") << QString(21, u'a') << 212 << QString(19, u'a') + u'…';
-        QTest::newRow("far too long") << QString(500, u'b') << 212 << QString(19, u'b') + u'…';
+        QTest::newRow("one too many") << QString(21, u'a') << 212 << QString(19, u'a') + QChar(0x2026);
+        QTest::newRow("far too long") << QString(500, u'b') << 212 << QString(19, u'b') + QChar(0x2026);
         const QString smile = QStringLiteral("\U0001F600");
-        QTest::newRow("never half a character") << smile.repeated(15) << 212 << smile.repeated(9) + u'…';
+        QTest::newRow("never half a character") << smile.repeated(15) << 212 << smile.repeated(9) + QChar(0x2026);
         QTest::newRow("room for one character") << QStringLiteral("abc") << 21 << QStringLiteral("…");
         QTest::newRow("no room") << QStringLiteral("abc") << 10 << QString();
     }
@@ -348,7 +348,7 @@ private Q_SLOTS:
             ++measures;
             return int(text.size()) * 10;
         });
-        QCOMPARE(shown, QString(19, u'n') + u'…');
+        QCOMPARE(shown, QString(19, u'n') + QChar(0x2026));
         QVERIFY2(measures < 40, qPrintable(QString::number(measures)));
     }
 
