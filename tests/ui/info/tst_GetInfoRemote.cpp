@@ -27,32 +27,23 @@ namespace {
 const QString kFixture = QStringLiteral("vsftpd_ftps");
 const QString kOwnName = QStringLiteral("quobra-getinfo-%1").arg(QCoreApplication::applicationPid());
 
-QString FixtureRoot()
-{
-    return QFileInfo(ServerValue(kFixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
-}
+const FixtureFolder kOwn {kFixture, kOwnName};
 
 QString Own(const QString& relative = QString())
 {
-    const QString base = FixtureRoot() + QLatin1Char('/') + kOwnName;
-    return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
-}
-
-bool Put(const QString& relative, const QByteArray& content)
-{
-    const QString path = Own(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return WriteFile(path, content);
+    return kOwn.Path(relative);
 }
 
 bool MakeOwnFolder()
 {
     QDir(Own()).removeRecursively();
-    const bool written = Put(QStringLiteral("rename-me.txt"), "rename me\n") && Put(QStringLiteral("taken.txt"), "taken")
-        && Put(QStringLiteral("perm.txt"), "perm") && Put(QStringLiteral("readme.html"), "<p>readme</p>\n")
-        && Put(QStringLiteral("pub/p.txt"), "p") && Put(QStringLiteral("folder/a.txt"), QByteArray(5000, 'a'))
-        && Put(QStringLiteral("folder/sub/b.bin"), RandomBytes(300000, 7)) && QDir().mkpath(Own(QStringLiteral("folder/sub/empty")));
-    return written && GiveOwnership(Own(), FixtureRoot())
+    const bool written = kOwn.Put(QStringLiteral("rename-me.txt"), "rename me\n")
+        && kOwn.Put(QStringLiteral("taken.txt"), "taken") && kOwn.Put(QStringLiteral("perm.txt"), "perm")
+        && kOwn.Put(QStringLiteral("readme.html"), "<p>readme</p>\n") && kOwn.Put(QStringLiteral("pub/p.txt"), "p")
+        && kOwn.Put(QStringLiteral("folder/a.txt"), QByteArray(5000, 'a'))
+        && kOwn.Put(QStringLiteral("folder/sub/b.bin"), RandomBytes(300000, 7))
+        && QDir().mkpath(Own(QStringLiteral("folder/sub/empty")));
+    return written && GiveOwnership(Own(), kOwn.Root())
         && QFile::setPermissions(Own(QStringLiteral("perm.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                                        | QFile::ReadOther);
 }
