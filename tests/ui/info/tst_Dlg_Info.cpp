@@ -31,7 +31,9 @@ const QByteArray kRootListing = "drwxr-xr-x    2 ann      staff        4096 Mar 
                                 "-rw-r--r--    1 ann      staff        1234 Mar 03 10:00 old.txt\r\n"
                                 "-rw-r--r--    1 Ann      web            10 Mar 03 10:00 other.txt\r\n"
                                 "-rwxr-x---    1 bob      staff          50 Mar 03 10:00 run.sh\r\n"
-                                "lrwxrwxrwx    1 ann      staff           4 Mar 03 10:00 link -> docs\r\n";
+                                "lrwxrwxrwx    1 ann      staff           4 Mar 03 10:00 link -> docs\r\n"
+                                "-rw-r--r--    1 ann      staff          77 Mar 03 10:00 "
+                                "Quarterly report of the northern region, final draft (revised).txt\r\n";
 const QByteArray kDocsListing = "-rw-r--r--    1 ann      staff        2048 Mar 03 10:00 a.bin\r\n"
                                 "drwxr-xr-x    2 ann      staff        4096 Mar 03 10:00 sub\r\n";
 const QByteArray kSubListing = "-rw-r--r--    1 ann      staff         512 Mar 03 10:00 b.bin\r\n";
@@ -154,7 +156,7 @@ private Q_SLOTS:
         Window = FirstWindow();
         QVERIFY(Window && QTest::qWaitForWindowExposed(Window));
         QVERIFY(DoubleClickServer(Window, QStringLiteral("Fake")));
-        QVERIFY(WaitFor([&] { return IsIdle(Window) && Window->LB_Files->model()->rowCount() == 6; }));
+        QVERIFY(WaitFor([&] { return IsIdle(Window) && Window->LB_Files->model()->rowCount() == 7; }));
     }
 
     void cleanup()
@@ -231,9 +233,21 @@ private Q_SLOTS:
         QCOMPARE(file->Separator1->y(), file->ST_Modified->y() + file->ST_Modified->height() + 5);
         QCOMPARE(file->height(), file->DisclosureTriangle4->y() + 180);
 
+        // A long name is cut to fit as the bold label draws it; the title keeps it whole.
+        const QString longName = QStringLiteral("Quarterly report of the northern region, final draft (revised).txt");
+        Dlg_Info* shortened = GetInfo({longName});
+        QVERIFY(shortened);
+        QVERIFY(shortened->ST_FileName->text().endsWith(QChar(0x2026)));
+        QVERIFY(longName.startsWith(shortened->ST_FileName->text().chopped(1)));
+        QVERIFY(QFontMetrics(shortened->ST_FileName->font()).horizontalAdvance(shortened->ST_FileName->text())
+                <= shortened->ST_FileName->width());
+        QCOMPARE(shortened->windowTitle(), longName + QStringLiteral(" Info"));
+        QCOMPARE(shortened->ED_FileName->text(), longName);
+        QVERIFY(SaveScreenshot(shortened, QStringLiteral("getinfo_long_name")));
+
         Dlg_Info* folder = GetInfo({QStringLiteral("docs")});
         QVERIFY(folder);
-        QCOMPARE(folder->WindowID, qint64(1));
+        QCOMPARE(folder->WindowID, qint64(2));
         QCOMPARE(folder->ST_Kind->text(), QStringLiteral("Folder"));
         QCOMPARE(folder->ST_Size->text(), QStringLiteral("Calculate"));
         QCOMPARE(TextColour(folder->ST_Size), QColor(0x39, 0x6D, 0x84));
