@@ -131,6 +131,19 @@ QLabel* Label(QWidget* window, const char* name, const QString& text, const QRec
     return label;
 }
 
+// A General value that may take several lines.
+QLabel* WrappedValue(QWidget* window, const char* name, int top, const QFont& font)
+{
+    QLabel* label = new WrappedLabel(window);
+    label->setObjectName(QLatin1String(name));
+    label->setText(QStringLiteral("--"));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(font);
+    label->setGeometry(64, top, 196, 16);
+    return label;
+}
+
 QLineEdit* Field(QWidget* window, const char* name, const QRect& geometry, const QFont& font)
 {
     auto* field = new QLineEdit(window);
@@ -300,20 +313,11 @@ void Dlg_Info::CreateControls()
     ProgressWheel_Size->setGeometry(0, 0, 16, 16);
     ProgressWheel_Size->hide();
     ST_WhereLabel = Label(this, "ST_WhereLabel", GenericStrings::kFileLocationLabel(), {0, 111, 61, 16}, right, small);
-    ST_Where = new WrappedLabel(this);
+    ST_Where = WrappedValue(this, "ST_Where", 111, small);
     ST_CreatedLabel = Label(this, "ST_CreatedLabel", GenericStrings::kFileCreatedLabel(), {0, 130, 61, 16}, right, small);
     ST_Created = Label(this, "ST_Created", QStringLiteral("--"), {64, 130, 196, 16}, left, small);
     ST_ModifiedLabel = Label(this, "ST_ModifiedLabel", GenericStrings::kFileModifiedLabel(), {0, 150, 61, 16}, right, small);
-    ST_Modified = new WrappedLabel(this);
-    const std::pair<QLabel*, int> wrapped[] = {{ST_Where, 111}, {ST_Modified, 150}};
-    for (const auto& [label, top] : wrapped) {
-        label->setObjectName(label == ST_Where ? QStringLiteral("ST_Where") : QStringLiteral("ST_Modified"));
-        label->setText(QStringLiteral("--"));
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setFont(small);
-        label->setGeometry(64, top, 196, 16);
-    }
+    ST_Modified = WrappedValue(this, "ST_Modified", 150, small);
     Separator1 = Line(this, "Separator1", 171);
 
     // Name.
