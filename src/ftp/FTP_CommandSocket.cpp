@@ -144,6 +144,9 @@ void FTP_CommandSocket::ConnectionEnded()
     Reset();
     PendingResultToBeSent.clear();
     BatchFailed = false;
+    // So do the counts waiting for it: a later request starts afresh.
+    FolderSizeRunning = false;
+    FolderSizeWaiting.clear();
 }
 
 // ---- Socket events

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -66,6 +67,13 @@ public:
     void SetOwnerAndGroup(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
     void FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index, const QString& path,
                     const QString& type);
+    // One request for the size of items, answered exactly once: a folder counts every file of its
+    // tree, a file or a link (never followed) its own listed size. Each item is looked for in
+    // path, else in its own Location, else in the current folder. A request made while another
+    // count runs waits for that count's answer and then gets a count of its own; one made while
+    // the connection transfers files is answered with FolderSizeError at once.
+    void FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, qint64 index,
+                    const QString& path, const QString& type);
     // Sends one raw command on a logged-in connection (stage "FTP_CMD").
     void SendCommand(const QString& command);
     void SetIndex(qint64 index) { Index = index; }
@@ -242,6 +250,20 @@ private:
     void Route_FolderSize();
     void FolderSize_GetPath();
     void FolderSize_Next();
+    struct FolderSizeRequest
+    {
+        QList<FTP_DirectoryItemPtr> Items;
+        DesktopWindow Caller;
+        qint64 Index = -1;
+        QString Path;
+        QString Type;
+    };
+    void FolderSize_Start(const FolderSizeRequest& request);
+    // The running count has been answered: the next waiting request starts; after an abort every
+    // waiting request is answered as cancelled.
+    void FolderSize_Ended();
+    // Starts the oldest waiting request once the answer just sent has been handled.
+    void FolderSize_StartNext();
     void FTP_SendPendingResult();                         // _Pending.cpp
     void StartMoveDeletion();
 
@@ -318,6 +340,10 @@ private:
     bool StartFolderReturnTried = false;
     // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").
     bool BatchSiteReplyOwed = false;
+    // A folder-size count is running (until its answer is sent), and the requests that wait for
+    // it, oldest first.
+    bool FolderSizeRunning = false;
+    std::deque<FolderSizeRequest> FolderSizeWaiting;
     // Upload batch of a move: top-level items all of whose files went up, and those of which
     // something was skipped. A source is deleted only when its own upload completed.
     QSet<QString> MoveUploadsComplete;

@@ -953,6 +953,72 @@ private Q_SLOTS:
         s.Socket->ChangeDirectory(QStringLiteral("/w"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
     }
+
+    // Every folder-size request gets one answer with its own total: several items in one request
+    // are added up (folders by their trees, a file and a link by their listed sizes); a request
+    // made while another counts waits its turn; Abort cancels the waiting ones too; a transfer's
+    // rows are never counted.
+    void folderSizeRequests()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a/x.bin"), QByteArray(100, 'x'));
+        tree.AddFile(QStringLiteral("/a/sub/y.bin"), QByteArray(20, 'y'));
+        tree.AddFile(QStringLiteral("/b/z.bin"), QByteArray(7, 'z'));
+        tree.AddFile(QStringLiteral("/f.bin"), QByteArray(1000, 'f'));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const FTP_DirectoryItemPtr link = Entry(QStringLiteral("l"), false, 4);
+        link->Linked = true;
+
+        s.Socket->FolderSize({Entry(QStringLiteral("f.bin"), false, 1000), Entry(QStringLiteral("a"), true), link,
+                              Entry(QStringLiteral("b"), true)},
+                             nullptr, 3, QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSize")),
+                 (QStringList {QStringLiteral("FolderSizeInitiated"), QStringLiteral("FolderSizeComplete:1131|3")}));
+
+        // The second is asked while the first is still changing into its folder.
+        tree.SlowCwd = QStringLiteral("//a");
+        s.Rec.Clear();
+        s.Socket->FolderSize(Entry(QStringLiteral("a"), true), nullptr, 1, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("f.bin"), false, 1000), nullptr, 4, QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeComplete")), 3, 10000);
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSizeComplete")),
+                 (QStringList {QStringLiteral("FolderSizeComplete:120|1"), QStringLiteral("FolderSizeComplete:7|2"),
+                               QStringLiteral("FolderSizeComplete:1000|4")}));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+
+        // Abort during the first count: it and the one waiting end cancelled, nothing more listed.
+        s.Rec.Clear();
+        s.Socket->FolderSize(Entry(QStringLiteral("a"), true), nullptr, 1, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
+        QTRY_VERIFY(server.Commands.last() == QStringLiteral("CWD //a"));
+        const qsizetype before = server.Commands.size();
+        s.Socket->AbortProcess();
+        QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeCancelled")), 2, 10000);
+        QTest::qWait(300);
+        QVERIFY(!s.Rec.Has(QStringLiteral("FolderSizeComplete")));
+        QVERIFY(!server.Commands.mid(before).contains(QStringLiteral("CWD //b")));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+
+        // Asked while a download runs: refused at once, and the download is left alone.
+        tree.SlowCwd.clear();
+        tree.HoldDownload = true;
+        s.Rec.Clear();
+        const qsizetype beforeDownload = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("f.bin"), false, 1000), QFileInfo(LocalFolder()), QString(), QString(),
+                           QString());
+        QTRY_VERIFY(s.Rec.Progress.value(QStringLiteral("f.bin")) > 0);
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 9, QString(), QString());
+        QCOMPARE(s.Rec.First(QStringLiteral("FolderSize")), QStringLiteral("FolderSizeError:9"));
+        s.Socket->AbortProcess();
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
+        QVERIFY(!server.Commands.mid(beforeDownload).contains(QStringLiteral("CWD //b")));
+    }
 };
 
 QTEST_GUILESS_MAIN(FTP_TasksTest)

@@ -524,6 +524,22 @@ struct SoundsAndAddresses
     }
 };
 
+// A test's own folder on a server fixture's disk: the root the fixture serves, paths inside the
+// folder, and files written there (their folders made as needed).
+struct FixtureFolder
+{
+    QString Fixture;
+    QString Name;
+
+    QString Root() const { return QFileInfo(ServerValue(Fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath(); }
+    QString Path(const QString& relative = QString()) const
+    {
+        const QString base = Root() + QLatin1Char('/') + Name;
+        return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+    }
+    bool Put(const QString& relative, const QByteArray& content) const { return WriteFile(Path(relative), content); }
+};
+
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".
 inline bool SaveScreenshot(QWidget* widget, const QString& name)
 {

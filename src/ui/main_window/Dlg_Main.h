@@ -58,6 +58,7 @@ class cNavigationHistory;
 class cPathListBox;
 class cTransferProgressData;
 class Dlg_Edit;
+class Dlg_Info;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
 class FTP_InterfaceHandler;
@@ -274,7 +275,7 @@ public:
 
     // ---- Child windows (held by guarded pointers: a closed window reads as none)
 
-    QList<QPointer<QWidget>> Dialog_Info;
+    QList<QPointer<Dlg_Info>> Dialog_Info;
     QList<QPointer<Dlg_Edit>> Dialog_Edit;
     bool Status_FindWindowVisible = false;
     QPointer<QWidget> DlgFind;
@@ -564,10 +565,11 @@ public:
     std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
     std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
 
-    // Renames item (oldName to newName) in the current folder; caller is the Get Info window that
-    // asked, or none. The answer finds the item's row again by the item, wherever it went.
+    // Renames item (oldName to newName) in folder, "" for the current folder; caller is the Get
+    // Info window that asked, or none. The answer finds the item's row again by the item,
+    // wherever it went.
     void File_RenameItem(const FTP_DirectoryItemPtr& item, const QString& oldName, const QString& newName,
-                         const DesktopWindow& caller);
+                         const DesktopWindow& caller, const QString& folder = QString());
     // Attribute changes of the Get Info window: one item joins the running batch; path "" is the
     // current folder. ownerAndGroup is "owner;group".
     void File_SetPermissions(const QString& name, bool isFolder, const QString& permissions, bool applyToContents,
@@ -589,7 +591,11 @@ public:
     void File_CalculateSize();
     // Asks the current connection for the size of item (a folder's whole tree); caller gets the
     // answer, and with showInList it is also shown in the item's row while that is listed.
-    void File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList);
+    bool File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList);
+    // One answer for all of items, each looked for in its own folder: the trees of the folders,
+    // the listed sizes of files and links. False (after a beep in an SFTP session) when nothing
+    // was asked.
+    bool File_FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, bool showInList);
 
     // Drag and drop of the remote list. A drag of rows fills Status_DraggedItems and the drag's
     // picture (mouseInWindow: the pointer in the window's coordinates); a drag over the list

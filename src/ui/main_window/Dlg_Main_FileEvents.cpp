@@ -102,6 +102,20 @@ void Dlg_Main::FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_Com
 
 namespace {
 
+// A rename in a folder of its own names its entry by full paths: the rows, the Get Info window
+// and the alerts keep bare names.
+QString BareName(const QString& name)
+{
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The new name without the old one's folder, as it was asked for (a "/" typed into it stays).
+QString BareNewName(const QString& oldName, const QString& newName)
+{
+    const qsizetype cut = oldName.lastIndexOf(QLatin1Char('/')) + 1;
+    return cut > 0 && newName.startsWith(oldName.left(cut)) ? newName.mid(cut) : newName;
+}
+
 // The row a rename's answer is about: the requested entry's row while it is listed; without a
 // request, the first row whose entry is named oldName and whose cell was typed over with newName.
 int RenamedRow(const RemoteFilesModel& rows, const FTP_DirectoryItemPtr& requested, qint64 request,
@@ -128,11 +142,13 @@ void Dlg_Main::FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, cons
     Interface_ProcessInitiated(false, 12, source);
 }
 
-void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldName,
-                                                const QString& newName, qint64 row, const DesktopWindow& caller)
+void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldPath,
+                                                const QString& newPath, qint64 row, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return;
+    const QString oldName = BareName(oldPath);
+    const QString newName = BareNewName(oldPath, newPath);
     const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
     File_RequestAnswered(row);
     if (const FTP_DirectoryItemPtr item = File_ItemAt(shown)) {
@@ -145,13 +161,13 @@ void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const
     RemoteFiles->SortRows();
 }
 
-bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString&, const QString& newName,
-                                                 qint64, const DesktopWindow& caller)
+bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString& oldPath,
+                                                 const QString& newPath, qint64, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return false;
     // The existing entry is never replaced: the engine cancels the rename, and hears so at once.
-    kyToolbox::AlertRequest alert = Session_ErrorAlert(3, kGenericAlerts::kAlert_FileAlreadyExists().arg(newName), QString());
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(3, kGenericAlerts::kAlert_FileAlreadyExists().arg(BareNewName(oldPath, newPath)), QString());
     alert.Title = GenericStrings::kWarning();
     alert.Beep = false;
     if (Dlg_Info* info = InfoWindow(caller))
@@ -160,11 +176,13 @@ bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, cons
     return false;
 }
 
-void Dlg_Main::FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldName,
-                                                 const QString& newName, qint64 row, const DesktopWindow& caller)
+void Dlg_Main::FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldPath,
+                                                 const QString& newPath, qint64 row, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return;
+    const QString oldName = BareName(oldPath);
+    const QString newName = BareNewName(oldPath, newPath);
     const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
     File_RequestAnswered(row);
     // The entry still carries its old name: its row shows it again.
@@ -183,7 +201,7 @@ void Dlg_Main::FTP_Handler_FileRenamingError(FTP_CommandSocket* source, const QS
     LB_Files->setEnabled(true);
     Interface_ShowProgressBar(false);
     Status_CurrentProcess = -1;
-    kyToolbox::AlertRequest alert = Session_ErrorAlert(2, kErrors::kError_FileRenamingFailure().arg(name), message);
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(2, kErrors::kError_FileRenamingFailure().arg(BareName(name)), message);
     if (Dlg_Info* info = InfoWindow(caller))
         alert.Parent = info;
     Session_QueueAlert(alert);

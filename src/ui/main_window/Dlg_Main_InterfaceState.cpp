@@ -12,6 +12,7 @@
 #include "ui/artwork/ArtworkMain.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/info/Dlg_Info.h"
 #include "ui/main_window/FileListDelegate.h"
 #include "ui/main_window/FileListRows.h"
 #include "ui/main_window/ListColumns.h"
@@ -193,7 +194,7 @@ void Dlg_Main::Event_Closing()
         app.SessionDlg = nullptr;
     if (DocumentNumber > 0 && DocumentNumber < app.OpenedDoc.size())
         app.OpenedDoc[DocumentNumber] = nullptr;
-    for (const QPointer<QWidget>& info : std::as_const(Dialog_Info)) {
+    for (const QPointer<Dlg_Info>& info : std::as_const(Dialog_Info)) {
         if (info)
             info->close();
     }
