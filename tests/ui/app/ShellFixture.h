@@ -124,6 +124,7 @@ inline QStringList Captions(const QList<QAction*>& actions)
 #define QUOBRA_SHELL_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char** argv)                                                                        \
     {                                                                                                      \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                       \
         quobra::MainApplication application(argc, argv);                                                   \
         QTEST_DISABLE_KEYPAD_NAVIGATION                                                                    \
         TestClass test;                                                                                    \
