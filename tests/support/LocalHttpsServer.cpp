@@ -73,8 +73,8 @@ LocalHttpsServer::Reply LocalHttpsServer::Reply::Redirect(int status, const QByt
     Reply reply;
     reply.Status = status;
     if (!location.isEmpty())
-        reply.Headers.append({"Location", location});
-    reply.Headers.append({"Content-Type", "text/html"});
+        reply.Headers.append(qMakePair(QByteArray("Location"), location));
+    reply.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
     if (!body.isEmpty())
         reply.Chunks = {body};
     return reply;
@@ -257,7 +257,7 @@ void LocalHttpsServer::Read(Connection* connection)
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0)
                 continue;
-            request.Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+            request.Headers.append(qMakePair(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()));
             if (request.Headers.last().first.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 length = request.Headers.last().second.toLongLong();
         }

@@ -1,6 +1,7 @@
 #include "ui/controls/HTMLViewer.h"
 
 #include <QSslCertificate>
+#include <QSslError>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>

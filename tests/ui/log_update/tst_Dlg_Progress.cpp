@@ -5,7 +5,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace quobra;
 
@@ -135,8 +136,11 @@ void tst_Dlg_Progress::cancel()
     Dlg_Progress::CloseIfOpen();
     window = Dlg_Progress::Instance();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    // The close box's way in: through the platform window.
-    window->windowHandle()->close();
+    // The close box's close comes from the window system.
+    QCloseEvent closeBox;
+    QSpontaneKeyEvent::setSpontaneous(&closeBox);
+    QCoreApplication::instance()->notify(window, &closeBox);
+    QVERIFY(!closeBox.isAccepted());
     QVERIFY(window->isCancelled);
     QVERIFY(window->isVisible());
     QCOMPARE(Dlg_Progress::Instance(), window);

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/controls/HTMLViewer.h"
 #include "ui/controls/ProgressWheel.h"
+#include "ui/controls/cCanvas.h"
 #include "ui/log_update/Dlg_VersionHistory.h"
 
 #include <QLabel>

@@ -28,7 +28,7 @@ QByteArray Sha256(const QByteArray& data)
 qint64 PrefsValue(const QByteArray& key)
 {
     for (const QByteArray& line : ReadFile(PrefsPath()).split('\n')) {
-        if (line.startsWith(key + "=\t"))
+        if (line.startsWith(QByteArray(key + "=\t")))
             return line.mid(key.size() + 2).toLongLong();
     }
     return -1;
@@ -111,34 +111,32 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
     });
     QTemporaryDir folder;
     const QString chosen = folder.filePath(QStringLiteral("Quobra new.dmg"));
-    AnswerChoosers({chosen});
+    QStringList suggested;
     bool progressShot = false;
     QList<int> progress;
+    Seams::SetFileChooser([&](const Seams::FileRequest& request) {
+        suggested << QFileInfo(request.start).fileName();
+        // The download starts once a file is chosen: follow its bar from here.
+        QProgressBar* bar = Dlg_Progress::Instance()->ProgressBar1;
+        connect(bar, &QProgressBar::valueChanged, this, [&, bar](int value) {
+            progress << value;
+            if (!progressShot && value >= 50)
+                progressShot = SaveScreenshot(bar->window(), QStringLiteral("update_progress_window"));
+        });
+        return QStringList {chosen};
+    });
     int quits = 0;
     bool allClosed = false;
     Seams::SetApplicationQuitter([&] {
         ++quits;
         allClosed = Seams::CloseAllWindows();
     });
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        if (!Dlg_Progress::IsOpen())
-            return;
-        QProgressBar* bar = Dlg_Progress::Instance()->ProgressBar1;
-        if (bar->maximum() == 100 && (progress.isEmpty() || progress.last() != bar->value()))
-            progress.append(bar->value());
-        if (!progressShot && bar->value() >= 50) {
-            progressShot = SaveScreenshot(Dlg_Progress::Instance(), QStringLiteral("update_progress_window"));
-        }
-    });
-    watch.start(20);
 
     const QString question = QStringLiteral("You are currently connected to a server. Do you really want to close this window?");
     QPointer<Dlg_Main> connected(window);
     QVERIFY(ChooseMenuItem(window, QStringLiteral("AppleCheckForUpdatesMenu")));
     QVERIFY(WaitFor([&] { return quits > 0; }, 60000));
     QTest::qWait(100);
-    watch.stop();
 
     // The offer, asked twice around the page; then the completion; then the window's question.
     QStringList messages;
@@ -149,15 +147,14 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
     QCOMPARE(pageShown, QStringLiteral("What's new"));
     QCOMPARE(Server.RequestsFor("/store/getnews.php").first().RequestLine(),
              QByteArray("GET /store/getnews.php?sku=11&fromversion=1.5.4&toversion=2.0.0&output=html HTTP/1.1"));
-    QCOMPARE(Choosers().Asked.size(), 1);
-    QCOMPARE(QFileInfo(Choosers().Asked.first().start).fileName(), QStringLiteral("Quobra-2.0.0.dmg"));
+    QCOMPARE(suggested, QStringList {"Quobra-2.0.0.dmg"});
     QFile saved(chosen);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(Sha256(saved.readAll()), Sha256(installer));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {"Quobra new.dmg"});
+    // Four pieces of 64 KiB.
+    QCOMPARE(progress, (QList<int> {25, 50, 75, 100}));
     QVERIFY(progressShot);
-    QCOMPARE(progress.last(), 100);
-    QVERIFY(progress.size() >= 3);
 
     // The quit ran once, through the window's own close: it asked, closed and saved its frame.
     QCOMPARE(quits, 1);

@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -30,6 +31,13 @@ namespace {
 const QByteArray kUserAgent = "Mozilla/5.0 (Macintosh; U; Intel Mac OS X 10_6_2; en-us) AppleWebKit/531.21.8 (KHTML, "
                               "like Gecko) Version/4.0.4 Safari/531.21.10";
 const QByteArray kInstallerPath = "/files/Quobra-2.0.0.dmg";
+
+// The alerts by title and the start of their message.
+const QString kUpToDate = "Caution:You are using the latest versi";
+const QString kOffer = "Caution:Version 2.0.0 is now available";
+const QString kCorrupt = "Error:Could not retrieve version Dat";
+const QString kUnreachable = "Error:The Vendrel update server coul";
+const QString kComplete = "Warning:Download successful. Press 'Ok";
 
 QByteArray Sha256(const QByteArray& data)
 {
@@ -69,7 +77,7 @@ struct Script
     {
         QStringList titles;
         for (const kyToolbox::AlertRequest& alert : Alerts)
-            titles << alert.Title + QLatin1Char(':') + alert.Message.left(24);
+            titles << alert.Title + QLatin1Char(':') + alert.Message.left(30);
         return titles;
     }
 };
@@ -142,7 +150,13 @@ void tst_cVersionChecker::init()
             if (value == Run.CancelAt)
                 Dlg_Progress::Instance()->PB_Cancel->click();
         });
-        connect(bar, &QProgressBar::rangeChanged, this, [this](int, int maximum) { Run.Maxima.append(maximum); });
+        // The bar tells no change of its range: watch it.
+        auto* watch = new QTimer(bar);
+        connect(watch, &QTimer::timeout, this, [this, bar] {
+            if (Run.Maxima.isEmpty() || Run.Maxima.last() != bar->maximum())
+                Run.Maxima.append(bar->maximum());
+        });
+        watch->start(1);
         return Run.SaveAs.isEmpty() ? QStringList() : QStringList {Run.SaveAs};
     });
     App().Window_VersionHistory = [this](const QString& title, const QString& sku, const QString& from,
@@ -232,17 +246,14 @@ void tst_cVersionChecker::versionReplies_data()
     QTest::addColumn<QString>("manual");
     QTest::addColumn<QString>("automatic");
 
-    const QString upToDate = "Caution:You are using the latest";
-    const QString offer = "Caution:Version 2.0.0 is now avai";
-    const QString corrupt = "Error:Could not retrieve versio";
-    QTest::newRow("up to date") << 200 << QByteArray("1.5.4") << upToDate << "";
-    QTest::newRow("newer") << 200 << QByteArray("2.0.0") << offer << offer;
-    QTest::newRow("never offered") << 200 << QByteArray("0.9.9") << upToDate << "";
-    QTest::newRow("malformed") << 200 << QByteArray("abc") << upToDate << "";
-    QTest::newRow("ERROR") << 200 << QByteArray("ERROR") << corrupt << "";
-    QTest::newRow("empty") << 200 << QByteArray() << corrupt << "";
-    QTest::newRow("404") << 404 << QByteArray("2.0.0") << corrupt << "";
-    QTest::newRow("500") << 500 << QByteArray("oops") << corrupt << "";
+    QTest::newRow("up to date") << 200 << QByteArray("1.5.4") << kUpToDate << "";
+    QTest::newRow("newer") << 200 << QByteArray("2.0.0") << kOffer << kOffer;
+    QTest::newRow("never offered") << 200 << QByteArray("0.9.9") << kUpToDate << "";
+    QTest::newRow("malformed") << 200 << QByteArray("abc") << kUpToDate << "";
+    QTest::newRow("ERROR") << 200 << QByteArray("ERROR") << kCorrupt << "";
+    QTest::newRow("empty") << 200 << QByteArray() << kCorrupt << "";
+    QTest::newRow("404") << 404 << QByteArray("2.0.0") << kCorrupt << "";
+    QTest::newRow("500") << 500 << QByteArray("oops") << kCorrupt << "";
 }
 
 void tst_cVersionChecker::versionReplies()
@@ -301,7 +312,7 @@ void tst_cVersionChecker::cancelDuringTheQuery()
         QVERIFY(Dlg_Progress::IsOpen());
         QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), 10000);
         QVERIFY(!Dlg_Progress::IsOpen());
-        QCOMPARE(Run.Titles().join(','), body == "2.0.0" ? QString() : QStringLiteral("Error:Could not retrieve versio"));
+        QCOMPARE(Run.Titles().join(','), body == "2.0.0" ? QString() : kCorrupt);
     }
     // The next check starts with a fresh window.
     Server.Serve("/pads/getversion.php", Reply::Text("1.5.4"));
@@ -412,18 +423,19 @@ void tst_cVersionChecker::redirects()
     Server.Serve(kInstallerPath, Reply::Chunked(installer, 2000, 20));
     Run.Answers = {1, 1};
     const int failures = Server.HandshakeFailures();
+    const qsizetype installerRequests = Server.RequestsFor(kInstallerPath).size();
     QVERIFY(RunCheck(true));
 
     if (followed) {
         QCOMPARE(FileSha256(Chosen()), Sha256(installer));
         QCOMPARE(Run.Quits, 1);
-        QCOMPARE(Run.Titles().last(), QStringLiteral("Warning:Download successful. Pre"));
+        QCOMPARE(Run.Titles().last(), kComplete);
     } else {
-        QCOMPARE(Run.Titles().last(), QStringLiteral("Error:Could not retrieve versio"));
+        QCOMPARE(Run.Titles().last(), kCorrupt);
         QCOMPARE(FilesInFolder(), QStringList());
         QCOMPARE(Run.Quits, 0);
-        // Nothing was asked over plain HTTP.
-        QCOMPARE(Server.RequestsFor(kInstallerPath).size(), 0);
+        // Nothing was asked, over plain HTTP or otherwise.
+        QCOMPARE(Server.RequestsFor(kInstallerPath).size(), installerRequests);
         QCOMPARE(Server.HandshakeFailures(), failures);
     }
     QVERIFY(!Dlg_Progress::IsOpen());
@@ -460,8 +472,7 @@ void tst_cVersionChecker::droppedConnection()
     QVERIFY(RunCheck(true));
 
     QCOMPARE(Run.Progress, QList<int> {40});
-    QCOMPARE(Run.Titles().join(','),
-             QStringLiteral("Caution:Version 2.0.0 is now avai,Error:The Vendrel update server"));
+    QCOMPARE(Run.Titles(), (QStringList {kOffer, kUnreachable}));
     QCOMPARE(Run.Quits, 0);
     QCOMPARE(FilesInFolder(), QStringList {"My Quobra.dmg"});
     QCOMPARE(QFile(Chosen()).size(), qint64(11));
@@ -505,12 +516,12 @@ void tst_cVersionChecker::refusedInstallers()
 
     OfferNewVersion();
     Server.Serve("/pads/download.php",
-                 Reply::Text(address.replace("{host}", "127.0.0.1:" + QByteArray::number(Server.Port()))));
+                 Reply::Text(address.replace("{host}", QByteArray("127.0.0.1:" + QByteArray::number(Server.Port())))));
     Server.Serve(kInstallerPath, Reply::Text(installerStatus == 200 ? "ERROR" : "missing", installerStatus));
     Run.Answers = {1, 1};
     // Automatic checks report these too: the user asked for the download.
     QVERIFY(RunCheck(false));
-    QCOMPARE(Run.Titles().last(), QStringLiteral("Error:Could not retrieve versio"));
+    QCOMPARE(Run.Titles().last(), kCorrupt);
     QCOMPARE(Run.SaveDialogs.size(), asked ? 1 : 0);
     QCOMPARE(FilesInFolder(), QStringList());
     QCOMPARE(Run.Quits, 0);
