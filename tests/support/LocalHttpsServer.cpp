@@ -68,7 +68,8 @@ LocalHttpsServer::Reply LocalHttpsServer::Reply::Text(const QByteArray& body, in
     return reply;
 }
 
-LocalHttpsServer::Reply LocalHttpsServer::Reply::Redirect(int status, const QByteArray& location, const QByteArray& body)
+LocalHttpsServer::Reply LocalHttpsServer::Reply::Redirect(int status, const QByteArray& location,
+                                                          const QByteArray& body)
 {
     Reply reply;
     reply.Status = status;

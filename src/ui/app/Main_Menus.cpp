@@ -139,7 +139,8 @@ void Main::ShowWhatsNew()
 {
     if (!Window_VersionHistory)
         return;
-    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(), VersionCheckRules::VersionText()));
+    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(),
+                                     VersionCheckRules::VersionText()));
 }
 
 } // namespace quobra

@@ -122,7 +122,8 @@ void Dlg_VersionHistory::HTML_Viewer_DocumentComplete()
 void Dlg_VersionHistory::Canvas1_Paint(QPainter& painter)
 {
     const Main& app = App();
-    const QIcon icon = app.Prefs_AppIcon ? *app.Prefs_AppIcon : QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon);
+    const QIcon icon =
+        app.Prefs_AppIcon ? *app.Prefs_AppIcon : QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon);
     const QPixmap picture = icon.pixmap(128, 128);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(Canvas1->rect(), picture, picture.rect());

@@ -226,7 +226,7 @@ void cVersionChecker::Event_ContentReceived(const QString& address, int status, 
     }
     switch (mStage) {
     case 2:
-        InstallerReplyReceived(status, content);
+        InstallerReplyReceived(status);
         break;
     case 1:
         InstallerAddressReceived(content);
@@ -354,9 +354,8 @@ void cVersionChecker::FollowRedirect(const QString& body)
     Send(target);
 }
 
-void cVersionChecker::InstallerReplyReceived(int status, const QString& content)
+void cVersionChecker::InstallerReplyReceived(int status)
 {
-    Q_UNUSED(content)
     if (status < 200 || !mOutputStream)
         return;
     // Complete only with every byte its server announced.
@@ -406,8 +405,8 @@ void cVersionChecker::StopDownload()
 
 void cVersionChecker::FileFailed(const QString& what)
 {
-    const QString message = QStringLiteral("The installer could not %1 %2: %3")
-                                .arg(what, DownloadName(mFile), mOutputStream ? mOutputStream->errorString() : QString());
+    const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
+    const QString message = QStringLiteral("The installer could not %1 %2: %3").arg(what, DownloadName(mFile), reason);
     Disconnect();
     StopDownload();
     App().UnhandledException(std::make_exception_ptr(std::runtime_error(message.toStdString())));

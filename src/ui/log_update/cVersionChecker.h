@@ -66,7 +66,7 @@ private:
     void VersionReceived(const QString& content);
     void AskForInstallerAddress();
     void InstallerAddressReceived(const QString& address);
-    void InstallerReplyReceived(int status, const QString& content);
+    void InstallerReplyReceived(int status);
     void FollowRedirect(const QString& body);
     void DownloadComplete();
     // The download ends without its file: the progress window closes and the partial file goes.

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void cleanupTestCase() { QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(nullptr); }
     void cleanup() { FreshLaunch(); }
 
+    // First: the web engine remembers a certificate once it has been accepted.
+    void untrustedServerShowsNoPage();
     void helpMenuLoadsThePageOnEachActivation();
     void footerFollowsTheWindow();
 
@@ -80,6 +84,32 @@ void tst_Dlg_VersionHistory::initTestCase()
     QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&Recorder);
 }
 
+void tst_Dlg_VersionHistory::untrustedServerShowsNoPage()
+{
+    FreshLaunch();
+    QVERIFY(WriteFile(PrefsPath(), QuietPrefs()));
+    Application().Start();
+    App().MakerSite = Server.BaseUrl();
+    const QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration plain = trusted;
+    plain.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    QSslConfiguration::setDefaultConfiguration(plain);
+    const int before = int(Server.Requests().size());
+
+    auto* window = new Dlg_VersionHistory("What's new?", "11", "", "1.5.4");
+    QSignalSpy loaded(window->HTML_Viewer, &QWebEngineView::loadFinished);
+    window->show();
+    const bool active = Activate(window);
+    const bool finished = loaded.wait(20000);
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    QVERIFY(active);
+    QVERIFY(finished);
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QCOMPARE(Server.Requests().size(), before);
+    QVERIFY(window->HTML_Viewer->title() != QStringLiteral("What's new"));
+    window->close();
+}
+
 void tst_Dlg_VersionHistory::helpMenuLoadsThePageOnEachActivation()
 {
     FreshLaunch();
@@ -88,7 +118,7 @@ void tst_Dlg_VersionHistory::helpMenuLoadsThePageOnEachActivation()
     App().MakerSite = Server.BaseUrl();
     Dlg_Main* main = OpenWindows().first();
     Recorder.Loads.clear();
-    const int before = int(Server.Requests().size());
+    const int before = int(Server.RequestsFor("/store/getnews.php").size());
 
     main->MenuBar->Item("HelpWhatsNewMenu")->trigger();
     QPointer<Dlg_VersionHistory> window = OpenVersionHistory();
@@ -101,7 +131,7 @@ void tst_Dlg_VersionHistory::helpMenuLoadsThePageOnEachActivation()
     // The page came from the server, over a certificate the application trusts.
     QTRY_VERIFY_WITH_TIMEOUT(!window->Progress_Wheel->isVisible(), 20000);
     QCOMPARE(window->HTML_Viewer->title(), QStringLiteral("What's new"));
-    QCOMPARE(Server.Requests().at(before).RequestLine(),
+    QCOMPARE(Server.RequestsFor("/store/getnews.php").value(before).RequestLine(),
              QByteArray("GET /store/getnews.php?sku=11&fromversion=&toversion=1.5.4&output=html HTTP/1.1"));
     QTest::qWait(200);
     QVERIFY(window->grab().save(ScreenshotPath(QStringLiteral("whats_new_window"))));
@@ -112,7 +142,7 @@ void tst_Dlg_VersionHistory::helpMenuLoadsThePageOnEachActivation()
         QVERIFY(Activate(window));
         QTRY_COMPARE_WITH_TIMEOUT(Recorder.Loads.size(), round, 20000);
         QCOMPARE(Recorder.Loads.last(), address);
-        QTRY_COMPARE_WITH_TIMEOUT(int(Server.RequestsFor("/store/getnews.php").size()) >= before + round, true, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(Server.RequestsFor("/store/getnews.php").size()), before + round, 20000);
         QVERIFY(!window->Progress_Wheel->isVisible());
     }
 

@@ -132,7 +132,8 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
         allClosed = Seams::CloseAllWindows();
     });
 
-    const QString question = QStringLiteral("You are currently connected to a server. Do you really want to close this window?");
+    const QString question =
+        QStringLiteral("You are currently connected to a server. Do you really want to close this window?");
     QPointer<Dlg_Main> connected(window);
     QVERIFY(ChooseMenuItem(window, QStringLiteral("AppleCheckForUpdatesMenu")));
     QVERIFY(WaitFor([&] { return quits > 0; }, 60000));

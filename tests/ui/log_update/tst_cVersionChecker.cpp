@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void versionReplies_data();
     void versionReplies();
     void refusedConnection();
+    void untrustedServer();
     void cancelDuringTheQuery();
     void whatsNewAsksAgain();
     void installerInChunks();
@@ -295,6 +297,21 @@ void tst_cVersionChecker::refusedConnection()
     QCOMPARE(alert.Explanation, QStringLiteral("Error #1"));
     QVERIFY(alert.Beep);
     QVERIFY(!Dlg_Progress::IsOpen());
+}
+
+void tst_cVersionChecker::untrustedServer()
+{
+    // Without the test authority the server's certificate does not verify: no reply is read.
+    const QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration plain = trusted;
+    plain.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    QSslConfiguration::setDefaultConfiguration(plain);
+    Server.Serve("/pads/getversion.php", Reply::Text("2.0.0"));
+    const bool ended = RunCheck(true);
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    QVERIFY(ended);
+    QCOMPARE(Run.Titles(), QStringList {kUnreachable});
+    QCOMPARE(Run.Alerts.first().Explanation, QStringLiteral("Error #6"));
 }
 
 void tst_cVersionChecker::cancelDuringTheQuery()
