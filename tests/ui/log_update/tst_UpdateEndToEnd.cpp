@@ -25,15 +25,6 @@ QByteArray Sha256(const QByteArray& data)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
-qint64 PrefsValue(const QByteArray& key)
-{
-    for (const QByteArray& line : ReadFile(PrefsPath()).split('\n')) {
-        if (line.startsWith(QByteArray(key + "=\t")))
-            return line.mid(key.size() + 2).toLongLong();
-    }
-    return -1;
-}
-
 } // namespace
 
 class tst_UpdateEndToEnd : public QObject
@@ -162,9 +153,9 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
     QVERIFY(allClosed);
     QTRY_VERIFY(connected.isNull() || !connected->isVisible());
     QCOMPARE(App().MainWindowCount, 0);
-    QCOMPARE(PrefsValue("WindowWidth"), App().Prefs_Window_Width);
-    QCOMPARE(PrefsValue("WindowWidth"), 1300);
-    QCOMPARE(PrefsValue("WindowHeight"), 780);
+    QCOMPARE(PrefsFileValue("WindowWidth"), App().Prefs_Window_Width);
+    QCOMPARE(PrefsFileValue("WindowWidth"), 1300);
+    QCOMPARE(PrefsFileValue("WindowHeight"), 780);
     QVERIFY(!Dlg_Progress::IsOpen());
 }
 

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void withoutContentLength();
     void droppedConnection();
     void cancelDeletesThePartialFile();
+    void quitDuringTheDownload();
     void refusedInstallers_data();
     void refusedInstallers();
     void saveDialogCancelled();
@@ -509,6 +510,22 @@ void tst_cVersionChecker::cancelDeletesThePartialFile()
     QCOMPARE(Run.Alerts.size(), 1);
     QCOMPARE(Run.Quits, 0);
     QVERIFY(!Dlg_Progress::IsOpen());
+}
+
+void tst_cVersionChecker::quitDuringTheDownload()
+{
+    OfferNewVersion();
+    Server.Serve(kInstallerPath, Reply::Chunked(RandomBytes(1000), 400, 300));
+    Run.Answers = {1};
+    QPointer<cVersionChecker> checker(new cVersionChecker());
+    checker->Check(QStringLiteral("11"), QStringLiteral("Quobra"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(Run.Progress.contains(40), 10000);
+    QVERIFY(QFile::exists(Chosen() + QStringLiteral(".download")));
+    // The application ends, and the checker with it.
+    QVERIFY(checker);
+    delete checker;
+    QCOMPARE(FilesInFolder(), QStringList());
+    QCOMPARE(Run.Quits, 0);
 }
 
 void tst_cVersionChecker::refusedInstallers_data()
