@@ -210,6 +210,27 @@ public:
     QString Status_Download_TargetFolder;
     bool Status_EnableMenuItems = true;
 
+    // What one drop brought, read while its event runs: the local files of a drag from another
+    // application, and the rows of a drag from this window's own lists with the folder they
+    // were dropped on.
+    struct DroppedItems
+    {
+        QStringList Files;
+        bool HasFiles = false;
+        bool OwnRows = false;
+        QList<FTP_DirectoryItemPtr> RemoteRows;
+        QStringList LocalRows;
+        QString Target;
+    };
+    // Records a drop on a file list and takes the dragged rows it carried.
+    DroppedItems Interface_RecordDrop(const QMimeData* data, QObject* source, const QString& target);
+    // Runs what a drop asks for once the drop event, and a drag of this window's own rows, are
+    // over: a dialog opened inside a drop paints black under X11, and so does every dialog
+    // after it.
+    void Interface_AfterDrop(std::function<void()> work);
+    // Runs a drag of this window's own rows to its end.
+    void Interface_RunOwnDrag(QDrag* drag);
+
     // ---- Server list and settings page
 
     qint64 Status_SelectedServerIndex = 0;
@@ -569,6 +590,8 @@ public:
     bool LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow);
     bool LB_Files_DragOver(cListBox* list, int x, int y);
     void LB_Files_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+    // The uploads, moves and copies a drop on the remote list asks for.
+    void File_DropItems(const DroppedItems& drop);
 
     // The FTP engine's rename, folder-size, attribute-batch and deletion events.
     void FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
@@ -748,6 +771,8 @@ public:
     bool LB_Files_Local_DragOver(cListBox* list, int x, int y);
     // A drop on the list; source is the widget the drag came from (null from other applications).
     void LB_Files_Local_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+    // The downloads, moves and copies a drop on the local list asks for.
+    void Local_DropItems(const DroppedItems& drop);
     void Local_File_MoveDraggedItems(const QString& target);
     // Downloads Status_DraggedItems into folder (Dlg_Main_TransferCommands.cpp).
     void File_DownloadDraggedItems(const QString& folder);
@@ -931,6 +956,10 @@ private:
     void SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const;
     void ApplyColumnWidths(QTreeView* list, const QString& widths);
     QString ColumnWidthsText(const QTreeView* list) const;
+    // Makes the list's "*" column take the width the others leave, and widens each other column
+    // to its heading and its widest text in the list's font.
+    void Interface_FitColumns(QTreeView* list);
+    QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
 
     // Server list: the rows' model and painting, and a press that the list's handlers took
     // (its release is theirs too).
@@ -999,6 +1028,9 @@ private:
     bool m_Closed = false;
     // The column widths each list was made with, applied once its size is known.
     QHash<QTreeView*, QString> m_PendingWidths;
+    // A drag of this window's own rows is running, and what its drop asked for waits for its end.
+    bool m_OwnDragRunning = false;
+    std::function<void()> m_AfterOwnDrag;
 };
 
 } // namespace quobra

@@ -427,8 +427,11 @@ void Dlg_Main::SFTP_Connect(qint64 connectionType, const QString& connectSpec)
         return;
     QString location;
     if (connectSpec.trimmed().isEmpty()) {
+        // Without a start folder the session opens in the login folder, as an FTP one does:
+        // libcurl reads a path that begins with "~/" from the user's home folder.
+        const QString folder = StringUtils::Trim(account->InitialPath, QStringLiteral("/"));
         location = RemoteSession::SFTP_Location(account->Address + QLatin1Char('/')
-                                                + StringUtils::Trim(account->InitialPath, QStringLiteral("/")));
+                                                + (folder.isEmpty() ? QStringLiteral("~") : folder));
     } else {
         location = RemoteSession::SFTP_Location(RemoteSession::SpecField(connectSpec, 3).trimmed());
         // The location must be on the account's own host.

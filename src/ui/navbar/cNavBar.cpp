@@ -57,7 +57,11 @@ void cNavBar::Draw()
     metrics.TextWidth = [this](const QString& text) {
         return GetTextWidthinPixels(text, QStringLiteral("System"), 0);
     };
-    metrics.TextAscent = QFontMetricsF(BarFont(QStringLiteral("System"), 0)).ascent();
+    const QFontMetricsF font(BarFont(QStringLiteral("System"), 0));
+    metrics.TextAscent = font.ascent();
+    metrics.ElideMiddle = [font](const QString& text, int width) {
+        return font.elidedText(text, Qt::ElideMiddle, width);
+    };
     m_Layout = cNavBarLayout::Draw(m_State, width(), metrics);
     m_State = m_Layout.State;
     update();

@@ -476,12 +476,15 @@ private Q_SLOTS:
         QDrag* onItself = dragOnto({QStringLiteral("docs")}, QStringLiteral("docs"));
         QVERIFY(onItself);
         window->LB_Files_DropObject(list, onItself->mimeData(), list);
+        FinishDrop();
         QDrag* onFile = dragOnto({QStringLiteral("old.txt")}, QStringLiteral("other.txt"));
         QVERIFY(window->Status_Upload_TargetFolder.isEmpty());
         window->LB_Files_DropObject(list, onFile->mimeData(), list);
+        FinishDrop();
         QDrag* foreign = dragOnto({QStringLiteral("old.txt")}, QStringLiteral("docs"));
         QLabel stranger;
         window->LB_Files_DropObject(list, foreign->mimeData(), &stranger);
+        FinishDrop();
         QVERIFY(Alerts().Shown.isEmpty());
 
         window->Status_ApplyToAll = true;
@@ -506,6 +509,7 @@ private Q_SLOTS:
                 initiated();
         };
         window->LB_Files_DropObject(list, drag->mimeData(), list);
+        FinishDrop();
 
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest question = Alerts().Shown.first();
@@ -577,6 +581,7 @@ private Q_SLOTS:
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         const qsizetype before = server.Commands.size();
         window->LB_Files_DropObject(list, &rows, window->LB_Files_Local);
+        FinishDrop();
         QCOMPARE(window->Status_ProcessType, qint64(5));
         QCOMPARE(window->Status_CurrentProcess, qint64(5));
         QVERIFY(window->Status_Dragged_FolderItems.isEmpty());

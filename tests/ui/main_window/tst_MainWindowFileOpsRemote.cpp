@@ -300,6 +300,7 @@ private Q_SLOTS:
         QVERIFY(SaveScreenshot(Window, QStringLiteral("remote_drag_over_folder")));
         Alerts().Answers = {1};
         Window->LB_Files_DropObject(list, drag->mimeData(), list);
+        FinishDrop();
         QCOMPARE(Alerts().Shown.size(), 1);
         QCOMPARE(Alerts().Shown.first().Message, QStringLiteral("Are you sure you want to move or copy 'dragme.txt' to 'target'?"));
         QVERIFY(WaitFor([&] { return IsIdle(Window) && !QFileInfo::exists(Own(QStringLiteral("dragme.txt"))); }, 90000));
@@ -371,6 +372,7 @@ private Q_SLOTS:
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         Window->LB_Files_DropObject(list, &rows, Window->LB_Files_Local);
+        FinishDrop();
         QCOMPARE(Window->Status_ProcessType, qint64(5));
         QVERIFY(WaitFor([&] { return ReadFile(Own(QStringLiteral("target/up.bin"))) == ReadFile(file); }, 60000));
         QVERIFY(!QFileInfo::exists(Own(QStringLiteral("up.bin"))));

@@ -164,6 +164,7 @@ private Q_SLOTS:
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
+        FinishDrop();
         QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
         QCOMPARE(TreeHashes(base + QStringLiteral("/downloads/upload-tree")), treeHashes);
         QVERIFY(Alerts().Shown.isEmpty());

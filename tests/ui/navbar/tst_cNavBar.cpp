@@ -123,6 +123,8 @@ private Q_SLOTS:
     void render_data();
     void render();
     void paintEventDrawsTheLayout();
+    void longNameKeepsTheButtons_data();
+    void longNameKeepsTheButtons();
 };
 
 void tst_cNavBar::opening()
@@ -608,6 +610,69 @@ void tst_cNavBar::paintEventDrawsTheLayout()
         for (int x = 0; x < painted.width(); ++x)
             different += painted.pixel(x, y) != rendered.pixel(x, y);
     QCOMPARE(different, 0);
+}
+
+void tst_cNavBar::longNameKeepsTheButtons_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A folder name of 250 characters: its tab is shortened in its middle so that the path ends
+// before the action button, which looks as it does beside a short name; the tab still opens
+// the whole name's folder.
+void tst_cNavBar::longNameKeepsTheButtons()
+{
+    QFETCH(bool, dark);
+    QString name;
+    while (name.size() < 246)
+        name += QStringLiteral("quarterly-report-archive-");
+    name = QStringLiteral("Head") + name.left(242) + QStringLiteral("Tail");
+    QCOMPARE(name.size(), 250);
+    auto bar = MakeBar(520);
+    auto plain = MakeBar(520);
+    if (dark) {
+        for (cNavBar* each : {bar.get(), plain.get()}) {
+            QPalette palette = each->palette();
+            palette.setColor(QPalette::Window, QColor(0x28, 0x28, 0x28));
+            each->setPalette(palette);
+        }
+    }
+    bar->AppendTab(name, QStringLiteral("/usr/local/bin/") + name);
+    plain->AppendTab(QStringLiteral("lib"), QStringLiteral("/usr/local/bin/lib"));
+
+    const QImage image = bar->Render(1.0);
+    QDir().mkpath(QStringLiteral(QUOBRA_SCREENSHOT_DIR));
+    QVERIFY(image.save(QDir(QStringLiteral(QUOBRA_SCREENSHOT_DIR))
+                           .filePath(QStringLiteral("navbar-long-name-%1.png").arg(dark ? "dark" : "light"))));
+
+    const cNavBarState& s = bar->State();
+    const qint64 last = bar->Count();
+    QVERIFY2(RangeStop(*bar, last) <= s.Status_Action_Start,
+             qPrintable(QStringLiteral("%1 > %2").arg(RangeStop(*bar, last)).arg(s.Status_Action_Start)));
+    const QString shown = bar->Layout().Texts().last().Name;
+    QVERIFY2(shown.size() < 100 && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("Head")));
+    QVERIFY(shown.endsWith(QStringLiteral("Tail")));
+
+    // The action button's pixels are those of the bar with a short name.
+    QCOMPARE(s.Status_Action_Start, plain->State().Status_Action_Start);
+    const QImage reference = plain->Render(1.0);
+    int differing = 0;
+    for (qint64 x = s.Status_Action_Start; x <= s.Status_Action_Stop; ++x) {
+        for (int y = 0; y < image.height(); ++y)
+            differing += image.pixel(int(x), y) != reference.pixel(int(x), y);
+    }
+    QCOMPARE(differing, 0);
+
+    Spies spies(bar.get());
+    const QPoint tab(int(RangeStart(*bar, last) + RangeStop(*bar, last)) / 2, 18);
+    Press(*bar, tab);
+    Release(*bar, tab);
+    QCOMPARE(spies["Action"].count(), 1);
+    QCOMPARE(spies["Action"].first().at(1).toString(), name);
+    QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/usr/local/bin/") + name);
 }
 
 QTEST_MAIN(tst_cNavBar)
