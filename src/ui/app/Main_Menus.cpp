@@ -4,8 +4,8 @@
 #include "platform/Exceptions.h"
 #include "texts/kStandardButtons.h"
 #include "ui/app/PrinterSetup.h"
+#include "ui/log_update/VersionCheckRules.h"
 #include "ui/menus/cMenuBar.h"
-#include "util/AppVersion.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -25,12 +25,6 @@ void ShowWindow(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
-}
-
-QString VersionText()
-{
-    constexpr AppVersion version = AppVersion::Current();
-    return QStringLiteral("%1.%2.%3").arg(version.MajorVersion).arg(version.MinorVersion).arg(version.BugVersion);
 }
 
 } // namespace
@@ -145,7 +139,8 @@ void Main::ShowWhatsNew()
 {
     if (!Window_VersionHistory)
         return;
-    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(), VersionText()));
+    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(),
+                                     VersionCheckRules::VersionText()));
 }
 
 } // namespace quobra

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "texts/StandardMenus.h"
 #include "ui/menus/MenuDefinition.h"
+#include "ui/seams/Seams.h"
 #include "util/cListBox.h"
 
 #include <QAction>
@@ -165,13 +166,7 @@ bool cMenuBar::RunHandlers(const QString& name)
     }
     const MenuItemDef* def = self ? ItemDef(name) : nullptr;
     if (def && def->ItemKind == MenuItemDef::QuitItem) {
-        // Every window gets to close (and save) first; one that refuses keeps the application open.
-        QApplication::closeAllWindows();
-        bool open = false;
-        for (const QWidget* widget : QApplication::topLevelWidgets())
-            open = open || (widget->isVisible() && widget->isWindow() && !qobject_cast<const QMenu*>(widget));
-        if (!open)
-            QCoreApplication::quit();
+        Seams::QuitApplication();
         return true;
     }
     return false;
