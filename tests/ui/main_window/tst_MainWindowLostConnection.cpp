@@ -292,6 +292,18 @@ private Q_SLOTS:
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
         QVERIFY(WaitUntilIdle(window));
         QCOMPARE(window->CurrentPath, QStringLiteral("/docs"));
+
+        // Closing the window while a task runs asks the busy question; Cancel keeps the window.
+        Alerts().Shown.clear();
+        window->Server_ChangeDirectory(QStringLiteral("/"), true);
+        window->Server_ChangeDirectory(QStringLiteral("/docs"), true);
+        Alerts().Answers = {0};
+        QPointer<Dlg_Main> guard = window;
+        window->close();
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("You are currently connected to a server and a task is "
+                                                              "in progress. Do you really want to close this window?")});
+        QVERIFY(guard);
+        QVERIFY(WaitUntilIdle(window));
     }
 
     // A transfer error's alert left open for twice the reply time-out, while the engine ends the
