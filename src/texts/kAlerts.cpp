@@ -121,4 +121,44 @@ QString kAlert_UntrustedCertificateRemembered(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "If you connect, this certificate is trusted from now on for %1, and you will not be asked about it again.", "kAlert_UntrustedCertificateRemembered");
 }
 
+QString kAlert_FileNotOpened(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The file '%1' could not be opened.", "kAlert_FileNotOpened");
+}
+
+QString kAlert_FileNotWritten(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The changes could not be written to the local copy of '%1'.", "kAlert_FileNotWritten");
+}
+
+QString kAlert_FileNotRenamed(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The local copy of '%1' could not be renamed to '%2'.", "kAlert_FileNotRenamed");
+}
+
+QString kAlert_TextNotRead(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The text of '%1' could not be read from the editor. Nothing was saved.", "kAlert_TextNotRead");
+}
+
+QString kAlert_SaveWhileBusy(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "'%1' was not sent to the server because a task is in progress. Save again once it has ended.", "kAlert_SaveWhileBusy");
+}
+
+QString kAlert_SaveNotConnected(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "'%1' was not sent to the server because its window is no longer connected to the server the file came from.", "kAlert_SaveNotConnected");
+}
+
+QString kAlert_EncodingCannotHold(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The text contains characters that cannot be saved as %1.", "kAlert_EncodingCannotHold");
+}
+
+QString kAlert_EncodingCannotHold_Explanation(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Save the file as UTF-8 instead, or cancel to keep editing.", "kAlert_EncodingCannotHold_Explanation");
+}
+
 } // namespace quobra::kAlerts

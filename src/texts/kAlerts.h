@@ -32,5 +32,16 @@ QString kAlert_BackgroundUploadNotAvailable(const QString& language = QString())
 // A server certificate that failed verification, and what answering Connect does.
 QString kAlert_UntrustedCertificate(const QString& language = QString());
 QString kAlert_UntrustedCertificateRemembered(const QString& language = QString());
+// A downloaded file the editor cannot read or show.
+QString kAlert_FileNotOpened(const QString& language = QString());
+QString kAlert_FileNotWritten(const QString& language = QString());
+QString kAlert_FileNotRenamed(const QString& language = QString());
+QString kAlert_TextNotRead(const QString& language = QString());
+// An editor's save that its main window cannot send now, or not to the file's own server.
+QString kAlert_SaveWhileBusy(const QString& language = QString());
+QString kAlert_SaveNotConnected(const QString& language = QString());
+// A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
+QString kAlert_EncodingCannotHold(const QString& language = QString());
+QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());
 
 } // namespace quobra::kAlerts

@@ -271,4 +271,9 @@ QString kSubmitReviewBtn(const QString& /*language*/)
     return QCoreApplication::translate("kStandardButtons", "Submit Review", "kSubmitReviewBtn");
 }
 
+QString kSaveAsUTF8Btn(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kStandardButtons", "Save as UTF-8", "kSaveAsUTF8Btn");
+}
+
 } // namespace quobra::kStandardButtons

@@ -61,5 +61,7 @@ QString kSkipBtn(const QString& language = QString());
 QString kReplaceAllBtn(const QString& language = QString());
 QString kRestoreFactorySettingsBtn(const QString& language = QString());
 QString kSubmitReviewBtn(const QString& language = QString());
+// The editor saves a text its file's encoding cannot hold as UTF-8.
+QString kSaveAsUTF8Btn(const QString& language = QString());
 
 } // namespace quobra::kStandardButtons

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/cMenuTarget.h"
+
 #include <QTreeView>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace quobra {
 
 // A list that lets its window handle Edit > Copy while the list has the keyboard focus, and
 // accepts dropped local files and folders of the types it was given.
-class cListBox : public QTreeView
+class cListBox : public QTreeView, public cMenuTarget
 {
     Q_OBJECT
 public:
@@ -21,8 +23,8 @@ public:
     std::function<void(Qt::DropActions supportedActions)> DragRow;
 
     // The list's own handler of a menu item by name; false when it did not handle the item.
-    bool HandlesMenuItem(const QString& name) const;
-    bool RunMenuHandler(const QString& name);
+    bool HandlesMenuItem(const QString& name) const override;
+    bool RunMenuHandler(const QString& name) override;
     bool _EditCopy_Action();
 
     // Accepts drops of local items of these types (gFileTypes names joined by ";").

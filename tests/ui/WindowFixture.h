@@ -360,6 +360,18 @@ inline int RemoteRowOf(const Dlg_Main* window, const QString& name)
     return int(RemoteRowNames(window).indexOf(name));
 }
 
+// Clicks the remote list's row of that name and double-clicks it, with the keys held that the
+// user holds (Shift opens a file on the window's inline page).
+inline void DoubleClickRemoteRow(Dlg_Main* window, const QString& name, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    cListBox* list = window->LB_Files;
+    const QModelIndex index = list->model()->index(RemoteRowOf(window, name), 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, keys, at);
+}
+
 // Exactly the remote rows that show these names are selected, and the remote list has the
 // focus, as a user clicks them.
 inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)

@@ -20,8 +20,20 @@
 
 namespace quobra {
 
+namespace {
+
+// What must be set before the Qt application object exists: the web engine of the editor's
+// page shares its drawing contexts with the application's.
+int& BeforeApplication(int& argc)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return argc;
+}
+
+} // namespace
+
 MainApplication::MainApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    : QApplication(BeforeApplication(argc), argv)
 {
     setApplicationName(QStringLiteral("Quobra"));
     setOrganizationName(QStringLiteral("Vendrel"));

@@ -5,7 +5,9 @@
 #include "texts/kStandardButtons.h"
 #include "ui/app/PrinterSetup.h"
 #include "ui/log_update/VersionCheckRules.h"
+#include "ui/menus/Menu.h"
 #include "ui/menus/cMenuBar.h"
+#include "util/AppVersion.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -46,8 +48,10 @@ void Main::AddMenuHandlers()
 void Main::Event_MenuBarSelected(cMenuBar& bar)
 {
     Guard(QStringLiteral("[Main] EnableMenuItems (event)"), [&] {
+        // The main windows' bar only: an editor window's bar decides its own items.
         for (const char* name : {"AppleAboutMenu", "FileNew", "EditPreferences"}) {
-            if (QAction* item = bar.Item(QString::fromLatin1(name)))
+            QAction* item = qobject_cast<Menu*>(&bar) ? bar.Item(QString::fromLatin1(name)) : nullptr;
+            if (item)
                 item->setEnabled(true);
         }
         QAction* clear = bar.Item(QStringLiteral("RecentLocationsClearMenu"));

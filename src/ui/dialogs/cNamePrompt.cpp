@@ -18,6 +18,11 @@ constexpr int kWidth = 486;
 } // namespace
 
 cNamePrompt::cNamePrompt(const QString& title, QWidget* parent)
+    : cNamePrompt(title, kStandardButtons::kCreateBtn(), parent)
+{
+}
+
+cNamePrompt::cNamePrompt(const QString& title, const QString& okCaption, QWidget* parent)
     : cPromptFrame(kWidth, parent)
 {
     setWindowTitle(title);
@@ -29,7 +34,7 @@ cNamePrompt::cNamePrompt(const QString& title, QWidget* parent)
     StaticText1 = DialogFrame::PlainLabel(this, QStringLiteral("StaticText1"), GenericStrings::kFileNameLabel(),
                                           Qt::AlignRight | Qt::AlignVCenter, QRect(8, 30, 80, 20));
 
-    CreateButtons(kStandardButtons::kCreateBtn());
+    CreateButtons(okCaption);
     ED_Name->setFocus();
 }
 

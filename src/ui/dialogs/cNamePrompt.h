@@ -17,6 +17,8 @@ public:
 
 protected:
     cNamePrompt(const QString& title, QWidget* parent);
+    // The same prompt with its own caption for the default button.
+    cNamePrompt(const QString& title, const QString& okCaption, QWidget* parent);
     QString FieldText() const override;
 };
 

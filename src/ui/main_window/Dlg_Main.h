@@ -3,6 +3,7 @@
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
+#include "ui/editor/TextFileCodec.h"
 #include "ui/main_window/CommandRules.h"
 #include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/TransferProgressText.h"
@@ -68,6 +69,7 @@ class Menu;
 class OnOffSwitch;
 class RemoteFilesModel;
 class SFTP_InterfaceHandler;
+class SyntaxEditor;
 class SFTP_Socket;
 class ServerListDelegate;
 class ServerListModel;
@@ -339,10 +341,11 @@ public:
     // Right page 0: the local files.
     cNavBar* NavBar_Local = nullptr;
     cListBox* LB_Files_Local = nullptr;
-    // Right page 1: the inline editor; its editor is made when first used.
+    // Right page 1: the inline editor; its editor and picture view are made when first used.
     cCanvas* CV_BackGroundEnd1 = nullptr;
     cCanvas* Canvas1 = nullptr;
-    QWidget* GSE_Edit = nullptr;
+    SyntaxEditor* GSE_Edit = nullptr;
+    QLabel* IV_Picture = nullptr;
     // The status row.
     cCanvas* CV_ConnectionStatus = nullptr;
     QLabel* ST_Status = nullptr;
@@ -717,6 +720,22 @@ public:
     // The inline editor's text changed: the window holds unsaved changes.
     void GSE_Edit_Change();
 
+    // ---- The inline editor page (Dlg_Main_InlineEditor.cpp)
+
+    // The file shown on the page, its kind (0 text, 1 picture) and the encoding it was read in.
+    QString ItemFile;
+    qint64 ItemType = 0;
+    TextEncoding ItemEncoding;
+    // Shows the page with its loading indicator while the file comes down.
+    void File_Edit_Inline_Init();
+    // Shows a downloaded file on the page: a text in the editor (read as the editor windows read
+    // it), a picture in the picture view. The loading indicator ends hidden in every case.
+    void File_Edit_Inline_Open(const QString& file);
+    // The inline editor's mode from the file's name (".htaccess" is plain text here) and its
+    // theme from the preferences; its font size stays as made.
+    void Interface_SetTextEditorMode(const QString& file);
+    void Interface_SetTextEditorTheme();
+
     // ---- Local pane (Dlg_Main_LocalPane.cpp)
 
     // The rows of LB_Files_Local, and the listing that is reading a folder for it (none when idle).
@@ -859,6 +878,8 @@ public:
     // copy without asking, on the current connection while that is still to the file's own
     // account. False when it was not sent.
     bool File_UploadEditedFile(Dlg_Edit* editor);
+    // True while the window runs a task or its connection still waits for a server's reply.
+    bool Transfer_ConnectionBusy() const;
 
     // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).
     void LB_Servers_DragOver(int x, int y);
@@ -886,6 +907,9 @@ private:
     QWidget* CreateHistoryPage();
     QWidget* CreateLocalFilesPage();
     QWidget* CreateInlineEditorPage();
+    // The inline page's editor and picture view, made the first time; shows the one asked for.
+    void Inline_Show(bool picture);
+    QWidget* m_InlinePictureView = nullptr;
     QWidget* CreateLeftStatusRow();
     QWidget* CreateRightStatusRow();
     void AddMenuHandlers();

@@ -165,8 +165,10 @@ bool Dlg_Main::Event_CancelClosing(bool)
             // An editor already closed (hidden, not yet deleted) has nothing left to ask.
             if (!editor || !editor->isVisible())
                 continue;
-            deferred = deferred || editor->Changed;
+            const bool changed = editor->Changed;
             editor->close();
+            // One still open (its save on its way, or the user kept it) keeps this window too.
+            deferred = deferred || changed || (editor && editor->isVisible());
         }
         return deferred;
     }

@@ -159,6 +159,13 @@ void Dlg_Main::File_Download(const QString& folder, bool open, bool inlineEditor
         }
         if (entry->Folder)
             continue;
+        if (inlineEditor) {
+            // The inline page shows its loading indicator while the file comes down.
+            File_Edit_Inline_Init();
+            Status_CurrentProcess = 1;
+            connection->Open(entry, QFileInfo(target), QString(), QString(), QString());
+            continue;
+        }
         // A file an editor of this window already shows comes to the front, not down again.
         Dlg_Edit* shown = nullptr;
         for (const QPointer<Dlg_Edit>& editor : std::as_const(Dialog_Edit)) {
@@ -332,6 +339,13 @@ void Dlg_Main::File_SelectUploadAndQuit()
     Server_UploadInBackground(account, {QFileInfo(file).absoluteFilePath()}, false);
 }
 
+bool Dlg_Main::Transfer_ConnectionBusy() const
+{
+    // The listing that follows a batch runs with the window idle; its replies are still owed.
+    const FTP_CommandSocket* connection = CurrentConnection();
+    return !Status_Idle || (connection && connection->OwesReply());
+}
+
 bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
 {
     FTP_CommandSocket* connection = CurrentConnection();
@@ -343,7 +357,7 @@ bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
         return false;
     // The connection's running batch would take the file into its own queue and folder, or read
     // it as one more download: a save waits until the window is idle.
-    if (!Status_Idle)
+    if (Transfer_ConnectionBusy())
         return false;
     const QFileInfo file(editor->ItemFile);
     m_EditorSaves.insert(file.absoluteFilePath(), editor);

@@ -15,6 +15,7 @@
 #include "texts/kErrors.h"
 #include "ui/dialogs/Dlg_FileExistWithResume.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/editor/SyntaxEditor.h"
 #include "ui/main_window/ListTexts.h"
 #include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/ServerListDelegate.h"
@@ -279,12 +280,13 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
         ProgressBar1->setRange(0, 100);
         ProgressBar1->setValue(100);
     }
+    // The editor hears how its save went: one that did not arrive leaves it changed, so that
+    // closing it asks again; one that did may let it close.
     const QPointer<Dlg_Edit> editor = background ? nullptr : m_EditorSaves.take(file.absoluteFilePath());
+    if (editor)
+        editor->Upload_Complete(ok);
     if (ok)
         return;
-    // A save that did not arrive leaves its editor changed, so that closing it asks again.
-    if (editor)
-        editor->Changed = true;
     Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedUpload(), u"%1", NameOrUnknown(file.fileName())),
                   message);
 }
@@ -329,7 +331,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
             Status_WindowIsClosing = false;
             for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
                 if (editor)
-                    editor->Changed = true;
+                    editor->Upload_Complete(false);
             }
         }
     }
@@ -355,7 +357,7 @@ void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
     // Saves that did not go up leave their editors changed.
     for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
         if (editor)
-            editor->Changed = true;
+            editor->Upload_Complete(false);
     }
     m_EditorSaves.clear();
     if (Status_WindowIsClosing)
@@ -544,6 +546,9 @@ void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bo
 {
     if (!Session_IsBrowsing(source))
         return;
+    // An inline open that brought no file down leaves no loading indicator behind.
+    if (Status_EditInline && GSE_Edit)
+        GSE_Edit->LoaderHide();
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
     m_TransferName.clear();
@@ -565,6 +570,8 @@ void Dlg_Main::FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source)
 {
     if (!Session_IsBrowsing(source))
         return;
+    if (Status_EditInline && GSE_Edit)
+        GSE_Edit->LoaderHide();
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
     m_TransferName.clear();
@@ -590,15 +597,24 @@ DesktopWindow Dlg_Main::FTP_Handler_FileOpen(FTP_CommandSocket* source, const QS
     Main& app = App();
     const bool viewable = app.File_IsaPicture(path) || app.File_IsaTextFile(path);
     if (!viewable) {
+        if (Status_EditInline && GSE_Edit)
+            GSE_Edit->LoaderHide();
         // Handed to the desktop to open with its application; nothing downloaded is run here.
         Seams::OpenUrl(QUrl::fromLocalFile(path));
         return {};
     }
+    if (Status_EditInline) {
+        File_Edit_Inline_Open(path);
+        return this;
+    }
     app.ParentWindow = this;
     const qint64 index = Dialog_Edit.size();
     Dlg_Edit* editor = Seams::CreateEditor({this, name, folder, path, index});
-    if (!editor)
+    if (!editor) {
+        // A file that cannot be read or shown opens no window.
+        Session_Alert(2, ListTexts::ReplaceFirst(kAlerts::kAlert_FileNotOpened(), u"%1", name), QString());
         return {};
+    }
     Dialog_Edit.append(editor);
     if (const FTP_ServerPtr account = Session_Account())
         m_EditorAccounts.insert(index, account->UniqueID);

@@ -5,6 +5,7 @@
 #include "ui/menus/MenuDefinition.h"
 #include "ui/seams/Seams.h"
 #include "util/cListBox.h"
+#include "util/cMenuTarget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,8 +151,8 @@ void cMenuBar::Dispatch(QAction* action)
 bool cMenuBar::RunHandlers(const QString& name)
 {
     const QPointer<cMenuBar> self(this);
-    if (auto* list = qobject_cast<cListBox*>(window()->focusWidget())) {
-        if (list->HandlesMenuItem(name) && list->RunMenuHandler(name))
+    if (cMenuTarget* control = cMenuTarget::Focused(window())) {
+        if (control->HandlesMenuItem(name) && control->RunMenuHandler(name))
             return true;
     }
     if (!self)
@@ -176,8 +177,8 @@ bool cMenuBar::HandlerBound(const QString& name) const
 {
     if (Handlers.contains(name) || App().MenuHandlers.contains(name))
         return true;
-    const auto* list = qobject_cast<const cListBox*>(window()->focusWidget());
-    return list && list->HandlesMenuItem(name);
+    const cMenuTarget* control = cMenuTarget::Focused(window());
+    return control && control->HandlesMenuItem(name);
 }
 
 void cMenuBar::Refresh()
@@ -288,9 +289,9 @@ void cMenuBar::ShowTransferMode()
 
 void cMenuBar::EnableCopyForFocusedList()
 {
-    const auto* list = qobject_cast<const cListBox*>(window()->focusWidget());
+    const cMenuTarget* control = cMenuTarget::Focused(window());
     QAction* copy = Item(QStringLiteral("EditCopy"));
-    if (copy && list && list->HandlesMenuItem(QStringLiteral("EditCopy")))
+    if (copy && control && control->HandlesMenuItem(QStringLiteral("EditCopy")))
         copy->setEnabled(true);
 }
 

@@ -184,7 +184,7 @@ Dlg_Edit* CreateEditor(const EditorRequest& request)
 {
     if (const auto& factory = EditorFactorySlot())
         return factory(request);
-    return new Dlg_Edit(request.parent, request.name, request.folder, request.file, request.windowID);
+    return Dlg_Edit::Create(request.parent, request.name, request.folder, request.file, request.windowID);
 }
 
 void SetEditorFactory(EditorFactory factory)

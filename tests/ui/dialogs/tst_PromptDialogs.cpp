@@ -6,6 +6,7 @@
 #include "ui/dialogs/Dlg_NewDirectory.h"
 #include "ui/dialogs/Dlg_NewFile.h"
 #include "ui/dialogs/Dlg_NewServer.h"
+#include "ui/dialogs/Dlg_SaveAs.h"
 #include "util/kyToolbox_Graphics.h"
 
 #include <QAction>
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void commandLabelFitsItsText_data();
     void commandLabelFitsItsText();
     void editMenuSelection();
+    void saveAsOffersTheNameSelected_data();
+    void saveAsOffersTheNameSelected();
     void screenshots();
 
 private:
@@ -271,6 +274,49 @@ void tst_PromptDialogs::editMenuSelection()
     QVERIFY(!dialog._EditSelectNoneMenu_Action());
     QVERIFY(!dialog.ED_Name->hasSelectedText());
     QCOMPARE(dialog.ED_Name->cursorPosition(), 10);
+}
+
+void tst_PromptDialogs::saveAsOffersTheNameSelected_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("finish");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the offered name kept") << "" << "return" << "report.txt";
+    QTest::newRow("typing replaces it whole") << "  new name.txt " << "return" << "new name.txt";
+    QTest::newRow("a slash comes back as typed") << "a/b.txt" << "ok" << "a/b.txt";
+    QTest::newRow("only blanks") << "   " << "ok" << "";
+    QTest::newRow("Cancel") << "x.txt" << "cancel" << "";
+    QTest::newRow("Escape") << "x.txt" << "escape" << "";
+}
+
+void tst_PromptDialogs::saveAsOffersTheNameSelected()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, finish);
+    QFETCH(QString, expected);
+
+    App().Transfer_Str_Data = QStringLiteral("report.txt");
+    Dlg_SaveAs dialog(&MainWindow);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Save As..."));
+    QCOMPARE(dialog.PB_Ok->text(), QStringLiteral("Save"));
+    QCOMPARE(dialog.size(), QSize(486, 114));
+    QCOMPARE(dialog.PB_Cancel->geometry().right() + 1 + 12, dialog.PB_Ok->x());
+    QString selected;
+    ScriptedDialogs dialogs([&](QDialog* shown) {
+        selected = dialog.ED_Name->selectedText();
+        Type(shown, typed);
+        if (finish == QLatin1String("return"))
+            Press(shown, Qt::Key_Return);
+        else if (finish == QLatin1String("escape"))
+            Press(shown, Qt::Key_Escape);
+        else if (finish == QLatin1String("ok"))
+            QTest::mouseClick(dialog.PB_Ok, Qt::LeftButton);
+        else
+            QTest::mouseClick(dialog.PB_Cancel, Qt::LeftButton);
+    });
+    Seams::ExecDialog(&dialog);
+    QCOMPARE(selected, QStringLiteral("report.txt"));
+    QCOMPARE(App().Transfer_Str_Data, expected);
 }
 
 void tst_PromptDialogs::screenshots()

@@ -56,16 +56,6 @@ bool Write(const QString& path, const QByteArray& content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-void DoubleClickRemoteRow(Dlg_Main* window, const QString& name)
-{
-    cListBox* list = window->LB_Files;
-    const QModelIndex index = list->model()->index(int(RemoteRowNames(window).indexOf(name)), 0);
-    list->scrollTo(index);
-    const QPoint at = list->visualRect(index).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 int CountOf(const QString& text, const QString& part)
 {
     return int(text.count(part));

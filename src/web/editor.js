@@ -1,0 +1,191 @@
+// The host page of the syntax editor: one Ace editor filling the page, driven by the
+// application through window.quobra and answering through the web channel's "bridge" object.
+(function () {
+  "use strict";
+
+  ace.config.set("basePath", "ace");
+  var editor = ace.edit("editor");
+  var session = editor.session;
+  // The background workers are linters, and the page bundles none of their files.
+  session.setUseWorker(false);
+  editor.setOptions({
+    tabSize: 4, useSoftTabs: false, wrap: true, behavioursEnabled: false,
+    displayIndentGuides: true, showFoldWidgets: true, fadeFoldWidgets: false,
+    showInvisibles: false, showPrintMargin: false, printMarginColumn: 80,
+    fontFamily: "Monospace, monospace", fontSize: "12pt"
+  });
+
+  var bridge = null;
+  var applying = false;
+  // Edits made in the page since it opened; the application compares it with the count it saw
+  // when the text was last saved, whatever notices are still on their way.
+  var edits = 0;
+  var changePending = false;
+  var themeShown = "";
+  var drop = { allowed: false, anyFile: false, caption: "", working: "", loaderOnEvents: false };
+  var dropLayer = document.getElementById("drop");
+  var loaderLayer = document.getElementById("loader");
+
+  // One notice per turn of the page's events, however many pieces an edit changed.
+  editor.on("change", function () {
+    if (applying)
+      return;
+    ++edits;
+    if (changePending || !bridge)
+      return;
+    changePending = true;
+    setTimeout(function () {
+      changePending = false;
+      bridge.changed();
+    }, 0);
+  });
+
+  function showLayer(layer, shown, text) {
+    if (text !== undefined && layer === dropLayer)
+      layer.textContent = text;
+    layer.classList.toggle("shown", !!shown);
+  }
+
+  function setText(text) {
+    applying = true;
+    try {
+      session.setValue(text);
+    } finally {
+      applying = false;
+    }
+    editor.renderer.once("afterRender", function () {
+      if (bridge)
+        bridge.textShown();
+    });
+  }
+
+  function setTheme(name) {
+    var path = "ace/theme/" + name;
+    editor.setTheme(path, function () {
+      var theme = editor.renderer.theme;
+      if (editor.renderer.$themeId === path && theme && theme.cssClass)
+        themeShown = name;
+    });
+  }
+
+  function hasFiles(event) {
+    var types = event.dataTransfer ? event.dataTransfer.types : [];
+    for (var i = 0; i < types.length; ++i) {
+      if (types[i] === "Files")
+        return true;
+    }
+    return false;
+  }
+
+  function accepts() {
+    return drop.allowed && drop.anyFile;
+  }
+
+  // Files never replace the page: an accepted one is read and handed to the application.
+  function dropFiles(files) {
+    showLayer(dropLayer, true, drop.working);
+    if (drop.loaderOnEvents)
+      showLayer(loaderLayer, true);
+    var file = files[0];
+    var reader = new FileReader();
+    reader.onload = function () {
+      showLayer(dropLayer, false);
+      if (drop.loaderOnEvents)
+        showLayer(loaderLayer, false);
+      if (bridge)
+        bridge.fileDropped(file.name, String(reader.result));
+    };
+    reader.onerror = function () {
+      showLayer(dropLayer, false);
+      if (drop.loaderOnEvents)
+        showLayer(loaderLayer, false);
+    };
+    reader.readAsText(file);
+  }
+
+  ["dragenter", "dragover"].forEach(function (type) {
+    document.addEventListener(type, function (event) {
+      if (!hasFiles(event))
+        return;
+      event.preventDefault();
+      event.stopPropagation();
+      event.dataTransfer.dropEffect = accepts() ? "copy" : "none";
+      if (accepts())
+        showLayer(dropLayer, true, drop.caption);
+    }, true);
+  });
+  document.addEventListener("dragleave", function (event) {
+    if (event.target === dropLayer || !event.relatedTarget)
+      showLayer(dropLayer, false);
+  }, true);
+  document.addEventListener("drop", function (event) {
+    if (!hasFiles(event))
+      return;
+    event.preventDefault();
+    event.stopPropagation();
+    showLayer(dropLayer, false);
+    if (accepts() && event.dataTransfer.files.length > 0)
+      dropFiles(event.dataTransfer.files);
+  }, true);
+
+  window.quobra = {
+    // Everything the application set before the page was ready, at once.
+    configure: function (state) {
+      if (state.mode)
+        session.setMode("ace/mode/" + state.mode);
+      if (state.theme)
+        setTheme(state.theme);
+      editor.setFontSize(state.fontSize + "pt");
+      this.setDrop(state.drop);
+      showLayer(loaderLayer, state.loader);
+      if (state.text !== undefined && state.text !== null)
+        setText(state.text);
+      if (state.deselect)
+        editor.clearSelection();
+      editor.focus();
+    },
+    setText: setText,
+    getText: function () { return editor.getValue(); },
+    edits: function () { return edits; },
+    setMode: function (name) { session.setMode("ace/mode/" + name); },
+    setTheme: setTheme,
+    setFontSize: function (points) { editor.setFontSize(points + "pt"); },
+    setDrop: function (settings) {
+      drop = settings;
+    },
+    loader: function (shown) { showLayer(loaderLayer, shown); },
+    insertText: function (text) { editor.insert(text); },
+    deselectAll: function () { editor.clearSelection(); },
+    showFind: function () { editor.execCommand("find"); },
+    focus: function () { editor.focus(); },
+    copyText: function () { return editor.getCopyText(); },
+    cutText: function () {
+      var text = editor.getCopyText();
+      editor.onCut();
+      return text;
+    },
+    paste: function (text) { editor.onPaste(text); },
+    clear: function () {
+      if (!editor.selection.isEmpty())
+        session.remove(editor.getSelectionRange());
+    },
+    undo: function () { editor.undo(); },
+    redo: function () { editor.redo(); },
+    // What the page shows now: the loaded mode and theme, the overlays.
+    state: function () {
+      return {
+        mode: session.getMode().$id,
+        theme: themeShown,
+        loader: loaderLayer.classList.contains("shown"),
+        dropCaption: dropLayer.classList.contains("shown") ? dropLayer.textContent : "",
+        fontSize: editor.getFontSize()
+      };
+    },
+    dropFiles: dropFiles
+  };
+
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.bridge;
+    bridge.pageReady();
+  });
+})();

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the editor tests share: a script run in the syntax editor's page, typing into it as the
+// keyboard does (letters beyond ASCII included), and choosing an editor window's menu item.
+#include "ui/editor/Dlg_Edit.h"
+#include "ui/editor/SyntaxEditor.h"
+#include "ui/menus/Menu_Edit.h"
+
+#include <QAction>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <memory>
+#include <optional>
+
+namespace quobra::test {
+
+inline constexpr int kEditorPageMs = 30000;
+
+// Runs a script in the editor's page and waits for its value.
+inline QVariant Evaluate(SyntaxEditor* editor, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    editor->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+    QTest::qWaitFor([&] { return answer->has_value(); }, kEditorPageMs);
+    return answer->value_or(QVariant());
+}
+
+// The editor's window in front, the editor focused, the text typed key by key at its caret;
+// true once the page holds it.
+inline bool TypeInto(SyntaxEditor* editor, const QString& text)
+{
+    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs))
+        return false;
+    editor->window()->activateWindow();
+    QTest::qWaitForWindowActive(editor->window());
+    editor->setFocus();
+    Evaluate(editor, QStringLiteral("quobra.focus()"));
+    QWidget* keys = editor->focusProxy();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else if (c.unicode() < 0x80) {
+            QTest::keyClick(keys, c.toLatin1());
+        } else {
+            // A key the keyboard sends with its character, as a layout with that letter does.
+            QTest::sendKeyEvent(QTest::Press, keys, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, keys, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    return QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kEditorPageMs);
+}
+
+// Chooses an item of an editor window's menu bar as the user does; false when it cannot be chosen.
+inline bool ChooseEditorItem(Dlg_Edit* editor, const QString& name)
+{
+    QAction* item = editor->MenuItem(name);
+    if (!item)
+        return false;
+    editor->MenuBar->Refresh();
+    if (!item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
+}
+
+} // namespace quobra::test

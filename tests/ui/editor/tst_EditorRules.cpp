@@ -1,0 +1,416 @@
+// The editor's decisions that need no window: the mode and theme table, the text files'
+// encodings, the plain-text page's search, which menu items are enabled, and what is printed.
+#include "app/Main.h"
+#include "ui/editor/DocumentFind.h"
+#include "ui/editor/EditorMenuRules.h"
+#include "ui/editor/EditorModes.h"
+#include "ui/editor/EditorPrinting.h"
+#include "ui/editor/TextFileCodec.h"
+#include "ui/editor/cFindSettings.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace quobra;
+using EditorModes::Window;
+
+Q_DECLARE_METATYPE(quobra::TextEncoding)
+Q_DECLARE_METATYPE(quobra::EditorMenuRules::Situation)
+
+namespace {
+
+constexpr int kKeep = -1;
+
+int ModeOf(const QString& name, Window window)
+{
+    return EditorModes::ModeForFileName(name, window).value_or(kKeep);
+}
+
+QSet<QString> Words(const QString& words)
+{
+    const QStringList list = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QSet<QString>(list.cbegin(), list.cend());
+}
+
+QSet<QString> Enabled(const QList<QPair<QString, bool>>& items)
+{
+    QSet<QString> on;
+    for (const auto& [name, enabled] : items) {
+        if (enabled)
+            on.insert(name);
+    }
+    return on;
+}
+
+QSet<QString> Decided(const QList<QPair<QString, bool>>& items)
+{
+    QSet<QString> names;
+    for (const auto& item : items)
+        names.insert(item.first);
+    return names;
+}
+
+} // namespace
+
+class tst_EditorRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void modeFromFileName_data();
+    void modeFromFileName();
+    void everyTextExtensionIsListed();
+    void modesAndThemesHaveComponentNames();
+    void themeNames_data();
+    void themeNames();
+    void encodingDetected_data();
+    void encodingDetected();
+    void encodingWrittenBack();
+    void find_data();
+    void find();
+    void replaceAll_data();
+    void replaceAll();
+    void menuEnabling_data();
+    void menuEnabling();
+    void headerTitle_data();
+    void headerTitle();
+    void pagesPrinted_data();
+    void pagesPrinted();
+};
+
+void tst_EditorRules::modeFromFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("editor");
+    QTest::addColumn<int>("inlinePage");
+
+    QTest::newRow("php") << "index.php" << 93 << 93;
+    QTest::newRow("letter case ignored") << "index.PHP" << 93 << 93;
+    QTest::newRow("phtml") << "page.phtml" << 93 << 93;
+    QTest::newRow("htaccess differs inline") << ".htaccess" << 4 << 127;
+    QTest::newRow("htpasswd is text") << ".htpasswd" << 127 << 127;
+    QTest::newRow("c header") << "main.h" << 11 << 11;
+    QTest::newRow("hpp keeps the mode") << "main.hpp" << kKeep << kKeep;
+    QTest::newRow("bash keeps the mode") << "deploy.bash" << kKeep << kKeep;
+    QTest::newRow("sh") << "deploy.sh" << 113 << 113;
+    QTest::newRow("rb keeps the mode") << "module.rb" << kKeep << kKeep;
+    QTest::newRow("ruby") << "module.ruby" << 106 << 106;
+    QTest::newRow("cgi is perl") << "form.cgi" << 91 << 91;
+    QTest::newRow("shtml") << "x.shtml" << 49 << 49;
+    QTest::newRow("xhtml is xml") << "x.xhtml" << 139 << 139;
+    QTest::newRow("asp is vbscript") << "x.asp" << 134 << 134;
+    QTest::newRow("bak is text") << "old.bak" << 127 << 127;
+    QTest::newRow("no dot") << "README" << 127 << 127;
+    QTest::newRow("ends with a dot") << "notes." << 127 << 127;
+    QTest::newRow("last field only") << "archive.tar.gz" << 127 << 127;
+    QTest::newRow("not listed") << "notes.md" << 127 << 127;
+    QTest::newRow("key of a dot name") << "..." << 127 << 127;
+}
+
+void tst_EditorRules::modeFromFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, editor);
+    QFETCH(int, inlinePage);
+    QCOMPARE(ModeOf(name, Window::Editor), editor);
+    QCOMPARE(ModeOf(name, Window::Main), inlinePage);
+}
+
+void tst_EditorRules::everyTextExtensionIsListed()
+{
+    // The table holds the 116 text extensions of the factory list and "bak": each one either
+    // selects a mode or keeps it, never falls through to plain text by accident.
+    const QStringList extensions = Main::DefaultTextFileExtensions().split(QLatin1Char(','));
+    QCOMPARE(extensions.size(), 116);
+    int withMode = 0;
+    int keeping = 0;
+    for (const QString& extension : extensions + QStringList {QStringLiteral("bak")}) {
+        const std::optional<int> mode = EditorModes::ModeForFileName(QStringLiteral("f.") + extension, Window::Editor);
+        if (!mode)
+            ++keeping;
+        else
+            ++withMode;
+        // The inline page differs in one key only.
+        if (extension != QLatin1String("htaccess"))
+            QCOMPARE(EditorModes::ModeForFileName(QStringLiteral("f.") + extension, Window::Main), mode);
+    }
+    QCOMPARE(withMode, 62);
+    QCOMPARE(keeping, 55);
+}
+
+void tst_EditorRules::modesAndThemesHaveComponentNames()
+{
+    QCOMPARE(EditorModes::Modes().size(), 17);
+    for (const int mode : EditorModes::Modes())
+        QVERIFY2(!EditorModes::ModeComponentName(mode).isEmpty(), qPrintable(QString::number(mode)));
+    QCOMPARE(EditorModes::ModeIdentifier(4), QStringLiteral("apacheconf"));
+    QCOMPARE(EditorModes::ModeComponentName(4), QStringLiteral("apache_conf"));
+    QCOMPARE(EditorModes::ModeComponentName(93), QStringLiteral("php"));
+    QVERIFY(EditorModes::ModeComponentName(50).isEmpty());
+    for (int theme = 0; theme < 34; ++theme)
+        QVERIFY(!EditorModes::ThemeComponentName(theme).isEmpty());
+    QVERIFY(EditorModes::ThemeComponentName(34).isEmpty());
+    QVERIFY(EditorModes::ThemeComponentName(-1).isEmpty());
+}
+
+void tst_EditorRules::themeNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("component");
+    QTest::newRow("first") << "Ambiance" << 0 << "ambiance";
+    QTest::newRow("two words") << "CloudsMidnight" << 4 << "clouds_midnight";
+    QTest::newRow("lower-case start") << "iPlastic" << 12 << "iplastic";
+    QTest::newRow("letter case ignored") << "monokai" << 19 << "monokai";
+    QTest::newRow("capitals") << "SQLServer" << 23 << "sqlserver";
+    QTest::newRow("last") << "XCode" << 33 << "xcode";
+    QTest::newRow("a blank inside matches nothing") << "Solarized Dark" << kKeep << "";
+    QTest::newRow("empty matches nothing") << "" << kKeep << "";
+}
+
+void tst_EditorRules::themeNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, number);
+    QFETCH(QString, component);
+    QCOMPARE(EditorModes::ThemeNumber(name).value_or(kKeep), number);
+    QCOMPARE(EditorModes::ThemeComponentName(number), component);
+    QCOMPARE(EditorModes::ThemeNames().size(), 34);
+    QCOMPARE(EditorModes::ThemeNames().at(33), QStringLiteral("XCode"));
+}
+
+void tst_EditorRules::encodingDetected_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const TextEncoding utf8 {TextEncoding::Utf8, false};
+    const TextEncoding latin1 {TextEncoding::Latin1, false};
+    QTest::newRow("ASCII is UTF-8") << QByteArray("abc\n") << utf8 << "abc\n";
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << utf8 << QStringLiteral("café €");
+    QTest::newRow("a lone E9 is Latin-1") << QByteArray("\xE9") << latin1 << QStringLiteral("é");
+    QTest::newRow("CRLF untouched") << QByteArray("a\r\nb\r\n") << utf8 << "a\r\nb\r\n";
+    QTest::newRow("empty") << QByteArray() << utf8 << "";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFhi") << TextEncoding {TextEncoding::Utf8, true} << "hi";
+    QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFEh\0i\0", 6) << TextEncoding {TextEncoding::Utf16LE, true}
+                                   << "hi";
+    QTest::newRow("UTF-16BE mark") << QByteArray("\xFE\xFF\0h\0i", 6) << TextEncoding {TextEncoding::Utf16BE, true}
+                                   << "hi";
+    // A mark followed by what it cannot be: every byte kept through Latin-1.
+    QTest::newRow("UTF-8 mark, then not UTF-8") << QByteArray("\xEF\xBB\xBF\xE9") << latin1
+                                                << QStringLiteral("\u00EF\u00BB\u00BF\u00E9");
+}
+
+void tst_EditorRules::encodingDetected()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, text);
+    const TextEncoding detected = TextFileCodec::Detect(bytes);
+    QCOMPARE(detected.Encoding, encoding.Encoding);
+    QCOMPARE(detected.ByteOrderMark, encoding.ByteOrderMark);
+    QCOMPARE(TextFileCodec::Decode(bytes, detected), text);
+    // Read and written back unchanged, byte for byte.
+    QCOMPARE(TextFileCodec::Encode(TextFileCodec::Decode(bytes, detected), detected).value_or("lost"), bytes);
+}
+
+void tst_EditorRules::encodingWrittenBack()
+{
+    const TextEncoding latin1 {TextEncoding::Latin1, false};
+    QCOMPARE(TextFileCodec::Encode(QStringLiteral("é\r\n"), latin1).value_or("lost"), QByteArray("\xE9\r\n"));
+    QCOMPARE(TextFileCodec::Encode(QStringLiteral("ÿ"), latin1).value_or("lost"), QByteArray("\xFF"));
+    // A character Latin-1 cannot hold: no bytes at all, never a question mark.
+    QVERIFY(!TextFileCodec::Encode(QStringLiteral("price: 5 €"), latin1));
+    QCOMPARE(TextFileCodec::Encode(QStringLiteral("5 €"), TextEncoding {TextEncoding::Utf8, true}).value_or("lost"),
+             QByteArray("\xEF\xBB\xBF" "5 \xE2\x82\xAC"));
+    QCOMPARE(latin1.Name(), QStringLiteral("ISO-8859-1"));
+}
+
+void tst_EditorRules::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("wholeWord");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("current");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<qint64>("length");
+
+    const QString cat = QStringLiteral("a cat. concatenate");
+    QTest::newRow("whole word from the start") << cat << "cat" << true << false << 0LL << 0LL << false << 2LL << 3LL;
+    QTest::newRow("whole word, after it: none") << cat << "cat" << true << false << 5LL << 2LL << false << -1LL << 0LL;
+    QTest::newRow("part of a word") << cat << "cat" << false << false << 5LL << 2LL << false << 10LL << 3LL;
+    QTest::newRow("case ignored") << "x abc" << "ABC" << false << false << 0LL << 0LL << false << 2LL << 3LL;
+    QTest::newRow("case counts") << "x abc" << "ABC" << false << true << 0LL << 0LL << false << -1LL << 0LL;
+    QTest::newRow("dot taken literally") << "axb a.b" << "a.b" << false << false << 0LL << 0LL << false << 4LL << 3LL;
+    QTest::newRow("characters, not bytes") << QStringLiteral("été x") << "x" << false << false << 0LL << 0LL << false
+                                           << 4LL << 1LL;
+    QTest::newRow("Unicode letters are word characters") << QStringLiteral("öcat cat") << "cat" << true << false
+                                                         << 0LL << 0LL << false << 5LL << 3LL;
+    QTest::newRow("a match at the stop position counts") << "ab ab" << "ab" << false << false << 3LL << 0LL << false
+                                                         << 3LL << 2LL;
+    QTest::newRow("backward: none before the first") << "ab ab ab" << "ab" << false << false << 0LL << 0LL << true
+                                                     << -1LL << 0LL;
+    QTest::newRow("backward: the last before the current") << "ab ab ab" << "ab" << false << false << 8LL << 6LL
+                                                            << true << 3LL << 2LL;
+}
+
+void tst_EditorRules::find()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(bool, wholeWord);
+    QFETCH(bool, caseSensitive);
+    QFETCH(qint64, start);
+    QFETCH(qint64, current);
+    QFETCH(bool, backwards);
+    QFETCH(qint64, position);
+    QFETCH(qint64, length);
+
+    cFindSettings request(nullptr, search, wholeWord, caseSensitive, false, start, text.size(), 0, QString());
+    request.mCurrentPosition = current;
+    const FindOutcome outcome = Document_Find(text, request, backwards);
+    QCOMPARE(outcome.Result, position < 0 ? FindOutcome::NoMatch : FindOutcome::Found);
+    QCOMPARE(outcome.Position, position);
+    QCOMPARE(outcome.Length, length);
+}
+
+void tst_EditorRules::replaceAll_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("selectedOnly");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("every match") << "foo foo" << "foo" << "x" << false << 0LL << 0LL << "x x";
+    QTest::newRow("no match: the same text") << "foo foo" << "bar" << "x" << false << 0LL << 0LL << "foo foo";
+    QTest::newRow("empty replacement deletes") << "cat Cat concatenate" << "cat" << "" << false << 0LL << 0LL
+                                               << "  conenate";
+    QTest::newRow("replacement taken literally") << "a.b" << "." << "$0\\1" << false << 0LL << 0LL << "a$0\\1b";
+    QTest::newRow("selection cutting the matches") << "foo foo" << "foo" << "x" << true << 1LL << 4LL << "foo foo";
+    QTest::newRow("selection holding the first") << "foo foo" << "foo" << "x" << true << 0LL << 3LL << "x foo";
+    QTest::newRow("longer replacement") << "ab ab" << "ab" << "abab" << false << 0LL << 0LL << "abab abab";
+}
+
+void tst_EditorRules::replaceAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(QString, replacement);
+    QFETCH(bool, selectedOnly);
+    QFETCH(qint64, start);
+    QFETCH(qint64, length);
+    QFETCH(QString, result);
+
+    cFindSettings request(nullptr, search, false, false, selectedOnly, start, start + length, length, replacement);
+    request.mReplaceAll = true;
+    const FindOutcome outcome = Document_Find(text, request, false);
+    QCOMPARE(outcome.Result, FindOutcome::Replaced);
+    QCOMPARE(outcome.Text, result);
+}
+
+void tst_EditorRules::menuEnabling_data()
+{
+    QTest::addColumn<EditorMenuRules::Situation>("situation");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("disabled");
+
+    using S = EditorMenuRules::Situation;
+    const QString always = QStringLiteral("EditCut EditCopy EditPaste ");
+    QTest::newRow("syntax editor, idle") << S {2, true, true, false, true, true}
+                                         << always + "FileSave FilePrint FileSaveAs EditFindAsMenu" << "";
+    QTest::newRow("syntax editor, busy") << S {2, true, false, false, true, true}
+                                         << always + "FilePrint FileSaveAs EditFindAsMenu" << "FileSave";
+    QTest::newRow("syntax editor page with the editor off") << S {2, false, true, false, true, true}
+                                                            << always + "EditFindAsMenu"
+                                                            << "FileSave FilePrint FileSaveAs";
+    QTest::newRow("picture") << S {1, true, true, true, false, false} << always << "FileSave FilePrint FileSaveAs";
+    QTest::newRow("plain text without a request")
+        << S {0, false, true, false, true, false} << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
+        << "EditFindNextMenu EditFindPreviousMenu EditUseSelectionForFindMenu";
+    QTest::newRow("plain text, request without text")
+        << S {0, false, true, true, true, true} << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
+        << "EditFindNextMenu EditFindPreviousMenu EditUseSelectionForFindMenu";
+    QTest::newRow("plain text, request and selection")
+        << S {0, false, true, true, false, false}
+        << always + "FileSave FilePrint FileSaveAs EditFindAsMenu EditFindNextMenu EditFindPreviousMenu "
+                    "EditUseSelectionForFindMenu"
+        << "";
+}
+
+void tst_EditorRules::menuEnabling()
+{
+    QFETCH(EditorMenuRules::Situation, situation);
+    QFETCH(QString, enabled);
+    QFETCH(QString, disabled);
+    const auto items = EditorMenuRules::Decide(situation);
+    QCOMPARE(Enabled(items), Words(enabled));
+    QCOMPARE(Decided(items) - Enabled(items), Words(disabled));
+    // Undo, Redo, Jump to Selection and Preferences are never the window's to enable.
+    for (const char* name : {"EditUndo", "EditRedo", "EditJumpToSelectionMenu", "EditPreferences"})
+        QVERIFY(!Decided(items).contains(QLatin1String(name)));
+}
+
+void tst_EditorRules::headerTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("header");
+
+    const QString folder = QStringLiteral("/home/ann/www/");
+    const QString eighty = folder + QString(80 - folder.size() - 4, QLatin1Char('n')) + QStringLiteral(".txt");
+    QTest::newRow("80 characters unchanged") << eighty << eighty;
+    const QString longPath = QStringLiteral("/srv/") + QString(40, QLatin1Char('a')) + QStringLiteral("/")
+                           + QString(30, QLatin1Char('b')) + QStringLiteral("/page.html");
+    QTest::newRow("tail from a slash") << longPath
+                                       << QStringLiteral("...") + QStringLiteral("/") + QString(30, QLatin1Char('b'))
+                                              + QStringLiteral("/page.html");
+    const QString early = QStringLiteral("/x/") + QString(90, QLatin1Char('c'));
+    QTest::newRow("no slash in the last 77") << early << QStringLiteral("...c");
+    const QString noSlash(81, QLatin1Char('d'));
+    QTest::newRow("no slash at all") << noSlash << QStringLiteral("...") + noSlash;
+}
+
+void tst_EditorRules::headerTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, header);
+    QCOMPARE(EditorPrinting::HeaderTitle(title), header);
+    QCOMPARE(EditorPrinting::PageText(3), QStringLiteral("Page 3"));
+}
+
+void tst_EditorRules::pagesPrinted_data()
+{
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<int>("firstPage");
+    QTest::addColumn<int>("lastPage");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QList<int>>("pages");
+
+    QTest::newRow("all") << 3 << 0 << 0 << 1 << QList<int> {1, 2, 3};
+    QTest::newRow("empty text: one page") << 1 << 0 << 0 << 1 << QList<int> {1};
+    QTest::newRow("range 2 to 3 of 5") << 5 << 2 << 3 << 1 << QList<int> {2, 3};
+    QTest::newRow("range past the end") << 2 << 4 << 6 << 1 << QList<int> {};
+    QTest::newRow("range beyond the text") << 3 << 2 << 9 << 1 << QList<int> {2, 3};
+    QTest::newRow("two copies, each whole") << 2 << 0 << 0 << 2 << QList<int> {1, 2, 1, 2};
+    QTest::newRow("copies of a range") << 5 << 4 << 4 << 3 << QList<int> {4, 4, 4};
+}
+
+void tst_EditorRules::pagesPrinted()
+{
+    QFETCH(int, pageCount);
+    QFETCH(int, firstPage);
+    QFETCH(int, lastPage);
+    QFETCH(int, copies);
+    QFETCH(QList<int>, pages);
+    QCOMPARE(EditorPrinting::PagesToPrint(pageCount, firstPage, lastPage, copies), pages);
+}
+
+
+QTEST_MAIN(tst_EditorRules)
+#include "tst_EditorRules.moc"
