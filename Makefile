@@ -4,7 +4,10 @@ JOBS ?= $(shell nproc)
 # ccache speeds up rebuilds where it is installed; the build never needs it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-.PHONY: all setup configure build run test clean
+# The core library and its unit tests built with ASan and UBSan, in a build folder of their own.
+SANITIZE_DIR ?= build-sanitize
+
+.PHONY: all setup configure build run test sanitize clean
 
 all: build
 
@@ -23,5 +26,12 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# -O1 with line tables: quick to build, and the reports still name file and line.
+sanitize: setup
+	@cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+		-DQUOBRA_SANITIZE=ON $(LAUNCHER) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ctest -L unit --output-on-failure -j $(JOBS)
+
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -51,10 +51,9 @@ QString Main::Transfer_TypeAnswer() const
     }
 }
 
-QString Main::MakerSite_URL(const QString& path)
+QString Main::MakerSite_URL(const QString& path) const
 {
-    // The one place that names the maker's web server.
-    return QStringLiteral("https://www.vendrel.example") + path;
+    return MakerSite + path;
 }
 
 Main& App()

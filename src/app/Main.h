@@ -194,8 +194,11 @@ public:
     // What a window answers the engine's transfer-type question: "" automatic, "A" or "I".
     QString Transfer_TypeAnswer() const;
 
+    // The maker's web server: the base of every address the application asks it for (help pages,
+    // update check, what's new). Tests point it at a server of their own.
+    QString MakerSite = QStringLiteral("https://www.vendrel.example");
     // An address on the maker's web server.
-    static QString MakerSite_URL(const QString& path);
+    QString MakerSite_URL(const QString& path) const;
 
     // ---- Start-up, events and shut-down (src/ui/app/Main_Events.cpp)
 

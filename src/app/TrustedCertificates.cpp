@@ -52,6 +52,7 @@ QString TrustedCertificates::EntryKey(const QString& host, quint16 port)
 bool TrustedCertificates::Load()
 {
     Pins.clear();
+    PinIndex.clear();
     QStringList lines;
     Loaded = AtomicFile::ReadLines(Path, lines);
     if (!Loaded)
@@ -75,23 +76,19 @@ bool TrustedCertificates::Load()
 
 void TrustedCertificates::SetPin(const QString& key, const QString& value)
 {
-    for (auto& pin : Pins) {
-        if (pin.first == key) {
-            pin.second = value;
-            return;
-        }
+    const auto at = PinIndex.constFind(key);
+    if (at != PinIndex.constEnd()) {
+        Pins[*at].second = value;
+        return;
     }
+    PinIndex.insert(key, Pins.size());
     Pins.append({key, value});
 }
 
 QString TrustedCertificates::Lookup(const QString& host, quint16 port) const
 {
-    const QString key = EntryKey(host, port);
-    for (const auto& pin : Pins) {
-        if (pin.first == key)
-            return pin.second;
-    }
-    return {};
+    const auto at = PinIndex.constFind(EntryKey(host, port));
+    return at == PinIndex.constEnd() ? QString() : Pins.at(*at).second;
 }
 
 bool TrustedCertificates::Add(const QString& host, quint16 port, const QString& fingerprint)
@@ -101,9 +98,11 @@ bool TrustedCertificates::Add(const QString& host, quint16 port, const QString& 
     if (!Loaded && !Load())
         return false;
     const auto before = Pins;
+    const auto beforeIndex = PinIndex;
     SetPin(EntryKey(host, port), fingerprint.toLower());
     if (!Save()) {
         Pins = before;
+        PinIndex = beforeIndex;
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,8 +39,10 @@ private:
 
     QString Path;
     bool Loaded = false;
-    // "host:port" and fingerprint, in file order.
+    // "host:port" and fingerprint, in file order, and where each key stands in it: a file of
+    // many pins loads in time that grows with its length, not with its square.
     QList<std::pair<QString, QString>> Pins;
+    QHash<QString, qsizetype> PinIndex;
 
     void SetPin(const QString& key, const QString& value);
 };

@@ -33,6 +33,13 @@ void FTP_ActivityWatchDog::AwaitReply()
         Arm();
 }
 
+void FTP_ActivityWatchDog::SetReplyTimeout(int ms)
+{
+    ReplyTimeoutMs = ms;
+    if (Timer.isActive())
+        Arm();
+}
+
 void FTP_ActivityWatchDog::Stop()
 {
     Timer.stop();
@@ -52,7 +59,8 @@ void FTP_ActivityWatchDog::Action()
     if (!CommandSocket)
         return;
     const qint64 now = Clock.elapsed();
-    // A question to the user holds the connection up, not the server: the wait starts again.
+    // A question to the user holds the connection up, not the server: the wait starts again
+    // (and once more when the question ends, through the connection's Reset).
     if (CommandSocket->IsAskingUser())
         LastTraffic = now;
     if (CommandSocket->OwesReply() && now - std::max(LastTraffic, LastCommand) >= ReplyTimeoutMs) {

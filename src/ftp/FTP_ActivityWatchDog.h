@@ -32,7 +32,8 @@ public:
     bool IsRunning() const { return Timer.isActive(); }
     int Period() const { return PeriodMs; }
     int ReplyTimeout() const { return ReplyTimeoutMs; }
-    void SetReplyTimeout(int ms) { ReplyTimeoutMs = ms; }
+    // Takes effect at once, also for a reply already awaited.
+    void SetReplyTimeout(int ms);
 
 private:
     void Action();

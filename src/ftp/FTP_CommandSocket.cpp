@@ -59,6 +59,9 @@ FTP_CommandSocket::FTP_CommandSocket(FTP_InterfaceHandler* handler, FTP_ServerPt
     Connected = [this] { OnConnected(); };
     DataAvailable = [this] { OnDataAvailable(); };
     Error = [this](int code, const QString& message) { OnError(code, message); };
+    // The reply time-out stood still while the user was asked; the server gets its whole time
+    // again from the answer on.
+    TrustDecided = [this] { ActivityWatchDog->Reset(); };
 }
 
 FTP_CommandSocket::~FTP_CommandSocket()
@@ -107,6 +110,7 @@ bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialP
 
 void FTP_CommandSocket::ServiceLost(const QString& text)
 {
+    LastEndReason = text;
     InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
     InterfaceHandler->Send_CommandError(421, text);
     ActivityWatchDog->Stop();
@@ -126,7 +130,7 @@ void FTP_CommandSocket::ConnectionEnded()
     LoggedIn = false;
     RestoreInitialSecurity();
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     DataConnectionRequested = false;
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();
@@ -140,6 +144,9 @@ void FTP_CommandSocket::ConnectionEnded()
     Reset();
     PendingResultToBeSent.clear();
     BatchFailed = false;
+    // So do the counts waiting for it: a later request starts afresh.
+    FolderSizeRunning = false;
+    FolderSizeWaiting.clear();
 }
 
 // ---- Socket events
@@ -149,8 +156,9 @@ void FTP_CommandSocket::OnConnected()
     // Every connection begins with a login, whatever stage an earlier one ended in.
     FTP_Stage = QStringLiteral("LOGIN-0");
     LoggedIn = false;
+    LastEndReason.clear();
     RepliesOwed.clear();
-    FTP_Buffer.clear();
+    FTP_Buffer.Clear();
     InterfaceHandler->Send_ServiceConnected(ServerAccount);
     ActivityWatchDog->Reset();
     ActivityWatchDog->AwaitReply(); // the greeting
@@ -161,20 +169,26 @@ void FTP_CommandSocket::OnDataAvailable()
     const QByteArray chunk = ReadAll();
     if (chunk.isEmpty())
         return;
-    FTP_Buffer.append(chunk);
-    ReceivedTotal += quint64(chunk.size());
+    FTP_Buffer.Append(chunk);
     ActivityWatchDog->Reset();
-    if (!ContainsNoop(QString::fromUtf8(chunk))) {
-        QString text = QString::fromUtf8(FTP_Buffer);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
-    }
+    LogReceivedLines(false);
     FTP_ReadParse();
+}
+
+void FTP_CommandSocket::LogReceivedLines(bool unterminatedToo)
+{
+    // Each line reaches the log once, when its end has arrived; a keep-alive's reply never does.
+    const QString text = TakeReceivedLines(FTP_Buffer, unterminatedToo);
+    if (!text.isEmpty() && !ContainsNoop(text))
+        InterfaceHandler->Send_ServerResponse(text, FTP_Stage);
 }
 
 void FTP_CommandSocket::OnError(int code, const QString& message)
 {
+    // A last line the server never ended is still part of what it said.
+    LogReceivedLines(true);
     InterfaceHandler->Send_ServerResponse(QString::number(code) + QLatin1Char(' ') + message, FTP_Stage);
+    LastEndReason = message;
     if (LastErrorCode() == ErrorPeerClosed) {
         CloseConnection(true);
         return;
@@ -210,7 +224,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
-    RepliesOwed.push_back(OwedReply {keepAlive, ReceivedTotal, command.section(QLatin1Char(' '), 0, 0).toUpper()});
+    RepliesOwed.push_back(OwedReply {keepAlive, FTP_Buffer.Received(), command.section(QLatin1Char(' '), 0, 0).toUpper()});
     ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
     // A transfer command goes at once: the server opens its side of the data connection on it,
@@ -229,7 +243,22 @@ bool FTP_CommandSocket::OwesReply() const
 
 bool FTP_CommandSocket::IsAskingUser() const
 {
-    return SSLSocket::IsAskingUser() || (DataSocket && DataSocket->IsAskingUser());
+    return SSLSocket::IsAskingUser() || (DataSocket && DataSocket->IsAskingUser()) || InterfaceHandler->IsAnswering();
+}
+
+bool FTP_CommandSocket::IsWorking() const
+{
+    if (!IsConnected())
+        return IsConnecting();
+    if (!LoggedIn || IsAskingUser())
+        return true;
+    for (const OwedReply& owed : RepliesOwed) {
+        if (!owed.KeepAlive)
+            return true;
+    }
+    if (DataSocket->IsConnected() || DataSocket->IsListening())
+        return true;
+    return DataSocketCloseWatchDog && !DataSocketCloseWatchDog->IsDone();
 }
 
 void FTP_CommandSocket::ReplyTimedOut()

@@ -3,6 +3,7 @@
 #include "ftp/FTP_ActivityWatchDog.h"
 #include "ftp/FTP_FileTransferQueue.h"
 #include "ftp/FTP_InterfaceHandler.h"
+#include "ftp/FTP_Replies.h"
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
 #include "platform/DesktopWindow.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -65,6 +67,13 @@ public:
     void SetOwnerAndGroup(const QString& name, bool isFolder, const QString& value, bool recursive, const QString& path);
     void FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index, const QString& path,
                     const QString& type);
+    // One request for the size of items, answered exactly once: a folder counts every file of its
+    // tree, a file or a link (never followed) its own listed size. Each item is looked for in
+    // path, else in its own Location, else in the current folder. A request made while another
+    // count runs waits for that count's answer and then gets a count of its own; one made while
+    // the connection transfers files is answered with FolderSizeError at once.
+    void FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, qint64 index,
+                    const QString& path, const QString& type);
     // Sends one raw command on a logged-in connection (stage "FTP_CMD").
     void SendCommand(const QString& command);
     void SetIndex(qint64 index) { Index = index; }
@@ -83,8 +92,16 @@ public:
 
     // A reply is owed: a command's, or the greeting of a new connection.
     bool OwesReply() const;
-    // The user is being asked about a server's certificate: the server is not the one waited for.
+    // The user is being asked about a server's certificate, or the window about an answer the
+    // engine waits for (a file that exists): the server is not the one waited for.
     bool IsAskingUser() const;
+    // A task is under way: connecting or logging in, a reply owed to a command of a task, a
+    // data connection at work, or a question the task waits on. A keep-alive is no task.
+    bool IsWorking() const;
+    // Why the connection ended or failed when the server or the network made it, in the system's
+    // or the server's words ("The remote host closed the connection", a "421" reply's text, the
+    // reply time-out); empty after a close this side asked for, and once it connects again.
+    QString EndReason() const { return LastEndReason; }
     // The reply time-out's call: nothing has come for too long while a reply is owed. The task
     // ends as when the server ends the service ("421"), and the connection closes; the next
     // operation connects again.
@@ -93,6 +110,9 @@ public:
     // The data connection's verdict on the running transfer: the file failed. The batch's end
     // then raises no success event; the failure events say what happened.
     void MarkBatchFailed() { BatchFailed = true; }
+    // The data connection's verdict: the transfer failed, whatever the server replied. The task
+    // ends as when the server refuses it ("426"), with text as the reason.
+    void DataConnectionFailed(const QString& text);
 
     FTP_DataSocket* GetDataSocket() const { return DataSocket.get(); }
     FTP_ActivityWatchDog* GetActivityWatchDog() const { return ActivityWatchDog.get(); }
@@ -101,6 +121,9 @@ public:
     // ---- Public values
     bool UseAbsolutePaths = false;
     qint64 FolderComputedSize = 0;
+    // Adds a listed size to FolderComputedSize, which stays at the largest 64-bit value rather
+    // than pass it.
+    void AddToFolderSize(quint64 size);
     QString ServerUserRootPath;
     qint64 ParentTargetRowIndex = -1;
     qint64 Index = 0;
@@ -112,16 +135,10 @@ public:
 
     // What an argument with a line break or NUL ends its operation with.
     static constexpr int RefusedCommandCode = 501;
+    // What a transfer that failed on the data connection ends its operation with.
+    static constexpr int DataConnectionFailedCode = 426;
 
 private:
-    struct Reply
-    {
-        int Code = 0;
-        QString Text; // of the last line, after the code and its blank
-        QString Line; // the last line
-        quint64 EndOffset = 0; // where it ends in the stream of received bytes
-    };
-
     struct OwedReply
     {
         // Only consumed when it arrives: a keep-alive's reply, or one to a command sent before
@@ -134,6 +151,8 @@ private:
     // ---- FTP_CommandSocket.cpp
     void OnConnected();
     void OnDataAvailable();
+    // Hands the lines received since the last call to the log.
+    void LogReceivedLines(bool unterminatedToo);
     void OnError(int code, const QString& message);
     void FTP_SendCommand(const QString& command);
     void WriteCommand(const QString& command, bool keepAlive);
@@ -146,13 +165,11 @@ private:
 
     // ---- FTP_CommandSocket_Reply.cpp
     void FTP_ReadParse();
-    std::optional<Reply> TakeReply();
-    void ActOnReply(const Reply& reply);
+    void ActOnReply(const FTP_Reply& reply);
     void Reply250();
-    void Reply257(const Reply& reply);
+    void Reply257(const FTP_Reply& reply);
     void Reply213Checks();
     void RetrExistsCheck();
-    static QString QuotedPath(const QString& line);
 
     // ---- FTP_CommandSocket_Data.cpp
     void Port_Connect();
@@ -233,6 +250,20 @@ private:
     void Route_FolderSize();
     void FolderSize_GetPath();
     void FolderSize_Next();
+    struct FolderSizeRequest
+    {
+        QList<FTP_DirectoryItemPtr> Items;
+        DesktopWindow Caller;
+        qint64 Index = -1;
+        QString Path;
+        QString Type;
+    };
+    void FolderSize_Start(const FolderSizeRequest& request);
+    // The running count has been answered: the next waiting request starts; after an abort every
+    // waiting request is answered as cancelled.
+    void FolderSize_Ended();
+    // Starts the oldest waiting request once the answer just sent has been handled.
+    void FolderSize_StartNext();
     void FTP_SendPendingResult();                         // _Pending.cpp
     void StartMoveDeletion();
 
@@ -247,7 +278,7 @@ private:
     std::unique_ptr<FTP_ActivityWatchDog> ActivityWatchDog;
     std::unique_ptr<FTP_DataSocket> DataSocket;
 
-    QByteArray FTP_Buffer;
+    FTP_ReplyBuffer FTP_Buffer;
     QString FTP_Stage = QStringLiteral("LOGIN-0");
     QString InitialPath;
     QString Status_RequestedDirectory;
@@ -291,12 +322,11 @@ private:
 
     // ---- Our own bookkeeping
     bool LoggedIn = false;
+    QString LastEndReason;
     // The control connection's security before the login switched it to TLS.
     bool InitialSecure = false;
     // Replies owed, oldest first; a keep-alive's reply is only consumed.
     std::deque<OwedReply> RepliesOwed;
-    // Bytes received on this connection so far.
-    quint64 ReceivedTotal = 0;
     // The reply reader is running; replies that arrive meanwhile wait their turn.
     int ReplyDepth = 0;
     // A data connection has been asked for and no transfer command has been sent on it yet.
@@ -310,6 +340,10 @@ private:
     bool StartFolderReturnTried = false;
     // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").
     bool BatchSiteReplyOwed = false;
+    // A folder-size count is running (until its answer is sent), and the requests that wait for
+    // it, oldest first.
+    bool FolderSizeRunning = false;
+    std::deque<FolderSizeRequest> FolderSizeWaiting;
     // Upload batch of a move: top-level items all of whose files went up, and those of which
     // something was skipped. A source is deleted only when its own upload completed.
     QSet<QString> MoveUploadsComplete;

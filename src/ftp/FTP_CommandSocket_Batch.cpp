@@ -6,6 +6,11 @@
 #include "ftp/FTP_DataSocket.h"
 #include "platform/Exceptions.h"
 
+#include <QTimer>
+
+#include <limits>
+#include <utility>
+
 namespace quobra {
 
 // ---- Attribute batch
@@ -170,35 +175,99 @@ bool FTP_CommandSocket::BatchSiteReply()
 
 // ---- Folder size
 
+void FTP_CommandSocket::AddToFolderSize(quint64 size)
+{
+    // Sizes come from the server: a total they would carry past the 64-bit range stays at its end.
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    FolderComputedSize = size >= quint64(max - FolderComputedSize) ? max : FolderComputedSize + qint64(size);
+}
+
 void FTP_CommandSocket::FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, qint64 index,
                                    const QString& path, const QString& type)
 {
-    const FTP_DirectoryItem& entry = *RequireObject(item.get(), "FTP_DirectoryItem");
-    UseAbsolutePaths = true;
-    FolderComputedSize = 0;
-    CallerWindow = caller;
-    FileIndex = index;
-    if (!entry.Folder) {
-        FolderComputedSize += qint64(entry.Size);
-        // A file, or a link (never followed), has nothing to list: unless it joins a count that
-        // is running, its own size is the answer, at once.
-        if (FileTransferQueue->Position() == -1)
-            InterfaceHandler->Send_FolderSizeComplete(FolderComputedSize, caller, index);
+    FolderSize(QList<FTP_DirectoryItemPtr> {item}, caller, index, path, type);
+}
+
+void FTP_CommandSocket::FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, qint64 index,
+                                   const QString& path, const QString& type)
+{
+    for (const FTP_DirectoryItemPtr& item : items)
+        RequireObject(item.get(), "FTP_DirectoryItem");
+    const FolderSizeRequest request {items, caller, index, path, type};
+    // Each request gets its own total and its own answer, in the order asked.
+    if (FolderSizeRunning || !FolderSizeWaiting.empty())
+        FolderSizeWaiting.push_back(request);
+    else
+        FolderSize_Start(request);
+}
+
+void FTP_CommandSocket::FolderSize_Start(const FolderSizeRequest& request)
+{
+    if (FileTransferQueue->Position() != -1) {
+        // The rows of a transfer are no count's: mixed in, they would be transferred.
+        InterfaceHandler->Send_FolderSizeError(request.Caller, request.Index);
+        FolderSize_StartNext();
         return;
     }
-    FileTransferQueue->Append(entry, path.isEmpty() ? CurrentPath : path, false, type, QString());
-    if (FileTransferQueue->Position() != -1)
+    UseAbsolutePaths = true;
+    FolderComputedSize = 0;
+    CallerWindow = request.Caller;
+    FileIndex = request.Index;
+    bool listing = false;
+    for (const FTP_DirectoryItemPtr& item : request.Items) {
+        if (!item->Folder) {
+            AddToFolderSize(item->Size);
+            continue;
+        }
+        const QString folder = !request.Path.isEmpty() ? request.Path
+            : !item->Location.isEmpty()                ? item->Location
+                                                       : CurrentPath;
+        FileTransferQueue->Append(*item, folder, false, request.Type, QString());
+        listing = true;
+    }
+    // Files and links alone have nothing to list: their sum is the answer, at once.
+    if (!listing) {
+        InterfaceHandler->Send_FolderSizeComplete(FolderComputedSize, request.Caller, request.Index);
+        FolderSize_StartNext();
         return;
+    }
+    FolderSizeRunning = true;
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     Status_ProcessAborted = false;
     BatchFailed = false;
     StartFolderReturnTried = false;
-    if (!FileTransferQueue->NextItem())
-        return;
+    FileTransferQueue->NextItem();
     InterfaceHandler->Send_FolderSizeInitiated();
     if (!ConnectOnDemand(QStringLiteral("SIZE-START"), true))
         FTP_Route(QStringLiteral("SIZE-START"));
+}
+
+void FTP_CommandSocket::FolderSize_Ended()
+{
+    FolderSizeRunning = false;
+    if (Status_ProcessAborted) {
+        // Abort stops the counts that wait as well as the one that ran.
+        const std::deque<FolderSizeRequest> cancelled = std::exchange(FolderSizeWaiting, {});
+        for (const FolderSizeRequest& request : cancelled)
+            InterfaceHandler->Send_FolderSizeCancelled(request.Caller);
+        return;
+    }
+    FolderSize_StartNext();
+}
+
+void FTP_CommandSocket::FolderSize_StartNext()
+{
+    if (FolderSizeWaiting.empty())
+        return;
+    // After the answer just sent has been handled: its handlers may show a dialog or ask more.
+    QTimer::singleShot(0, this, [this] {
+        if (FolderSizeRunning || FolderSizeWaiting.empty())
+            return;
+        const FolderSizeRequest next = FolderSizeWaiting.front();
+        FolderSizeWaiting.pop_front();
+        FolderSize_Start(next);
+    });
 }
 
 void FTP_CommandSocket::FolderSize_GetPath()

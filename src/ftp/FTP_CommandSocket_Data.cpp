@@ -3,10 +3,8 @@
 
 #include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
-#include "platform/TextValue.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 namespace quobra {
 
@@ -33,30 +31,13 @@ void FTP_CommandSocket::Port_Connect()
 
 bool FTP_CommandSocket::Port_GetPassive(const QString& line)
 {
-    QStringList fields;
-    const qsizetype open = line.indexOf(QLatin1Char('('));
-    const qsizetype close = line.indexOf(QLatin1Char(')'));
-    if (open >= 0 && close > open)
-        fields = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    if (fields.size() < 6) {
-        // The parentheses are optional: take the first six comma-separated numbers.
-        static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-        const QRegularExpressionMatch match = numbers.match(line);
-        if (match.hasMatch()) {
-            fields.clear();
-            for (int i = 1; i <= 6; ++i)
-                fields << match.captured(i);
-        }
-    }
-    const qint64 high = fields.size() >= 6 ? ValInt(fields[4].trimmed()) : -1;
-    const qint64 low = fields.size() >= 6 ? ValInt(fields[5].trimmed()) : -1;
-    const qint64 port = high * 256 + low;
-    if (high < 0 || high > 255 || low < 0 || low > 255 || port <= 0) {
+    const std::optional<quint16> port = PassivePort(line);
+    if (!port) {
         // Without a port nothing could connect; the task ends as for a refused "PASV".
         FTP_HandleError(425, line);
         return false;
     }
-    DataSocket->Port = port;
+    DataSocket->Port = *port;
     // The address in the reply is ignored: the data connection goes where the control one went.
     DataSocket->Address = Address;
     DataSocket->Connect();

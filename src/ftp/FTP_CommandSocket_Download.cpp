@@ -413,7 +413,9 @@ void FTP_CommandSocket::Download_LocalFileStep()
         Download_Error();
         return;
     }
-    DataSocket->ExpectedDownloadBytes = FileSize;
+    // The server's "SIZE" answer, or else the listing's size: a download that ends short of
+    // either is not whole, whatever the server replies.
+    DataSocket->ExpectedDownloadBytes = FileSize >= 0 ? FileSize : q.ListedSize;
     if (resume) {
         DataSocket->BytesDownloaded = localLength;
         DataSocket->SendBytesTransfered(localLength);

@@ -45,6 +45,13 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     }
 }
 
+void FTP_CommandSocket::DataConnectionFailed(const QString& text)
+{
+    // Logged as well: a download's failure events carry no reason.
+    InterfaceHandler->Send_DataTransferResponse(text + QStringLiteral("\r\n"));
+    FTP_HandleError(DataConnectionFailedCode, text);
+}
+
 void FTP_CommandSocket::RefuseCommand()
 {
     // The error routine may route to a stage that writes again; one refusal at a time.

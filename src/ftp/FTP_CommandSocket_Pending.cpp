@@ -69,6 +69,7 @@ void FTP_CommandSocket::FTP_SendPendingResult()
         else if (!failed)
             // After a failure the total is partial: only FolderSizeError is reported.
             InterfaceHandler->Send_FolderSizeComplete(FolderComputedSize, CallerWindow, FileIndex);
+        FolderSize_Ended();
     } else if (pending == u"DEL-END") {
         if (Status_ProcessAborted)
             InterfaceHandler->Send_DeletionProcessCancelled();

@@ -4,7 +4,6 @@
 #include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
 #include "platform/Exceptions.h"
-#include "platform/TextValue.h"
 
 #include <QScopeGuard>
 
@@ -16,30 +15,6 @@ const QString kReadParseLocation = QStringLiteral("[FTP_CommandSocket] FTP_ReadP
 
 // More than this without a complete reply is not a server we can talk to.
 constexpr qsizetype kMaxPendingReplyBytes = 1 << 20;
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// "NNN" followed by a blank, a hyphen or the end of the line.
-int LineCode(QByteArrayView line, char* separator)
-{
-    if (line.size() < 3 || !IsDigit(line[0]) || !IsDigit(line[1]) || !IsDigit(line[2]))
-        return -1;
-    *separator = line.size() > 3 ? line[3] : ' ';
-    if (*separator != ' ' && *separator != '-')
-        return -1;
-    return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-}
-
-QByteArrayView LineAt(const QByteArray& buffer, qsizetype start, qsizetype end)
-{
-    qsizetype stop = end;
-    if (stop > start && buffer[stop - 1] == '\r')
-        --stop;
-    return QByteArrayView(buffer.constData() + start, stop - start);
-}
 
 bool StageIn(const QString& stage, std::initializer_list<const char16_t*> stages)
 {
@@ -77,70 +52,6 @@ bool RouteReplyFits(int code, const QString& verb)
 
 } // namespace
 
-QString FTP_CommandSocket::QuotedPath(const QString& line)
-{
-    // RFC 959 writes a double quote inside the path as two: "/a ""b"" c" is /a "b" c.
-    const qsizetype first = line.indexOf(QLatin1Char('"'));
-    if (first < 0)
-        return {};
-    QString path;
-    for (qsizetype i = first + 1; i < line.size(); ++i) {
-        if (line[i] != QLatin1Char('"')) {
-            path += line[i];
-        } else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-            path += QLatin1Char('"');
-            ++i;
-        } else {
-            return path;
-        }
-    }
-    // No closing quote: no path.
-    return {};
-}
-
-std::optional<FTP_CommandSocket::Reply> FTP_CommandSocket::TakeReply()
-{
-    const qsizetype firstEnd = FTP_Buffer.indexOf('\n');
-    if (firstEnd < 0)
-        return std::nullopt;
-
-    QByteArrayView first = LineAt(FTP_Buffer, 0, firstEnd);
-    char separator = ' ';
-    const int firstCode = LineCode(first, &separator);
-
-    qsizetype lastStart = 0;
-    qsizetype lastEnd = firstEnd;
-    if (firstCode >= 0 && separator == '-') {
-        // A multi-line reply ends with a line of the same code and a blank (or nothing).
-        qsizetype start = firstEnd + 1;
-        for (;;) {
-            const qsizetype end = FTP_Buffer.indexOf('\n', start);
-            if (end < 0)
-                return std::nullopt;
-            char sep = ' ';
-            if (LineCode(LineAt(FTP_Buffer, start, end), &sep) == firstCode && sep == ' ') {
-                lastStart = start;
-                lastEnd = end;
-                break;
-            }
-            start = end + 1;
-        }
-    }
-
-    const QByteArrayView last = LineAt(FTP_Buffer, lastStart, lastEnd);
-    Reply reply;
-    reply.Line = QString::fromUtf8(last);
-    char sep = ' ';
-    const int code = LineCode(last, &sep);
-    if (code >= 0 && sep == ' ') {
-        reply.Code = code;
-        reply.Text = reply.Line.mid(4);
-    }
-    reply.EndOffset = ReceivedTotal - quint64(FTP_Buffer.size()) + quint64(lastEnd + 1);
-    FTP_Buffer.remove(0, lastEnd + 1);
-    return reply;
-}
-
 void FTP_CommandSocket::FTP_ReadParse()
 {
     // A handler may run a nested event loop while a reply is being acted on; what arrives
@@ -150,16 +61,16 @@ void FTP_CommandSocket::FTP_ReadParse()
     ++ReplyDepth;
     const auto depthGuard = qScopeGuard([this] { --ReplyDepth; });
 
-    while (std::optional<Reply> reply = TakeReply()) {
+    while (std::optional<FTP_Reply> reply = TakeReply(FTP_Buffer)) {
         Guard(kReadParseLocation, [&] { ActOnReply(*reply); });
     }
-    if (FTP_Buffer.size() > kMaxPendingReplyBytes) {
-        FTP_Buffer.clear();
+    if (FTP_Buffer.Pending() > kMaxPendingReplyBytes) {
+        FTP_Buffer.Clear();
         CloseConnection(true);
     }
 }
 
-void FTP_CommandSocket::ActOnReply(const Reply& reply)
+void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
 {
     const int code = reply.Code;
     const QString& text = reply.Text;
@@ -215,12 +126,10 @@ void FTP_CommandSocket::ActOnReply(const Reply& reply)
     case 214:
     case 225:
         return;
-    case 213: {
-        const QStringList fields = reply.Line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        FileSize = fields.isEmpty() ? 0 : ValInt(fields.last());
+    case 213:
+        FileSize = ReplySize(reply.Line);
         Reply213Checks();
         return;
-    }
     case 215:
         if (StageIs(u"LOGIN-PWD") || StageIs(u"LOGIN-3"))
             FTP_Route(QString());
@@ -346,7 +255,7 @@ void FTP_CommandSocket::Reply250()
     }
 }
 
-void FTP_CommandSocket::Reply257(const Reply& reply)
+void FTP_CommandSocket::Reply257(const FTP_Reply& reply)
 {
     const QString path = QuotedPath(reply.Line);
 

@@ -8,8 +8,11 @@
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/FTP_UploadThread.h"
 #include "platform/Exceptions.h"
+#include "texts/kErrors.h"
 
 #include <QScopeGuard>
+
+#include <algorithm>
 
 namespace quobra {
 
@@ -43,6 +46,7 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     };
     Error = [this](int code, const QString& message) { OnError(code, message); };
     Closed = [this] { OnClosed(); };
+    TrustDecided = [this] { ActivityWatchDog->Reset(); };
 }
 
 FTP_DataSocket::~FTP_DataSocket() = default;
@@ -153,6 +157,8 @@ void FTP_DataSocket::OnDataAvailable()
     const QByteArray piece = ReadAll();
     if (piece.isEmpty())
         return;
+    // What was searched for a line end before may have left the buffer since.
+    NoLineEndBefore = std::min(NoLineEndBefore, Buffer.size());
     Buffer.append(piece);
     ActivityWatchDog->Reset();
     if (Parent->DataSocketCloseWatchDog)
@@ -218,7 +224,15 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
     {
         const auto depthGuard = qScopeGuard([this] { --ProcessingDepth; });
         for (;;) {
-            const qsizetype end = atEnd ? Buffer.size() : Buffer.lastIndexOf('\n') + 1;
+            // Only what arrived since the last search can hold a line end: a long line that
+            // comes in many reads is not searched again on each.
+            qsizetype end = Buffer.size();
+            if (!atEnd) {
+                const qsizetype from = std::min(NoLineEndBefore, Buffer.size());
+                const qsizetype last = QByteArrayView(Buffer).sliced(from).lastIndexOf('\n');
+                NoLineEndBefore = Buffer.size();
+                end = last < 0 ? 0 : from + last + 1;
+            }
             if (end <= 0)
                 break;
             // The block leaves the buffer: the text is held once, by the processor.
@@ -227,6 +241,7 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
                 Buffer = block.mid(end);
                 block.truncate(end);
             }
+            NoLineEndBefore = Buffer.size();
             auto process = std::make_shared<FTP_DataSocketProcess>();
             process->Buffer = std::move(block);
             process->Parent = this;
@@ -310,7 +325,18 @@ void FTP_DataSocket::Finish()
     TransferFinished = true;
 
     const QString stage = Parent->GetCurrentStage();
-    if (stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0) {
+    const bool upload = stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0;
+    const bool download = stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0;
+    if ((upload || download || IsListingStage(stage)) && HandshakeMissing()) {
+        Buffer.clear();
+        if (Uploadtask)
+            Uploadtask->Stop();
+        UploadSource.reset();
+        CloseDownload();
+        Parent->DataConnectionFailed(kErrors::kError_DataConnectionNotSecured());
+        return;
+    }
+    if (upload) {
         Buffer.clear();
         // Judged against the length the file had when its upload began: a file that shrank or
         // vanished meanwhile, or could not be read, did not arrive whole.
@@ -329,7 +355,7 @@ void FTP_DataSocket::Finish()
                                                       Parent->CurrentEditWindow);
             InterfaceHandler->Send_UploadProcessComplete(false);
         }
-    } else if (stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0) {
+    } else if (download) {
         FileTransferComplete(Buffer.size());
         Buffer.clear();
     } else if (IsListingStage(stage)) {

@@ -81,8 +81,9 @@ public:
     // The local file's length when its upload started; a read of it failed.
     qint64 UploadLength = 0;
     bool UploadFailed = false;
-    // The remote size the server gave for the running download (-1: not known); a write to
-    // the local file failed. Either makes a short or broken file fail, never complete.
+    // The remote size the server (or else the listing) gave for the running download (-1: not
+    // known); a write to the local file failed. Either makes a short or broken file fail,
+    // never complete.
     qint64 ExpectedDownloadBytes = -1;
     bool DownloadWriteFailed = false;
 
@@ -108,12 +109,16 @@ private:
     // Every line end (CR LF, CR or LF) of a text download becomes LF, in place; the new length.
     qsizetype ToLocalLineEnds(char* data, qsizetype size);
     static bool IsListingStage(const QString& stage);
+    // A protected data connection that never finished its TLS handshake carried nothing, even
+    // when the server says it did.
+    bool HandshakeMissing() const { return Secure() && !TransferConnected; }
 
     bool PendingCR = false;       // a text download's last piece ended with CR
     QByteArray Block;             // download bytes not yet written
     qsizetype BlockUsed = 0;
     bool FlushQueued = false;
     int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
+    qsizetype NoLineEndBefore = 0; // Buffer holds no line end before this
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;

@@ -127,7 +127,7 @@ void FTP_DataSocketProcess::Run()
             break;
         }
         case Consumer::Size:
-            engine->FolderComputedSize += qint64(entry->Size);
+            engine->AddToFolderSize(entry->Size);
             handler->Send_DataTransferResponse(line + crlf);
             if (entry->Folder)
                 Queue(Parent->FileTransferQueue, *entry, engine, QString());

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace quobra {
 
 void FTP_FileTransferQueue::RaiseChange()
@@ -19,7 +21,7 @@ void FTP_FileTransferQueue::RaiseCount()
 bool FTP_FileTransferQueue::SelectItem()
 {
     if (isValid(Pointer)) {
-        const Row& row = Item[size_t(Pointer)];
+        const Row& row = At(Pointer);
         FolderFile = row.FolderFile;
         ItemName = row.ItemName;
         RelativePath = row.RelativePath;
@@ -30,6 +32,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemType = row.ItemType;
         ItemSize = row.ItemSize;
         ItemNewName = row.ItemNewName;
+        ListedSize = row.ListedSize;
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -41,13 +44,37 @@ bool FTP_FileTransferQueue::SelectItem()
     Directory = false;
     Dredged = false;
     ItemSize = 0;
+    ListedSize = -1;
     return false;
 }
 
 void FTP_FileTransferQueue::AddRow(Row row)
 {
-    Item.push_back(std::move(row));
+    Item.push_back(std::make_shared<const Row>(std::move(row)));
     RaiseCount();
+}
+
+const FTP_FileTransferQueue::Row& FTP_FileTransferQueue::At(qint64 index) const
+{
+    const size_t i = size_t(index);
+    return *(i < GapStart ? Item[i] : Item[i + (GapEnd - GapStart)]);
+}
+
+void FTP_FileTransferQueue::MoveGap(size_t index)
+{
+    if (index < GapStart) {
+        const size_t n = GapStart - index;
+        std::move_backward(Item.begin() + qsizetype(index), Item.begin() + qsizetype(GapStart),
+                           Item.begin() + qsizetype(GapEnd));
+        GapStart = index;
+        GapEnd -= n;
+    } else if (index > GapStart) {
+        const size_t n = index - GapStart;
+        std::move(Item.begin() + qsizetype(GapEnd), Item.begin() + qsizetype(GapEnd + n),
+                  Item.begin() + qsizetype(GapStart));
+        GapStart = index;
+        GapEnd += n;
+    }
 }
 
 bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
@@ -56,7 +83,15 @@ bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
         InsertPosition = position;
     if (!isValid(InsertPosition))
         return false;
-    Item.insert(Item.begin() + InsertPosition, std::move(row));
+    MoveGap(size_t(InsertPosition));
+    if (GapStart == GapEnd) {
+        // As many empty places as there are rows: the moves of growing are paid once per row.
+        const size_t grow = std::max<size_t>(16, size_t(Count()));
+        Item.insert(Item.begin() + qsizetype(GapStart), grow, nullptr);
+        GapEnd = GapStart + grow;
+    }
+    // The first row after the gap is the one at the insert position.
+    Item[--GapEnd] = std::make_shared<const Row>(std::move(row));
     RaiseCount();
     return true;
 }
@@ -116,6 +151,16 @@ FTP_FileTransferQueue::Row FTP_FileTransferQueue::RemoteRow(const QString& name,
     return row;
 }
 
+FTP_FileTransferQueue::Row FTP_FileTransferQueue::EntryRow(const FTP_DirectoryItem& entry, const QString& path,
+                                                          bool dredged, const QString& type, const QString& newName)
+{
+    Row row = RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName);
+    // A link's listed size is that of the link, not of what it leads to.
+    if (!entry.Folder && !entry.Linked)
+        row.ListedSize = qint64(entry.Size);
+    return row;
+}
+
 void FTP_FileTransferQueue::Append(const QString& name, const QString& path, bool isFolder, bool dredged,
                                    const QString& type, qint64 size)
 {
@@ -125,7 +170,7 @@ void FTP_FileTransferQueue::Append(const QString& name, const QString& path, boo
 void FTP_FileTransferQueue::Append(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, const QString& newName)
 {
-    AddRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName));
+    AddRow(EntryRow(entry, path, dredged, type, newName));
 }
 
 bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, bool isFolder, bool dredged,
@@ -137,7 +182,7 @@ bool FTP_FileTransferQueue::Insert(const QString& name, const QString& path, boo
 bool FTP_FileTransferQueue::Insert(const FTP_DirectoryItem& entry, const QString& path, bool dredged,
                                    const QString& type, qint64 position, const QString& newName)
 {
-    return InsertRow(RemoteRow(entry.Name, path, entry.Folder, dredged, type, qint64(entry.Size), newName), position);
+    return InsertRow(EntryRow(entry, path, dredged, type, newName), position);
 }
 
 bool FTP_FileTransferQueue::NextItem()
@@ -160,7 +205,7 @@ bool FTP_FileTransferQueue::PreviousItem()
 
 bool FTP_FileTransferQueue::Rewind()
 {
-    Pointer = Item.empty() ? -1 : 0;
+    Pointer = Count() == 0 ? -1 : 0;
     RaiseChange();
     return SelectItem();
 }
@@ -168,6 +213,7 @@ bool FTP_FileTransferQueue::Rewind()
 void FTP_FileTransferQueue::DeleteAll()
 {
     Item.clear();
+    GapStart = GapEnd = 0;
     Pointer = -1;
     SelectItem();
     RaiseChange();
@@ -178,7 +224,7 @@ bool FTP_FileTransferQueue::isNextItemADredgedFolder() const
 {
     if (!isValid(Pointer + 1))
         return false;
-    const Row& next = Item[size_t(Pointer + 1)];
+    const Row& next = At(Pointer + 1);
     return next.Directory && next.Dredged;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quobra {
@@ -40,8 +41,8 @@ public:
     bool Rewind();
     void DeleteAll();
     // Index of the last row, -1 when empty.
-    qint64 Last() const { return qint64(Item.size()) - 1; }
-    qint64 Count() const { return qint64(Item.size()); }
+    qint64 Last() const { return Count() - 1; }
+    qint64 Count() const { return qint64(Item.size() - (GapEnd - GapStart)); }
     // The cursor; -1 when no row is current.
     qint64 Position() const { return Pointer; }
     bool Exists() const { return isValid(Pointer); }
@@ -61,6 +62,9 @@ public:
     QString ItemType;
     qint64 ItemSize = 0;
     QString ItemNewName;
+    // The size a listing gave for a remote file; -1 when none did (a folder, a link, a local
+    // item): a download of it that receives less is not whole.
+    qint64 ListedSize = -1;
 
     // Notifications: the new cursor, the new number of rows.
     std::function<void(qint64 position)> Change;
@@ -79,13 +83,19 @@ private:
         QString ItemType;
         qint64 ItemSize = 0;
         QString ItemNewName;
+        qint64 ListedSize = -1;
     };
 
     // A row naming a remote item (no local file).
     static Row RemoteRow(const QString& name, const QString& path, bool isFolder, bool dredged,
                          const QString& type, qint64 size, const QString& newName);
+    static Row EntryRow(const FTP_DirectoryItem& entry, const QString& path, bool dredged, const QString& type,
+                        const QString& newName);
     bool SelectItem();
-    bool isValid(qint64 index) const { return index >= 0 && index < qint64(Item.size()); }
+    bool isValid(qint64 index) const { return index >= 0 && index < Count(); }
+    const Row& At(qint64 index) const;
+    // Puts the gap in front of row index.
+    void MoveGap(size_t index);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
     void AddRow(Row row);
@@ -93,7 +103,14 @@ private:
     void RaiseChange();
     void RaiseCount();
 
-    std::vector<Row> Item;
+    // The rows in order, with a gap of empty places at GapStart: row i is Item[i] before the gap
+    // and Item[i + its length] after it. A row goes in at the gap, which first moves to where
+    // the row is to go. A folder's listing is inserted at one place, so each of its entries
+    // costs the same however long the list is, and the walk moves the gap one row at a time.
+    // A stored row never changes, so a copy of the list may share it.
+    std::vector<std::shared_ptr<const Row>> Item;
+    size_t GapStart = 0;
+    size_t GapEnd = 0;
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
 };

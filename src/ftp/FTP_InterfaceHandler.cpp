@@ -1,6 +1,16 @@
 #include "ftp/FTP_InterfaceHandler.h"
 
+#include <QScopeGuard>
+
 namespace quobra {
+
+template <typename Answer>
+Answer FTP_InterfaceHandler::Ask(const std::function<Answer()>& call) const
+{
+    ++AnswerDepth;
+    const auto done = qScopeGuard([this] { --AnswerDepth; });
+    return call();
+}
 
 bool FTP_InterfaceHandler::IsEventImplemented(QStringView name) const
 {
@@ -229,7 +239,9 @@ void FTP_InterfaceHandler::Send_FileUploadComplete(const QFileInfo& file, const 
 
 qint64 FTP_InterfaceHandler::Send_FileUploadOverwrite(const QFileInfo& file) const
 {
-    return FileUploadOverwrite ? FileUploadOverwrite(file) : 0;
+    if (!FileUploadOverwrite)
+        return 0;
+    return Ask<qint64>([&] { return FileUploadOverwrite(file); });
 }
 
 void FTP_InterfaceHandler::Send_DirectoryListItem(const FTP_DirectoryItemPtr& entry) const
@@ -300,7 +312,9 @@ void FTP_InterfaceHandler::Send_FileRenamingComplete(const QString& oldName, con
 
 bool FTP_InterfaceHandler::Send_FileRenamingOverwrite(const QString& oldName, const QString& newName, qint64 index, const DesktopWindow& caller) const
 {
-    return FileRenamingOverwrite ? FileRenamingOverwrite(oldName, newName, index, caller) : false;
+    if (!FileRenamingOverwrite)
+        return false;
+    return Ask<bool>([&] { return FileRenamingOverwrite(oldName, newName, index, caller); });
 }
 
 void FTP_InterfaceHandler::Send_FileRenamingCancelled(const QString& oldName, const QString& newName, qint64 index, const DesktopWindow& caller) const
@@ -395,7 +409,9 @@ void FTP_InterfaceHandler::Send_HomeDirectoryFound(const QString& root, const QS
 
 QString FTP_InterfaceHandler::Send_TransferType() const
 {
-    return TransferType ? TransferType() : QString();
+    if (!TransferType)
+        return QString();
+    return Ask<QString>([&] { return TransferType(); });
 }
 
 void FTP_InterfaceHandler::Send_DownloadProcessCancelled() const
@@ -448,12 +464,16 @@ void FTP_InterfaceHandler::Send_DirectoryCreationInitiated(const QString& name) 
 
 qint64 FTP_InterfaceHandler::Send_FileDownloadOverwrite(const QFileInfo& file) const
 {
-    return FileDownloadOverwrite ? FileDownloadOverwrite(file) : 0;
+    if (!FileDownloadOverwrite)
+        return 0;
+    return Ask<qint64>([&] { return FileDownloadOverwrite(file); });
 }
 
 DesktopWindow FTP_InterfaceHandler::Send_FileOpen(const QString& name, const QString& path, const QFileInfo& file) const
 {
-    return FileOpen ? FileOpen(name, path, file) : DesktopWindow();
+    if (!FileOpen)
+        return DesktopWindow();
+    return Ask<DesktopWindow>([&] { return FileOpen(name, path, file); });
 }
 
 void FTP_InterfaceHandler::Send_FileRenamingInitiated(const QString& oldName, const QString& newName, qint64 index, const DesktopWindow& caller) const

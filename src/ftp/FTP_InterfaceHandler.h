@@ -20,6 +20,9 @@ class FTP_InterfaceHandler
 public:
     // True when a handler is bound to the event of that name.
     bool IsEventImplemented(QStringView name) const;
+    // An answering event (file exists, rename target exists, transfer type, file open) is
+    // waiting for its handler's answer, which may take a question to the user.
+    bool IsAnswering() const { return AnswerDepth > 0; }
 
     std::function<void(const QString& name, qint64 bytes, qint64 size, const QString& task, qint64 row, qint64 itemNumber, qint64 itemCount)> DataTransferProgress;
     std::function<void()> DataTransferComplete;
@@ -140,6 +143,11 @@ public:
     void Send_FileRenamingInitiated(const QString& oldName, const QString& newName, qint64 index, const DesktopWindow& caller) const;
     void Send_ServiceLoginError(const QString& text, const QString& stage, const QString& initialPath) const;
     void Send_FileDownloadSkipped(const QString& name) const;
+
+private:
+    template <typename Answer>
+    Answer Ask(const std::function<Answer()>& call) const;
+    mutable int AnswerDepth = 0;
 };
 
 } // namespace quobra

@@ -397,8 +397,9 @@ FTP_DirectoryItemPtr FTP_DirectoryItemParser::Parse_MSDOS(QStringView line) cons
     if (marker) {
         if (hour == 12)
             hour = 0;
+        // An hour no clock shows must not overflow either.
         if (IsLetter(at(p), 'p'))
-            hour += 12;
+            hour = ClampToInt(qint64(hour) + 12);
         if (!step())
             return nullptr;
         if (IsLetter(at(p), 'm') && !step())

@@ -2,6 +2,7 @@
 
 #include "app/Main.h"
 #include "app/TrustedCertificates.h"
+#include "platform/SSLSocket.h"
 
 #include <QHash>
 #include <QSslCertificate>
@@ -35,6 +36,28 @@ QHash<QString, QString>& RunPins()
 QString Key(const QString& host, quint16 port)
 {
     return host.toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+// "name (organization)" of a certificate's subject or issuer; whichever of the two it has.
+QString NameOf(const QStringList& names, const QStringList& organizations)
+{
+    const QString name = names.join(QStringLiteral(", "));
+    const QString organization = organizations.join(QStringLiteral(", "));
+    if (name.isEmpty() || organization.isEmpty())
+        return name + organization;
+    return QStringLiteral("%1 (%2)").arg(name, organization);
+}
+
+// What the user is told of a refused certificate.
+void Refuse(TLSFailure* refusal, const QString& host, quint16 port, const QString& pinned, const QString& offered,
+            const QString& errors)
+{
+    *refusal = TLSFailure();
+    refusal->Host = host;
+    refusal->Port = port;
+    refusal->TrustedFingerprint = pinned;
+    refusal->OfferedFingerprint = offered;
+    refusal->Error = errors;
 }
 
 QString StorePath()
@@ -89,10 +112,17 @@ void CertificateTrust::Pin(const QString& host, quint16 port, const QString& fin
 }
 
 bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSslCertificate& certificate,
-                                    const QList<QSslError>& errors, QString* reason)
+                                    const QList<QSslError>& errors, QString* reason, TLSFailure* refusal)
 {
+    QStringList lines;
+    for (const QSslError& error : errors)
+        lines << error.errorString();
+    lines.removeDuplicates();
+    const QString verification = lines.join(QLatin1Char('\n'));
+
     if (certificate.isNull()) {
         *reason = QStringLiteral("The server presented no certificate.");
+        Refuse(refusal, host, port, QString(), QString(), QSslError(QSslError::NoPeerCertificate).errorString());
         return false;
     }
     const QString fingerprint = TrustedCertificates::Fingerprint(certificate);
@@ -102,6 +132,7 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
             return true;
         *reason = QStringLiteral("The server's certificate differs from the one trusted for %1:%2 (SHA-256 %3).")
                       .arg(host).arg(port).arg(fingerprint);
+        Refuse(refusal, host, port, pinned, fingerprint, verification);
         return false;
     }
 
@@ -109,14 +140,17 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
     question.Host = host;
     question.Port = port;
     question.Fingerprint = fingerprint;
-    QStringList lines;
-    for (const QSslError& error : errors)
-        lines << error.errorString();
-    lines.removeDuplicates();
-    question.Reason = lines.join(QLatin1Char('\n'));
+    question.Reason = verification;
+    question.Subject = NameOf(certificate.subjectInfo(QSslCertificate::CommonName),
+                              certificate.subjectInfo(QSslCertificate::Organization));
+    question.Issuer = NameOf(certificate.issuerInfo(QSslCertificate::CommonName),
+                             certificate.issuerInfo(QSslCertificate::Organization));
+    question.ValidFrom = certificate.effectiveDate();
+    question.ValidUntil = certificate.expiryDate();
 
     if (!PromptHook() || !PromptHook()(question)) {
         *reason = QStringLiteral("The server's certificate was not trusted: %1").arg(question.Reason);
+        Refuse(refusal, host, port, QString(), fingerprint, verification);
         return false;
     }
     Pin(host, port, fingerprint);
@@ -124,7 +158,7 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
 }
 
 bool CertificateTrust::AcceptVerified(const QString& host, quint16 port, const QSslCertificate& certificate,
-                                      QString* reason)
+                                      QString* reason, TLSFailure* refusal)
 {
     const QString pinned = PinnedFingerprint(host, port);
     if (pinned.isEmpty() || certificate.isNull())
@@ -134,6 +168,7 @@ bool CertificateTrust::AcceptVerified(const QString& host, quint16 port, const Q
         return true;
     *reason = QStringLiteral("The server's certificate differs from the one trusted for %1:%2 (SHA-256 %3).")
                   .arg(host).arg(port).arg(fingerprint);
+    Refuse(refusal, host, port, pinned, fingerprint, QString());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,8 @@ class QSslError;
 
 namespace quobra {
 
+struct TLSFailure;
+
 // What the user is shown when a server's certificate fails verification.
 struct CertificateQuestion
 {
@@ -17,6 +20,11 @@ struct CertificateQuestion
     quint16 Port = 0;
     QString Reason;      // the verification errors, one per line
     QString Fingerprint; // SHA-256 of the certificate, lower-case hex
+    // Whom the certificate names and who issued it ("name (organization)"), and when it is valid.
+    QString Subject;
+    QString Issuer;
+    QDateTime ValidFrom;
+    QDateTime ValidUntil;
 };
 
 // The decision on a server certificate for our TLS sockets. A certificate that verifies (chain
@@ -37,12 +45,14 @@ public:
     // folder is known; with no file, pins last for the run only.
     static void SetStorePath(StorePathFunction storePath);
 
-    // After a failed verification. false refuses, with *reason set.
+    // After a failed verification. false refuses, with *reason (for the log) and *refusal (for
+    // the user) set.
     static bool AcceptFailed(const QString& host, quint16 port, const QSslCertificate& certificate,
-                             const QList<QSslError>& errors, QString* reason);
-    // After a successful verification: false (with *reason) when another certificate is pinned.
+                             const QList<QSslError>& errors, QString* reason, TLSFailure* refusal);
+    // After a successful verification: false (with *reason and *refusal) when another
+    // certificate is pinned.
     static bool AcceptVerified(const QString& host, quint16 port, const QSslCertificate& certificate,
-                               QString* reason);
+                               QString* reason, TLSFailure* refusal);
 
     // Forgets the pins remembered for this run (the pin file is untouched).
     static void ForgetRunPins();

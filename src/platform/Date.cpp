@@ -1,5 +1,6 @@
 #include "platform/Date.h"
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -60,9 +61,19 @@ bool Date::SetSQLDateTime(const QString& text)
         if (hms.size() < 2 || hms.size() > 3)
             return false;
         for (int i = 0; i < hms.size(); ++i) {
+            // Fractions of a second are dropped: dates keep whole seconds. Only digits count:
+            // "1e10", "nan" or "inf" seconds are no time.
+            QStringView field = hms[i];
+            if (i == 2) {
+                const qsizetype point = field.indexOf(QLatin1Char('.'));
+                if (point >= 0) {
+                    if (!std::all_of(field.begin() + point + 1, field.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                        return false;
+                    field = field.left(point);
+                }
+            }
             bool ok = false;
-            // Fractions of a second are dropped: dates keep whole seconds.
-            values[3 + i] = i == 2 ? int(hms[i].toDouble(&ok)) : hms[i].toInt(&ok);
+            values[3 + i] = field.toInt(&ok);
             if (!ok)
                 return false;
         }

@@ -180,6 +180,17 @@ QT_WARNING_POP
     }
 }
 
+bool SSLSocket::IsVersionRefusal(const QString& tlsError)
+{
+    // OpenSSL's reasons: the peer's "protocol version" alert, or a version the peer chose that
+    // this side does not allow.
+    for (const char* reason : {"protocol version", "unsupported protocol", "version too low", "version too high"}) {
+        if (tlsError.contains(QLatin1String(reason), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 SSLSocket::SSLSocket(QObject* parent)
     : QObject(parent)
 {
@@ -238,6 +249,7 @@ void SSLSocket::DropSocket()
     EndHandled = false;
     WasConnected = false;
     RefusalReason.clear();
+    Failure = TLSFailure();
 }
 
 void SSLSocket::ConfigureTLS(QSslSocket* socket)
@@ -438,6 +450,27 @@ bool SSLSocket::IsConnected() const
     return Socket && Socket->state() == QAbstractSocket::ConnectedState && !EndHandled && !ClosingByUs;
 }
 
+bool SSLSocket::IsConnecting() const
+{
+    return Socket
+        && (Socket->state() == QAbstractSocket::HostLookupState || Socket->state() == QAbstractSocket::ConnectingState);
+}
+
+bool SSLSocket::PeerHasClosed() const
+{
+    if (!Socket || !WasConnected)
+        return false;
+    if (Socket->state() != QAbstractSocket::ConnectedState || EndHandled)
+        return true;
+    const qintptr descriptor = Socket->socketDescriptor();
+    if (descriptor < 0)
+        return false;
+    // A look at the kernel's queue that takes nothing from it: its end (or a reset) is there.
+    char next = 0;
+    const ssize_t n = ::recv(int(descriptor), &next, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 bool SSLSocket::IsListening() const
 {
     return Server && Server->isListening();
@@ -508,7 +541,7 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
         NegotiatedCurve = CurveOf(session.ephemeralServerKey());
     }
     QString reason;
-    if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason)) {
+    if (!CertificateTrust::AcceptVerified(TrustHost, TrustPort, socket->peerCertificate(), &reason, &Failure)) {
         socket->disconnect(this);
         socket->abort();
         Socket = nullptr;
@@ -558,14 +591,19 @@ void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)
     // May show a modal question; the handshake waits meanwhile.
     const bool outer = AskingUser;
     AskingUser = true;
-    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors, &reason);
+    TLSFailure refusal;
+    const bool accepted = CertificateTrust::AcceptFailed(TrustHost, TrustPort, socket->peerCertificate(), errors,
+                                                         &reason, &refusal);
     AskingUser = outer;
+    RaiseEvent("TrustDecided", [this] { if (TrustDecided) TrustDecided(); });
     if (socket != Socket)
         return;
-    if (accepted)
+    if (accepted) {
         socket->ignoreSslErrors(errors);
-    else
+    } else {
         RefusalReason = reason;
+        Failure = refusal;
+    }
 }
 
 void SSLSocket::OnError(QSslSocket* socket, int socketError)
@@ -584,6 +622,13 @@ void SSLSocket::OnError(QSslSocket* socket, int socketError)
     if (code == ErrorTLSHandshake && !RefusalReason.isEmpty()) {
         code = ErrorCertificateRefused;
         message = RefusalReason;
+    } else if (code == ErrorTLSHandshake) {
+        Failure = TLSFailure();
+        Failure.Host = TrustHost;
+        Failure.Port = TrustPort;
+        Failure.Error = message;
+        if (IsVersionRefusal(message))
+            code = ErrorTLSVersion;
     }
     RaiseError(code, message);
     if (socket == Socket && socket->state() != QAbstractSocket::ConnectedState)

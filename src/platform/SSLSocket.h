@@ -14,6 +14,20 @@ class QTcpServer;
 
 namespace quobra {
 
+// Why the latest TLS connection of a socket failed, in what a user can be told: where it went,
+// the certificates involved and the TLS library's own words.
+struct TLSFailure
+{
+    QString Host;
+    quint16 Port = 0;
+    // SHA-256, lower-case hex: the certificate trusted for the host and port (set only when the
+    // server offered another one) and the certificate the server offered.
+    QString TrustedFingerprint;
+    QString OfferedFingerprint;
+    // The TLS error, or the certificate's verification errors, one per line.
+    QString Error;
+};
+
 // A TCP connection that can run TLS: it connects to Address:Port, or listens on Port and takes
 // the first connection made to it, and reports through its event slots. Setting Secure on an
 // open connection starts TLS on it; TLS peers are checked as CertificateTrust decides.
@@ -38,6 +52,7 @@ public:
         ErrorNetwork = 108,
         ErrorTLSHandshake = 110,
         ErrorCertificateRefused = 111, // not trusted, or not the certificate pinned for the host
+        ErrorTLSVersion = 112,         // no TLS version both sides allow
     };
 
     // Connection-type codes: 1 SSL 2/3 and later, 4 TLS 1.1, 5 TLS 1.2, 6 TLS 1.3.
@@ -75,7 +90,12 @@ public:
     void Poll();
 
     bool IsConnected() const;
+    // A connection is being made: the host looked up or the connection asked for.
+    bool IsConnecting() const;
     bool IsListening() const;
+    // The peer has ended the connection, though that may not have been reported yet: nothing of
+    // it is read. False while the peer's data is still waiting before its end.
+    bool PeerHasClosed() const;
     // The local IPv4 address of the connection, dotted; empty when not connected.
     QString LocalAddress() const;
     qint64 BytesToWrite() const;
@@ -94,6 +114,11 @@ public:
     qint64 SSLConnectionType() const { return SSLConnectionTypeValue; }
     void SetSSLConnectionType(qint64 code) { SSLConnectionTypeValue = code; }
     int LastErrorCode() const { return LastError; }
+    // What is known of the latest TLS failure (handshake, version or certificate); empty
+    // fields otherwise. Kept until the next connection starts.
+    const TLSFailure& LastTLSFailure() const { return Failure; }
+    // The TLS library's error says that the two sides share no TLS version.
+    static bool IsVersionRefusal(const QString& tlsError);
     // The user is being asked whether to trust the peer's certificate; the handshake waits.
     bool IsAskingUser() const { return AskingUser; }
 
@@ -125,6 +150,9 @@ public:
     std::function<void(int code, const QString& message)> Error;
     // The peer ended the connection (or it failed) and everything it sent has been read.
     std::function<void()> Closed;
+    // A certificate that failed verification was accepted or refused; the user may have been
+    // asked meanwhile, for as long as they took.
+    std::function<void()> TrustDecided;
 
 protected:
     // Class name used where an error escaping an event is reported ("[name] Event (event)").
@@ -169,6 +197,7 @@ private:
     quint16 TrustPort = 0;
     bool TrustIdentitySet = false;
     QString RefusalReason;
+    TLSFailure Failure;
     QByteArray TicketToResume;
     QString CurveToOffer;
     QString NegotiatedCurve;

@@ -1,6 +1,5 @@
 #include "platform/TextValue.h"
 
-#include <cmath>
 #include <limits>
 
 namespace quobra {
@@ -9,13 +8,12 @@ namespace {
 
 struct Number
 {
+    bool Found = false;      // the text starts with a number
     bool Negative = false;
-    quint64 Integer = 0;     // saturated integer part
-    bool Saturated = false;
-    double Approximate = 0.0; // integer part as a double, beyond the 64-bit range too
+    quint64 Integer = 0;     // the integer part, when it fits
+    bool TooLarge = false;   // the integer part does not fit in 64 bits
+    double Approximate = 0.0; // the integer part as a double, beyond the 64-bit range too
     double Fraction = 0.0;   // 0 <= Fraction < 1
-    int Exponent = 0;
-    bool HasExponent = false;
 };
 
 bool IsDigit(QChar c)
@@ -23,6 +21,8 @@ bool IsDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
+// Digits only: an exponent, "nan" or "inf" would turn a few characters from a server into a
+// value no integer can hold.
 Number Scan(QStringView text)
 {
     Number n;
@@ -34,20 +34,15 @@ Number Scan(QStringView text)
         n.Negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    bool anyDigit = false;
     constexpr quint64 max = std::numeric_limits<quint64>::max();
     while (i < size && IsDigit(text[i])) {
         const quint64 digit = text[i].unicode() - '0';
         n.Approximate = n.Approximate * 10 + double(digit);
-        if (!n.Saturated) {
-            if (n.Integer > (max - digit) / 10) {
-                n.Saturated = true;
-                n.Integer = max;
-            } else {
-                n.Integer = n.Integer * 10 + digit;
-            }
-        }
-        anyDigit = true;
+        if (n.Integer > (max - digit) / 10)
+            n.TooLarge = true;
+        else if (!n.TooLarge)
+            n.Integer = n.Integer * 10 + digit;
+        n.Found = true;
         ++i;
     }
     if (i < size && text[i] == QLatin1Char('.')) {
@@ -56,76 +51,45 @@ Number Scan(QStringView text)
         while (i < size && IsDigit(text[i])) {
             n.Fraction += (text[i].unicode() - '0') * scale;
             scale /= 10;
-            anyDigit = true;
+            n.Found = true;
             ++i;
         }
     }
-    if (!anyDigit)
-        return Number {};
-    if (i + 1 < size && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        bool negative = false;
-        if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')) {
-            negative = text[j] == QLatin1Char('-');
-            ++j;
-        }
-        if (j < size && IsDigit(text[j])) {
-            int exponent = 0;
-            while (j < size && IsDigit(text[j])) {
-                exponent = std::min(exponent * 10 + (text[j].unicode() - '0'), 400);
-                ++j;
-            }
-            n.HasExponent = true;
-            n.Exponent = negative ? -exponent : exponent;
-        }
-    }
-    return n;
+    return n.Found ? n : Number {};
 }
 
-double ToDouble(const Number& n)
+template<typename T>
+T Answer(bool fits, T value, bool* ok)
 {
-    double value = n.Approximate + n.Fraction;
-    if (n.HasExponent)
-        value *= std::pow(10.0, n.Exponent);
-    return n.Negative ? -value : value;
+    if (ok)
+        *ok = fits;
+    return fits ? value : T(0);
 }
 
 } // namespace
 
 double Val(QStringView text)
 {
-    return ToDouble(Scan(text));
+    const Number n = Scan(text);
+    const double value = n.Approximate + n.Fraction;
+    return n.Negative ? -value : value;
 }
 
-qint64 ValInt(QStringView text)
+qint64 ValInt(QStringView text, bool* ok)
 {
     const Number n = Scan(text);
-    if (n.HasExponent) {
-        const double value = std::trunc(ToDouble(n));
-        if (value >= 9.2e18)
-            return std::numeric_limits<qint64>::max();
-        if (value <= -9.2e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(value);
-    }
-    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max());
-    if (n.Negative)
-        return n.Integer > limit ? std::numeric_limits<qint64>::min() : -qint64(n.Integer);
-    return n.Integer > limit ? std::numeric_limits<qint64>::max() : qint64(n.Integer);
+    // The most negative value has no positive counterpart.
+    const quint64 limit = quint64(std::numeric_limits<qint64>::max()) + (n.Negative ? 1 : 0);
+    const bool fits = n.Found && !n.TooLarge && n.Integer <= limit;
+    const qint64 value = n.Negative ? qint64(0 - n.Integer) : qint64(n.Integer);
+    return Answer(fits, value, ok);
 }
 
-quint64 ValUInt64(QStringView text)
+quint64 ValUInt64(QStringView text, bool* ok)
 {
     const Number n = Scan(text);
-    if (n.Negative)
-        return 0;
-    if (n.HasExponent) {
-        const double value = std::trunc(ToDouble(n));
-        if (value >= 1.8e19)
-            return std::numeric_limits<quint64>::max();
-        return value <= 0 ? 0 : quint64(value);
-    }
-    return n.Integer;
+    const bool fits = n.Found && !n.TooLarge && (!n.Negative || n.Integer == 0);
+    return Answer(fits, n.Integer, ok);
 }
 
 } // namespace quobra

@@ -31,4 +31,54 @@ QString kReplaceWithLabel(const QString& /*language*/)
     return QCoreApplication::translate("GenericLabels", "Replace with:", "kReplaceWithLabel");
 }
 
+QString kServerLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Server:", "kServerLabel");
+}
+
+QString kTLSErrorLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "TLS error:", "kTLSErrorLabel");
+}
+
+QString kTrustedCertificateLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Trusted certificate (SHA-256):", "kTrustedCertificateLabel");
+}
+
+QString kOfferedCertificateLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Offered certificate (SHA-256):", "kOfferedCertificateLabel");
+}
+
+QString kCertificateSubjectLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Issued to:", "kCertificateSubjectLabel");
+}
+
+QString kCertificateIssuerLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Issued by:", "kCertificateIssuerLabel");
+}
+
+QString kValidFromLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Valid from:", "kValidFromLabel");
+}
+
+QString kValidUntilLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Valid until:", "kValidUntilLabel");
+}
+
+QString kFingerprintLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "SHA-256 fingerprint:", "kFingerprintLabel");
+}
+
+QString kCertificateProblemLabel(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericLabels", "Problem:", "kCertificateProblemLabel");
+}
+
 } // namespace quobra::GenericLabels

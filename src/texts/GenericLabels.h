@@ -12,5 +12,16 @@ QString kProtocolLabel(const QString& language = QString());
 QString kDestinationFolderLabel(const QString& language = QString());
 QString kFindLabel(const QString& language = QString());
 QString kReplaceWithLabel(const QString& language = QString());
+// The details of a TLS connection or certificate.
+QString kServerLabel(const QString& language = QString());
+QString kTLSErrorLabel(const QString& language = QString());
+QString kTrustedCertificateLabel(const QString& language = QString());
+QString kOfferedCertificateLabel(const QString& language = QString());
+QString kCertificateSubjectLabel(const QString& language = QString());
+QString kCertificateIssuerLabel(const QString& language = QString());
+QString kValidFromLabel(const QString& language = QString());
+QString kValidUntilLabel(const QString& language = QString());
+QString kFingerprintLabel(const QString& language = QString());
+QString kCertificateProblemLabel(const QString& language = QString());
 
 } // namespace quobra::GenericLabels

@@ -111,6 +111,16 @@ QString kAlert_BackgroundUploadNotAvailable(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "Files can be uploaded in the background to FTP, FTPES and FTPS servers only.", "kAlert_BackgroundUploadNotAvailable");
 }
 
+QString kAlert_UntrustedCertificate(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The certificate of '%1' could not be verified. Do you want to connect anyway?", "kAlert_UntrustedCertificate");
+}
+
+QString kAlert_UntrustedCertificateRemembered(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "If you connect, this certificate is trusted from now on for %1, and you will not be asked about it again.", "kAlert_UntrustedCertificateRemembered");
+}
+
 QString kAlert_FileNotOpened(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The file '%1' could not be opened.", "kAlert_FileNotOpened");

@@ -29,6 +29,9 @@ QString kAlert_PleaseSelectYourHomeFolder(const QString& language = QString());
 // An SFTP server's host key that "Known Hosts" does not hold yet.
 QString kAlert_UnknownHostKey(const QString& language = QString());
 QString kAlert_BackgroundUploadNotAvailable(const QString& language = QString());
+// A server certificate that failed verification, and what answering Connect does.
+QString kAlert_UntrustedCertificate(const QString& language = QString());
+QString kAlert_UntrustedCertificateRemembered(const QString& language = QString());
 // A downloaded file the editor cannot read or show.
 QString kAlert_FileNotOpened(const QString& language = QString());
 QString kAlert_FileNotWritten(const QString& language = QString());

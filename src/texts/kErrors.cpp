@@ -71,4 +71,44 @@ QString kError_ReplyTimeout(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The server did not answer in time. The connection was closed.", "kError_ReplyTimeout");
 }
 
+QString kError_DataConnectionNotSecured(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection ended before its encryption (TLS) was set up: nothing was transferred.", "kError_DataConnectionNotSecured");
+}
+
+QString kError_CertificateChanged(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The certificate of '%1' has changed since you trusted it. The connection was refused.", "kError_CertificateChanged");
+}
+
+QString kError_CertificateNotTrusted(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The certificate of '%1' is not trusted. The connection was refused.", "kError_CertificateNotTrusted");
+}
+
+QString kError_TLSVersionRefused(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The server '%1' refused the TLS version chosen for this account.", "kError_TLSVersionRefused");
+}
+
+QString kError_TLSHandshakeFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The secure connection (TLS) to '%1' could not be set up.", "kError_TLSHandshakeFailure");
+}
+
+QString kError_ConnectionLost(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost.", "kError_ConnectionLost");
+}
+
+QString kError_ConnectionLostDuringTransfer(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while transferring '%2': %3 of %4 had been transferred.", "kError_ConnectionLostDuringTransfer");
+}
+
+QString kError_ConnectionLostDuringListing(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while listing '%2'.", "kError_ConnectionLostDuringListing");
+}
+
 } // namespace quobra::kErrors

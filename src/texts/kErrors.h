@@ -22,5 +22,17 @@ QString kError_AuthenticationFailure(const QString& language = QString());
 QString kError_AuthenticationFailureComment(const QString& language = QString());
 // A reply owed for too long while nothing came or went: the connection was given up.
 QString kError_ReplyTimeout(const QString& language = QString());
+// A protected data connection that never finished its TLS handshake.
+QString kError_DataConnectionNotSecured(const QString& language = QString());
+// Refused TLS connections: the certificate, the TLS version, the handshake.
+QString kError_CertificateChanged(const QString& language = QString());
+QString kError_CertificateNotTrusted(const QString& language = QString());
+QString kError_TLSVersionRefused(const QString& language = QString());
+QString kError_TLSHandshakeFailure(const QString& language = QString());
+// The connection to an account ("%1") ended while a task ran: the task alone, a file ("%2") and
+// how much of it had been moved ("%3" of "%4"), or a folder being listed ("%2").
+QString kError_ConnectionLost(const QString& language = QString());
+QString kError_ConnectionLostDuringTransfer(const QString& language = QString());
+QString kError_ConnectionLostDuringListing(const QString& language = QString());
 
 } // namespace quobra::kErrors

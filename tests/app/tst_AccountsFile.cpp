@@ -160,6 +160,10 @@ void tst_AccountsFile::lenientRead_data()
     QTest::newRow("port 21abc") << LineWith({{3, "21abc"}}) << QStringList {"Port=21"};
     QTest::newRow("port 21.9") << LineWith({{3, "21.9"}}) << QStringList {"Port=21"};
     QTest::newRow("port abc") << LineWith({{3, "abc"}}) << QStringList {"Port=0"};
+    QTest::newRow("port 0e999") << LineWith({{3, "0e999"}}) << QStringList {"Port=0"};
+    QTest::newRow("port 21e3") << LineWith({{3, "21e3"}}) << QStringList {"Port=21"};
+    QTest::newRow("port beyond 64 bits") << LineWith({{3, "99999999999999999999"}}) << QStringList {"Port=0"};
+    QTest::newRow("protocol 1e1 is read as digits") << LineWith({{9, "1e1"}}) << QStringList {"Protocol=1"};
     QTest::newRow("protocol 1.0") << LineWith({{9, "1.0"}}) << QStringList {"Protocol=1"};
     QTest::newRow("protocol 1.5") << LineWith({{9, "1.5"}}) << QStringList {"Protocol=0"};
     QTest::newRow("protocol 7") << LineWith({{9, "7"}}) << QStringList {"Protocol=0"};
@@ -179,6 +183,12 @@ void tst_AccountsFile::lenientRead_data()
     QTest::newRow("bad date") << LineWith({{11, "yesterday"}}) << QStringList {"Date=2024-05-17 08:30:12"};
     QTest::newRow("date out of range") << LineWith({{11, "2024-13-40 25:61:00"}})
                                        << QStringList {"Date=2024-05-17 08:30:12"};
+    QTest::newRow("date with seconds 1e10") << LineWith({{11, "2022-12-31 10:00:1e10"}})
+                                            << QStringList {"Date=2024-05-17 08:30:12"};
+    QTest::newRow("date with seconds nan") << LineWith({{11, "2022-12-31 10:00:nan"}})
+                                           << QStringList {"Date=2024-05-17 08:30:12"};
+    QTest::newRow("date with seconds inf") << LineWith({{11, "2022-12-31 10:00:inf"}})
+                                           << QStringList {"Date=2024-05-17 08:30:12"};
     QTest::newRow("date without time") << LineWith({{11, "2022-12-31"}}) << QStringList {"Date=2022-12-31 00:00:00"};
     QTest::newRow("no folders") << LineWith({{10, ""}}) << QStringList {"Paths="};
     QTest::newRow("undecodable folders") << LineWith({{10, "not*base64!"}}) << QStringList {"Paths="};

@@ -1,5 +1,10 @@
 #include "EventRecorder.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+
 namespace quobra::test {
 
 EventRecorder::EventRecorder()
@@ -148,6 +153,16 @@ QString EventRecorder::First(const QString& prefix) const
             return e;
     }
     return QString();
+}
+
+bool EventRecorder::WaitForAny(const QStringList& names, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto raised = [&] { return std::any_of(names.begin(), names.end(), [this](const QString& n) { return Has(n); }); };
+    while (!raised() && timer.elapsed() < timeoutMs)
+        QTest::qWait(5);
+    return raised();
 }
 
 QStringList EventRecorder::Milestones() const

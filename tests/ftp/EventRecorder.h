@@ -34,6 +34,9 @@ public:
     // The first event that starts with prefix; empty when none does.
     QString First(const QString& prefix) const;
     bool Has(const QString& name) const { return IndexOf(name) >= 0; }
+    // Runs the event loop until one of names has been raised or timeoutMs have passed; true
+    // when one was.
+    bool WaitForAny(const QStringList& names, int timeoutMs) const;
     // The events without the log-only ones (CommandSent, ServerResponse, CommandResponse,
     // DataTransferResponse), for order checks.
     QStringList Milestones() const;

@@ -1,8 +1,80 @@
 #include "FakeFtpServer.h"
 
+#include "AtRest.h"
+#include "ftp/FTP_CommandSocket.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
+
+#include <sys/socket.h>
 
 namespace quobra::test {
+
+namespace {
+
+// Written by Settle's client straight onto the control connection, past the engine.
+constexpr char kSettleMark[] = "XSETTLE";
+
+struct TlsIdentity
+{
+    QSslCertificate Certificate;
+    QSslKey Key;
+    QString Error;
+};
+
+// One key and self-signed certificate for the whole run, made by the openssl tool.
+const TlsIdentity& RunIdentity()
+{
+    static const TlsIdentity identity = [] {
+        TlsIdentity made;
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        QTemporaryDir dir;
+        if (openssl.isEmpty() || !dir.isValid()) {
+            made.Error = QStringLiteral("no openssl tool or no temporary folder");
+            return made;
+        }
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                             QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")),
+                             QStringLiteral("-out"), dir.filePath(QStringLiteral("cert.pem"))});
+        if (!tool.waitForFinished(60000) || tool.exitCode() != 0) {
+            made.Error = QStringLiteral("openssl failed: ") + QString::fromLocal8Bit(tool.readAll());
+            return made;
+        }
+        QFile cert(dir.filePath(QStringLiteral("cert.pem")));
+        QFile key(dir.filePath(QStringLiteral("key.pem")));
+        if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            made.Certificate = QSslCertificate(cert.readAll(), QSsl::Pem);
+            made.Key = QSslKey(key.readAll(), QSsl::Ec, QSsl::Pem);
+        }
+        if (made.Certificate.isNull() || made.Key.isNull())
+            made.Error = QStringLiteral("the certificate openssl made could not be read");
+        return made;
+    }();
+    return identity;
+}
+
+} // namespace
+
+void TlsCapableListener::incomingConnection(qintptr descriptor)
+{
+    auto* socket = new QSslSocket(this);
+    if (socket->setSocketDescriptor(descriptor))
+        addPendingConnection(socket);
+    else
+        delete socket;
+}
 
 FakeFtpServer::FakeFtpServer()
 {
@@ -108,6 +180,10 @@ void FakeFtpServer::OnControlData()
     while ((end = Pending.indexOf("\r\n")) >= 0) {
         const QString line = QString::fromUtf8(Pending.left(end));
         Pending.remove(0, end + 2);
+        if (line == QLatin1String(kSettleMark)) {
+            ++SettleMarks;
+            continue;
+        }
         Commands << line;
         Dispatch(line);
     }
@@ -162,10 +238,85 @@ void FakeFtpServer::CloseControl(bool abort)
         Control->disconnectFromHost();
 }
 
+bool FakeFtpServer::OfferTls(QString* error)
+{
+    const TlsIdentity& identity = RunIdentity();
+    if (!identity.Error.isEmpty()) {
+        *error = identity.Error;
+        return false;
+    }
+    On(QStringLiteral("AUTH"), [this, &identity](const QString&) {
+        auto* socket = qobject_cast<QSslSocket*>(Control.data());
+        if (!socket) {
+            Send("534 No TLS here.\r\n");
+            return;
+        }
+        Send("234 Proceed with negotiation.\r\n");
+        socket->setLocalCertificate(identity.Certificate);
+        socket->setPrivateKey(identity.Key);
+        socket->startServerEncryption();
+    });
+    On(QStringLiteral("PBSZ"), [this](const QString&) { Send("200 PBSZ set to 0.\r\n"); });
+    On(QStringLiteral("PROT"), [this](const QString&) { Send("200 PROT now Private.\r\n"); });
+    return true;
+}
+
+void FakeFtpServer::Vanish(bool reset)
+{
+    for (QTcpSocket* socket : {Data.data(), Control.data()}) {
+        if (!socket)
+            continue;
+        if (!reset) {
+            socket->disconnectFromHost();
+            continue;
+        }
+        // A close that lingers for nothing is a reset.
+        const linger now {1, 0};
+        if (socket->socketDescriptor() >= 0)
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        socket->abort();
+    }
+}
+
 void FakeFtpServer::CloseData()
 {
     if (Data)
         Data->disconnectFromHost();
+}
+
+bool FakeFtpServer::ReceiveAll(FTP_CommandSocket& client, int timeoutMs)
+{
+    // What was posted before (a window's deferred step) writes before the marker does.
+    RunPosted();
+    if (!client.IsConnected())
+        return QTest::qWaitFor([this] { return !IsControlConnected(); }, timeoutMs);
+    const int mark = SettleMarks + 1;
+    client.Write(QByteArray(kSettleMark) + "\r\n");
+    client.Flush();
+    // A close on this side (after "QUIT", say) ends what can arrive.
+    return QTest::qWaitFor([&] { return SettleMarks >= mark || !IsControlConnected(); }, timeoutMs);
+}
+
+bool FakeFtpServer::Settle(FTP_CommandSocket* client, int timeoutMs)
+{
+    if (client)
+        return Settle(*client, timeoutMs);
+    RunPosted();
+    return true;
+}
+
+bool FakeFtpServer::Settle(FTP_CommandSocket& client, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    auto left = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    for (;;) {
+        const qsizetype commands = Commands.size();
+        if (!WaitAtRest(client, left()) || !ReceiveAll(client, left()))
+            return false;
+        // A command that arrived meanwhile was answered or is still owed: look again.
+        if (Commands.size() == commands && !client.OwesReply())
+            return true;
+    }
 }
 
 qsizetype FakeFtpServer::CountOf(const QString& verb) const

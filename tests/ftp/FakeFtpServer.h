@@ -10,7 +10,18 @@
 
 #include <functional>
 
+namespace quobra {
+class FTP_CommandSocket;
+}
+
 namespace quobra::test {
+
+// Takes control connections as TLS-capable sockets, so that "AUTH TLS" can switch one to TLS.
+class TlsCapableListener : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override;
+};
 
 // A scripted FTP server on 127.0.0.1 for what real servers rarely send. It answers a plain
 // login and listings by default; a test replaces the answer to any command word with On().
@@ -37,6 +48,14 @@ public:
     void SendPieces(const QList<QByteArray>& pieces, int gapMs = 40);
     // Ends the control connection: with a FIN, or with a reset when abort is true.
     void CloseControl(bool abort = false);
+    // From now on "AUTH TLS" is answered with "234" and TLS on the control connection, under a
+    // self-signed certificate for 127.0.0.1 made for this run (clients ask the user about it);
+    // data connections stay plain. False, with the reason in *error, when no certificate could
+    // be made.
+    bool OfferTls(QString* error);
+    // Goes away as a stopped server does: the data and the control connection end at once, with
+    // their ends (FIN), or reset.
+    void Vanish(bool reset);
 
     // Starts the listing of one LIST: "150", the data (in pieces when ListingPieces is set), and
     // the end ListEnd chooses.
@@ -49,6 +68,17 @@ public:
     // Runs then with the data connection once there is one (passive: when the client has
     // connected; active: after connecting to the client).
     void WithDataConnection(std::function<void(QTcpSocket*)> then);
+
+    // Waits until everything client has written so far has arrived here and been acted on: a
+    // marker it writes last, straight onto the control connection, has arrived (markers are
+    // neither recorded nor answered), or the connection has closed. Then a check that the
+    // client sent nothing (more) means something however slow the machine is.
+    bool ReceiveAll(FTP_CommandSocket& client, int timeoutMs = 10000);
+    // The same once the exchange has come to rest (WaitAtRest), again until no command came
+    // meanwhile. Replies the client was not waiting for must have been reported by it first.
+    bool Settle(FTP_CommandSocket& client, int timeoutMs = 10000);
+    // A window's connection, which may be none: then only what was posted runs.
+    bool Settle(FTP_CommandSocket* client, int timeoutMs = 10000);
 
     qsizetype CountOf(const QString& verb) const;
     bool IsControlConnected() const { return Control && Control->state() == QAbstractSocket::ConnectedState; }
@@ -76,7 +106,7 @@ private:
     void WriteListing(QTcpSocket* data);
     void EndListing(QTcpSocket* data);
 
-    QTcpServer Server;
+    TlsCapableListener Server;
     QTcpServer PassiveServer;
     QPointer<QTcpSocket> Control;
     QPointer<QTcpSocket> Data;
@@ -91,6 +121,7 @@ private:
     QList<Failure> Failures;
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
+    int SettleMarks = 0; // markers of Settle received
 };
 
 } // namespace quobra::test

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <utility>
 
@@ -91,6 +92,13 @@ public:
                                      [this] { Server.Send("426 Connection closed; transfer aborted.\r\n"); });
                     return;
                 }
+                if (VanishAt >= 0) {
+                    // The server goes away once this much has gone out.
+                    data->write(content.left(std::exchange(VanishAt, -1)));
+                    data->flush();
+                    QTimer::singleShot(150, &Server, [this] { Server.Vanish(VanishWithReset); });
+                    return;
+                }
                 const qsizetype sent = CutDownloadAt >= 0 ? qMin<qsizetype>(CutDownloadAt, content.size()) : content.size();
                 data->write(content.left(sent));
                 data->flush();
@@ -115,8 +123,15 @@ public:
                     Files.insert(path, Files.value(path).left(offset) + *received);
                     Server.Send("226 Transfer complete.\r\n");
                 };
-                QObject::connect(data, &QTcpSocket::readyRead, data, [this, data, received, finish] {
+                QObject::connect(data, &QTcpSocket::readyRead, data, [this, data, received, done, finish] {
                     received->append(data->readAll());
+                    if (VanishAt >= 0 && received->size() >= VanishAt) {
+                        // Gone with the file half received: nothing is stored.
+                        VanishAt = -1;
+                        *done = true;
+                        Server.Vanish(VanishWithReset);
+                        return;
+                    }
                     if (CutUploadAt >= 0 && received->size() >= CutUploadAt) {
                         received->truncate(CutUploadAt);
                         data->abort();
@@ -190,6 +205,10 @@ public:
     qint64 CutDownloadAt = -1; // the data connection ends after this many bytes
     qint64 CutUploadAt = -1;
     bool HoldDownload = false;
+    // The next download or upload makes the server go away once this many bytes have passed
+    // (with a reset when VanishWithReset); once.
+    qint64 VanishAt = -1;
+    bool VanishWithReset = false;
     QString SlowCwd; // its change of folder is answered late
 };
 

@@ -1,11 +1,14 @@
 // The engine against a scripted server: login orders, server paths, reply framing, listing
 // shapes and hostile listings, connection loss, refused arguments, the keep-alive, the close
 // timer, error replies and the data connection set-up.
+#include "AtRest.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
+#include "support/TestSupport.h"
 
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
+#include "platform/CertificateTrust.h"
 #include "platform/Exceptions.h"
 #include "texts/kErrors.h"
 
@@ -15,6 +18,8 @@
 using namespace quobra;
 using quobra::test::EventRecorder;
 using quobra::test::FakeFtpServer;
+using quobra::test::LetTimerRounds;
+using quobra::test::WaitAtRest;
 
 namespace {
 
@@ -209,9 +214,25 @@ private Q_SLOTS:
         QVERIFY(server.Commands.contains(QStringLiteral("CWD ") + path + QStringLiteral("/sub")));
     }
 
-    // Every reply is framed as a whole: a multi-line reply split over reads is read once.
+    // Every reply is framed as a whole: a multi-line reply split over reads is read once, and
+    // each of its lines reaches the log once, when its end has arrived.
+    void multiLineGreetingSplitAcrossReads_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("split after a line end")
+            << QList<QByteArray> {"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}
+            << QStringList {QStringLiteral("220-Welcome\r"), QStringLiteral("220-more welcome\r220 Ready\r")};
+        QTest::newRow("split inside lines")
+            << QList<QByteArray> {"220-Welcome to", " the server\r\n220-more", " welcome\r\n220 Re", "ady\r\n"}
+            << QStringList {QStringLiteral("220-Welcome to the server\r"), QStringLiteral("220-more welcome\r"),
+                            QStringLiteral("220 Ready\r")};
+    }
+
     void multiLineGreetingSplitAcrossReads()
     {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QStringList, logged);
         FakeFtpServer server;
         server.Greeting.clear();
         server.Listing = kFile + "a.txt\r\n";
@@ -219,19 +240,20 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
         QTRY_VERIFY(server.IsControlConnected());
-        server.SendPieces({"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}, 80);
+        server.SendPieces(pieces, 80);
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
 
         const qsizetype user = rec.IndexOfPrefix(QStringLiteral("CommandSent:USER ann"));
         QVERIFY(user > 2);
-        QStringList beforeUser = rec.Events.mid(0, user);
-        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))).size(), 2);
+        const QStringList beforeUser = rec.Events.mid(0, user);
+        QStringList expected;
+        for (const QString& text : logged)
+            expected << QStringLiteral("ServerResponse:%1|LOGIN-0").arg(text);
+        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))), expected);
         QCOMPARE(beforeUser.last(), QStringLiteral("ServiceReady"));
         QCOMPARE(beforeUser.filter(QStringLiteral("ServiceReady")).size(), 1);
         QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^CommandResponse:"))),
                  QStringList{QStringLiteral("CommandResponse:Ready")});
-        QCOMPARE(rec.Events[user - 3],
-                 QStringLiteral("ServerResponse:220-Welcome\r220-more welcome\r220 Ready\r|LOGIN-0"));
         QCOMPARE(server.CountOf(QStringLiteral("USER")), 1);
     }
 
@@ -252,7 +274,8 @@ private Q_SLOTS:
         const QStringList before = server.Commands;
         server.Send("250 Unasked.\r\n257 \"/evil\" unasked\r\n200 Unasked.\r\n227 Unasked (127,0,0,1,4,1)\r\n"
                     "226 Unasked.\r\n530 Unasked.\r\n");
-        QTest::qWait(300);
+        QTRY_VERIFY(rec.LastServerResponse.contains(QStringLiteral("530 Unasked.")));
+        QVERIFY(server.Settle(socket));
         QCOMPARE(server.Commands, before);
         QCOMPARE(socket.GetCurrentPath(), QStringLiteral("/"));
         QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
@@ -262,7 +285,7 @@ private Q_SLOTS:
         rec.Clear();
         socket.ChangeDirectory(QStringLiteral("/sub"));
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(socket));
         QCOMPARE(server.Commands.mid(before.size()),
                  (QStringList{QStringLiteral("CWD /sub"), QStringLiteral("PWD"), QStringLiteral("PASV"),
                               QStringLiteral("TYPE A"), QStringLiteral("LIST -al")}));
@@ -392,18 +415,24 @@ private Q_SLOTS:
     void connectionLostMidListing()
     {
         QFETCH(int, how);
+        bool closedByServer = false;
         FakeFtpServer server;
         server.On(QStringLiteral("LIST"), [&](const QString&) {
             server.Send("150 Here it comes.\r\n");
             if (how == 0)
                 server.Send("421 Timeout.\r\n", 150);
-            QTimer::singleShot(200, &server, [&] { server.CloseControl(how == 2); });
+            QTimer::singleShot(200, &server, [&] {
+                server.CloseControl(how == 2);
+                closedByServer = true;
+            });
         });
         EventRecorder rec;
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected")), qPrintable(rec.Events.join('\n')));
-        QTest::qWait(300);
+        // The server has done all it was scripted to, and the client has seen the end of it.
+        QTRY_VERIFY(closedByServer && !server.IsControlConnected());
+        QVERIFY(WaitAtRest(socket));
         if (how == 0) {
             const qsizetype at = rec.IndexOf(QStringLiteral("ServiceDisconnected"));
             QCOMPARE(rec.Events.mid(at, 2), (QStringList{QStringLiteral("ServiceDisconnected:-1"),
@@ -446,7 +475,7 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(server.Commands.join('|')));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(socket));
         QCOMPARE(rec.Items.size(), 50);
         QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
         QCOMPARE(rec.Milestones().last(), QStringLiteral("DirectoryListComplete"));
@@ -469,7 +498,7 @@ private Q_SLOTS:
             socket.Connect();
             QTRY_COMPARE(reports, QStringList{QStringLiteral("[FTP_CommandSocket] FTP_ReadParse (method)|Nil Object Exception")});
             // The greeting's action ended at the handler: nothing was sent, nothing broke.
-            QTest::qWait(100);
+            QVERIFY(server.ReceiveAll(socket));
             QVERIFY(server.Commands.isEmpty());
             QVERIFY(socket.IsConnected());
         }
@@ -516,7 +545,7 @@ private Q_SLOTS:
         rec.Clear();
         socket.SendCommand(QStringLiteral("SITE x\nDELE y"));
         QVERIFY(rec.Milestones().first().startsWith(QStringLiteral("CommandError:501 ")));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(socket));
         QCOMPARE(server.CountOf(QStringLiteral("DELE")), 0);
         QCOMPARE(server.CountOf(QStringLiteral("SITE")), 0);
         QVERIFY(rec.CommandsSent.isEmpty());
@@ -546,7 +575,7 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, account, -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("ServiceLoginError")), qPrintable(rec.Events.join('\n')));
-        QTest::qWait(200);
+        QVERIFY(server.ReceiveAll(socket));
         QCOMPARE(server.Commands, QStringList{QStringLiteral("AUTH TLS")});
         QVERIFY(rec.First(QStringLiteral("ServiceLoginError:")).contains(QStringLiteral("|LOGIN-AUTH-")));
     }
@@ -589,8 +618,8 @@ private Q_SLOTS:
         QCOMPARE(server.Commands.last(), QStringLiteral("LIST -al"));
 
         rec.Clear();
-        QTest::qWait(550);
-        QVERIFY(server.CountOf(QStringLiteral("NOOP")) >= 4);
+        QTRY_VERIFY(server.CountOf(QStringLiteral("NOOP")) >= 4);
+        QVERIFY(server.Settle(socket));
         QCOMPARE(rec.Events, QStringList());
         QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
 
@@ -599,7 +628,8 @@ private Q_SLOTS:
         const qsizetype answered = server.CountOf(QStringLiteral("NOOP"));
         QTRY_VERIFY(server.CountOf(QStringLiteral("NOOP")) > answered);
         // While its reply is owed no further keep-alive goes out.
-        QTest::qWait(300);
+        QVERIFY(LetTimerRounds(100, 3));
+        QVERIFY(server.ReceiveAll(socket));
         QCOMPARE(server.CountOf(QStringLiteral("NOOP")), answered + 1);
         server.On(QStringLiteral("CWD"), [&](const QString& argument) {
             server.Cwd = argument;
@@ -669,7 +699,7 @@ private Q_SLOTS:
         silent = false;
         server.Greeting = "220 Fake FTP ready.\r\n";
         rec.Clear();
-        QTest::qWait(2 * timeoutMs);
+        QVERIFY(LetTimerRounds(timeoutMs, 2));
         QCOMPARE(rec.Events, QStringList());
         socket.ChangeDirectory(QStringLiteral("/sub"));
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
@@ -698,6 +728,74 @@ private Q_SLOTS:
         QVERIFY(socket.IsConnected());
     }
 
+    // The reply time-out stands still while the user is asked about the server's certificate,
+    // and the server gets the whole time-out again from the answer on: "USER" only reaches it
+    // after the handshake the question held up.
+    void certificateQuestionHoldsTheReplyTimeout_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers in half the time-out") << true;
+        QTest::newRow("never answers") << false;
+    }
+
+    void certificateQuestionHoldsTheReplyTimeout()
+    {
+        QFETCH(bool, answers);
+        constexpr int timeoutMs = 1000;
+        FakeFtpServer server;
+        QString error;
+        QVERIFY2(server.OfferTls(&error), qPrintable(error));
+        server.Listing = kFile + "a.txt\r\n";
+        server.On(QStringLiteral("USER"), [&](const QString&) {
+            if (answers)
+                server.Send("331 Please specify the password.\r\n", timeoutMs / 2);
+        });
+        EventRecorder rec;
+        QElapsedTimer sinceUser;
+        QElapsedTimer sinceAnswer;
+        const auto logCommand = rec.Handler.CommandSent;
+        rec.Handler.CommandSent = [&](const QString& text, const QString& stage) {
+            logCommand(text, stage);
+            if (text.startsWith(QStringLiteral("> USER")))
+                sinceUser.start();
+        };
+        // The question opens right after "USER" went into the send buffer, and is answered just
+        // before the second check of the time-out: what was left of the count then would be far
+        // too short for the server's reply.
+        int asked = 0;
+        CertificateTrust::SetStorePath([] { return QString(); });
+        CertificateTrust::SetPrompt([&](const CertificateQuestion&) {
+            ++asked;
+            QEventLoop dialog;
+            QTimer::singleShot(int(std::max<qint64>(0, timeoutMs * 19 / 10 - sinceUser.elapsed())), &dialog, &QEventLoop::quit);
+            dialog.exec();
+            sinceAnswer.start();
+            return true;
+        });
+        const auto restore = qScopeGuard([] {
+            CertificateTrust::SetPrompt({});
+            CertificateTrust::SetStorePath({});
+            CertificateTrust::ForgetRunPins();
+        });
+        auto account = FakeAccount(server.Port());
+        account->Protocol = FTP_Server::ProtocolFTPS;
+        FTP_CommandSocket socket(&rec.Handler, account, -1);
+        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        socket.Connect();
+        if (answers) {
+            QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 20000), qPrintable(rec.Events.join('\n')));
+            QVERIFY2(!rec.Has(QStringLiteral("CommandError")), qPrintable(rec.Events.join('\n')));
+            QVERIFY(socket.IsConnected());
+            QVERIFY(socket.IsEncrypted());
+        } else {
+            QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected"), 20000), qPrintable(rec.Events.join('\n')));
+            QVERIFY2(sinceAnswer.elapsed() >= timeoutMs - 50, qPrintable(QString::number(sinceAnswer.elapsed())));
+            QVERIFY(rec.Has(QStringLiteral("CommandError:421 ") + kErrors::kError_ReplyTimeout()));
+        }
+        QCOMPARE(asked, 1);
+        QVERIFY(server.Commands.contains(QStringLiteral("USER ann")));
+    }
+
     void noKeepAliveUnlessStayConnected()
     {
         FakeFtpServer server;
@@ -705,7 +803,8 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), true, false), -1, 100);
         socket.Connect();
         QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
-        QTest::qWait(500);
+        QVERIFY(LetTimerRounds(100, 5));
+        QVERIFY(server.Settle(socket));
         QCOMPARE(server.CountOf(QStringLiteral("NOOP")), 1);
     }
 
@@ -788,7 +887,7 @@ private Q_SLOTS:
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
         QVERIFY2(WaitFor(rec, expectedEvents.last()), qPrintable(rec.Events.join('\n')));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(socket));
         qsizetype from = 0;
         for (const QString& e : expectedEvents) {
             from = rec.IndexOf(e, from);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +139,35 @@ private Q_SLOTS:
         queue.SetInsertPosition(queue.Count());
         QVERIFY(!queue.Insert(QStringLiteral("z"), QStringLiteral("/"), false, false, QString(), -1));
         QCOMPARE(queue.Count(), 5);
+    }
+
+    // Rows stand where a plain list would put them, whatever mix of appends, inserts at one
+    // place and inserts anywhere (before or after the last one) and steps of the cursor.
+    void insertsAnywhere()
+    {
+        FTP_FileTransferQueue queue;
+        QStringList plain;
+        qint64 insertPosition = 0;
+        QRandomGenerator random(24);
+        for (int step = 0; step < 3000; ++step) {
+            const QString name = QString::number(step);
+            const int choice = int(random.bounded(4));
+            if (plain.isEmpty() || choice == 0) {
+                queue.Append(name, QStringLiteral("/"), false, false, QString(), 0);
+                plain.append(name);
+            } else if (choice == 1 && insertPosition < plain.size()) {
+                QVERIFY(queue.Insert(name, QStringLiteral("/"), false, false, QString(), -1));
+                plain.insert(insertPosition, name);
+            } else if (choice == 2) {
+                queue.NextItem();
+            } else {
+                insertPosition = random.bounded(qint64(plain.size()));
+                QVERIFY(queue.Insert(name, QStringLiteral("/"), false, false, QString(), insertPosition));
+                plain.insert(insertPosition, name);
+            }
+        }
+        QCOMPARE(queue.Count(), plain.size());
+        QCOMPARE(Rows(queue), plain);
     }
 
     void deleteAllKeepsNamesForErrorReports()

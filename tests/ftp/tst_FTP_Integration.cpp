@@ -1,6 +1,7 @@
 // The engine against the vsftpd fixtures: the listing road for FTP, FTPES and FTPS in passive
 // and active mode, TLS session reuse over many data connections, certificate trust, errors and
 // the keep-alive.
+#include "AtRest.h"
 #include "EventRecorder.h"
 
 #include "app/Main.h"
@@ -20,6 +21,7 @@
 
 using namespace quobra;
 using quobra::test::EventRecorder;
+using quobra::test::WaitAtRest;
 using quobra::test::ServerValue;
 
 namespace {
@@ -297,11 +299,19 @@ private Q_SLOTS:
         QList<CertificateQuestion> asked;
         bool answer = false;
         int thinkMs = 0; // the user takes this long to answer
+        // While the question is open the reply time-out is far shorter than the user's thinking;
+        // the server's own pace (a login can take most of a second on a busy machine) is timed
+        // with the usual one. The scripted-server tests time the count after the answer.
+        FTP_ActivityWatchDog* shortWhileAsking = nullptr;
         CertificateTrust::SetPrompt([&](const CertificateQuestion& q) {
             asked << q;
+            if (shortWhileAsking)
+                shortWhileAsking->SetReplyTimeout(thinkMs / 4);
             QEventLoop dialog;
             QTimer::singleShot(thinkMs, &dialog, &QEventLoop::quit);
             dialog.exec();
+            if (shortWhileAsking)
+                shortWhileAsking->SetReplyTimeout(FTP_ActivityWatchDog::DefaultReplyTimeout);
             return answer;
         });
 
@@ -325,10 +335,11 @@ private Q_SLOTS:
             asked.clear();
             EventRecorder rec;
             FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true), -1);
-            socket.GetActivityWatchDog()->SetReplyTimeout(300);
+            shortWhileAsking = socket.GetActivityWatchDog();
             socket.Connect();
             QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
             QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+            shortWhileAsking = nullptr;
             thinkMs = 0;
             socket.ChangeDirectory(OwnFolder(kFtpes) + QStringLiteral("/folder"));
             QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListItem:nested.txt")));
@@ -421,10 +432,19 @@ private Q_SLOTS:
     {
         EventRecorder rec;
         FTP_CommandSocket socket(&rec.Handler, Account(kFtpes, 1, true, 99, QString(), true), -1, 150);
+        // Counts what arrives on the control connection: here only the keep-alives' replies.
+        int arrivals = 0;
+        const auto read = socket.DataAvailable;
+        socket.DataAvailable = [&] {
+            ++arrivals;
+            read();
+        };
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         rec.Clear();
-        QTest::qWait(1000);
+        const int before = arrivals;
+        QTRY_VERIFY_WITH_TIMEOUT(arrivals >= before + 4, 20000);
+        QVERIFY(WaitAtRest(socket));
         QCOMPARE(rec.Events, QStringList());
         QCOMPARE(socket.GetCurrentStage(), QStringLiteral("LIST-2"));
         QVERIFY(socket.IsConnected());

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace quobra;
 using namespace quobra::test;
 
@@ -305,7 +307,7 @@ private Q_SLOTS:
             end = QStringLiteral("FolderSizeError");
         }
         QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
-        QTest::qWait(150);
+        QVERIFY(server.Settle(*s.Socket));
         // The refusal was met where it was meant.
         QVERIFY2(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^") + verb)).size() >= 1,
                  qPrintable(server.Commands.mid(before).join(QLatin1Char('|'))));
@@ -353,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
         s.Socket->Delete(QStringLiteral("x\0y"), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("FileDeletionError")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
 
         for (const QString& command : server.Commands.mid(before))
             QVERIFY2(!command.startsWith(QStringLiteral("DELE")) && !command.contains(QLatin1Char('\r'))
@@ -391,14 +393,14 @@ private Q_SLOTS:
 
         s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 200000), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:g.bin|false"), QStringLiteral("DownloadProcessComplete:false")}));
 
         s.Rec.Clear();
         s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileUploadComplete|UploadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileUploadComplete:up.bin|false|File partially uploaded."),
                               QStringLiteral("UploadProcessComplete:false")}));
@@ -423,7 +425,7 @@ private Q_SLOTS:
         s.Socket->AbortProcess();
         s.Socket->AbortProcess();
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Count(QStringLiteral("DownloadProcessCancelled")), 1);
         QVERIFY(!s.Rec.Has(QStringLiteral("FileDownloadComplete:slow.bin|true")));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
@@ -436,7 +438,7 @@ private Q_SLOTS:
         QTRY_VERIFY(server.Commands.last() == QStringLiteral("CWD d"));
         s.Socket->AbortProcess();
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(500);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
         QCOMPARE(server.Cwd, QStringLiteral("/"));
 
@@ -478,7 +480,7 @@ private Q_SLOTS:
             s.Socket->Delete(QStringLiteral("d"), true, QString());
         QVERIFY2(WaitFor(s.Rec, download ? QStringLiteral("DownloadProcessComplete") : QStringLiteral("DeletionProcessComplete")),
                  qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
 
         const QStringList sent = server.Commands.mid(before);
         for (const QString& command : sent) {
@@ -502,6 +504,37 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("DELE ok.txt"), QStringLiteral("RMD //d")}));
             QVERIFY(!tree.Folders.contains(QStringLiteral("/d")));
         }
+    }
+
+    // A folder's size adds up what its listings say; sizes a server makes up never carry the
+    // total past the 64-bit range.
+    void folderSizeTotals_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("sizes");
+        QTest::addColumn<qint64>("total");
+        constexpr qint64 max = std::numeric_limits<qint64>::max();
+        QTest::newRow("plain sum") << QList<QByteArray> {"12", "30"} << qint64(42);
+        QTest::newRow("sum past the range") << QList<QByteArray> {"12", "9223372036854775807"} << max;
+        QTest::newRow("one size past the signed range") << QList<QByteArray> {"18446744073709551615", "1"} << max;
+        QTest::newRow("exactly the largest total") << QList<QByteArray> {"9223372036854775800", "7"} << max;
+    }
+
+    void folderSizeTotals()
+    {
+        QFETCH(QList<QByteArray>, sizes);
+        QFETCH(qint64, total);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/d/sub"));
+        QByteArray listing;
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            listing += "-rw-r--r--    1 1000     1000 " + sizes[i] + " Jan 02  2020 f" + QByteArray::number(i) + "\r\n";
+        tree.ExtraListing.insert(QStringLiteral("/d/sub"), listing);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->FolderSize(Entry(QStringLiteral("d"), true), nullptr, 3, QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("FolderSizeComplete:")), QStringLiteral("FolderSizeComplete:%1|3").arg(total));
     }
 
     // Paths: a folder whose name begins like the current one is not taken for a folder inside
@@ -650,7 +683,7 @@ private Q_SLOTS:
         s.Rec.Clear();
         s.Socket->ChangeDirectory(QStringLiteral("/"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
     }
 
@@ -693,6 +726,35 @@ private Q_SLOTS:
         const QStringList sent = server.Commands.mid(before);
         QCOMPARE(sent.contains(QStringLiteral("RETR g.bin")), retr);
         QCOMPARE(sent.contains(QStringLiteral("REST 300")), retr);
+    }
+
+    // The user takes long over a question the engine waits on (the file exists): neither the
+    // reply time-out nor a keep-alive whose reply cannot be read meanwhile ends the session.
+    void questionHoldsTheReplyTimeout()
+    {
+        constexpr int timeoutMs = 300;
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/g.bin"), RandomBytes(500, 9));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/g.bin"), "old"));
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1, 100);
+        socket.StayConnected = true;
+        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        socket.Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
+        rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) {
+            QTest::qWait(5 * timeoutMs);
+            return qint64(1);
+        };
+        socket.Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QString(), QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY(rec.Has(QStringLiteral("DownloadProcessComplete:true")));
+        QVERIFY(!rec.Has(QStringLiteral("ServiceDisconnected")));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+        QVERIFY(socket.IsConnected());
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), RandomBytes(500, 9));
     }
 
     // The window's progress handler runs a nested event loop (a modal dialog) while the rest of
@@ -743,7 +805,7 @@ private Q_SLOTS:
         };
         s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 1000), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         const bool whole = 600 + rest == content.size();
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:g.bin|") + (whole ? u"true" : u"false"),
@@ -849,7 +911,8 @@ private Q_SLOTS:
         else
             s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y"), 0, nullptr);
         WaitFor(s.Rec, end, 3000);
-        QTest::qWait(200);
+        // A task that sends the command again and again never comes to rest; the count says so.
+        server.Settle(*s.Socket, 3000);
         const QStringList sent = server.Commands.mid(before);
         QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^") + verb + QStringLiteral("\\b"))).size() == 1,
                  qPrintable(sent.mid(0, 20).join(QLatin1Char('|'))));
@@ -881,7 +944,7 @@ private Q_SLOTS:
         const qsizetype before = server.Commands.size();
         s.Socket->Download(Entry(QStringLiteral("a"), true), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY(s.Rec.Has(QStringLiteral("FileDownloadComplete:f.bin|true")));
         QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete:true")));
         QVERIFY(server.Commands.mid(before).count(QStringLiteral("CWD /w")) <= 2);
@@ -889,6 +952,72 @@ private Q_SLOTS:
         s.Rec.Clear();
         s.Socket->ChangeDirectory(QStringLiteral("/w"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+    }
+
+    // Every folder-size request gets one answer with its own total: several items in one request
+    // are added up (folders by their trees, a file and a link by their listed sizes); a request
+    // made while another counts waits its turn; Abort cancels the waiting ones too; a transfer's
+    // rows are never counted.
+    void folderSizeRequests()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a/x.bin"), QByteArray(100, 'x'));
+        tree.AddFile(QStringLiteral("/a/sub/y.bin"), QByteArray(20, 'y'));
+        tree.AddFile(QStringLiteral("/b/z.bin"), QByteArray(7, 'z'));
+        tree.AddFile(QStringLiteral("/f.bin"), QByteArray(1000, 'f'));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const FTP_DirectoryItemPtr link = Entry(QStringLiteral("l"), false, 4);
+        link->Linked = true;
+
+        s.Socket->FolderSize({Entry(QStringLiteral("f.bin"), false, 1000), Entry(QStringLiteral("a"), true), link,
+                              Entry(QStringLiteral("b"), true)},
+                             nullptr, 3, QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSize")),
+                 (QStringList {QStringLiteral("FolderSizeInitiated"), QStringLiteral("FolderSizeComplete:1131|3")}));
+
+        // The second is asked while the first is still changing into its folder.
+        tree.SlowCwd = QStringLiteral("//a");
+        s.Rec.Clear();
+        s.Socket->FolderSize(Entry(QStringLiteral("a"), true), nullptr, 1, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("f.bin"), false, 1000), nullptr, 4, QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeComplete")), 3, 10000);
+        QTest::qWait(100);
+        QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSizeComplete")),
+                 (QStringList {QStringLiteral("FolderSizeComplete:120|1"), QStringLiteral("FolderSizeComplete:7|2"),
+                               QStringLiteral("FolderSizeComplete:1000|4")}));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+
+        // Abort during the first count: it and the one waiting end cancelled, nothing more listed.
+        s.Rec.Clear();
+        s.Socket->FolderSize(Entry(QStringLiteral("a"), true), nullptr, 1, QString(), QString());
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
+        QTRY_VERIFY(server.Commands.last() == QStringLiteral("CWD //a"));
+        const qsizetype before = server.Commands.size();
+        s.Socket->AbortProcess();
+        QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeCancelled")), 2, 10000);
+        QTest::qWait(300);
+        QVERIFY(!s.Rec.Has(QStringLiteral("FolderSizeComplete")));
+        QVERIFY(!server.Commands.mid(before).contains(QStringLiteral("CWD //b")));
+        QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));
+
+        // Asked while a download runs: refused at once, and the download is left alone.
+        tree.SlowCwd.clear();
+        tree.HoldDownload = true;
+        s.Rec.Clear();
+        const qsizetype beforeDownload = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("f.bin"), false, 1000), QFileInfo(LocalFolder()), QString(), QString(),
+                           QString());
+        QTRY_VERIFY(s.Rec.Progress.value(QStringLiteral("f.bin")) > 0);
+        s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 9, QString(), QString());
+        QCOMPARE(s.Rec.First(QStringLiteral("FolderSize")), QStringLiteral("FolderSizeError:9"));
+        s.Socket->AbortProcess();
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
+        QVERIFY(!server.Commands.mid(beforeDownload).contains(QStringLiteral("CWD //b")));
     }
 };
 

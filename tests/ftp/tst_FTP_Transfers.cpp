@@ -3,6 +3,7 @@
 // recursive deletion, rename, new items, permissions, folder size, duplicate, move and open, and
 // local file-system failures. Each test works in a folder of its own inside the fixture's root
 // (other tests write there meanwhile) and reads the server's side straight from its disk.
+#include "AtRest.h"
 #include "EventRecorder.h"
 #include "TransferTestSupport.h"
 
@@ -401,7 +402,7 @@ private Q_SLOTS:
         // Download, stopped.
         s.Socket->Download(Entry(QStringLiteral("large.bin"), false, size), QFileInfo(local), QString(), QString(), QString());
         QVERIFY2(s.Wait(QStringLiteral("DownloadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(200);
+        QVERIFY(WaitAtRest(*s.Socket));
         QVERIFY(!s.Rec.Has(QStringLiteral("FileDownloadComplete")));
         QVERIFY(!s.Rec.Has(QStringLiteral("DownloadProcessComplete")));
         const qint64 partial = QFileInfo(local + QStringLiteral("/large.bin")).size();
@@ -426,7 +427,7 @@ private Q_SLOTS:
         abortAsked = false;
         s.Socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
         QVERIFY2(s.Wait(QStringLiteral("UploadProcessCancelled")), qPrintable(s.Log()));
-        QTest::qWait(200);
+        QVERIFY(WaitAtRest(*s.Socket));
         QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete")));
         QVERIFY(!s.Rec.Has(QStringLiteral("UploadProcessComplete")));
         QVERIFY(s.Lists(remote));
@@ -811,7 +812,7 @@ private Q_SLOTS:
         s.Rec.Clear();
         s.Socket->Move(Entry(QStringLiteral("copyme.bin"), false, 4), remote + QStringLiteral("/dest"), false, QString());
         QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
-        QTest::qWait(300);
+        QVERIFY(WaitAtRest(*s.Socket));
         QVERIFY(!s.Rec.Has(QStringLiteral("DeletionProcessInitiated")));
         QCOMPARE(ReadFile(remote + QStringLiteral("/dest/copyme.bin")), QByteArray("copy"));
         QCOMPARE(ReadFile(remote + QStringLiteral("/copyme.bin")), QByteArray("copy"));

@@ -74,6 +74,22 @@ private Q_SLOTS:
             << QStringLiteral("-rw-r--r-- 1 a b 18446744073709551615 Jan 02  2019 huge") << march5
             << Expected {QStringLiteral("huge"), false, false, 18446744073709551615ULL, QStringLiteral("rw-r--r--"), 1,
                          QStringLiteral("a"), QStringLiteral("b"), {}, Date(2019, 1, 2, 10, 20)};
+        QTest::newRow("links and size with exponents are read as digits")
+            << QStringLiteral("-rw-r--r-- 0e999 a b 0e999 Jan 02  2019 f") << march5
+            << Expected {QStringLiteral("f"), false, false, 0, QStringLiteral("rw-r--r--"), 0,
+                         QStringLiteral("a"), QStringLiteral("b"), {}, Date(2019, 1, 2, 10, 20)};
+        QTest::newRow("links and size of 1e400")
+            << QStringLiteral("-rw-r--r-- 1e400 a b 7e400 Jan 02  2019 f") << march5
+            << Expected {QStringLiteral("f"), false, false, 7, QStringLiteral("rw-r--r--"), 1,
+                         QStringLiteral("a"), QStringLiteral("b"), {}, Date(2019, 1, 2, 10, 20)};
+        QTest::newRow("nan and inf are no numbers")
+            << QStringLiteral("-rw-r--r-- nan a b inf Jan 02  2019 f") << march5
+            << Expected {QStringLiteral("f"), false, false, 0, QStringLiteral("rw-r--r--"), 0,
+                         QStringLiteral("a"), QStringLiteral("b"), {}, Date(2019, 1, 2, 10, 20)};
+        QTest::newRow("size and links beyond 64 bits are no numbers")
+            << QStringLiteral("-rw-r--r-- 99999999999999999999 a b 18446744073709551616 Jan 02  2019 f") << march5
+            << Expected {QStringLiteral("f"), false, false, 0, QStringLiteral("rw-r--r--"), 0,
+                         QStringLiteral("a"), QStringLiteral("b"), {}, Date(2019, 1, 2, 10, 20)};
         QTest::newRow("symbolic link")
             << QStringLiteral("lrwxrwxrwx    1 0        0              11 Feb 29 12:00 link -> target.txt") << march5
             << Expected {QStringLiteral("link"), false, true, 0, QStringLiteral("rwxrwxrwx"), 1,
@@ -234,6 +250,11 @@ private Q_SLOTS:
         QTest::newRow("folder marker text is skipped to the blank")
             << QStringLiteral("10-02-23  09:41AM  <JUNCTION>  Link Name")
             << folder(QStringLiteral("Link Name"), Date(2023, 10, 2, 9, 41));
+        QTest::newRow("an hour past any clock, afternoon")
+            << QStringLiteral("01-01-20 2147483647:00PM 1 x")
+            << file(QStringLiteral("x"), 1, Date(2020, 1, 1, 2147483647, 0));
+        QTest::newRow("size with an exponent")
+            << QStringLiteral("01-01-20 01:00PM 0e999 x") << file(QStringLiteral("x"), 0, Date(2020, 1, 1, 13, 0));
         QTest::newRow("size above 4 GiB")
             << QStringLiteral("10-02-23  09:41AM 5368709120 disk.img")
             << file(QStringLiteral("disk.img"), 5368709120ULL, Date(2023, 10, 2, 9, 41));

@@ -61,6 +61,11 @@ void tst_Date::invalidTextRejected_data()
     QTest::newRow("hour only") << "2021-03-07 14";
     QTest::newRow("trailing part") << "2021-03-07 14:05:09 UTC";
     QTest::newRow("letters in date") << "2021-0x-07";
+    QTest::newRow("seconds with an exponent") << "2021-03-07 14:05:1e10";
+    QTest::newRow("seconds nan") << "2021-03-07 14:05:nan";
+    QTest::newRow("seconds inf") << "2021-03-07 14:05:inf";
+    QTest::newRow("fraction with an exponent") << "2021-03-07 14:05:09.5e3";
+    QTest::newRow("seconds beyond any integer") << "2021-03-07 14:05:99999999999";
 }
 
 void tst_Date::invalidTextRejected()

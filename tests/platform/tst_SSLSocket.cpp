@@ -3,6 +3,8 @@
 // every byte and an orderly end, never a reset.
 #include "platform/SSLSocket.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -97,6 +99,60 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(peer.Done, 10000);
         QCOMPARE(peer.EndErrno, 0);
         QCOMPARE(peer.Received, size);
+    }
+
+    // The peer's end is seen before the socket has reported it, and nothing is taken to see it;
+    // data still waiting before the end keeps it unseen.
+    void peerHasClosed_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("open") << "open" << false;
+        QTest::newRow("closed") << "close" << true;
+        QTest::newRow("reset") << "reset" << true;
+        QTest::newRow("data, then closed") << "data" << false;
+    }
+
+    void peerHasClosed()
+    {
+        QFETCH(QString, peer);
+        QFETCH(bool, closed);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server.serverPort();
+        bool connected = false;
+        int events = 0;
+        client.Connected = [&] { connected = true; };
+        client.Error = [&](int, const QString&) { ++events; };
+        client.Connect();
+        QTRY_VERIFY(connected && server.hasPendingConnections());
+        QTcpSocket* other = server.nextPendingConnection();
+        QVERIFY(!client.PeerHasClosed());
+
+        if (peer == QLatin1String("data")) {
+            other->write("x");
+            QVERIFY(other->waitForBytesWritten(1000));
+        }
+        if (peer == QLatin1String("reset")) {
+            const linger now {1, 0};
+            ::setsockopt(int(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            other->abort();
+        } else if (peer != QLatin1String("open")) {
+            ::shutdown(int(other->socketDescriptor()), SHUT_WR);
+        }
+        // No event runs meanwhile: the socket has reported nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QCOMPARE(client.PeerHasClosed(), closed);
+        QCOMPARE(events, 0);
+        QVERIFY(client.IsConnected());
+        if (peer == QLatin1String("data")) {
+            // Still there to be read.
+            QByteArray read;
+            client.DataAvailable = [&] { read += client.ReadAll(); };
+            QTRY_COMPARE(read, QByteArray("x"));
+        }
     }
 };
 

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
+#include <QtTest>
 
 namespace quobra::test {
 
@@ -20,6 +22,19 @@ QString ServerValue(const QString& fixture, const QString& key)
             return line.mid(eq + 1);
     }
     return {};
+}
+
+bool LetTimerRounds(int periodMs, int rounds, int timeoutMs)
+{
+    int fired = 0;
+    QTimer clock;
+    clock.setSingleShot(true);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (++fired < rounds)
+            clock.start(periodMs);
+    });
+    clock.start(periodMs);
+    return QTest::qWaitFor([&] { return fired >= rounds; }, timeoutMs);
 }
 
 QString SourcePath(const QString& relative)

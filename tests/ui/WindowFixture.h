@@ -400,16 +400,21 @@ inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
     window->Interface_SetFocusedControl(window->LB_Files);
 }
 
-// Local files dragged from a file manager over a point of the server list and dropped there;
-// true when the list took the drop.
-inline bool DropFilesOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
+// A window acts on a drop once the drop event is over: runs what the drops sent so far asked for.
+inline void FinishDrop()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Local files dragged from a file manager over a point of a list's viewport and dropped there,
+// the drop event only; true when the list took the drop.
+inline bool SendFileDrop(QWidget* viewport, const QStringList& files, const QPoint& at)
 {
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& file : files)
         urls << QUrl::fromLocalFile(file);
     data.setUrls(urls);
-    QWidget* viewport = window->LB_Servers->viewport();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -417,6 +422,15 @@ inline bool DropFilesOnServerList(Dlg_Main* window, const QStringList& files, co
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+// Local files dropped on a point of the server list, and what the drop asked for started;
+// true when the list took the drop.
+inline bool DropFilesOnServerList(Dlg_Main* window, const QStringList& files, const QPoint& at)
+{
+    const bool taken = SendFileDrop(window->LB_Servers->viewport(), files, at);
+    FinishDrop();
+    return taken;
 }
 
 // The middle of the server list's row of the account with that name.
@@ -540,6 +554,22 @@ struct SoundsAndAddresses
         Seams::SetSoundPlayer({});
         Seams::SetUrlOpener({});
     }
+};
+
+// A test's own folder on a server fixture's disk: the root the fixture serves, paths inside the
+// folder, and files written there (their folders made as needed).
+struct FixtureFolder
+{
+    QString Fixture;
+    QString Name;
+
+    QString Root() const { return QFileInfo(ServerValue(Fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath(); }
+    QString Path(const QString& relative = QString()) const
+    {
+        const QString base = Root() + QLatin1Char('/') + Name;
+        return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+    }
+    bool Put(const QString& relative, const QByteArray& content) const { return WriteFile(Path(relative), content); }
 };
 
 // Saves what the widget shows now as a PNG under the build folder's "screenshots".

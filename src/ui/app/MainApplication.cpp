@@ -1,10 +1,13 @@
 #include "ui/app/MainApplication.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "platform/CertificateTrust.h"
 #include "texts/GenericMenus.h"
 #include "texts/Catalogue.h"
 #include "texts/kStandardButtons.h"
+#include "ui/log_update/Dlg_VersionHistory.h"
+#include "ui/log_update/cVersionChecker.h"
 #include "ui/menus/cMenuBar.h"
 #include "util/gFileTypes.h"
 #include "util/kyToolbox_Alert.h"
@@ -95,8 +98,8 @@ bool MainApplication::event(QEvent* event)
 bool MainApplication::AskAboutCertificate(const CertificateQuestion& question)
 {
     const QString where = question.Host + QLatin1Char(':') + QString::number(question.Port);
-    const QString details = question.Reason + QStringLiteral("\n\nSHA-256: ") + question.Fingerprint;
-    return kyToolbox::Interface_ShowAlert(1, where, where, details, GenericMenus::kConnectMenu(),
+    const TLSAlerts::Alert text = TLSAlerts::CertificateQuestionText(question);
+    return kyToolbox::Interface_ShowAlert(1, where, text.Message, text.Explanation, GenericMenus::kConnectMenu(),
                                           kStandardButtons::kCancelBtn(), QString(), true, false, nullptr, true)
         == 1;
 }
@@ -113,6 +116,18 @@ void MainApplication::BindApplicationHooks()
 {
     Main& app = App();
     app.Interface_MenuRefresher = [] { cMenuBar::RefreshAll(); };
+    // Windows and checks made here; a hook bound already (a test's) stays.
+    if (!app.VersionChecker_Check) {
+        app.VersionChecker_Check = [](const QString& sku, const QString& name, bool manual) {
+            (new cVersionChecker())->Check(sku, name, manual);
+        };
+    }
+    if (!app.Window_VersionHistory) {
+        app.Window_VersionHistory = [](const QString& title, const QString& sku, const QString& from,
+                                       const QString& to) -> QWidget* {
+            return new Dlg_VersionHistory(title, sku, from, to);
+        };
+    }
     CertificateTrust::SetPrompt(&MainApplication::AskAboutCertificate);
     // May be called from any thread: the alert always opens on the main thread.
     app.Log_ShowFailure = [](const QString& message) {

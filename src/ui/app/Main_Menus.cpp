@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "texts/kStandardButtons.h"
 #include "ui/app/PrinterSetup.h"
+#include "ui/log_update/VersionCheckRules.h"
 #include "ui/menus/Menu.h"
 #include "ui/menus/cMenuBar.h"
 #include "util/AppVersion.h"
@@ -26,12 +27,6 @@ void ShowWindow(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
-}
-
-QString VersionText()
-{
-    constexpr AppVersion version = AppVersion::Current();
-    return QStringLiteral("%1.%2.%3").arg(version.MajorVersion).arg(version.MinorVersion).arg(version.BugVersion);
 }
 
 } // namespace
@@ -148,7 +143,8 @@ void Main::ShowWhatsNew()
 {
     if (!Window_VersionHistory)
         return;
-    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(), VersionText()));
+    ShowWindow(Window_VersionHistory(kStandardButtons::kWhatsNewBtn(), QStringLiteral("11"), QString(),
+                                     VersionCheckRules::VersionText()));
 }
 
 } // namespace quobra

@@ -158,6 +158,17 @@ const QHash<QString, Design>& Designs()
           }}},
         {QStringLiteral("Btn_GetInfo_Blue"),
          {QColor(0x2E, 0x8A, 0xF7), [](QPainter& p, const QRectF& b) { Letter(p, b, QStringLiteral("i")); }}},
+        {QStringLiteral("Btn_Duplicate"),
+         {QColor(0x8A, 0x90, 0x98),
+          [](QPainter& p, const QRectF& b) {
+              // Two pages, one behind the other.
+              const QSizeF page(b.width() * 0.3, b.height() * 0.38);
+              p.setPen(GlyphPen(b.width() * 0.06));
+              p.setBrush(Qt::NoBrush);
+              p.drawRoundedRect(QRectF(QPointF(b.left() + b.width() * 0.27, b.top() + b.height() * 0.24), page), 1, 1);
+              p.setBrush(Qt::white);
+              p.drawRoundedRect(QRectF(QPointF(b.left() + b.width() * 0.43, b.top() + b.height() * 0.38), page), 1, 1);
+          }}},
         {QStringLiteral("Btn_ShowLog_LightGreen"),
          {QColor(0x7C, 0xC5, 0x76),
           [](QPainter& p, const QRectF& b) {

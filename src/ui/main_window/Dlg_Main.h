@@ -5,7 +5,9 @@
 #include "platform/DesktopWindow.h"
 #include "ui/editor/TextFileCodec.h"
 #include "ui/main_window/CommandRules.h"
+#include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/TransferProgressText.h"
+#include "util/kyToolbox_Alert.h"
 
 #include <QHash>
 #include <QList>
@@ -57,6 +59,7 @@ class cNavigationHistory;
 class cPathListBox;
 class cTransferProgressData;
 class Dlg_Edit;
+class Dlg_Info;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
 class FTP_InterfaceHandler;
@@ -146,6 +149,12 @@ public:
     // True when source is the window's live browsing connection: only its events drive the
     // window; a superseded or closed one's are logged and change nothing else.
     bool Session_IsBrowsing(const FTP_CommandSocket* source) const;
+    // A task of the session is really under way (the window busy and its connection or SFTP
+    // request at work): only then does closing the session ask first.
+    bool Session_TaskRunning() const;
+    // Alerts raised by engine events waiting to be shown, oldest first; shown in order once the
+    // event that raised them has been handled, so the engine reads on while the user reads.
+    qsizetype Session_AlertsWaiting() const { return m_QueuedAlerts.size(); }
     // The standard alert about an unknown SSH host key; true accepts (and keeps) the key.
     static bool SFTP_AskHostKey(const QString& host, quint16 port, const QString& keyType,
                                 const QString& fingerprint);
@@ -212,6 +221,27 @@ public:
     QString Status_Download_TargetFolder;
     bool Status_EnableMenuItems = true;
 
+    // What one drop brought, read while its event runs: the local files of a drag from another
+    // application, and the rows of a drag from this window's own lists with the folder they
+    // were dropped on.
+    struct DroppedItems
+    {
+        QStringList Files;
+        bool HasFiles = false;
+        bool OwnRows = false;
+        QList<FTP_DirectoryItemPtr> RemoteRows;
+        QStringList LocalRows;
+        QString Target;
+    };
+    // Records a drop on a file list and takes the dragged rows it carried.
+    DroppedItems Interface_RecordDrop(const QMimeData* data, QObject* source, const QString& target);
+    // Runs what a drop asks for once the drop event, and a drag of this window's own rows, are
+    // over: a dialog opened inside a drop paints black under X11, and so does every dialog
+    // after it.
+    void Interface_AfterDrop(std::function<void()> work);
+    // Runs a drag of this window's own rows to its end.
+    void Interface_RunOwnDrag(QDrag* drag);
+
     // ---- Server list and settings page
 
     qint64 Status_SelectedServerIndex = 0;
@@ -247,7 +277,7 @@ public:
 
     // ---- Child windows (held by guarded pointers: a closed window reads as none)
 
-    QList<QPointer<QWidget>> Dialog_Info;
+    QList<QPointer<Dlg_Info>> Dialog_Info;
     QList<QPointer<Dlg_Edit>> Dialog_Edit;
     bool Status_FindWindowVisible = false;
     QPointer<QWidget> DlgFind;
@@ -538,10 +568,11 @@ public:
     std::shared_ptr<kyToolbox::ProcessActivity> gProcess_Activity;
     std::shared_ptr<kyToolbox::ProcessInfo> gProcess_Info;
 
-    // Renames item (oldName to newName) in the current folder; caller is the Get Info window that
-    // asked, or none. The answer finds the item's row again by the item, wherever it went.
+    // Renames item (oldName to newName) in folder, "" for the current folder; caller is the Get
+    // Info window that asked, or none. The answer finds the item's row again by the item,
+    // wherever it went.
     void File_RenameItem(const FTP_DirectoryItemPtr& item, const QString& oldName, const QString& newName,
-                         const DesktopWindow& caller);
+                         const DesktopWindow& caller, const QString& folder = QString());
     // Attribute changes of the Get Info window: one item joins the running batch; path "" is the
     // current folder. ownerAndGroup is "owner;group".
     void File_SetPermissions(const QString& name, bool isFolder, const QString& permissions, bool applyToContents,
@@ -563,7 +594,11 @@ public:
     void File_CalculateSize();
     // Asks the current connection for the size of item (a folder's whole tree); caller gets the
     // answer, and with showInList it is also shown in the item's row while that is listed.
-    void File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList);
+    bool File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList);
+    // One answer for all of items, each looked for in its own folder: the trees of the folders,
+    // the listed sizes of files and links. False (after a beep in an SFTP session) when nothing
+    // was asked.
+    bool File_FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, bool showInList);
 
     // Drag and drop of the remote list. A drag of rows fills Status_DraggedItems and the drag's
     // picture (mouseInWindow: the pointer in the window's coordinates); a drag over the list
@@ -572,6 +607,8 @@ public:
     bool LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow);
     bool LB_Files_DragOver(cListBox* list, int x, int y);
     void LB_Files_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+    // The uploads, moves and copies a drop on the remote list asks for.
+    void File_DropItems(const DroppedItems& drop);
 
     // The FTP engine's rename, folder-size, attribute-batch and deletion events.
     void FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, const QString& oldName, const QString& newName,
@@ -767,6 +804,8 @@ public:
     bool LB_Files_Local_DragOver(cListBox* list, int x, int y);
     // A drop on the list; source is the widget the drag came from (null from other applications).
     void LB_Files_Local_DropObject(cListBox* list, const QMimeData* data, QObject* source);
+    // The downloads, moves and copies a drop on the local list asks for.
+    void Local_DropItems(const DroppedItems& drop);
     void Local_File_MoveDraggedItems(const QString& target);
     // Downloads Status_DraggedItems into folder (Dlg_Main_TransferCommands.cpp).
     void File_DownloadDraggedItems(const QString& folder);
@@ -901,8 +940,19 @@ private:
     // The start and end of a listing, for FTP and SFTP alike.
     void Session_ListingStarted();
     void Session_ListingComplete();
-    // The engine handlers' error alert: a beep, then the standard alert with one OK button.
+    // The engine handlers' error alert: a beep, then the standard alert with one OK button,
+    // shown once the running event has been handled (Session_QueueAlert).
     void Session_Alert(int icon, const QString& message, const QString& explanation);
+    kyToolbox::AlertRequest Session_ErrorAlert(int icon, const QString& message, const QString& explanation);
+    void Session_QueueAlert(const kyToolbox::AlertRequest& request);
+    void Session_ShowQueuedAlerts();
+    // The connection source ended without this window closing it: the server closed it, the
+    // network failed or the server stopped answering. The task it ran ends once, the session is
+    // closed as its protocol wants (the next command connects again), and a task that was under
+    // way is named in one alert with the system's reason.
+    void Session_ConnectionLost(FTP_CommandSocket* source);
+    // What the window's task was doing when its connection was lost.
+    RemoteSession::LostTask Session_LostTask() const;
     void Session_SortServerList();
 
     // Remote file operations: the engine's events bound, the remote list's drags and drops set
@@ -942,6 +992,23 @@ private:
 
     // Connections whose session ended or was replaced: their events are only logged.
     QSet<const FTP_CommandSocket*> m_RetiredConnections;
+    // Connections whose end has been handled, until they connect again; and those that have
+    // logged in since they connected (a failure then is a lost connection, not an unreachable
+    // server).
+    QSet<const FTP_CommandSocket*> m_EndedConnections;
+    QSet<const FTP_CommandSocket*> m_LoggedInConnections;
+    // Engine-event alerts waiting their turn; their windows held by guarded pointers.
+    struct QueuedAlert
+    {
+        kyToolbox::AlertRequest Request;
+        QPointer<QWidget> Parent;
+    };
+    QList<QueuedAlert> m_QueuedAlerts;
+    bool m_ShowingAlerts = false;
+    // The file the browsing connection transfers (empty between files) and the folder it lists.
+    QString m_TransferName;
+    qint64 m_TransferSize = 0;
+    QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
     // Entries of the running listing, inserted as one block at its end.
@@ -955,6 +1022,10 @@ private:
     void SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const;
     void ApplyColumnWidths(QTreeView* list, const QString& widths);
     QString ColumnWidthsText(const QTreeView* list) const;
+    // Makes the list's "*" column take the width the others leave, and widens each other column
+    // to its heading and its widest text in the list's font.
+    void Interface_FitColumns(QTreeView* list);
+    QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
 
     // Server list: the rows' model and painting, and a press that the list's handlers took
     // (its release is theirs too).
@@ -997,14 +1068,22 @@ private:
     void Background_End(FTP_CommandSocket* source);
     // The progress record of source's row, made when missing; null once the row is gone.
     std::shared_ptr<cTransferProgressData> Background_Record(FTP_CommandSocket* source);
-    void Background_SocketError(FTP_CommandSocket* source);
+    void Background_SocketError(FTP_CommandSocket* source, qint64 code);
     void Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
                                const QString& initialPath);
     void Background_Stop(FTP_CommandSocket* source);
+    // A background connection ended before its batch did: its row ends, and one alert names the
+    // account, the file and how much of it went up.
+    void Background_ConnectionLost(FTP_CommandSocket* source);
     struct BackgroundTransfer
     {
         bool ApplyToAll = false;
         qint64 Answer = 0;
+        // The batch has ended (or was given up): a later end of the connection is its own.
+        bool Ended = false;
+        // The file going up (the first of the batch until the engine starts one) and its size.
+        QString Name;
+        qint64 Size = 0;
         std::shared_ptr<kyToolbox::ProcessActivity> Activity;
         std::shared_ptr<kyToolbox::ProcessInfo> Info;
     };
@@ -1023,6 +1102,9 @@ private:
     bool m_Closed = false;
     // The column widths each list was made with, applied once its size is known.
     QHash<QTreeView*, QString> m_PendingWidths;
+    // A drag of this window's own rows is running, and what its drop asked for waits for its end.
+    bool m_OwnDragRunning = false;
+    std::function<void()> m_AfterOwnDrag;
 };
 
 } // namespace quobra

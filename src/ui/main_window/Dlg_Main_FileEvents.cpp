@@ -102,6 +102,20 @@ void Dlg_Main::FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_Com
 
 namespace {
 
+// A rename in a folder of its own names its entry by full paths: the rows, the Get Info window
+// and the alerts keep bare names.
+QString BareName(const QString& name)
+{
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The new name without the old one's folder, as it was asked for (a "/" typed into it stays).
+QString BareNewName(const QString& oldName, const QString& newName)
+{
+    const qsizetype cut = oldName.lastIndexOf(QLatin1Char('/')) + 1;
+    return cut > 0 && newName.startsWith(oldName.left(cut)) ? newName.mid(cut) : newName;
+}
+
 // The row a rename's answer is about: the requested entry's row while it is listed; without a
 // request, the first row whose entry is named oldName and whose cell was typed over with newName.
 int RenamedRow(const RemoteFilesModel& rows, const FTP_DirectoryItemPtr& requested, qint64 request,
@@ -128,11 +142,13 @@ void Dlg_Main::FTP_Handler_FileRenamingInitiated(FTP_CommandSocket* source, cons
     Interface_ProcessInitiated(false, 12, source);
 }
 
-void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldName,
-                                                const QString& newName, qint64 row, const DesktopWindow& caller)
+void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const QString& oldPath,
+                                                const QString& newPath, qint64 row, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return;
+    const QString oldName = BareName(oldPath);
+    const QString newName = BareNewName(oldPath, newPath);
     const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
     File_RequestAnswered(row);
     if (const FTP_DirectoryItemPtr item = File_ItemAt(shown)) {
@@ -145,24 +161,28 @@ void Dlg_Main::FTP_Handler_FileRenamingComplete(FTP_CommandSocket* source, const
     RemoteFiles->SortRows();
 }
 
-bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString&, const QString& newName,
-                                                 qint64, const DesktopWindow& caller)
+bool Dlg_Main::FTP_Handler_FileRenamingOverwrite(FTP_CommandSocket* source, const QString& oldPath,
+                                                 const QString& newPath, qint64, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return false;
-    Dlg_Info* info = InfoWindow(caller);
-    kyToolbox::Interface_ShowAlert(3, GenericStrings::kWarning(), kGenericAlerts::kAlert_FileAlreadyExists().arg(newName),
-                                   QString(), kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                                   info ? static_cast<QWidget*>(info) : this, false);
-    // The existing entry is never replaced: the engine cancels the rename.
+    // The existing entry is never replaced: the engine cancels the rename, and hears so at once.
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(3, kGenericAlerts::kAlert_FileAlreadyExists().arg(BareNewName(oldPath, newPath)), QString());
+    alert.Title = GenericStrings::kWarning();
+    alert.Beep = false;
+    if (Dlg_Info* info = InfoWindow(caller))
+        alert.Parent = info;
+    Session_QueueAlert(alert);
     return false;
 }
 
-void Dlg_Main::FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldName,
-                                                 const QString& newName, qint64 row, const DesktopWindow& caller)
+void Dlg_Main::FTP_Handler_FileRenamingCancelled(FTP_CommandSocket* source, const QString& oldPath,
+                                                 const QString& newPath, qint64 row, const DesktopWindow& caller)
 {
     if (!Session_IsBrowsing(source))
         return;
+    const QString oldName = BareName(oldPath);
+    const QString newName = BareNewName(oldPath, newPath);
     const int shown = RenamedRow(*RemoteFiles, File_RequestItem(row), row, oldName, newName);
     File_RequestAnswered(row);
     // The entry still carries its old name: its row shows it again.
@@ -181,10 +201,10 @@ void Dlg_Main::FTP_Handler_FileRenamingError(FTP_CommandSocket* source, const QS
     LB_Files->setEnabled(true);
     Interface_ShowProgressBar(false);
     Status_CurrentProcess = -1;
-    Dlg_Info* info = InfoWindow(caller);
-    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileRenamingFailure().arg(name), message,
-                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false,
-                                   info ? static_cast<QWidget*>(info) : this, true);
+    kyToolbox::AlertRequest alert = Session_ErrorAlert(2, kErrors::kError_FileRenamingFailure().arg(BareName(name)), message);
+    if (Dlg_Info* info = InfoWindow(caller))
+        alert.Parent = info;
+    Session_QueueAlert(alert);
     Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
 }
 
@@ -232,9 +252,7 @@ void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const Desk
         ShowInfoSize(info, GenericStrings::kError(), Qt::red, false);
     } else if (qobject_cast<Dlg_Main*>(caller.data())) {
         // The folder named by its entry, whatever its row shows now.
-        kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(),
-                                       kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString(),
-                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString());
     }
 }
 
@@ -282,8 +300,7 @@ void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QS
         return;
     // The activity ends with the run's own end, which the engine still reports.
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kErrors::kError_FileDeletionFailure().arg(name), message,
-                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, true);
+    Session_Alert(2, kErrors::kError_FileDeletionFailure().arg(name), message);
 }
 
 } // namespace quobra

@@ -149,7 +149,7 @@ void Dlg_Main::File_Delete(bool showStatus)
 }
 
 void Dlg_Main::File_RenameItem(const FTP_DirectoryItemPtr& item, const QString& oldName, const QString& newName,
-                               const DesktopWindow& caller)
+                               const DesktopWindow& caller, const QString& folder)
 {
     FTP_CommandSocket* connection = File_Connection();
     if (!connection) {
@@ -160,7 +160,11 @@ void Dlg_Main::File_RenameItem(const FTP_DirectoryItemPtr& item, const QString& 
     }
     Status_CurrentProcess = 12;
     Interface_UpdateStatus(kStatus::kStatus_RenamingTo().arg(oldName, newName), false);
-    connection->Rename(oldName, newName, File_RowRequest(item), caller);
+    // In a folder of its own the entry is named by full paths; its answer brings them back.
+    auto path = [&folder](const QString& name) {
+        return folder.isEmpty() ? name : RemoteSession::JoinFolder(folder, name);
+    };
+    connection->Rename(path(oldName), path(newName), File_RowRequest(item), caller);
 }
 
 void Dlg_Main::File_SetPermissions(const QString& name, bool isFolder, const QString& permissions,
@@ -308,12 +312,23 @@ void Dlg_Main::File_CalculateSize()
     File_FolderSize(items.first(), this, true);
 }
 
-void Dlg_Main::File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList)
+bool Dlg_Main::File_FolderSize(const FTP_DirectoryItemPtr& item, const DesktopWindow& caller, bool showInList)
 {
+    return item && File_FolderSize(QList<FTP_DirectoryItemPtr> {item}, caller, showInList);
+}
+
+bool Dlg_Main::File_FolderSize(const QList<FTP_DirectoryItemPtr>& items, const DesktopWindow& caller, bool showInList)
+{
+    if (items.isEmpty() || items.contains(nullptr))
+        return false;
     FTP_CommandSocket* connection = File_Connection();
-    if (!connection || !item)
-        return;
-    connection->FolderSize(item, caller, showInList ? File_RowRequest(item) : -1, QString(), QString());
+    if (!connection)
+        return false;
+    // A row shows the size of its own entry only.
+    const qint64 request = showInList && items.size() == 1 ? File_RowRequest(items.first()) : -1;
+    // No folder given: each entry is looked for in its own.
+    connection->FolderSize(items, caller, request, QString(), QString());
+    return true;
 }
 
 // ---- Web addresses

@@ -13,7 +13,14 @@
 #include "ui/controls/WindowEvents.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/info/Dlg_Info.h"
+#include "ui/main_window/FileListDelegate.h"
+#include "ui/main_window/FileListRows.h"
+#include "ui/main_window/ListColumns.h"
 #include "ui/main_window/ListRoles.h"
+#include "ui/main_window/ListTexts.h"
+#include "ui/main_window/ServerListDelegate.h"
+#include "ui/main_window/ServerListModel.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/main_window/WindowEnabling.h"
 #include "ui/main_window/WindowLayout.h"
@@ -142,12 +149,14 @@ bool Dlg_Main::Event_CancelClosing(bool)
         const bool connected = Status_Protocol == 3 || (connection && connection->IsConnected());
         if (!connected)
             return false;
-        if (!ask(Status_Idle ? kAlerts::kAlert_CloseWindowWithServerConnected()
-                             : kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy())) {
+        // "Busy" only while a task really runs.
+        const bool busy = Session_TaskRunning();
+        if (!ask(busy ? kAlerts::kAlert_CloseWindowWithServerConnectedAndBusy()
+                      : kAlerts::kAlert_CloseWindowWithServerConnected())) {
             Status_WindowIsClosing = false;
             return true;
         }
-        if (!Status_Idle)
+        if (busy)
             return false;
         // Each editor asks about its own changes; one that had any keeps this window open
         // until it has been saved or discarded.
@@ -188,7 +197,7 @@ void Dlg_Main::Event_Closing()
         app.SessionDlg = nullptr;
     if (DocumentNumber > 0 && DocumentNumber < app.OpenedDoc.size())
         app.OpenedDoc[DocumentNumber] = nullptr;
-    for (const QPointer<QWidget>& info : std::as_const(Dialog_Info)) {
+    for (const QPointer<Dlg_Info>& info : std::as_const(Dialog_Info)) {
         if (info)
             info->close();
     }
@@ -337,6 +346,9 @@ void Dlg_Main::Interface_SetListsFontAndSize()
         if (size > 0)
             font.setPixelSize(int(size));
         list->setFont(font);
+        // The columns follow the font; a list not laid out yet is fitted when it gets its widths.
+        if (!m_PendingWidths.contains(list))
+            Interface_FitColumns(list);
     }
 }
 
@@ -431,6 +443,64 @@ void Dlg_Main::ApplyColumnWidths(QTreeView* list, const QString& widths)
         if (width > 0)
             header->resizeSection(column, width);
     }
+    Interface_FitColumns(list);
+}
+
+void Dlg_Main::Interface_FitColumns(QTreeView* list)
+{
+    // The "*" column takes what the others leave, also when the pane grows; the others are at
+    // least as wide as their heading and their widest text.
+    const int rest = list == LB_Servers ? int(ServerListModel::ColumnInitialPath) : int(kFileColumnName);
+    const QList<int> least = Interface_ColumnLeastWidths(list);
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        if (column == rest) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        if (header->sectionSize(column) < least.value(column))
+            header->resizeSection(column, least.value(column));
+    }
+}
+
+QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
+{
+    // Text measured in whole pixels may still round up when drawn.
+    constexpr int kRounding = 2;
+    const QHeaderView* header = list->header();
+    QList<int> least;
+    for (int column = 0; column < header->count(); ++column)
+        least.append(qMax(0, header->sectionSizeHint(column)));
+    const QFontMetrics metrics(list->font());
+    auto atLeast = [&](int column, const QStringList& texts, int room) {
+        if (column < least.size())
+            least[column] = qMax(least[column], ListColumns::WidestText(metrics, texts) + room + kRounding);
+    };
+    const Date now = Date::Now();
+    if (list == LB_Servers) {
+        atLeast(ServerListModel::ColumnLastConnection,
+                ListColumns::DateTexts([&now](const Date& when) {
+                    return ServerListModel::Server_LastConnectionText(when, now);
+                }, now),
+                ServerListDelegate::kTextRoom);
+        return least;
+    }
+    const ListTexts::RowTexts texts(now);
+    const QStringList dates = ListColumns::DateTexts([&texts](const Date& when) { return texts.DateText(when); }, now);
+    if (list == LB_History) {
+        atLeast(2, dates, FileListDelegate::kTextRoom);
+        return least;
+    }
+    const FileKindTexts kinds;
+    atLeast(kFileColumnDate, dates, FileListDelegate::kTextRoom);
+    atLeast(kFileColumnSize, ListColumns::SizeTexts(), FileListDelegate::kTextRoom);
+    atLeast(kFileColumnKind, {kinds.Text(FileKind::Folder), kinds.Text(FileKind::Alias), kinds.Text(FileKind::File)},
+            FileListDelegate::kTextRoom);
+    return least;
 }
 
 QString Dlg_Main::ColumnWidthsText(const QTreeView* list) const
@@ -638,6 +708,7 @@ void Dlg_Main::Interface_EnableMenuItems()
         const EnablingResult result = Interface_EnablingRules(state);
         if (!result.Apply)
             return;
+        MenuBar->SetShortcutOwners(result.KeyOwners);
         for (auto it = result.Items.cbegin(); it != result.Items.cend(); ++it) {
             if (QAction* item = MenuBar->Item(it.key()))
                 item->setEnabled(it.value());

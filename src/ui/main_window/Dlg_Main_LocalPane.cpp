@@ -222,7 +222,7 @@ void Dlg_Main::Local_SetUpList(cListBox* list)
     list->DragRow = [this, list](Qt::DropActions) {
         auto* drag = new QDrag(list);
         if (LB_Files_Local_DragRow(list, drag, mapFromGlobal(QCursor::pos())))
-            drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+            Interface_RunOwnDrag(drag);
         else
             delete drag;
         // A drag belongs to its moment: once it ends, what it carried is gone.
@@ -320,9 +320,7 @@ bool Dlg_Main::Local_Directory_Change(const QString& path, cListBox* list, cNavB
 
 void Dlg_Main::Local_UpdateNavBar(cNavBar* bar, const QString& path)
 {
-    bar->DeleteAllTabs();
-    for (const LocalPane::PathTab& tab : LocalPane::PathTabs(path))
-        bar->AppendTab(tab.Label, tab.Path);
+    bar->SetPathTabs(LocalPane::PathTabs(path));
 }
 
 void Dlg_Main::Local_UpdateNavigationHistory(const QString& path, cNavBar* bar, cNavigationHistory* history)
@@ -625,31 +623,36 @@ bool Dlg_Main::LB_Files_Local_DragOver(cListBox* list, int x, int y)
 
 void Dlg_Main::LB_Files_Local_DropObject(cListBox*, const QMimeData* data, QObject* source)
 {
+    const DroppedItems drop = Interface_RecordDrop(data, source, Status_Download_TargetFolder);
+    Status_Download_TargetFolder.clear();
+    Status_EnableMenuItems = true;
+    Interface_AfterDrop([this, drop] { Local_DropItems(drop); });
+}
+
+void Dlg_Main::Local_DropItems(const DroppedItems& drop)
+{
     if (!Interface_AllowActionFromLocalListControls(LocalPane::kDrop))
         return;
     kyToolbox::Application_SetToFrontmost_Mac();
     Status_ApplyToAll = false;
-    // Rows count only when they come from this window's own file lists.
-    const bool ownRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
-        && (source == LB_Files || source == LB_Files_Local);
-    if (data && data->hasUrls()) {
+    const QString& target = drop.Target;
+    if (drop.HasFiles) {
         // Files from other applications are taken and left alone.
-    } else if (ownRows && !Status_DraggedItems.isEmpty()) {
-        if (!Status_Download_TargetFolder.isEmpty())
-            File_DownloadDraggedItems(Status_Download_TargetFolder);
-        Status_DraggedItems.clear();
-    } else if (ownRows && !Status_Dragged_FolderItems.isEmpty()) {
-        const QString target = Status_Download_TargetFolder;
+    } else if (drop.OwnRows && !drop.RemoteRows.isEmpty()) {
         if (!target.isEmpty()) {
-            const bool onItself = std::any_of(Status_Dragged_FolderItems.cbegin(), Status_Dragged_FolderItems.cend(),
-                                              [&](const QString& item) { return Clean(item) == Clean(target); });
-            if (!onItself)
-                Local_File_MoveDraggedItems(target);
+            Status_DraggedItems = drop.RemoteRows;
+            File_DownloadDraggedItems(target);
+            Status_DraggedItems.clear();
         }
-        Status_Dragged_FolderItems.clear();
+    } else if (drop.OwnRows && !drop.LocalRows.isEmpty() && !target.isEmpty()) {
+        const bool onItself = std::any_of(drop.LocalRows.cbegin(), drop.LocalRows.cend(),
+                                          [&](const QString& item) { return Clean(item) == Clean(target); });
+        if (!onItself) {
+            Status_Dragged_FolderItems = drop.LocalRows;
+            Local_File_MoveDraggedItems(target);
+            Status_Dragged_FolderItems.clear();
+        }
     }
-    Status_Download_TargetFolder.clear();
-    Status_EnableMenuItems = true;
     App().Interface_RefreshMenus();
 }
 

@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 namespace quobra {
 
 void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
@@ -28,7 +30,7 @@ void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
     list->DragRow = [this, list](Qt::DropActions) {
         auto* drag = new QDrag(list);
         if (LB_Files_DragRow(list, drag, mapFromGlobal(QCursor::pos())))
-            drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+            Interface_RunOwnDrag(drag);
         else
             delete drag;
         // A drag belongs to its moment: once it ends, what it carried is gone.
@@ -40,6 +42,44 @@ void Dlg_Main::RemoteList_SetUpDragAndDrop(cListBox* list)
         list, [this](const QObject* source) { return source == LB_Files || source == LB_Files_Local; },
         [this, list](const QPoint& at) { LB_Files_DragOver(list, at.x(), at.y()); },
         [this, list](const QMimeData* data, QObject* source) { LB_Files_DropObject(list, data, source); });
+}
+
+void Dlg_Main::Interface_RunOwnDrag(QDrag* drag)
+{
+    m_OwnDragRunning = true;
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    m_OwnDragRunning = false;
+    if (m_AfterOwnDrag)
+        QMetaObject::invokeMethod(this, std::exchange(m_AfterOwnDrag, nullptr), Qt::QueuedConnection);
+}
+
+Dlg_Main::DroppedItems Dlg_Main::Interface_RecordDrop(const QMimeData* data, QObject* source, const QString& target)
+{
+    DroppedItems drop;
+    drop.Target = target;
+    if (data && data->hasUrls()) {
+        drop.HasFiles = true;
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile())
+                drop.Files.append(url.toLocalFile());
+        }
+    }
+    // Rows count only when they come from this window's own file lists.
+    drop.OwnRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
+        && (source == LB_Files || source == LB_Files_Local);
+    if (drop.OwnRows) {
+        drop.RemoteRows = std::exchange(Status_DraggedItems, {});
+        drop.LocalRows = std::exchange(Status_Dragged_FolderItems, {});
+    }
+    return drop;
+}
+
+void Dlg_Main::Interface_AfterDrop(std::function<void()> work)
+{
+    if (m_OwnDragRunning)
+        m_AfterOwnDrag = std::move(work);
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 bool Dlg_Main::LB_Files_DragRow(cListBox* list, QDrag* drag, const QPoint& mouseInWindow)
@@ -92,52 +132,48 @@ bool Dlg_Main::LB_Files_DragOver(cListBox* list, int x, int y)
 
 void Dlg_Main::LB_Files_DropObject(cListBox*, const QMimeData* data, QObject* source)
 {
+    const DroppedItems drop = Interface_RecordDrop(data, source, Status_Upload_TargetFolder);
+    Status_Upload_TargetFolder.clear();
+    Status_EnableMenuItems = true;
+    Interface_AfterDrop([this, drop] { File_DropItems(drop); });
+}
+
+void Dlg_Main::File_DropItems(const DroppedItems& drop)
+{
     // Nothing at all while a remote task runs.
     if (!Interface_AllowActionFromLocalListControls(LocalPane::kDrop))
         return;
     kyToolbox::Application_SetToFrontmost_Mac();
     Status_ApplyToAll = false;
-    const QString target = Status_Upload_TargetFolder;
+    const QString& target = drop.Target;
     // Local files go into the folder row they were dropped on (the shown folder is not listed
     // again), or into the shown folder, which is listed again afterwards.
-    auto upload = [this, &target](const QList<QFileInfo>& files) {
+    auto upload = [this, &target](const QStringList& files) {
         FTP_CommandSocket* connection = files.isEmpty() ? nullptr : File_Connection();
         if (!connection)
             return;
         // The transfers are worded as uploads, whatever the last task was.
         Status_ProcessType = 5;
-        for (const QFileInfo& file : files) {
+        for (const QString& file : files) {
             Status_CurrentProcess = 5;
             if (!target.isEmpty())
-                connection->Upload(file, target, false, QString());
+                connection->Upload(QFileInfo(file), target, false, QString());
             else
-                connection->Upload(file, QString(), true, QString());
+                connection->Upload(QFileInfo(file), QString(), true, QString());
         }
     };
-    // Rows count only when they come from this window's own file lists.
-    const bool ownRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
-        && (source == LB_Files || source == LB_Files_Local);
-    if (data && data->hasUrls()) {
-        QList<QFileInfo> files;
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                files.append(QFileInfo(url.toLocalFile()));
-        }
-        upload(files);
-    } else if (ownRows && Status_Dragged_FolderItems.isEmpty()) {
+    if (drop.HasFiles) {
+        upload(drop.Files);
+    } else if (drop.OwnRows && drop.LocalRows.isEmpty()) {
         // Remote rows: onto a folder row, moved or copied there; anywhere else, nothing.
-        if (!Status_DraggedItems.isEmpty() && !target.isEmpty())
+        if (!drop.RemoteRows.isEmpty() && !target.isEmpty()) {
+            Status_DraggedItems = drop.RemoteRows;
             File_MoveDraggedItems(target);
-        Status_DraggedItems.clear();
-    } else if (ownRows) {
-        QList<QFileInfo> files;
-        for (const QString& path : std::as_const(Status_Dragged_FolderItems))
-            files.append(QFileInfo(path));
-        upload(files);
-        Status_Dragged_FolderItems.clear();
+            Status_DraggedItems.clear();
+        }
+    } else if (drop.OwnRows) {
+        upload(drop.LocalRows);
     }
-    Status_Upload_TargetFolder.clear();
-    Status_EnableMenuItems = true;
     App().Interface_RefreshMenus();
 }
 

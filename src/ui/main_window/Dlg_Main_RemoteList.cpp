@@ -324,9 +324,7 @@ void Dlg_Main::NavBar_HeadingButton(cNavBar*)
 
 void Dlg_Main::Interface_UpdateNavBar(const QString& path)
 {
-    NavBar->DeleteAllTabs();
-    for (const RemoteSession::NavTab& tab : RemoteSession::NavBarTabs(path, Status_Protocol == FTP_Server::ProtocolSFTP))
-        NavBar->AppendTab(tab.Label, tab.Path);
+    NavBar->SetPathTabs(RemoteSession::NavBarTabs(path, Status_Protocol == FTP_Server::ProtocolSFTP));
 }
 
 void Dlg_Main::Interface_UpdatePathSelector(const QString&)

@@ -4,20 +4,22 @@
 #include "ui/main_window/Dlg_Main.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "model/FTP_DirectoryItemParser.h"
 #include "sftp/SFTP_Socket.h"
-#include "texts/GenericErrors.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
 #include "texts/kErrors.h"
 #include "texts/kStandardButtons.h"
 #include "texts/kStatus.h"
+#include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/RemoteSession.h"
 #include "util/StringUtils.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
+#include "util/kyToolbox_System.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -64,6 +66,9 @@ void Dlg_Main::FTP_Handler_DataTransferResponse(FTP_CommandSocket*, const QStrin
 
 void Dlg_Main::FTP_Handler_ServiceConnected(FTP_CommandSocket* source, const FTP_ServerPtr& account)
 {
+    // A connection made again (on demand) can be lost again.
+    m_EndedConnections.remove(source);
+    m_LoggedInConnections.remove(source);
     if (!Session_IsBrowsing(source) || !account)
         return;
     setWindowTitle(account->Name);
@@ -87,24 +92,79 @@ void Dlg_Main::FTP_Handler_ServiceDisconnected(FTP_CommandSocket* source, qint64
     if (!Session_IsBrowsing(source)) {
         // A background upload's connection ended: its row shows no upload any more.
         if (row != -1)
-            Background_End(source);
+            Background_ConnectionLost(source);
         return;
     }
+    Session_ConnectionLost(source);
+}
+
+RemoteSession::LostTask Dlg_Main::Session_LostTask() const
+{
+    RemoteSession::LostTask task;
+    // A raw "QUIT" ends its own session.
+    if ((Status_Idle && Status_CurrentProcess == -1) || Status_CurrentProcess == 19)
+        return task;
+    if (!m_TransferName.isEmpty()) {
+        task.What = RemoteSession::LostTask::Transfer;
+        task.Name = m_TransferName;
+        task.Done = Transfered;
+        task.Size = m_TransferSize;
+    } else if (Status_CurrentProcess == 13) {
+        task.What = RemoteSession::LostTask::Listing;
+        task.Name = m_ListingFolder;
+    } else {
+        task.What = RemoteSession::LostTask::Other;
+    }
+    return task;
+}
+
+void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
+{
+    // The engine may tell of one end several times ("221", then the close; the close, then "421").
+    if (m_EndedConnections.contains(source))
+        return;
+    m_EndedConnections.insert(source);
+    m_LoggedInConnections.remove(source);
+    const RemoteSession::LostTask task = Session_LostTask();
     const FTP_ServerPtr account = Session_Account();
-    if (account && account->Protocol != FTP_Server::ProtocolFTP) {
-        Server_Disconnect(true);
-        return;
+    const QString reason = source->EndReason();
+
+    // The task ends here: the engine has dropped it with the connection and reports no end of
+    // its own. A partial download stays where it is, for a resume.
+    RemoteList_Flush();
+    m_TransferName.clear();
+    kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
+    Transfer_DropProgress(source);
+    Transfer_ForgetAnswer(source);
+    for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
+        if (editor)
+            editor->Changed = true;
     }
-    // Plain FTP shows the disconnected state only; the next command connects again.
-    Interface_UpdatePlugStatus(false);
-    Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
-    Status_CurrentProcess = -1;
-    RefreshMenus();
+    m_EditorSaves.clear();
+    Status_WindowIsClosing = false;
+    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+
+    // Closed as its protocol wants, without a question: nobody asked for it. Plain FTP keeps the
+    // list on screen; either way the next command connects again.
+    if (account && account->Protocol != FTP_Server::ProtocolFTP) {
+        Server_Disconnect(false);
+    } else {
+        Interface_UpdatePlugStatus(false);
+        Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
+        Status_CurrentProcess = -1;
+        RefreshMenus();
+    }
+    // What a download left shows in the local list, ready for a resume.
+    if (task.What == RemoteSession::LostTask::Transfer)
+        Local_File_Refresh(LB_Files_Local);
+    if (task.What != RemoteSession::LostTask::None)
+        Session_Alert(2, RemoteSession::ConnectionLostMessage(account ? account->Name : QString(), task), reason);
 }
 
 void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, const QString& text)
 {
-    if (!Session_IsBrowsing(source))
+    // The "421" that follows the end of a connection: that end has been dealt with.
+    if (!Session_IsBrowsing(source) || (code == 421 && m_EndedConnections.contains(source)))
         return;
     // A listing cut short keeps the rows that arrived.
     RemoteList_Flush();
@@ -114,21 +174,37 @@ void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, 
         Session_Alert(2, kErrors::kError_CommandError(), text);
 }
 
-void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64)
+void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64 code)
 {
     if (!Session_IsBrowsing(source))
-        return Background_SocketError(source);
+        return Background_SocketError(source, code);
+    // A connection that had logged in did reach its server: it was lost. One that failed without
+    // closing is closed, so that the next command connects again.
+    if (m_LoggedInConnections.contains(source)) {
+        if (source->IsConnected())
+            source->CloseConnection(true);
+        return Session_ConnectionLost(source);
+    }
     const FTP_ServerPtr account = Session_Account();
-    const QString address = account ? account->Address : QString();
+    // Read before the disconnect, which may retire the connection.
+    const TLSAlerts::Alert alert =
+        TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account ? account->Address : QString());
     Server_Disconnect(false);
-    Session_Alert(1, ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(), address), QString());
+    Session_Alert(1, alert.Message, alert.Explanation);
 }
 
 void Dlg_Main::FTP_Handler_DataTransferError(FTP_CommandSocket* source, qint64 code)
 {
-    if (!Session_IsBrowsing(source) || code == 102)
+    if (!Session_IsBrowsing(source) || m_EndedConnections.contains(source))
         return;
-    FTP_AbortProcess(false);
+    // A server that is gone ends every connection at once, and the data connection may be the
+    // first to tell: the end of the control connection, already waiting, ends the task.
+    if (source->PeerHasClosed())
+        return;
+    // Only a task still running is cancelled: one that ended meanwhile would leave the window
+    // saying it cancels for ever.
+    if (!Status_Idle || Status_CurrentProcess != -1)
+        FTP_AbortProcess(false);
     Session_Alert(2, GenericStrings::kError() + QStringLiteral(" #") + QString::number(code) + QStringLiteral(" (data_sock)"),
                   QString());
 }
@@ -141,8 +217,9 @@ void Dlg_Main::FTP_Handler_ServiceLoginError(FTP_CommandSocket* source, const QS
     Status_CurrentProcess = -1;
     switch (RemoteSession::LoginErrorKind(stage)) {
     case RemoteSession::LoginError::Authentication:
-        Session_Alert(2, kErrors::kError_AuthenticationFailure(), kErrors::kError_AuthenticationFailureComment());
+        // The alert is shown once this event has been handled; the session is closed now.
         Server_Disconnect(false);
+        Session_Alert(2, kErrors::kError_AuthenticationFailure(), kErrors::kError_AuthenticationFailureComment());
         break;
     case RemoteSession::LoginError::InitialFolder: {
         QString message = kErrors::kError_DirectoryNotFound();
@@ -163,6 +240,7 @@ void Dlg_Main::FTP_Handler_CurrentPathUpdated(FTP_CommandSocket* source, const Q
         return;
     if (path.contains(QLatin1Char('/')))
         CurrentPath = path;
+    m_ListingFolder = CurrentPath;
     StaticText5->setText(CurrentPath);
     Interface_UpdateNavBar(CurrentPath);
     Interface_UpdatePathSelector(CurrentPath);
@@ -174,6 +252,8 @@ void Dlg_Main::FTP_Handler_CurrentPathUpdated(FTP_CommandSocket* source, const Q
 void Dlg_Main::FTP_Handler_HomeDirectoryFound(FTP_CommandSocket* source, const QString& home, const QString& removed,
                                               const QString& start)
 {
+    // Every login ends here, a background upload's included.
+    m_LoggedInConnections.insert(source);
     if (!Session_IsBrowsing(source))
         return;
     Status_HomeDirectory = home;
@@ -313,10 +393,8 @@ void Dlg_Main::SFTP_Handler_DirectoryListItem(const QString& line)
 {
     if (!m_SFTP_Parser)
         m_SFTP_Parser = std::make_unique<FTP_DirectoryItemParser>();
-    const FTP_DirectoryItemPtr entry = m_SFTP_Parser->Parse(line);
-    if (!entry || entry->Name == QLatin1String(".") || entry->Name == QLatin1String(".."))
-        return;
-    AddItemToList(entry);
+    if (const FTP_DirectoryItemPtr entry = RemoteSession::SFTP_ListingEntry(*m_SFTP_Parser, line))
+        AddItemToList(entry);
 }
 
 void Dlg_Main::SFTP_Handler_DirectoryListComplete()
@@ -331,8 +409,9 @@ void Dlg_Main::SFTP_Handler_CommandError(const QString& text)
     RemoteList_Flush();
     m_SFTP_Parser.reset();
     // The transfer's whole diagnostic log, in a plain box.
-    kyToolbox::Interface_ShowAlert(-1, QString(), text, QString(), kStandardButtons::kOkBtn(), QString(), QString(),
-                                   false, false, this, true);
+    kyToolbox::AlertRequest box = Session_ErrorAlert(-1, text, QString());
+    box.Title.clear();
+    Session_QueueAlert(box);
     Interface_UpdateLog(text + kLineEnd, QString(), false);
     Interface_ShowProgressBar(false);
     Interface_UpdateStatus(kErrors::kError_CommandError(), false);

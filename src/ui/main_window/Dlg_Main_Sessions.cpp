@@ -145,10 +145,59 @@ bool Dlg_Main::SFTP_AskHostKey(const QString& host, quint16 port, const QString&
         == 1;
 }
 
+kyToolbox::AlertRequest Dlg_Main::Session_ErrorAlert(int icon, const QString& message, const QString& explanation)
+{
+    kyToolbox::AlertRequest request;
+    request.Icon = icon;
+    request.Title = GenericStrings::kError();
+    request.Message = message;
+    request.Explanation = explanation;
+    request.ActionCaption = kStandardButtons::kOkBtn();
+    request.Parent = this;
+    request.Beep = true;
+    return request;
+}
+
 void Dlg_Main::Session_Alert(int icon, const QString& message, const QString& explanation)
 {
-    kyToolbox::Interface_ShowAlert(icon, GenericStrings::kError(), message, explanation, kStandardButtons::kOkBtn(),
-                                   QString(), QString(), false, false, this, true);
+    Session_QueueAlert(Session_ErrorAlert(icon, message, explanation));
+}
+
+void Dlg_Main::Session_QueueAlert(const kyToolbox::AlertRequest& request)
+{
+    // A modal alert inside an engine event would hold the engine where it stands (its replies
+    // unread) while its reply time-out runs on: it is shown once the event has been handled.
+    m_QueuedAlerts.append({request, request.Parent});
+    QMetaObject::invokeMethod(this, [this] { Session_ShowQueuedAlerts(); }, Qt::QueuedConnection);
+}
+
+void Dlg_Main::Session_ShowQueuedAlerts()
+{
+    // One at a time, in order: those queued while one is open wait for it.
+    if (m_ShowingAlerts)
+        return;
+    m_ShowingAlerts = true;
+    const QPointer<Dlg_Main> self(this);
+    while (!m_QueuedAlerts.isEmpty()) {
+        QueuedAlert next = m_QueuedAlerts.takeFirst();
+        // Its window (a Get Info window) may have closed meanwhile: this one stands in.
+        next.Request.Parent = next.Parent ? next.Parent.data() : this;
+        kyToolbox::Interface_ShowAlert(next.Request);
+        if (!self)
+            return;
+    }
+    m_ShowingAlerts = false;
+}
+
+bool Dlg_Main::Session_TaskRunning() const
+{
+    // A window left busy by a task that has ended (or whose connection has) runs nothing.
+    if (Status_Idle)
+        return false;
+    if (Status_Protocol == FTP_Server::ProtocolSFTP)
+        return SFTP_SendCommand::RunningCount() > 0;
+    const FTP_CommandSocket* connection = CurrentConnection();
+    return Session_IsBrowsing(connection) && connection->IsWorking();
 }
 
 // ---- Accounts of sessions
@@ -377,6 +426,12 @@ void Dlg_Main::FTP_Connect(qint64 connectionType, const QString& connectSpec)
         record->FTPCommandSocket = connection;
         if (ServerListModel* model = Server_Model())
             model->SetProgress(account->UniqueID, record);
+        // Until the engine starts a file, a lost connection names the first one to go up.
+        if (!Status_Dragged_FolderItems.isEmpty() && QFileInfo(Status_Dragged_FolderItems.first()).isFile()) {
+            const QFileInfo first(Status_Dragged_FolderItems.first());
+            m_BackgroundTransfers[connection].Name = first.fileName();
+            m_BackgroundTransfers[connection].Size = first.size();
+        }
         for (const QString& file : std::as_const(Status_Dragged_FolderItems))
             connection->Upload(QFileInfo(file), Status_Upload_TargetFolder, false, QString());
         Status_Dragged_FolderItems.clear();
@@ -386,7 +441,7 @@ void Dlg_Main::FTP_Connect(qint64 connectionType, const QString& connectSpec)
 
 void Dlg_Main::FTP_Disconnect(bool ask)
 {
-    if (ask && !Status_Idle && !ConfirmDisconnectWhileBusy(this))
+    if (ask && Session_TaskRunning() && !ConfirmDisconnectWhileBusy(this))
         return;
     if (Status_ConnectionType == 0)
         Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);
@@ -412,6 +467,7 @@ void Dlg_Main::FTP_ChangeDirectory(const QString& path, bool showStatus)
     if (showStatus && Status_ConnectionType == 0)
         Interface_UpdateStatus(kStatus::kStatus_ChangingDirectory(), false);
     Status_CurrentProcess = 13;
+    m_ListingFolder = target;
     connection->ChangeDirectory(target);
 }
 
@@ -427,8 +483,11 @@ void Dlg_Main::SFTP_Connect(qint64 connectionType, const QString& connectSpec)
         return;
     QString location;
     if (connectSpec.trimmed().isEmpty()) {
+        // Without a start folder the session opens in the login folder, as an FTP one does:
+        // libcurl reads a path that begins with "~/" from the user's home folder.
+        const QString folder = StringUtils::Trim(account->InitialPath, QStringLiteral("/"));
         location = RemoteSession::SFTP_Location(account->Address + QLatin1Char('/')
-                                                + StringUtils::Trim(account->InitialPath, QStringLiteral("/")));
+                                                + (folder.isEmpty() ? QStringLiteral("~") : folder));
     } else {
         location = RemoteSession::SFTP_Location(RemoteSession::SpecField(connectSpec, 3).trimmed());
         // The location must be on the account's own host.
@@ -510,7 +569,7 @@ void Dlg_Main::SFTP_ChangeDirectory(const QString& path, bool showStatus)
 
 void Dlg_Main::SFTP_Disconnect(bool ask)
 {
-    if (ask && !Status_Idle && !ConfirmDisconnectWhileBusy(this))
+    if (ask && Session_TaskRunning() && !ConfirmDisconnectWhileBusy(this))
         return;
     if (Status_ConnectionType == 0) {
         Interface_UpdateStatus(kStatus::kStatus_DisconnectingFromServer(), false);

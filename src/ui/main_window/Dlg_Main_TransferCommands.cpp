@@ -399,12 +399,13 @@ void Dlg_Main::LB_Servers_DropObject(const QMimeData* data, const QPoint& at)
     ServerListModel* model = Server_Model();
     if (items.isEmpty() || !model)
         return;
-    // The row under the pointer is the target, and only it.
+    // The row under the pointer is the target, and only it; the upload (or its refusal) starts
+    // once the drop is over.
     const QModelIndex index = LB_Servers->indexAt(at);
     const FTP_ServerPtr account = index.isValid() ? model->Account(index.row()) : nullptr;
-    if (account)
-        Server_UploadInBackground(account, items, true);
     Status_Upload_TargetFolder.clear();
+    if (account)
+        Interface_AfterDrop([this, account, items] { Server_UploadInBackground(account, items, true); });
 }
 
 bool Dlg_Main::Server_UploadInBackground(const FTP_ServerPtr& account, const QStringList& items, bool requireFolder)
@@ -414,7 +415,7 @@ bool Dlg_Main::Server_UploadInBackground(const FTP_ServerPtr& account, const QSt
         return false;
     // Only FTP, FTPES and FTPS accounts take files.
     if (account->Protocol == FTP_Server::ProtocolSFTP) {
-        Session_Alert(1, kAlerts::kAlert_BackgroundUploadNotAvailable(), QString());
+        kyToolbox::Interface_ShowAlert(Session_ErrorAlert(1, kAlerts::kAlert_BackgroundUploadNotAvailable(), QString()));
         return false;
     }
     // One upload at a time in a row.

@@ -5,11 +5,11 @@
 #include "ui/main_window/Dlg_Main.h"
 
 #include "app/Main.h"
+#include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
 #include "platform/Clock.h"
-#include "texts/GenericErrors.h"
 #include "texts/GenericStatus.h"
 #include "texts/kAlerts.h"
 #include "texts/kErrors.h"
@@ -217,12 +217,15 @@ void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
     Interface_ProcessInitiated(true, 5, source);
 }
 
-void Dlg_Main::FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const QFileInfo&, qint64)
+void Dlg_Main::FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const QFileInfo& file, qint64)
 {
     if (m_BackgroundAccounts.contains(source)) {
         const std::shared_ptr<cTransferProgressData> record = Background_Record(source);
         if (!record)
             return;
+        BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        transfer.Name = file.fileName();
+        transfer.Size = file.size();
         record->SetTransferStartTicks(Ticks());
         record->SetTransferLastTicks(Ticks());
         record->SetTransfered(0);
@@ -230,6 +233,8 @@ void Dlg_Main::FTP_Handler_FileUploadInitiated(FTP_CommandSocket* source, const 
     }
     if (!Session_IsBrowsing(source))
         return;
+    m_TransferName = file.fileName();
+    m_TransferSize = file.size();
     Transfered = 0;
     Status_TransferStart = Ticks();
     Status_TransferLast = Ticks();
@@ -255,6 +260,7 @@ void Dlg_Main::FTP_Handler_FileUploadCancelled(FTP_CommandSocket* source, const 
 {
     if (!Session_IsBrowsing(source))
         return;
+    m_TransferName.clear();
     Transfer_DropProgress(source);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setValue(0);
@@ -270,6 +276,7 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
     // The file's last figures, before what follows replaces them.
     Transfer_ShowProgress();
     if (!background) {
+        m_TransferName.clear();
         ProgressBar1->setRange(0, 100);
         ProgressBar1->setValue(100);
     }
@@ -289,6 +296,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
     Transfer_ForgetAnswer(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        transfer.Ended = true;
         kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
         Background_End(source);
         if (ok)
@@ -301,6 +309,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         return;
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
+    m_TransferName.clear();
     const bool closing = Status_WindowIsClosing;
     if (ok) {
         if (Status_ProcessType != 3) {
@@ -335,6 +344,7 @@ void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
     Transfer_ForgetAnswer(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+        transfer.Ended = true;
         kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
         Background_End(source);
         return;
@@ -343,6 +353,7 @@ void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
         return;
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
+    m_TransferName.clear();
     // Saves that did not go up leave their editors changed.
     for (const QPointer<Dlg_Edit>& editor : std::as_const(m_EditorSaves)) {
         if (editor)
@@ -388,14 +399,47 @@ void Dlg_Main::Background_End(FTP_CommandSocket* source)
     }
 }
 
-void Dlg_Main::Background_SocketError(FTP_CommandSocket* source)
+void Dlg_Main::Background_SocketError(FTP_CommandSocket* source, qint64 code)
 {
     const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
     if (!account)
         return;
+    // One that had logged in reached its server: it lost it.
+    if (m_LoggedInConnections.contains(source)) {
+        if (source->IsConnected())
+            source->CloseConnection(true);
+        return Background_ConnectionLost(source);
+    }
+    m_BackgroundTransfers[source].Ended = true;
+    const TLSAlerts::Alert alert = TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account->Address);
     Background_End(source);
-    Session_Alert(1, ListTexts::ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(), u"%1", account->Address),
-                  QString());
+    Session_Alert(1, alert.Message, alert.Explanation);
+}
+
+void Dlg_Main::Background_ConnectionLost(FTP_CommandSocket* source)
+{
+    const FTP_ServerPtr account = m_BackgroundAccounts.value(source);
+    if (!account)
+        return;
+    m_LoggedInConnections.remove(source);
+    BackgroundTransfer& transfer = m_BackgroundTransfers[source];
+    // After its batch the engine closes the connection itself: that end says nothing.
+    if (std::exchange(transfer.Ended, true)) {
+        Background_End(source);
+        return;
+    }
+    RemoteSession::LostTask task;
+    task.What = transfer.Name.isEmpty() ? RemoteSession::LostTask::Other : RemoteSession::LostTask::Transfer;
+    task.Name = transfer.Name;
+    task.Size = transfer.Size;
+    if (ServerListModel* model = Server_Model()) {
+        const std::shared_ptr<cTransferProgressData> record = model->Progress(account->UniqueID);
+        if (record && record->FTPCommandSocket == source)
+            task.Done = record->GetTransfered();
+    }
+    kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
+    Background_End(source);
+    Session_Alert(2, RemoteSession::ConnectionLostMessage(account->Name, task), source->EndReason());
 }
 
 void Dlg_Main::Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,
@@ -404,6 +448,7 @@ void Dlg_Main::Background_LoginError(FTP_CommandSocket* source, const QString& t
     if (!m_BackgroundAccounts.contains(source))
         return;
     // Nothing goes up: not without a login, and not into another folder than the row's.
+    m_BackgroundTransfers[source].Ended = true;
     source->Reset();
     Background_End(source);
     source->CloseConnection(true);
@@ -429,6 +474,7 @@ void Dlg_Main::Background_Stop(FTP_CommandSocket* source)
         source->AbortProcess();
         return;
     }
+    m_BackgroundTransfers[source].Ended = true;
     source->Reset();
     Background_End(source);
     source->CloseConnection(true);
@@ -445,10 +491,12 @@ void Dlg_Main::FTP_Handler_DownloadProcessInitiated(FTP_CommandSocket* source)
     Interface_ProcessInitiated(true, 0, source);
 }
 
-void Dlg_Main::FTP_Handler_FileDownloadInitiated(FTP_CommandSocket* source, const QString&, qint64)
+void Dlg_Main::FTP_Handler_FileDownloadInitiated(FTP_CommandSocket* source, const QString& name, qint64 size)
 {
     if (!Session_IsBrowsing(source))
         return;
+    m_TransferName = name;
+    m_TransferSize = size;
     Transfered = 0;
     Status_TransferStart = Ticks();
     Status_TransferLast = Ticks();
@@ -474,6 +522,7 @@ void Dlg_Main::FTP_Handler_FileDownloadSkipped(FTP_CommandSocket* source, const 
 {
     if (!Session_IsBrowsing(source))
         return;
+    m_TransferName.clear();
     Transfer_DropProgress(source);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setValue(0);
@@ -484,6 +533,7 @@ void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const
 {
     if (!Session_IsBrowsing(source))
         return;
+    m_TransferName.clear();
     Transfer_ShowProgress();
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(100);
@@ -501,6 +551,7 @@ void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bo
         GSE_Edit->LoaderHide();
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
+    m_TransferName.clear();
     if (ok) {
         if (Status_ProcessType != 3 && Status_ProcessType != 4) {
             Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
@@ -523,6 +574,7 @@ void Dlg_Main::FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source)
         GSE_Edit->LoaderHide();
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
+    m_TransferName.clear();
     Transfer_ForgetAnswer(source);
     Interface_ProcessComplete(kAlerts::kAlert_DownloadCancelled(), false, source);
 }
@@ -532,6 +584,7 @@ DesktopWindow Dlg_Main::FTP_Handler_FileOpen(FTP_CommandSocket* source, const QS
 {
     if (!Session_IsBrowsing(source))
         return {};
+    m_TransferName.clear();
     Transfer_ShowProgress();
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(100);

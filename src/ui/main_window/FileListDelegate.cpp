@@ -7,7 +7,7 @@ namespace quobra {
 
 namespace {
 
-constexpr int kPadding = 4;
+constexpr int kPadding = FileListDelegate::kTextRoom / 2;
 constexpr int kIconSize = 16;
 constexpr int kRowHeight = 20;
 

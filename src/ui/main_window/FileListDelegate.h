@@ -22,6 +22,8 @@ public:
 
     QColor Background(int row, bool selected) const;
     static QColor TextColor(bool selected) { return selected ? QColor(Qt::white) : QColor(Qt::black); }
+    // The room a cell keeps beside its text, both sides together.
+    static constexpr int kTextRoom = 8;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -24,21 +24,25 @@ bool AllowAction(qint64 currentProcess, bool idle, qint64 kind)
     }
 }
 
-QList<PathTab> PathTabs(const QString& path)
+PathCrumbs PathTabs(const QString& path)
 {
     const QString squeezed = StringUtils::Squeeze(path, QStringLiteral("/"));
-    if (squeezed == QLatin1String("/"))
-        return {{QStringLiteral("/"), QStringLiteral("/")}};
-    const QStringList fields = StringUtils::Chop(squeezed, QStringLiteral("/")).split(QLatin1Char('/'));
-    QList<PathTab> tabs;
-    tabs.reserve(fields.size());
-    QString accumulated;
-    for (const QString& field : fields) {
-        const QString label = field.isEmpty() ? QStringLiteral("/") : field;
-        if (!accumulated.isEmpty() && accumulated != QLatin1String("/"))
-            accumulated += QLatin1Char('/');
-        accumulated += label;
-        tabs.append({label, accumulated + QLatin1Char('/')});
+    PathCrumbs tabs;
+    if (squeezed == QLatin1String("/")) {
+        tabs.Path = squeezed;
+        tabs.Crumbs.append({squeezed, 1});
+        return tabs;
+    }
+    // Every tab's path is the path up to its folder, then "/": the root's is "//".
+    tabs.Suffix = QStringLiteral("/");
+    const QString chopped = StringUtils::Chop(squeezed, QStringLiteral("/"));
+    QString& built = tabs.Path;
+    for (const QStringView field : QStringView(chopped).split(QLatin1Char('/'))) {
+        const QString label = field.isEmpty() ? QStringLiteral("/") : field.toString();
+        if (!built.isEmpty() && built != QLatin1String("/"))
+            built += QLatin1Char('/');
+        built += label;
+        tabs.Crumbs.append({label, built.size()});
     }
     return tabs;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/navbar/PathCrumbs.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,18 +22,10 @@ enum ActionKind : qint64 { kNavigation = 1, kActionMenu = 2, kDrop = 5, kDoubleC
 // pane; other tasks lock only drops and the action button's menu.
 bool AllowAction(qint64 currentProcess, bool idle, qint64 kind);
 
-// One path tab of the navigation bar.
-struct PathTab
-{
-    QString Label;
-    QString Path;
-    friend bool operator==(const PathTab&, const PathTab&) = default;
-};
-
 // The tabs of a folder path: runs of "/" count as one and a trailing "/" is dropped; the root
 // alone is one tab "/" with the path "/", and below it the root tab's path is "//" and every
 // other tab's path its folder's path followed by "/".
-QList<PathTab> PathTabs(const QString& path);
+PathCrumbs PathTabs(const QString& path);
 
 // Answers whether a path names an existing, readable folder.
 using FolderTest = std::function<bool(const QString& path)>;

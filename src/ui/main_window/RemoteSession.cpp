@@ -1,7 +1,10 @@
 #include "ui/main_window/RemoteSession.h"
 
+#include "ftp/FTP_DataSocketProcess.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
+#include "texts/kErrors.h"
+#include "ui/main_window/TransferProgressText.h"
 #include "util/StringUtils.h"
 #include "util/kyToolbox.h"
 
@@ -20,6 +23,23 @@ QString ReplaceFirst(QString text, QStringView what, const QString& with)
 }
 
 } // namespace
+
+QString ConnectionLostMessage(const QString& account, const LostTask& task)
+{
+    switch (task.What) {
+    case LostTask::None:
+        return QString();
+    case LostTask::Transfer:
+        return kErrors::kError_ConnectionLostDuringTransfer().arg(account, task.Name,
+                                                                  TransferProgress_Amount(task.Done),
+                                                                  TransferProgress_Amount(task.Size));
+    case LostTask::Listing:
+        return kErrors::kError_ConnectionLostDuringListing().arg(account, task.Name);
+    case LostTask::Other:
+        break;
+    }
+    return kErrors::kError_ConnectionLost().arg(account);
+}
 
 bool StartsAtBoundary(const QString& path, const QString& prefix)
 {
@@ -47,30 +67,47 @@ QString BannerLine()
     return QStringLiteral("Quobra ") + kyToolbox::Application_GetLongVersion() + QLatin1Char('\n');
 }
 
-QList<NavTab> NavBarTabs(const QString& path, bool sftp)
+PathCrumbs NavBarTabs(const QString& path, bool sftp)
 {
-    if (path == kSlash)
-        return {{kSlash, kSlash}};
-    QList<NavTab> tabs;
-    QString accumulated;
-    for (const QString& part : path.split(QLatin1Char('/'))) {
-        const QString field = part.isEmpty() ? kSlash : part;
+    // Each tab's path is where the path built so far ends: it only ever grows at its end.
+    PathCrumbs tabs;
+    if (path == kSlash) {
+        tabs.Path = kSlash;
+        tabs.Crumbs.append({kSlash, 1});
+        return tabs;
+    }
+    QString& built = tabs.Path;
+    for (const QStringView part : QStringView(path).split(QLatin1Char('/'))) {
         if (sftp) {
-            accumulated += field;
-            QString label = StringUtils::Trim(field, kSlash);
-            if (label == QLatin1String("~"))
-                label = QStringLiteral("Home");
-            accumulated = StringUtils::Trim(accumulated, kSlash) + kSlash;
+            // An empty part adds nothing; "~" is the home folder.
+            if (part.isEmpty())
+                continue;
+            if (!built.isEmpty())
+                built += kSlash;
+            built += part;
+            const QString label = part == u"~" ? QStringLiteral("Home") : part.toString();
             if (!label.trimmed().isEmpty())
-                tabs.append({label, accumulated});
+                tabs.Crumbs.append({label, built.size() + 1});
         } else {
-            if (!accumulated.isEmpty() && accumulated != kSlash)
-                accumulated += kSlash;
-            accumulated += field;
-            tabs.append({field, accumulated});
+            const QString field = part.isEmpty() ? kSlash : part.toString();
+            if (!built.isEmpty() && built != kSlash)
+                built += kSlash;
+            built += field;
+            tabs.Crumbs.append({field, built.size()});
         }
     }
+    // An SFTP location ends with "/".
+    if (sftp)
+        built += kSlash;
     return tabs;
+}
+
+FTP_DirectoryItemPtr SFTP_ListingEntry(const FTP_DirectoryItemParser& parser, const QString& line)
+{
+    FTP_DirectoryItemPtr entry = parser.Parse(line);
+    if (!entry || FTP_DataSocketProcess::IsUnsafeName(entry->Name))
+        return nullptr;
+    return entry;
 }
 
 QString JoinFolder(const QString& currentPath, const QString& name)

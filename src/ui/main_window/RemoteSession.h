@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/FTP_DirectoryItemParser.h"
+#include "ui/navbar/PathCrumbs.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -20,17 +23,14 @@ QString ConnectingLine(const QString& address, qint64 port);
 // "Quobra" and the version, then a line end: the first line of every session's log.
 QString BannerLine();
 
-struct NavTab
-{
-    QString Label;
-    QString Path;
-    friend bool operator==(const NavTab&, const NavTab&) = default;
-};
-
 // The remote navigation bar's tabs for path: one per folder level. FTP paths are the server's
 // own ("/home/user": "/", "home", "user"); SFTP paths are "host/folder/" with their outer
 // slashes taken off ("host/~/www": "host", "Home", "www", each leading to "host/.../").
-QList<NavTab> NavBarTabs(const QString& path, bool sftp);
+PathCrumbs NavBarTabs(const QString& path, bool sftp);
+
+// The entry of one line of an SFTP listing, or none: a line the parser cannot read, and names
+// no folder can hold (empty, ".", "..", or with "/", NUL, CR or LF), as in an FTP listing.
+FTP_DirectoryItemPtr SFTP_ListingEntry(const FTP_DirectoryItemParser& parser, const QString& line);
 
 // The folder a double-click on a folder entry named name opens from currentPath: one "/" between
 // them unless currentPath (trimmed) already ends with one. SFTP locations end with "/" already.
@@ -51,6 +51,19 @@ bool StartsAtBoundary(const QString& path, const QString& prefix);
 QString FTP_FavoritePath(const QString& p, const QString& home, const QString& removed);
 // The saved-folder form of an SFTP location p: the folder after the host, with one "/" at each end.
 QString SFTP_FavoritePath(const QString& p, const QString& address);
+
+// What a session's task was doing when its connection was lost.
+struct LostTask
+{
+    enum Kind { None, Other, Transfer, Listing };
+    Kind What = None;
+    QString Name;    // the file being transferred, or the folder being listed
+    qint64 Done = 0; // bytes of the file moved so far
+    qint64 Size = 0; // the file's size
+};
+// The message of the alert about the lost connection to the account: the file and how much of it
+// was moved, the folder that was being listed, or only the account; empty for no task.
+QString ConnectionLostMessage(const QString& account, const LostTask& task);
 
 // The alert a refused login step gets.
 enum class LoginError { Authentication, InitialFolder, Other };

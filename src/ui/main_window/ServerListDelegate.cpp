@@ -106,7 +106,7 @@ void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             const QString stop = StopIconName(LookOf(StopButton, account->UniqueID));
             picture(stop, cell.width() - ArtworkServers::Width(stop) - 5, 4);
         } else {
-            text(display, 4, cell.width() - 8);
+            text(display, kTextRoom / 2, cell.width() - kTextRoom);
         }
         break;
     default:

@@ -32,6 +32,9 @@ public:
 
     explicit ServerListDelegate(QObject* parent = nullptr);
 
+    // The room the last-connection cell keeps beside its text, both sides together.
+    static constexpr int kTextRoom = 8;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The in-place rename's field, which refuses a TAB or line end as it is typed.

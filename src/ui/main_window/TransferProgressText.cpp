@@ -13,15 +13,6 @@ namespace {
 constexpr double kKB = 1024.0;
 constexpr double kMB = 1048576.0;
 
-// Sizes in a transfer line: MB with one decimal from 1 MB on, else whole KB; never bytes.
-QString Amount(qint64 bytes)
-{
-    const double value = double(bytes);
-    if (value / kMB >= 1)
-        return ListTexts::Number(value / kMB, u"###,###.0") + QLatin1Char(' ') + GenericStrings::kMBytes();
-    return ListTexts::Number(value / kKB, u"###,###") + QLatin1Char(' ') + GenericStrings::kKBytes();
-}
-
 QString Speed(double bytesPerSecond)
 {
     QString figure;
@@ -45,6 +36,15 @@ qint64 Percent(qint64 transferred, qint64 fileSize)
 }
 
 } // namespace
+
+// Sizes in a transfer line: MB with one decimal from 1 MB on, else whole KB; never bytes.
+QString TransferProgress_Amount(qint64 bytes)
+{
+    const double value = double(bytes);
+    if (value / kMB >= 1)
+        return ListTexts::Number(value / kMB, u"###,###.0") + QLatin1Char(' ') + GenericStrings::kMBytes();
+    return ListTexts::Number(value / kKB, u"###,###") + QLatin1Char(' ') + GenericStrings::kKBytes();
+}
 
 QString TransferProgress_Verb(qint64 processType, const QString& task)
 {
@@ -92,7 +92,7 @@ TransferProgressText TransferProgress_Compose(const TransferProgressState& state
     const QString afterSpeed = speed.isEmpty() ? QString() : QLatin1Char(' ') + speed;
 
     out.StatusLine = TransferProgress_LineHead(verb, prefix, state.FileName) + QStringLiteral(", ")
-        + Amount(state.Transferred) + QLatin1Char('/') + Amount(state.FileSize) + afterSpeed;
+        + TransferProgress_Amount(state.Transferred) + QLatin1Char('/') + TransferProgress_Amount(state.FileSize) + afterSpeed;
     out.RowText = rowHead + afterSpeed;
     return out;
 }

@@ -33,6 +33,9 @@ struct TransferProgressText
 // the file so far; before any time has passed no speed is shown.
 TransferProgressText TransferProgress_Compose(const TransferProgressState& state);
 
+// An amount of a file as the transfer line shows it: "2,097.6 MB" from 1 MB on, else "64 KB".
+QString TransferProgress_Amount(qint64 bytes);
+
 // The verb with its "%1" placeholder: opening, duplicating, moving or copying by the process
 // type, else uploading or downloading by the task; empty when none applies.
 QString TransferProgress_Verb(qint64 processType, const QString& task);

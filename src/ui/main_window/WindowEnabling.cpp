@@ -186,6 +186,17 @@ EnablingResult Interface_EnablingRules(const EnablingSnapshot& state)
         rules.Item("ServerConnectMenu", false);
     }
 
+    const bool fileFocus = state.FocusedList == Focus::Files || state.FocusedList == Focus::Local;
+    if (fileFocus) {
+        const bool rowSelected = state.FocusedList == Focus::Files ? state.RemoteRowSelected : state.LocalRowSelected;
+        result.KeyOwners = {QStringLiteral("DirectoryNewMenu"), QStringLiteral("ItemDuplicateMenu"),
+                            QStringLiteral("ItemDeleteMenu"),
+                            rowSelected ? QStringLiteral("DirectoryAddToFavoritesMenu") : QStringLiteral("ItemNewMenu")};
+    } else {
+        result.KeyOwners = {QStringLiteral("ServerNewMenu"), QStringLiteral("ServerDuplicateMenu"),
+                            QStringLiteral("ServerDeleteMenu"), QStringLiteral("ServerSettingsMenu")};
+    }
+
     if (state.Page == 0 || state.Page == 1)
         ServerPages(state, rules);
     else if (state.Page == 2)

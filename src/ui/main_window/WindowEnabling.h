@@ -45,6 +45,11 @@ struct EnablingResult
     ConnectCaption Connect = ConnectCaption::Keep;
     // Button name -> enabled, for the five file buttons.
     QMap<QString, bool> Buttons;
+    // The items that keep a key they share with another item while both are enabled: those of
+    // the focused list (a file list's Directory and Item items, or the Server items), and of the
+    // two Directory/Item items on one key, Add to Favorites while the focused file list has a
+    // selected row (it needs one), New otherwise.
+    QStringList KeyOwners;
 };
 
 // The items the enabling turns off before deciding, in order.

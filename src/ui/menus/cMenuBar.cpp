@@ -3,6 +3,8 @@
 #include "app/Main.h"
 #include "texts/StandardMenus.h"
 #include "ui/menus/MenuDefinition.h"
+#include "ui/seams/Seams.h"
+#include "util/cListBox.h"
 #include "util/cMenuTarget.h"
 
 #include <QAction>
@@ -165,13 +167,7 @@ bool cMenuBar::RunHandlers(const QString& name)
     }
     const MenuItemDef* def = self ? ItemDef(name) : nullptr;
     if (def && def->ItemKind == MenuItemDef::QuitItem) {
-        // Every window gets to close (and save) first; one that refuses keeps the application open.
-        QApplication::closeAllWindows();
-        bool open = false;
-        for (const QWidget* widget : QApplication::topLevelWidgets())
-            open = open || (widget->isVisible() && widget->isWindow() && !qobject_cast<const QMenu*>(widget));
-        if (!open)
-            QCoreApplication::quit();
+        Seams::QuitApplication();
         return true;
     }
     return false;
@@ -299,10 +295,27 @@ void cMenuBar::EnableCopyForFocusedList()
         copy->setEnabled(true);
 }
 
+void cMenuBar::SetShortcutOwners(const QStringList& names)
+{
+    ShortcutOwners = names;
+}
+
 void cMenuBar::SettleSharedShortcuts()
 {
-    // Two enabled items on one key would both stay silent: the first in bar order keeps it.
-    QHash<QKeySequence, QString> taken;
+    // Two enabled items on one key would both stay silent (Qt finds the key ambiguous): one
+    // enabled item keeps it and the others lose it until the next refresh.
+    QHash<QKeySequence, QString> owner;
+    for (const MenuItemDef& def : std::as_const(Rows)) {
+        if (!IsLeaf(def))
+            continue;
+        const QAction* action = Items.value(def.Name);
+        const QKeySequence keys = Shortcuts.value(def.Name);
+        if (keys.isEmpty() || !action->isEnabled() || !action->isVisible())
+            continue;
+        const auto held = owner.constFind(keys);
+        if (held == owner.cend() || (ShortcutOwners.contains(def.Name) && !ShortcutOwners.contains(*held)))
+            owner.insert(keys, def.Name);
+    }
     for (const MenuItemDef& def : std::as_const(Rows)) {
         if (!IsLeaf(def))
             continue;
@@ -310,16 +323,9 @@ void cMenuBar::SettleSharedShortcuts()
         const QKeySequence keys = Shortcuts.value(def.Name);
         if (keys.isEmpty())
             continue;
-        if (!action->isEnabled() || !action->isVisible()) {
-            action->setShortcut(keys);
-            continue;
-        }
-        if (taken.contains(keys)) {
-            action->setShortcut(QKeySequence());
-        } else {
-            taken.insert(keys, def.Name);
-            action->setShortcut(keys);
-        }
+        // A disabled item shows its key; Qt passes over disabled items.
+        const bool keeps = !action->isEnabled() || !action->isVisible() || owner.value(keys) == def.Name;
+        action->setShortcut(keeps ? keys : QKeySequence());
     }
 }
 

@@ -49,6 +49,10 @@ public:
     static QList<cMenuBar*> All();
     static void RefreshAll();
 
+    // Items that keep a key they share with another enabled item (the window's refresh names
+    // them); where none of the enabled holders is named, the first in bar order keeps it.
+    void SetShortcutOwners(const QStringList& names);
+
     // Changes an item's shortcut at run time, written as the definitions write shortcuts.
     void SetShortcut(const QString& name, const QString& shortcut);
     // The shortcut an item carries by definition or by SetShortcut, active or not.
@@ -77,6 +81,7 @@ private:
     QHash<QString, QMenu*> Menus;
     QHash<QString, QKeySequence> Shortcuts;
     QHash<QString, std::function<bool()>> Handlers;
+    QStringList ShortcutOwners;
     QList<QPointer<QAction>> Recent;
 };
 

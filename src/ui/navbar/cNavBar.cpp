@@ -57,7 +57,11 @@ void cNavBar::Draw()
     metrics.TextWidth = [this](const QString& text) {
         return GetTextWidthinPixels(text, QStringLiteral("System"), 0);
     };
-    metrics.TextAscent = QFontMetricsF(BarFont(QStringLiteral("System"), 0)).ascent();
+    const QFontMetricsF font(BarFont(QStringLiteral("System"), 0));
+    metrics.TextAscent = font.ascent();
+    metrics.ElideMiddle = [font](const QString& text, int width) {
+        return font.elidedText(text, Qt::ElideMiddle, width);
+    };
     m_Layout = cNavBarLayout::Draw(m_State, width(), metrics);
     m_State = m_Layout.State;
     update();
@@ -214,8 +218,28 @@ void cNavBar::AppendTab(const QString& label)
 void cNavBar::DeleteAllTabs()
 {
     m_State.Tab.clear();
+    m_State.CrumbPath.clear();
+    m_State.CrumbSuffix.clear();
     QPointer<cNavBar> self(this);
     Q_EMIT Change(-1);
+    if (self)
+        Draw();
+}
+
+void cNavBar::SetPathTabs(const PathCrumbs& crumbs)
+{
+    m_State.Tab.clear();
+    m_State.Tab.reserve(crumbs.Crumbs.size());
+    m_State.CrumbPath = crumbs.Path;
+    m_State.CrumbSuffix = crumbs.Suffix;
+    for (const PathCrumbs::Crumb& crumb : crumbs.Crumbs) {
+        QStringList row = cNavBarState::NewRow();
+        row[cNavBarState::kLabel] = crumb.Label;
+        row[cNavBarState::kPathEnd] = QString::number(crumb.End);
+        m_State.Tab.append(row);
+    }
+    QPointer<cNavBar> self(this);
+    Q_EMIT Change(Count());
     if (self)
         Draw();
 }
@@ -388,7 +412,7 @@ void cNavBar::ShowHiddenTabsMenu(qint64 x, const QPoint& globalPos)
     const qint64 through = TabPressed(x);
     for (qint64 row = 0; row <= through; ++row) {
         const QStringList& tab = m_State.Tab.at(row);
-        entries.append({row, tab.at(cNavBarState::kLabel), tab.at(cNavBarState::kPath), tab.at(cNavBarState::kTag)});
+        entries.append({row, tab.at(cNavBarState::kLabel), m_State.PathOf(row), tab.at(cNavBarState::kTag)});
     }
 
     QPointer<cNavBar> self(this);
@@ -400,7 +424,7 @@ void cNavBar::ShowHiddenTabsMenu(qint64 x, const QPoint& globalPos)
     m_State.Status_BarClicked = false;
     if (chosen >= 0 && chosen < entries.size()) {
         const HiddenTab& entry = entries.at(chosen);
-        Q_EMIT Action(entry.Row, entry.Label, entry.Path, QVariant(entry.Tag), false);
+        Q_EMIT Action(entry.Row, entry.Label, entry.Path(), QVariant(entry.Tag), false);
         if (!self)
             return;
     }
@@ -453,7 +477,7 @@ void cNavBar::mouseReleaseEvent(QMouseEvent* event)
             s.Status_PressedTab = TabPressed(x);
             if (!s.Status_FirstTabMenuDisplayed && s.Status_PressedTab != -1) {
                 const QStringList tab = s.Tab.at(s.Status_PressedTab);
-                Q_EMIT Action(s.Status_PressedTab, tab.at(cNavBarState::kLabel), tab.at(cNavBarState::kPath),
+                Q_EMIT Action(s.Status_PressedTab, tab.at(cNavBarState::kLabel), s.PathOf(s.Status_PressedTab).Text(),
                               QVariant(tab.at(cNavBarState::kTag)), true);
             }
         }

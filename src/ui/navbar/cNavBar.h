@@ -28,8 +28,10 @@ public:
     {
         qint64 Row = -1;
         QString Label;
-        QString Path;
+        TabPath Where;
         QString Tag;
+
+        QString Path() const { return Where.Text(); }
     };
     // Shows the entries at globalPos and returns the index of the chosen one, or -1 when
     // the menu was dismissed. Replaceable so that tests need no pop-up.
@@ -41,6 +43,9 @@ public:
     void AppendTab(const QString& label, const QString& path);
     void AppendTab(const QString& label);
     void DeleteAllTabs();
+    // Replaces the tabs by the crumbs of one path in one change: one Change, one redraw. Each
+    // tab keeps its label and where its path ends; the path is built when the tab is chosen.
+    void SetPathTabs(const PathCrumbs& crumbs);
     // Throws OutOfBoundsException for a negative index on a bar with tabs; an index past
     // the last row removes the last tab.
     void RemoveTab(qint64 index);

@@ -254,12 +254,21 @@ private:
         qint64 first = last;
         for (qint64 k = last; k >= 0; --k) {
             total += TextWidth(s.Tab.at(k).value(cNavBarState::kLabel)) + 20;
-            if (total < available)
-                first = k;
+            // The total only grows: once past what fits, no earlier tab fits either.
+            if (total >= available)
+                break;
+            first = k;
         }
 
         s.Status_FirstTabCondensed = false;
         const qint64 passFirst = std::max<qint64>(first - 1, 0);
+        // The labels that still overrun the action button are shortened, the longest first.
+        QList<qint64> widths;
+        for (qint64 i = passFirst; i <= last; ++i)
+            widths.append(first > 0 && i == first - 1 ? TextWidth(cNavBarLayout::CondensedLabel())
+                                                      : TextWidth(s.Tab.at(i).value(cNavBarState::kLabel)));
+        const qint64 labelRoom = barWidth - s.Status_NavBar_RightLimit - (x0 + 23) - Re - 25 * widths.size();
+        const qint64 cap = LabelCap(widths, labelRoom);
         const QColor textColor = enabled ? cNavBarLayout::EnabledTextColor() : cNavBarLayout::DisabledTextColor();
         const qreal baseline = Baseline(rightEnabled);
         qint64 x = x0 + 23;
@@ -271,6 +280,8 @@ private:
             } else {
                 label = s.Tab.at(i).value(cNavBarState::kLabel);
             }
+            if (cap >= 0 && m.ElideMiddle && TextWidth(label) > cap)
+                label = m.ElideMiddle(label, int(cap));
             const qint64 w = TextWidth(label);
             // Against the layout that was pressed: the previous pass's range of this row.
             const bool pressed = s.Status_BarClicked && s.isTabPressed(i, s.Status_BarClickedAt);
@@ -312,6 +323,31 @@ private:
         s.DrawnTabFirst = passFirst;
         s.DrawnTabLast = last;
         s.CondensedTab = first > 0 ? first - 1 : -1;
+    }
+
+    // The widest a label may be so that all of them fit in room: labels wider than that are
+    // shortened to it, narrower ones stay; -1 when they fit as they are. Never below the width of
+    // a few letters, so a label keeps its ends.
+    qint64 LabelCap(QList<qint64> widths, qint64 room) const
+    {
+        qint64 total = 0;
+        for (qint64 w : std::as_const(widths))
+            total += w;
+        if (total <= room)
+            return -1;
+        const qint64 least = TextWidth(QStringLiteral("W\u2026W"));
+        std::sort(widths.begin(), widths.end());
+        // Levelled from the widest down: the first cap at which the labels below it and the
+        // capped ones above fit.
+        qint64 below = total;
+        for (qsizetype n = widths.size(); n > 0; --n) {
+            below -= widths.at(n - 1);
+            const qsizetype capped = widths.size() - n + 1;
+            const qint64 cap = (room - below) / capped;
+            if (n == 1 || cap >= widths.at(n - 2))
+                return std::max(cap, least);
+        }
+        return least;
     }
 
     cNavBarState& s;

@@ -34,6 +34,9 @@ public:
         std::function<int(const QString&)> TextWidth;
         // Ascent of the bar's font.
         qreal TextAscent = 0;
+        // The text shortened in its middle to at most that many points; the text itself when
+        // unset.
+        std::function<QString(const QString&, int)> ElideMiddle;
     };
 
     // The pass for a bar of the given width.

@@ -11,6 +11,15 @@ qint64 cNavBarState::RangeValue(qint64 row, int column) const
     return ok ? value : 0;
 }
 
+TabPath cNavBarState::PathOf(qint64 row) const
+{
+    const QStringList& tab = Tab.at(row);
+    const QString end = tab.value(kPathEnd);
+    if (end.isEmpty())
+        return {tab.value(kPath)};
+    return {CrumbPath, end.toLongLong(), CrumbSuffix};
+}
+
 bool cNavBarState::isTabPressed(qint64 row, qint64 x) const
 {
     if (row < 0 || row > LastRow() || !RowDrawn(row))

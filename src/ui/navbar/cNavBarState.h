@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/navbar/PathCrumbs.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -17,12 +19,17 @@ struct cNavBarState
     static constexpr int kLabel = 0;
     static constexpr int kPath = 1;
     static constexpr int kTag = 2;
+    // A tab set by SetPathTabs: where its path ends in CrumbPath, as decimal text.
+    static constexpr int kPathEnd = 3;
     static constexpr int kRangeStart = 7;
     static constexpr int kRangeStop = 8;
 
     // One row per tab, kColumns strings each; columns 7 and 8 hold the tab's hit range as
     // decimal text once a drawing pass has drawn it.
     QList<QStringList> Tab;
+    // The path whose crumbs the tabs are (SetPathTabs), and what follows each tab's part of it.
+    QString CrumbPath;
+    QString CrumbSuffix;
 
     qint64 Status_Separator_Home = 0;
     bool Status_HomeButtonClicked = false;
@@ -76,6 +83,9 @@ struct cNavBarState
     // Index of the last row; -1 when there are none.
     qint64 LastRow() const { return Tab.size() - 1; }
     bool RowDrawn(qint64 row) const { return row >= DrawnTabFirst && row <= DrawnTabLast && row >= 0; }
+
+    // Where a row's tab leads: column 1, or its part of CrumbPath.
+    TabPath PathOf(qint64 row) const;
 
     // Column 7 or 8 read as a number; text that holds no number reads as 0.
     qint64 RangeValue(qint64 row, int column) const;

@@ -11,6 +11,8 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quobra::Seams {
 
 namespace {
@@ -57,12 +59,21 @@ InfoWindowFactory& InfoWindowFactorySlot()
     return slot;
 }
 
+ApplicationQuitter& ApplicationQuitterSlot()
+{
+    static ApplicationQuitter slot;
+    return slot;
+}
+
 QStringList RealFileChooser(const FileRequest& request)
 {
-    if (!request.action.isEmpty() && request.kind != FileRequest::Folder) {
-        // A caption of its own for the action button needs the dialog itself.
+    if ((!request.action.isEmpty() || !request.prompt.isEmpty()) && request.kind != FileRequest::Folder) {
+        // Captions of its own for the action button or the name field need the dialog itself.
         QFileDialog dialog(request.parent, request.caption, request.start, request.filter);
-        dialog.setLabelText(QFileDialog::Accept, request.action);
+        if (!request.action.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, request.action);
+        if (!request.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::FileName, request.prompt);
         switch (request.kind) {
         case FileRequest::OpenFile:
             dialog.setFileMode(QFileDialog::ExistingFile);
@@ -192,6 +203,30 @@ void PlaySound(const QString& path)
 void SetSoundPlayer(SoundPlayer player)
 {
     SoundPlayerSlot() = std::move(player);
+}
+
+void QuitApplication()
+{
+    if (const auto& quitter = ApplicationQuitterSlot()) {
+        quitter();
+        return;
+    }
+    if (CloseAllWindows())
+        QCoreApplication::quit();
+}
+
+void SetApplicationQuitter(ApplicationQuitter quitter)
+{
+    ApplicationQuitterSlot() = std::move(quitter);
+}
+
+bool CloseAllWindows()
+{
+    QApplication::closeAllWindows();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::none_of(windows.cbegin(), windows.cend(), [](const QWidget* widget) {
+        return widget->isVisible() && widget->isWindow() && !qobject_cast<const QMenu*>(widget);
+    });
 }
 
 Dlg_Info* CreateInfoWindow(qint64 id)

@@ -45,6 +45,8 @@ struct FileRequest
     QString filter;
     // The action button's caption; empty for the platform's own.
     QString action;
+    // The label before the file name field; empty for the platform's own.
+    QString prompt;
 };
 // Absolute paths of what was chosen; empty when cancelled. OpenFile, Folder and SaveFile give
 // at most one path.
@@ -92,6 +94,17 @@ void SetEditorFactory(EditorFactory factory);
 void PlaySound(const QString& path);
 using SoundPlayer = std::function<void(const QString& path)>;
 void SetSoundPlayer(SoundPlayer player);
+
+// ---- Quitting
+
+// Quits as the application's Quit command does: every window closes the way its close box
+// closes it (a main window asks its questions and saves its state), and the application ends
+// once none is left open; a window that stays open keeps it running.
+void QuitApplication();
+using ApplicationQuitter = std::function<void()>;
+void SetApplicationQuitter(ApplicationQuitter quitter);
+// The closing part of that: closes every window; true when none is left open.
+bool CloseAllWindows();
 
 // ---- Get Info windows
 

@@ -52,6 +52,16 @@ inline bool WriteFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
+// The number the preferences file holds for key; -999 when it has no such line.
+inline qint64 PrefsFileValue(const QByteArray& key)
+{
+    for (const QByteArray& line : ReadFile(PrefsPath()).split('\n')) {
+        if (line.startsWith(QByteArray(key + "=\t")))
+            return line.mid(key.size() + 2).toLongLong();
+    }
+    return -999;
+}
+
 inline QString ErrorLogText()
 {
     QString text;
@@ -124,6 +134,7 @@ inline QStringList Captions(const QList<QAction*>& actions)
 #define QUOBRA_SHELL_TEST_MAIN(TestClass)                                                                   \
     int main(int argc, char** argv)                                                                        \
     {                                                                                                      \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                       \
         quobra::MainApplication application(argc, argv);                                                   \
         QTEST_DISABLE_KEYPAD_NAVIGATION                                                                    \
         TestClass test;                                                                                    \

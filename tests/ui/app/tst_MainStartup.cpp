@@ -178,9 +178,11 @@ void tst_MainStartup::certificateQuestion()
     question.Reason = QStringLiteral("The certificate is self-signed, and untrusted");
     question.Fingerprint = QStringLiteral("ab12cd");
     QCOMPARE(MainApplication::AskAboutCertificate(question), connect);
-    QCOMPARE(seen.Message, QStringLiteral("ftp.example.com:21"));
-    QVERIFY(seen.Explanation.contains(question.Reason));
-    QVERIFY(seen.Explanation.contains("SHA-256: ab12cd"));
+    QCOMPARE(seen.Title, QStringLiteral("ftp.example.com:21"));
+    QCOMPARE(seen.Message, QStringLiteral("The certificate of 'ftp.example.com' could not be verified. Do you want to connect anyway?"));
+    QVERIFY(seen.Explanation.contains("Problem: " + question.Reason));
+    QVERIFY(seen.Explanation.contains("SHA-256 fingerprint: ab12cd"));
+    QVERIFY(seen.Explanation.contains("trusted from now on for ftp.example.com:21"));
     QCOMPARE(seen.ActionCaption, QStringLiteral("Connect"));
     QCOMPARE(seen.CancelCaption, QStringLiteral("Cancel"));
     QVERIFY(seen.ShowCancel);

@@ -17,15 +17,6 @@ qint64 Yesterday()
     return kyToolbox::Date_ConvertToNumber(Date::FromQDateTime(QDateTime::currentDateTime().addDays(-1)));
 }
 
-qint64 FileValue(const QByteArray& key)
-{
-    for (const QByteArray& line : ReadFile(PrefsPath()).split('\n')) {
-        if (line.startsWith(QByteArray(key + "=\t")))
-            return line.mid(key.size() + 2).toLongLong();
-    }
-    return -999;
-}
-
 } // namespace
 
 class tst_MainUpdates : public QObject
@@ -99,8 +90,8 @@ void tst_MainUpdates::launchCheck()
     QCOMPARE(App().Prefs_LastUpdateCheckDate, dateMoved ? Today() : before);
     // Whatever changed is already in the file.
     if (dateMoved) {
-        QCOMPARE(FileValue("LastUpdateCheckDate"), Today());
-        QCOMPARE(FileValue("CheckForUpdatesAtLaunch"), settingAfter);
+        QCOMPARE(PrefsFileValue("LastUpdateCheckDate"), Today());
+        QCOMPARE(PrefsFileValue("CheckForUpdatesAtLaunch"), settingAfter);
     }
 }
 

@@ -116,7 +116,7 @@ QStringList TabPaths(const cNavBar* bar)
 {
     QStringList paths;
     for (qint64 i = 0; i <= bar->Count(); ++i)
-        paths << bar->State().Tab.value(i).value(cNavBarState::kPath);
+        paths << bar->State().PathOf(i).Text();
     return paths;
 }
 
@@ -842,6 +842,7 @@ void tst_LocalPane::dropOfRowsOnAFolderRow()
     QCOMPARE(window->Status_Download_TargetFolder, Root + "/F/Sub");
     Alerts().Answers = {answer};
     window->LB_Files_Local_DropObject(list, first->mimeData(), list);
+    FinishDrop();
     WaitListed(window);
     QCOMPARE(Alerts().Shown.size(), 1);
     QCOMPARE(Alerts().Shown.first().Message, QStringLiteral("Are you sure you want to move or copy 'a.txt' to '/Sub'?"));
@@ -859,12 +860,15 @@ void tst_LocalPane::dropOfRowsOnAFolderRow()
     // another window: nothing happens and nothing is asked.
     QDrag* onItself = drag({"Sub"}, "Sub");
     window->LB_Files_Local_DropObject(list, onItself->mimeData(), list);
+    FinishDrop();
     QDrag* onFile = drag({"b.txt"}, "b.txt");
     QCOMPARE(window->Status_Download_TargetFolder, Root + "/F");
     window->LB_Files_Local_DropObject(list, onFile->mimeData(), list);
+    FinishDrop();
     QDrag* foreign = drag({"b.txt"}, "Sub");
     QLabel stranger;
     window->LB_Files_Local_DropObject(list, foreign->mimeData(), &stranger);
+    FinishDrop();
     QCOMPARE(Alerts().Shown.size(), 1);
     QVERIFY(QFileInfo::exists(Root + "/F/b.txt"));
     QVERIFY(QFileInfo::exists(Root + "/F/Sub/keep.txt"));

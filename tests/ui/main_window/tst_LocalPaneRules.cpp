@@ -8,9 +8,23 @@
 using namespace quobra;
 using namespace quobra::LocalPane;
 
-Q_DECLARE_METATYPE(QList<quobra::LocalPane::PathTab>)
-
 namespace {
+
+// A tab as the bar shows it: its label and the path it leads to.
+struct PathTab
+{
+    QString Label;
+    QString Path;
+    friend bool operator==(const PathTab&, const PathTab&) = default;
+};
+
+QList<PathTab> Tabs(const PathCrumbs& crumbs)
+{
+    QList<PathTab> tabs;
+    for (qsizetype i = 0; i < crumbs.Crumbs.size(); ++i)
+        tabs.append({crumbs.Crumbs[i].Label, crumbs.PathOf(i).Text()});
+    return tabs;
+}
 
 // The selected rows of a Delete: name and whether it is a folder.
 using SelectedRows = QList<std::pair<QString, bool>>;
@@ -31,6 +45,8 @@ bool KnownFolder(const QString& path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<PathTab>)
 
 class tst_LocalPaneRules : public QObject
 {
@@ -107,7 +123,7 @@ void tst_LocalPaneRules::pathTabs()
 {
     QFETCH(QString, path);
     QFETCH(QList<PathTab>, tabs);
-    QCOMPARE(PathTabs(path), tabs);
+    QCOMPARE(Tabs(PathTabs(path)), tabs);
 }
 
 void tst_LocalPaneRules::folderToShow_data()

@@ -588,7 +588,7 @@ private Q_SLOTS:
         window->Interface_ShowProgressBar(false);
         for (const MenuScript::Entry& entry : Menus().Opened.last())
             QVERIFY(!entry.Enabled);
-        QTest::qWait(50);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("CWD")), cwds);
     }
 

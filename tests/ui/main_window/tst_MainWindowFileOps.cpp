@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(question.CancelCaption, QStringLiteral("Cancel"));
         QVERIFY(question.ShowCancel && !question.ShowAlternate);
         if (answer != 1) {
-            QTest::qWait(200);
+            QVERIFY(server.Settle(window->CurrentConnection()));
             QCOMPARE(server.CountOf(QStringLiteral("DELE")), qsizetype(0));
             QCOMPARE(window->StatusText(), statusBefore);
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         // The listing gives a link no size of its own.
         QCOMPARE(SizeCell(window, QStringLiteral("link")), QStringLiteral("0 Bytes"));
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(CWD|LIST)"))), QStringList());
         QVERIFY(window->Status_Idle);
     }
@@ -406,7 +406,7 @@ private Q_SLOTS:
         server.SendListing();
         QVERIFY(WaitFor([&] { return server.Commands.last() == QLatin1String("CWD /"); }));
         QVERIFY(WaitUntilIdle(window));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(SizeCell(window, QStringLiteral("docs")), QStringLiteral("--"));
         QCOMPARE(SizeCell(window, QStringLiteral("old.txt")), QStringLiteral("1 KB"));
     }
@@ -476,12 +476,15 @@ private Q_SLOTS:
         QDrag* onItself = dragOnto({QStringLiteral("docs")}, QStringLiteral("docs"));
         QVERIFY(onItself);
         window->LB_Files_DropObject(list, onItself->mimeData(), list);
+        FinishDrop();
         QDrag* onFile = dragOnto({QStringLiteral("old.txt")}, QStringLiteral("other.txt"));
         QVERIFY(window->Status_Upload_TargetFolder.isEmpty());
         window->LB_Files_DropObject(list, onFile->mimeData(), list);
+        FinishDrop();
         QDrag* foreign = dragOnto({QStringLiteral("old.txt")}, QStringLiteral("docs"));
         QLabel stranger;
         window->LB_Files_DropObject(list, foreign->mimeData(), &stranger);
+        FinishDrop();
         QVERIFY(Alerts().Shown.isEmpty());
 
         window->Status_ApplyToAll = true;
@@ -506,6 +509,7 @@ private Q_SLOTS:
                 initiated();
         };
         window->LB_Files_DropObject(list, drag->mimeData(), list);
+        FinishDrop();
 
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest question = Alerts().Shown.first();
@@ -522,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(statusAtRequest, status);
         QCOMPARE(taskAtRequest, task);
         if (answer == 0) {
-            QTest::qWait(200);
+            QVERIFY(server.Settle(window->CurrentConnection()));
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
             QCOMPARE(server.Commands.mid(before).filter(QStringLiteral("RETR")), QStringList());
             return;
@@ -577,6 +581,7 @@ private Q_SLOTS:
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         const qsizetype before = server.Commands.size();
         window->LB_Files_DropObject(list, &rows, window->LB_Files_Local);
+        FinishDrop();
         QCOMPARE(window->Status_ProcessType, qint64(5));
         QCOMPARE(window->Status_CurrentProcess, qint64(5));
         QVERIFY(window->Status_Dragged_FolderItems.isEmpty());

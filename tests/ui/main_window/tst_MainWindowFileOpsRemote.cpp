@@ -3,6 +3,7 @@
 // delete three items, duplicate a folder, move with the move dialog (and the moves it refuses),
 // drag a row onto a folder row, the size of a folder, the web addresses of rows, permissions,
 // and local files dropped on a folder row. Screenshots of the list.
+#include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
@@ -281,7 +282,7 @@ private Q_SLOTS:
         }
         QCOMPARE(Window->Status_CurrentProcess, qint64(-1));
         QCOMPARE(Beeps.size(), 1);
-        QTest::qWait(500);
+        QVERIFY(WaitAtRest(*Window->CurrentConnection()) && IsIdle(Window));
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("pub/p.txt"))));
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("folder/sub/b.bin"))));
         QVERIFY(ShowsDisk(Window, Own()));
@@ -300,6 +301,7 @@ private Q_SLOTS:
         QVERIFY(SaveScreenshot(Window, QStringLiteral("remote_drag_over_folder")));
         Alerts().Answers = {1};
         Window->LB_Files_DropObject(list, drag->mimeData(), list);
+        FinishDrop();
         QCOMPARE(Alerts().Shown.size(), 1);
         QCOMPARE(Alerts().Shown.first().Message, QStringLiteral("Are you sure you want to move or copy 'dragme.txt' to 'target'?"));
         QVERIFY(WaitFor([&] { return IsIdle(Window) && !QFileInfo::exists(Own(QStringLiteral("dragme.txt"))); }, 90000));
@@ -371,6 +373,7 @@ private Q_SLOTS:
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         Window->LB_Files_DropObject(list, &rows, Window->LB_Files_Local);
+        FinishDrop();
         QCOMPARE(Window->Status_ProcessType, qint64(5));
         QVERIFY(WaitFor([&] { return ReadFile(Own(QStringLiteral("target/up.bin"))) == ReadFile(file); }, 60000));
         QVERIFY(!QFileInfo::exists(Own(QStringLiteral("up.bin"))));

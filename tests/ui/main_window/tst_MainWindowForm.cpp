@@ -9,7 +9,11 @@
 #include "ui/controls/cCanvas.h"
 #include "ui/dialogs/cPathListBox.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/FileListDelegate.h"
+#include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/Toolbar_Main.h"
+#include "ui/menus/Menu.h"
+#include "ui/menus/MenuDefinition.h"
 #include "ui/navbar/cNavBar.h"
 #include "ui/seams/Seams.h"
 
@@ -24,6 +28,9 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
+#include <QTemporaryDir>
+#include <QTextLayout>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -108,6 +115,51 @@ protected:
     }
 };
 
+// The headings of a list's columns and the texts of their cells, each in full where the list
+// draws it: a heading beside a sort mark, a cell's text between its margins.
+void CheckTextsFit(QTreeView* list, const QList<int>& columns)
+{
+    QHeaderView* header = list->header();
+    const QFontMetrics cells(list->font());
+    const QFontMetrics headings(header->font());
+    for (const int column : columns) {
+        const int width = header->sectionSize(column);
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, width, header->height());
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+        option.state |= QStyle::State_Horizontal;
+        const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(headings.horizontalAdvance(heading) <= room,
+                 qPrintable(QStringLiteral("%1: heading \"%2\" in %3").arg(list->objectName(), heading).arg(room)));
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString text = list->model()->index(row, column).data().toString();
+            QVERIFY2(cells.horizontalAdvance(text) <= width - FileListDelegate::kTextRoom,
+                     qPrintable(QStringLiteral("%1: \"%2\" in %3").arg(list->objectName(), text).arg(width)));
+        }
+    }
+}
+
+QList<int> SectionSizes(const QTreeView* list)
+{
+    QList<int> sizes;
+    for (int column = 0; column < list->header()->count(); ++column)
+        sizes << (list->header()->isSectionHidden(column) ? 0 : list->header()->sectionSize(column));
+    return sizes;
+}
+
+FTP_DirectoryItemPtr Entry(const QString& name, quint64 size, const Date& date, bool folder = false)
+{
+    auto entry = std::make_shared<FTP_DirectoryItem>();
+    entry->Name = name;
+    entry->Size = size;
+    entry->ModificationDate = date;
+    entry->Folder = folder;
+    entry->Location = QStringLiteral("/");
+    return entry;
+}
+
 } // namespace
 
 class tst_MainWindowForm : public QObject
@@ -132,6 +184,10 @@ private Q_SLOTS:
     void taskCompleteSound();
     void layoutKeptForTheNextWindow();
     void storedSortColumnOutsideTheListMeansNoSort();
+    void storedWidthsTooNarrowForTheirTexts();
+    void columnsShowTheirTexts();
+    void sharedKeysHaveOneOwner();
+    void securityLockHasAGlyph();
     void screenshots();
 };
 
@@ -435,7 +491,9 @@ void tst_MainWindowForm::closeQuestion_data()
     QTest::newRow("Cancel") << 0 << true << false;
     // Escape or the close box give the presenter's "no button" answer.
     QTest::newRow("Escape") << -1 << true << false;
-    QTest::newRow("OK while busy") << 1 << false << true;
+    // Shown busy, but no request runs: the task has ended, so the plain question is asked (the
+    // question of a running task is checked against a server that is still answering).
+    QTest::newRow("OK, busy look with nothing running") << 1 << false << true;
 }
 
 void tst_MainWindowForm::closeQuestion()
@@ -459,10 +517,8 @@ void tst_MainWindowForm::closeQuestion()
     const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
     QCOMPARE(alert.Icon, 1);
     QCOMPARE(alert.Title, QStringLiteral("Warning"));
-    QCOMPARE(alert.Message, idle ? QStringLiteral("You are currently connected to a server. Do you really want to "
-                                                  "close this window?")
-                                 : QStringLiteral("You are currently connected to a server and a task is in "
-                                                  "progress. Do you really want to close this window?"));
+    QCOMPARE(alert.Message, QStringLiteral("You are currently connected to a server. Do you really want to "
+                                           "close this window?"));
     QCOMPARE(alert.ActionCaption, QStringLiteral("OK"));
     QCOMPARE(alert.CancelCaption, QStringLiteral("Cancel"));
     QVERIFY(alert.Beep);
@@ -598,7 +654,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QCoreApplication::processEvents();
     window->Splitter_SetLeft(600);
     QCOMPARE(window->Splitter_Left(), 600);
-    window->LB_Files_Local->header()->resizeSection(1, 123);
+    window->LB_Files_Local->header()->resizeSection(1, 223);
     window->LB_Servers->header()->setSortIndicator(1, Qt::DescendingOrder);
     window->LB_Files->header()->setSortIndicator(2, Qt::AscendingOrder);
     window->close();
@@ -613,7 +669,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QVERIFY(file.contains(QStringLiteral("FileListSortDirection=\t1\n")));
     const QStringList local = App().Prefs_FileLocalListColumnWidth.split(QLatin1Char(','));
     QCOMPARE(local.size(), 16);
-    QCOMPARE(local.at(1), QStringLiteral("123"));
+    QCOMPARE(local.at(1), QStringLiteral("223"));
     QCOMPARE(local.mid(4), QStringList(12, QStringLiteral("0")));
 
     // The next window is laid out the same way.
@@ -621,7 +677,7 @@ void tst_MainWindowForm::layoutKeptForTheNextWindow()
     QPointer<Dlg_Main> next = OpenWindows().last();
     QVERIFY(QTest::qWaitForWindowExposed(next));
     QCOMPARE(next->Splitter_Left(), 600);
-    QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 123);
+    QCOMPARE(next->LB_Files_Local->header()->sectionSize(1), 223);
     // The local list shows its four columns; the stored entries past them stay hidden ones.
     QCOMPARE(next->LB_Files_Local->header()->count(), 4);
     QCOMPARE(next->LB_Servers->header()->sortIndicatorSection(), 1);
@@ -651,6 +707,237 @@ void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
     QCOMPARE(window->LB_Files->header()->sortIndicatorSection(), -1);
     QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
     QVERIFY(!window->LB_Servers->header()->isSectionHidden(2));
+}
+
+// Widths stored narrower than their texts (by an older version, or a window closed with a smaller
+// font) open wide enough for the texts again.
+void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
+{
+    Start(QuietPrefs("FileLocalListColumnWidth=\t300,30,20,10,0,0,0,0,0,0,0,0,0,0,0,0\n"));
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTreeView* list = window->LB_Files_Local;
+    const QFontMetrics font(list->font());
+    QVERIFY(list->header()->sectionSize(2) >= font.horizontalAdvance(QStringLiteral("1,024.00 GB")) + FileListDelegate::kTextRoom);
+    QVERIFY(list->header()->sectionSize(3) >= font.horizontalAdvance(QStringLiteral("Folder")) + FileListDelegate::kTextRoom);
+    CheckTextsFit(list, {1, 2, 3});
+}
+
+// Every list opens with its headings and its Size, Date Modified and Kind texts in full, in the
+// list's own font, at the window's first size and at the size of the whole screen, and the width
+// a pane gains goes to its Name column (the server list's Initial Path). The remote list shows a
+// 4 GB file, a 50 MB one, a folder and dates of another year.
+void tst_MainWindowForm::columnsShowTheirTexts()
+{
+    const int lastYear = Date::Now().Year - 1;
+    auto account = std::make_shared<FTP_Server>();
+    account->Name = QStringLiteral("Office");
+    account->InitialPath = QStringLiteral("/var/www");
+    account->LastModified = std::make_shared<Date>(lastYear, 9, 28, 22, 58);
+    StartWithAccounts({account});
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The size a first window opens with on a screen larger than it (the test platform's screen
+    // is smaller), and the splitter where a first window has it.
+    window->resize(1124, 700);
+    QTest::qWait(20);
+    QCOMPARE(window->Splitter_Left(), 400);
+
+    std::vector<FTP_DirectoryItemPtr> entries {
+        Entry(QStringLiteral("image.iso"), quint64(4) << 30, Date(lastYear, 9, 28, 22, 58)),
+        Entry(QStringLiteral("movie.mp4"), quint64(50) << 20, Date(lastYear, 5, 1, 14, 7)),
+        Entry(QStringLiteral("nearly a gigabyte.bin"), 1073731011, Date(lastYear, 12, 31, 23, 59)),
+        Entry(QStringLiteral("Documents"), 4096, Date(lastYear, 1, 2, 3, 4), true),
+    };
+    for (int month = 1; month <= 12; ++month)
+        entries.push_back(Entry(QStringLiteral("month %1.txt").arg(month), 1048575, Date(lastYear, month, 28, 10, 58)));
+    window->RemoteFiles->AppendItems(entries);
+    window->LB_Files->setEnabled(true);
+    QCOMPARE(window->LB_Files->model()->index(2, 2).data().toString(), QStringLiteral("1,023.99 MB"));
+
+    struct Shown
+    {
+        QTreeView* List;
+        int Page;
+        int Free;
+        QList<int> Fixed;
+    };
+    const QList<Shown> lists {
+        {window->LB_Servers, 0, 1, {0, 2}},
+        {window->LB_Files, 2, 0, {1, 2, 3}},
+        {window->LB_History, 3, 0, {1, 2}},
+        {window->LB_Files_Local, -1, 0, {1, 2, 3}},
+    };
+    auto show = [&](const Shown& shown) {
+        if (shown.Page >= 0)
+            window->Interface_SelectPanel(shown.Page);
+        QTest::qWait(20);
+    };
+
+    QHash<QTreeView*, QList<int>> first;
+    QHash<QTreeView*, int> firstWidth;
+    for (const Shown& shown : lists) {
+        show(shown);
+        CheckTextsFit(shown.List, shown.Fixed);
+        first.insert(shown.List, SectionSizes(shown.List));
+        firstWidth.insert(shown.List, shown.List->viewport()->width());
+        // The columns fill the list, no wider.
+        int total = 0;
+        for (int size : first.value(shown.List))
+            total += size;
+        QCOMPARE(total, shown.List->viewport()->width());
+    }
+    window->Interface_SelectPanel(2);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-first-size")));
+
+    // The test screen's whole size, the left pane widened too.
+    window->resize(1920, 1080);
+    window->Splitter_SetLeft(900);
+    QTest::qWait(20);
+    for (const Shown& shown : lists) {
+        show(shown);
+        const int grew = shown.List->viewport()->width() - firstWidth.value(shown.List);
+        QVERIFY2(grew > 200, qPrintable(shown.List->objectName()));
+        QList<int> expected = first.value(shown.List);
+        expected[shown.Free] += grew;
+        QCOMPARE(SectionSizes(shown.List), expected);
+        CheckTextsFit(shown.List, shown.Fixed);
+    }
+    window->Interface_SelectPanel(2);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-full-size")));
+
+    // A larger list font widens the columns to its texts.
+    App().Prefs_ListFontSize = 20;
+    window->Interface_SetListsFontAndSize();
+    QTest::qWait(20);
+    for (const Shown& shown : lists) {
+        show(shown);
+        CheckTextsFit(shown.List, shown.Fixed);
+    }
+    window->Interface_SelectPanel(2);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-large-font")));
+}
+
+// Keys that two menu items share work in every page and focus the enabling rules know: at no
+// moment do two enabled items hold one, pressing it runs the enabled item that holds it (nothing
+// when none is enabled), and where a Server item and a file list's item could both take it, the
+// focused list's own item does.
+void tst_MainWindowForm::sharedKeysHaveOneOwner()
+{
+    auto account = std::make_shared<FTP_Server>();
+    account->Name = QStringLiteral("Office");
+    StartWithAccounts({account});
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTemporaryDir local;
+    QVERIFY(WriteFile(local.filePath(QStringLiteral("notes.txt")), "notes"));
+    QVERIFY(QDir(local.path()).mkdir(QStringLiteral("photos")));
+    QVERIFY(ShowLocalFolder(window, local.path()));
+    window->RemoteFiles->AppendItems({Entry(QStringLiteral("index.html"), 100, Date::Now())});
+    window->LB_Files->setEnabled(true);
+
+    QHash<QKeySequence, QStringList> holders;
+    for (const MenuItemDef& def : window->MenuBar->Definition()) {
+        const QKeySequence keys = MenuDefinition::Keys(def.Shortcut);
+        if (!keys.isEmpty())
+            holders[keys] << def.Name;
+    }
+    for (auto it = holders.begin(); it != holders.end();)
+        it = it.value().size() < 2 ? holders.erase(it) : std::next(it);
+    QVERIFY(holders.size() >= 4);
+    QStringList ran;
+    for (const QStringList& names : std::as_const(holders)) {
+        for (const QString& name : names)
+            window->MenuBar->AddMenuHandler(name, [&ran, name] {
+                ran << name;
+                return true;
+            });
+    }
+
+    const QList<QTreeView*> focusable {nullptr, window->LB_Servers, window->LB_Files, window->LB_Files_Local,
+                                       window->LB_History};
+    auto select = [](QTreeView* list, bool selected) {
+        if (selected)
+            list->selectionModel()->select(list->model()->index(0, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            list->clearSelection();
+    };
+    int owned = 0;
+    for (int page = 0; page <= 3; ++page) {
+        for (QTreeView* focus : focusable) {
+            for (const bool selected : {false, true}) {
+                window->Interface_SelectPanel(page);
+                for (QTreeView* list : {window->LB_Servers, static_cast<QTreeView*>(window->LB_Files),
+                                        static_cast<QTreeView*>(window->LB_Files_Local)})
+                    select(list, selected);
+                if (focus)
+                    focus->setFocus();
+                window->Interface_SetFocusedControl(focus);
+                App().Interface_RefreshMenus();
+                const QString state = QStringLiteral("page %1, focus %2, %3 rows")
+                                          .arg(page)
+                                          .arg(focus ? focus->objectName() : QStringLiteral("none"),
+                                               selected ? QStringLiteral("selected") : QStringLiteral("no"));
+                const bool fileFocus = focus == window->LB_Files || focus == window->LB_Files_Local;
+                for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+                    QStringList enabled;
+                    QStringList holding;
+                    for (const QString& name : it.value()) {
+                        const QAction* item = window->MenuBar->Item(name);
+                        if (!item->isEnabled())
+                            continue;
+                        enabled << name;
+                        if (item->shortcut() == it.key())
+                            holding << name;
+                    }
+                    const QString where = state + QStringLiteral(", ") + it.key().toString();
+                    QVERIFY2(holding.size() == (enabled.isEmpty() ? 0 : 1), qPrintable(where + ": " + holding.join(',')));
+                    const bool serverAndFileItem = enabled.size() == 2
+                        && enabled.first().startsWith(QLatin1String("Server")) != enabled.last().startsWith(QLatin1String("Server"));
+                    if (serverAndFileItem)
+                        QVERIFY2(holding.first().startsWith(QLatin1String("Server")) != fileFocus, qPrintable(where));
+                    owned += enabled.size() == 2 ? 1 : 0;
+                    ran.clear();
+                    QTest::keySequence(window, it.key());
+                    QVERIFY2(ran == holding, qPrintable(where + ": ran " + ran.join(',')));
+                    App().Interface_RefreshMenus();
+                }
+            }
+        }
+    }
+    // Some states do enable both items of a key.
+    QVERIFY(owned > 0);
+}
+
+// The Security pop-up's captions begin with a lock, which the application's fonts can draw
+// (through their fallback to the colour emoji font), not a missing-glyph box.
+void tst_MainWindowForm::securityLockHasAGlyph()
+{
+    Start();
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QComboBox* popup = window->PM_Security;
+    const QString lock = QStringLiteral("\U0001F512");
+    int locks = 0;
+    for (int i = 0; i < popup->count(); ++i) {
+        if (!popup->itemText(i).startsWith(lock))
+            continue;
+        ++locks;
+        QTextLayout layout(popup->itemText(i), popup->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns(0, int(lock.size()));
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            for (const quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(run.rawFont().familyName()));
+        }
+    }
+    QCOMPARE(locks, 5);
 }
 
 void tst_MainWindowForm::screenshots()

@@ -5,6 +5,8 @@
 // folder, Back, Forward, a path tab, disconnect; the connection log file and the log window's
 // Mark; screenshots of the listed folders.
 #include "app/Main.h"
+#include "ftp/AtRest.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/log_update/Dlg_Log.h"
 #include "ui/log_update/Toolbar_Log.h"
@@ -277,9 +279,10 @@ private Q_SLOTS:
                  QFileDevice::Permissions());
 
         // Disconnect: the server list again, and the account's last connection renewed on disk.
+        const QPointer<FTP_CommandSocket> connection = sftp ? nullptr : window->CurrentConnection();
         window->Server_Disconnect(true);
         QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(connection));
         QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
         QVERIFY(!window->Status_Plugged);
         QCOMPARE(window->LB_Files->model()->rowCount(), 0);
@@ -287,6 +290,53 @@ private Q_SLOTS:
         QVERIFY(storedAfter != storedBefore);
         QVERIFY(storedAfter.startsWith(Date::Now().SQLDateTime().left(10)));
         QCOMPARE(Alerts().Shown.size(), sftp ? 1 : 0);
+    }
+
+    // An SFTP account without a start folder opens in the login folder, as an FTP one does; the
+    // bar names it Home, and Home (the bar's home button and the menu item) returns there from a
+    // folder inside it.
+    void sftpStartsInTheLoginFolder()
+    {
+        const QString fixture = QStringLiteral("sshd_sftp");
+        const FTP_ServerPtr account = FixtureAccount(fixture, QStringLiteral("Login folder"), 3);
+        QVERIFY(account->InitialPath.isEmpty());
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        Alerts().Answers = {1};
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, account->Name));
+        const QString home = ServerValue(fixture, QStringLiteral("HOST")) + QStringLiteral("/~/");
+        auto atHome = [&] {
+            return IsIdle(window) && window->CurrentPath == home && RowEntries(window).value(kOwnFolder) == -1;
+        };
+        QVERIFY2(WaitFor(atHome, 60000), qPrintable(window->CurrentPath + QLatin1Char(' ') + window->StatusText()));
+        // The login folder's entries as its disk holds them (other tests may add theirs meanwhile).
+        const QMap<QString, qint64> disk = DiskEntries(FixtureRoot(fixture));
+        const QMap<QString, qint64> rows = RowEntries(window);
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+            QVERIFY2(!disk.contains(row.key()) || disk.value(row.key()) == row.value(), qPrintable(row.key()));
+        QCOMPARE(window->NavBar->State().Tab.last().value(cNavBarState::kLabel), QStringLiteral("Home"));
+        QVERIFY(SaveScreenshot(window, QStringLiteral("remote_sftp_login_folder")));
+
+        // Into the test's own folder, and Home with the bar's home button.
+        DoubleClickRow(window, RemoteRowOf(window, kOwnFolder));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(OwnFolder(fixture)); }, 60000));
+        QCOMPARE(window->CurrentPath, home + kOwnFolder + QLatin1Char('/'));
+        cNavBar* bar = window->NavBar;
+        ClickAt(bar, QPoint(int(bar->State().Status_NavBar_Start + bar->State().Status_Separator_Home) / 2, 18));
+        QVERIFY2(WaitFor(atHome, 60000), qPrintable(window->CurrentPath));
+
+        // And with Directory > Home from the folder again.
+        DoubleClickRow(window, RemoteRowOf(window, kOwnFolder));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && window->CurrentPath == home + kOwnFolder + QLatin1Char('/'); }, 60000));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("DirectoryHomeDirectoryMenu")));
+        QVERIFY2(WaitFor(atHome, 60000), qPrintable(window->CurrentPath));
+        QCOMPARE(Alerts().Shown.size(), 1);
+
+        window->Server_Disconnect(true);
+        QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
     }
 
     // A refused SFTP request: its diagnostic log in a plain box and the log, the window idle

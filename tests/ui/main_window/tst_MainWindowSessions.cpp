@@ -2,6 +2,7 @@
 // refused folders, servers that end the session and servers that cannot be reached; a refused
 // folder creation; the raw command; the in-place rename; keys while the window is busy; a
 // replaced connection's late events; the connection log file and the log window's Mark.
+#include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 
 #include "app/AccountList.h"
@@ -169,7 +170,9 @@ private Q_SLOTS:
             << "Impossible to access 'missing' on this server. Either you are not allowed to or 'missing' doesn't exist."
             << "Failed to change directory." << 2;
         QTest::newRow("421 while idle") << "idle421" << -1 << "" << "" << 2;
-        QTest::newRow("421 while busy") << "busy421" << 2 << "An error has ocurred." << "Timeout." << 2;
+        // The server ends the session during a folder change: one alert that the connection was lost.
+        QTest::newRow("421 while busy") << "busy421" << 2 << "The connection to 'Fake' was lost while listing '/docs'."
+                                        << "Timeout." << 2;
         QTest::newRow("closed port")
             << "closed" << 1
             << "An error occurred while connecting to '127.0.0.1'. The server could not be found or is not responding."
@@ -216,11 +219,10 @@ private Q_SLOTS:
             server.Send("421 Timeout.\r\n");
             QTimer::singleShot(50, &server, [&server] { server.CloseControl(); });
             QVERIFY(WaitFor([&] { return !server.IsControlConnected() && !window->Status_Plugged; }));
-            QTest::qWait(200);
         } else {
             QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
-            QTest::qWait(200);
         }
+        QVERIFY(server.Settle(window->CurrentConnection()));
 
         if (icon < 0) {
             QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
@@ -276,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(window->LB_Files->isEnabled());
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         // Not listed again.
-        QTest::qWait(100);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("LIST")), listings);
     }
 
@@ -312,7 +314,7 @@ private Q_SLOTS:
         window->FTP_SendCommand();
         QCOMPARE(dialogs.Shown, 1);
         if (sent.isEmpty()) {
-            QTest::qWait(200);
+            QVERIFY(server.Settle(window->CurrentConnection()));
             QCOMPARE(server.Commands, before);
             QCOMPARE(window->Status_CurrentProcess, qint64(-1));
         } else {
@@ -365,7 +367,8 @@ private Q_SLOTS:
         editor->selectAll();
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
-        QTest::qWait(300);
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(server.Settle(window->CurrentConnection()));
 
         QCOMPARE(server.CountOf(QStringLiteral("RNFR")), qsizetype(renames ? 1 : 0));
         if (renames) {
@@ -416,7 +419,8 @@ private Q_SLOTS:
         const QPoint at = list->visualRect(list->model()->index(docs, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::qWait(200);
+        // The folder change stays unanswered: only what was sent can be waited for.
+        QVERIFY(server.ReceiveAll(*window->CurrentConnection()));
 
         QCOMPARE(server.Commands, before);
         QCOMPARE(Beeps.size(), 4);
@@ -453,6 +457,7 @@ private Q_SLOTS:
         QVERIFY(window && Listed(window));
 
         // Reconnected to another account: the first connection is closed and replaced.
+        const QPointer<FTP_CommandSocket> replaced = window->CurrentConnection();
         SelectRow(window->LB_Servers, ServerRow(window, QStringLiteral("Other")));
         window->Server_Connect(0, QString());
         QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window) == QStringList {QStringLiteral("second.txt")}; }));
@@ -462,7 +467,7 @@ private Q_SLOTS:
         first.Send("421 Timeout.\r\n");
         QTimer::singleShot(50, &first, [&first] { first.CloseControl(); });
         QVERIFY(WaitFor([&] { return !first.IsControlConnected(); }));
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(replaced));
         QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
         QCOMPARE(window->windowTitle(), QStringLiteral("Other"));
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
@@ -475,9 +480,10 @@ private Q_SLOTS:
         QVERIFY(log->Text().contains(QStringLiteral("421 Timeout.")));
 
         // The user closes the session: "221", the server's close, and no alert.
+        const QPointer<FTP_CommandSocket> closed = window->CurrentConnection();
         window->Server_Disconnect(true);
         QVERIFY(WaitFor([&] { return !second.IsControlConnected(); }));
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(closed));
         QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
         QCOMPARE(window->PagePanel1->currentIndex(), 0);
         QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
@@ -515,6 +521,7 @@ private Q_SLOTS:
         Dlg_Main* window = Open(server);
         QVERIFY(window && Listed(window));
         QPointer<Dlg_Main> guard(window);
+        const QPointer<FTP_CommandSocket> connection = window->CurrentConnection();
         // The close question: OK.
         Alerts().Answers = {1};
         window->close();
@@ -523,7 +530,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         server.Send("421 Timeout.\r\n");
         server.CloseControl();
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(connection));
         QCOMPARE(Alerts().Shown.size(), 1);
         QVERIFY(!server.IsControlConnected());
     }

@@ -5,6 +5,7 @@
 // the desktop, an editor's save, Download As and uploads of a chosen file, a refused "RETR",
 // and background uploads into server rows (the drop, the local selection, a chosen file,
 // refusals, failed logins, the stop button) while the browsing session goes on untouched.
+#include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -125,10 +126,11 @@ private:
         return ChooseMenuItem(window, QStringLiteral("TransferUploadMenu"));
     }
 
-    // No connection was made, and the server heard nothing.
+    // No connection was made, and the server heard nothing. A connection is made at once or by
+    // what the command posted; the posted work runs first.
     static bool NothingStarted(Dlg_Main* window, qsizetype connections, const FakeFtpServer& server)
     {
-        QTest::qWait(100);
+        RunPosted();
         return window->FTP_Command.size() == connections && server.Commands.isEmpty();
     }
 
@@ -460,7 +462,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }));
-        QTest::qWait(50);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         Alerts().Answers.clear();
         QVERIFY(alive);
         QVERIFY(!window->Status_WindowIsClosing);
@@ -496,7 +498,8 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return server.CountOf(QStringLiteral("RETR")) == 2 && !window->Status_Idle; }));
 
         QVERIFY(!window->File_UploadEditedFile(editor));
-        QTest::qWait(100);
+        // The download stays unanswered: only what was sent can be waited for.
+        QVERIFY(server.ReceiveAll(*window->CurrentConnection()));
         QVERIFY(editor->Changed);
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
         QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>old</p>\n"));
@@ -601,6 +604,76 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return otherTree.Files.contains(QStringLiteral("/in/f.bin"))
                                   && !window->Server_UploadInProgress(); }));
         QCOMPARE(Alerts().Shown.size(), 1);
+    }
+
+    // A drop only records what was dropped: nothing is asked, connected or sent before its event
+    // is over (a dialog opened inside it paints black). Then the upload starts, asks whether to
+    // replace the server's copy and goes on with the answer given: on the remote list and on
+    // another account's row alike; an SFTP row's refusal also comes after the drop.
+    void dropsActAfterTheDropEvent()
+    {
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        browsingTree.AddFile(QStringLiteral("/same.txt"), "server copy");
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFile(QStringLiteral("/in/same.txt"), "server copy");
+        const QString file = LocalFolder(QStringLiteral("dropped")) + QStringLiteral("/same.txt");
+        QVERIFY(Write(file, "dropped copy"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                 LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in")),
+                                 LocalAccount(QStringLiteral("Secure"), 22, FTP_Server::ProtocolSFTP, QStringLiteral("/in"))});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window) == QStringList {QStringLiteral("same.txt")}; }));
+
+        // The dialogs the window opens, in order with the drops' ends; each question is
+        // answered Replace.
+        auto order = std::make_shared<QStringList>();
+        Seams::SetDialogRunner([order](QDialog* shown) {
+            auto* question = qobject_cast<Dlg_FileExistWithResume*>(shown);
+            if (!question) {
+                order->append(QStringLiteral("another dialog"));
+                return int(QDialog::Rejected);
+            }
+            order->append(QStringLiteral("question ") + QFileInfo(App().Transfer_FolderItem).fileName());
+            question->show();
+            question->PB_Replace->click();
+            question->hide();
+            return question->result();
+        });
+
+        // Below the remote list's rows: into the shown folder.
+        QWidget* files = window->LB_Files->viewport();
+        QVERIFY(SendFileDrop(files, {file}, QPoint(30, files->height() - 10)));
+        order->append(QStringLiteral("drop returned"));
+        QVERIFY(IsIdle(window));
+        QCOMPARE(window->Status_CurrentProcess, qint64(-1));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && browsingTree.Files.value(QStringLiteral("/same.txt")) == "dropped copy"; }),
+                 qPrintable(order->join(QLatin1Char('|'))));
+        QCOMPARE(*order, (QStringList {QStringLiteral("drop returned"), QStringLiteral("question same.txt")}));
+        QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(1));
+
+        // On another account's row: no connection of its own before the drop event is over.
+        order->clear();
+        window->Interface_SelectPanel(0);
+        const qsizetype connections = window->FTP_Command.size();
+        QVERIFY(SendFileDrop(window->LB_Servers->viewport(), {file}, ServerRowCentre(window, QStringLiteral("Other"))));
+        order->append(QStringLiteral("drop returned"));
+        QCOMPARE(window->FTP_Command.size(), connections);
+        QVERIFY(!window->Server_UploadInProgress());
+        QVERIFY(WaitFor([&] {
+            return otherTree.Files.value(QStringLiteral("/in/same.txt")) == "dropped copy" && !window->Server_UploadInProgress();
+        }));
+        QCOMPARE(*order, (QStringList {QStringLiteral("drop returned"), QStringLiteral("question same.txt")}));
+        QCOMPARE(window->FTP_Command.size(), connections + 1);
+
+        // An SFTP row refuses with an alert, once the drop is over.
+        QVERIFY(SendFileDrop(window->LB_Servers->viewport(), {file}, ServerRowCentre(window, QStringLiteral("Secure"))));
+        QVERIFY(Alerts().Shown.isEmpty());
+        FinishDrop();
+        QCOMPARE(AlertMessages(),
+                 QStringList {QStringLiteral("Files can be uploaded in the background to FTP, FTPES and FTPS servers only.")});
+        Seams::SetDialogRunner({});
     }
 
     // A background upload that cannot log in says so and ends; one still connecting ends at the
@@ -933,6 +1006,9 @@ private Q_SLOTS:
         QVERIFY(window);
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         handler->Send_FileDownloadComplete(name, QStringLiteral("/"), QFileInfo(), false);
+        // Shown once the event has been handled, not inside it.
+        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The file '") + shown
                                                + QStringLiteral("' was not downloaded properly due to a communication error.")});
     }

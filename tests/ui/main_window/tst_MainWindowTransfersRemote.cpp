@@ -5,6 +5,7 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress.
+#include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
@@ -154,6 +155,7 @@ private Q_SLOTS:
         QMimeData rows;
         rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
         window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
+        FinishDrop();
         QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
         QCOMPARE(TreeHashes(base + QStringLiteral("/downloads/upload-tree")), treeHashes);
         QVERIFY(Alerts().Shown.isEmpty());
@@ -194,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(editor->ItemFile.startsWith(App().Folder_Temporary + QStringLiteral("/127.0.0.1/")));
         DoubleClickRemoteRow(window, QStringLiteral("Grüße ✓ Ünïcode.txt"));
         QVERIFY(WaitUntilIdle(window, kWaitMs));
-        QTest::qWait(100);
+        QVERIFY(WaitAtRest(*window->CurrentConnection()) && IsIdle(window));
         QCOMPARE(window->Dialog_Edit.size(), 1);
         QCOMPARE(window->Dialog_Edit.first().data(), editor.data());
         QCOMPARE(CountOf(log->Text(), QStringLiteral("> RETR ")), retrBefore + 1);

@@ -6,16 +6,33 @@
 #include <QTest>
 
 using namespace quobra;
-using RemoteSession::NavTab;
 
-Q_DECLARE_METATYPE(QList<NavTab>)
+namespace {
 
-namespace quobra::RemoteSession {
+// A tab as the bar shows it: its label and the path it leads to.
+struct NavTab
+{
+    QString Label;
+    QString Path;
+    friend bool operator==(const NavTab&, const NavTab&) = default;
+};
+
 char* toString(const NavTab& tab)
 {
     return qstrdup((tab.Label + QStringLiteral(" -> ") + tab.Path).toUtf8().constData());
 }
-} // namespace quobra::RemoteSession
+
+QList<NavTab> Tabs(const PathCrumbs& crumbs)
+{
+    QList<NavTab> tabs;
+    for (qsizetype i = 0; i < crumbs.Crumbs.size(); ++i)
+        tabs.append({crumbs.Crumbs[i].Label, crumbs.PathOf(i).Text()});
+    return tabs;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<NavTab>)
 
 class tst_RemoteSession : public QObject
 {
@@ -51,7 +68,35 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, sftp);
         QFETCH(QList<NavTab>, tabs);
-        QCOMPARE(RemoteSession::NavBarTabs(path, sftp), tabs);
+        QCOMPARE(Tabs(RemoteSession::NavBarTabs(path, sftp)), tabs);
+    }
+
+    // An SFTP listing line gives an entry only when its name can be one of the folder's items.
+    void sftpListingEntry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("plain") << QStringLiteral("notes.txt") << true;
+        QTest::newRow("blanks and a leading dot") << QStringLiteral(".a b") << true;
+        QTest::newRow("dot") << QStringLiteral(".") << false;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("slash") << QStringLiteral("../../etc/passwd") << false;
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        QTest::newRow("CR") << QStringLiteral("a\rb") << false;
+        QTest::newRow("LF") << QStringLiteral("a\nb") << false;
+    }
+
+    void sftpListingEntry()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, listed);
+        const FTP_DirectoryItemParser parser;
+        const FTP_DirectoryItemPtr entry =
+            RemoteSession::SFTP_ListingEntry(parser, QStringLiteral("-rw-r--r--    1 ann ann 5 Jan 02  2020 ") + name);
+        QCOMPARE(bool(entry), listed);
+        if (listed)
+            QCOMPARE(entry->Name, name);
     }
 
     // The folder a double-click on a folder row opens.
@@ -172,6 +217,51 @@ private Q_SLOTS:
         QFETCH(QString, stage);
         QFETCH(int, kind);
         QCOMPARE(int(RemoteSession::LoginErrorKind(stage)), kind);
+    }
+
+    // The alert about a lost connection: the task it names, the amounts as the transfer line
+    // shows them, and names that hold "%" markers kept as they are.
+    void connectionLostMessage_data()
+    {
+        using Task = RemoteSession::LostTask;
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no task") << "Site" << int(Task::None) << "" << qint64(0) << qint64(0) << "";
+        QTest::newRow("another task") << "Site" << int(Task::Other) << "" << qint64(0) << qint64(0)
+                                      << "The connection to 'Site' was lost.";
+        QTest::newRow("download") << "Site" << int(Task::Transfer) << "huge4g.bin" << qint64(2199495475)
+                                  << qint64(4294967296)
+                                  << "The connection to 'Site' was lost while transferring 'huge4g.bin': 2,097.6 MB of "
+                                     "4,096.0 MB had been transferred.";
+        QTest::newRow("small file, nothing yet") << "Site" << int(Task::Transfer) << "a.txt" << qint64(0) << qint64(2048)
+                                                 << "The connection to 'Site' was lost while transferring 'a.txt': 0 KB "
+                                                    "of 2 KB had been transferred.";
+        QTest::newRow("listing") << "Site" << int(Task::Listing) << "/var/www" << qint64(0) << qint64(0)
+                                 << "The connection to 'Site' was lost while listing '/var/www'.";
+        QTest::newRow("markers in names") << "50%1 off" << int(Task::Transfer) << "%2%3.bin" << qint64(1048576)
+                                          << qint64(1048576)
+                                          << "The connection to '50%1 off' was lost while transferring '%2%3.bin': 1.0 MB "
+                                             "of 1.0 MB had been transferred.";
+    }
+
+    void connectionLostMessage()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, what);
+        QFETCH(QString, name);
+        QFETCH(qint64, done);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        RemoteSession::LostTask task;
+        task.What = RemoteSession::LostTask::Kind(what);
+        task.Name = name;
+        task.Done = done;
+        task.Size = size;
+        QCOMPARE(RemoteSession::ConnectionLostMessage(account, task), message);
     }
 };
 

@@ -120,9 +120,12 @@ private Q_SLOTS:
     void hiddenTabsMenu();
     void tabClickAfterMenuWithoutRelease();
     void tabsChangedWhileMenuIsOpen();
+    void pathTabs();
     void render_data();
     void render();
     void paintEventDrawsTheLayout();
+    void longNameKeepsTheButtons_data();
+    void longNameKeepsTheButtons();
 };
 
 void tst_cNavBar::opening()
@@ -460,7 +463,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QStringList& tab = bar->State().Tab.at(i);
         QCOMPARE(shown.at(i).Row, qint64(i));
         QCOMPARE(shown.at(i).Label, tab.at(cNavBarState::kLabel));
-        QCOMPARE(shown.at(i).Path, tab.at(cNavBarState::kPath));
+        QCOMPARE(shown.at(i).Path(), tab.at(cNavBarState::kPath));
         QCOMPARE(shown.at(i).Tag, tab.at(cNavBarState::kTag));
     }
     if (choice == -1) {
@@ -471,7 +474,7 @@ void tst_cNavBar::hiddenTabsMenu()
         const QList<QVariant> args = spies["Action"].first();
         QCOMPARE(args.at(0).toLongLong(), qint64(index));
         QCOMPARE(args.at(1).toString(), shown.at(index).Label);
-        QCOMPARE(args.at(2).toString(), shown.at(index).Path);
+        QCOMPARE(args.at(2).toString(), shown.at(index).Path());
         QCOMPARE(args.at(3).value<QVariant>(), QVariant(shown.at(index).Tag));
         QVERIFY(!args.at(4).toBool());
         if (index == 1) {
@@ -528,6 +531,62 @@ void tst_cNavBar::tabsChangedWhileMenuIsOpen()
     QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/ho\tme"));
     Release(*bar, ellipsis);
     QCOMPARE(spies.Total(), 1);
+}
+
+// The tabs of one path, set at once: one change and one drawing, and each tab leads to its part
+// of the path, from a click, from the hidden-tabs menu (also when the tabs are replaced while it
+// is open) and after a tab of its own is added.
+void tst_cNavBar::pathTabs()
+{
+    auto bar = std::make_unique<cNavBar>();
+    bar->resize(330, kHeight);
+    bar->show();
+    bar->Update(true);
+    PathCrumbs crumbs;
+    crumbs.Path = QStringLiteral("/home/ann/projects/quobra-client/sources");
+    crumbs.Suffix = QStringLiteral("/");
+    for (const char* label : {"/", "home", "ann", "projects", "quobra-client", "sources"}) {
+        const QString name = QString::fromLatin1(label);
+        const qsizetype end = name == u"/" ? 1 : crumbs.Path.indexOf(name) + name.size();
+        crumbs.Crumbs.append({name, end});
+    }
+    QSignalSpy change(bar.get(), &cNavBar::Change);
+    bar->SetPathTabs(crumbs);
+    QCOMPARE(change.count(), 1);
+    QCOMPARE(change.first().at(0).toLongLong(), qint64(5));
+    QCOMPARE(bar->State().Tab.at(2).at(cNavBarState::kLabel), QStringLiteral("ann"));
+
+    Spies spies(bar.get());
+    Press(*bar, Where(*bar, "tab5"));
+    Release(*bar, Where(*bar, "tab5"));
+    QCOMPARE(spies["Action"].count(), 1);
+    QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/home/ann/projects/quobra-client/sources/"));
+
+    const qint64 condensed = bar->State().CondensedTab;
+    QVERIFY2(condensed >= 2, "the bar must be narrow enough to hide tabs");
+    QStringList shown;
+    bar->SetHiddenTabsChooser([&](const QList<cNavBar::HiddenTab>& entries, const QPoint&, QWidget*) {
+        PathCrumbs other;
+        other.Path = QStringLiteral("/srv");
+        other.Crumbs = {{QStringLiteral("/"), 1}, {QStringLiteral("srv"), 4}};
+        bar->SetPathTabs(other);
+        for (const cNavBar::HiddenTab& entry : entries)
+            shown << entry.Path();
+        return 2;
+    });
+    const QPoint ellipsis(int(RangeStart(*bar, condensed)) + 2, 18);
+    Press(*bar, ellipsis);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"//", "/home/", "/home/ann/"}));
+    QCOMPARE(spies["Action"].count(), 2);
+    QCOMPARE(spies["Action"].last().at(2).toString(), QStringLiteral("/home/ann/"));
+    Release(*bar, ellipsis);
+    QCOMPARE(bar->State().PathOf(1).Text(), QStringLiteral("/srv"));
+
+    bar->AppendTab(QStringLiteral("own"), QStringLiteral("/elsewhere"));
+    QCOMPARE(bar->State().PathOf(1).Text(), QStringLiteral("/srv"));
+    QCOMPARE(bar->State().PathOf(2).Text(), QStringLiteral("/elsewhere"));
+    bar->DeleteAllTabs();
+    QVERIFY(bar->State().CrumbPath.isEmpty());
 }
 
 void tst_cNavBar::render_data()
@@ -608,6 +667,69 @@ void tst_cNavBar::paintEventDrawsTheLayout()
         for (int x = 0; x < painted.width(); ++x)
             different += painted.pixel(x, y) != rendered.pixel(x, y);
     QCOMPARE(different, 0);
+}
+
+void tst_cNavBar::longNameKeepsTheButtons_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A folder name of 250 characters: its tab is shortened in its middle so that the path ends
+// before the action button, which looks as it does beside a short name; the tab still opens
+// the whole name's folder.
+void tst_cNavBar::longNameKeepsTheButtons()
+{
+    QFETCH(bool, dark);
+    QString name;
+    while (name.size() < 246)
+        name += QStringLiteral("quarterly-report-archive-");
+    name = QStringLiteral("Head") + name.left(242) + QStringLiteral("Tail");
+    QCOMPARE(name.size(), 250);
+    auto bar = MakeBar(520);
+    auto plain = MakeBar(520);
+    if (dark) {
+        for (cNavBar* each : {bar.get(), plain.get()}) {
+            QPalette palette = each->palette();
+            palette.setColor(QPalette::Window, QColor(0x28, 0x28, 0x28));
+            each->setPalette(palette);
+        }
+    }
+    bar->AppendTab(name, QStringLiteral("/usr/local/bin/") + name);
+    plain->AppendTab(QStringLiteral("lib"), QStringLiteral("/usr/local/bin/lib"));
+
+    const QImage image = bar->Render(1.0);
+    QDir().mkpath(QStringLiteral(QUOBRA_SCREENSHOT_DIR));
+    QVERIFY(image.save(QDir(QStringLiteral(QUOBRA_SCREENSHOT_DIR))
+                           .filePath(QStringLiteral("navbar-long-name-%1.png").arg(dark ? "dark" : "light"))));
+
+    const cNavBarState& s = bar->State();
+    const qint64 last = bar->Count();
+    QVERIFY2(RangeStop(*bar, last) <= s.Status_Action_Start,
+             qPrintable(QStringLiteral("%1 > %2").arg(RangeStop(*bar, last)).arg(s.Status_Action_Start)));
+    const QString shown = bar->Layout().Texts().last().Name;
+    QVERIFY2(shown.size() < 100 && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("Head")));
+    QVERIFY(shown.endsWith(QStringLiteral("Tail")));
+
+    // The action button's pixels are those of the bar with a short name.
+    QCOMPARE(s.Status_Action_Start, plain->State().Status_Action_Start);
+    const QImage reference = plain->Render(1.0);
+    int differing = 0;
+    for (qint64 x = s.Status_Action_Start; x <= s.Status_Action_Stop; ++x) {
+        for (int y = 0; y < image.height(); ++y)
+            differing += image.pixel(int(x), y) != reference.pixel(int(x), y);
+    }
+    QCOMPARE(differing, 0);
+
+    Spies spies(bar.get());
+    const QPoint tab(int(RangeStart(*bar, last) + RangeStop(*bar, last)) / 2, 18);
+    Press(*bar, tab);
+    Release(*bar, tab);
+    QCOMPARE(spies["Action"].count(), 1);
+    QCOMPARE(spies["Action"].first().at(1).toString(), name);
+    QCOMPARE(spies["Action"].first().at(2).toString(), QStringLiteral("/usr/local/bin/") + name);
 }
 
 QTEST_MAIN(tst_cNavBar)

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void collapse_data();
     void collapse();
     void hiddenRowsAreNotHit();
+    void longLabelsShortened_data();
+    void longLabelsShortened();
     void hiddenPathArea();
     void tabLooks_data();
     void tabLooks();
@@ -455,6 +457,59 @@ void tst_cNavBarLayout::collapse()
         QVERIFY(l.State.TabPressed(x) == -1 || l.State.TabPressed(x) >= qMax<qint64>(condensedRow, 0));
     // The last tab gets the right cap, even past the right limit.
     QCOMPARE(l.Find("navbar_right_enabled").size(), action ? 2 : 1);
+}
+
+void tst_cNavBarLayout::longLabelsShortened_data()
+{
+    QTest::addColumn<QList<int>>("tabWidths");
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<bool>("action");
+    QTest::addColumn<QStringList>("labels");
+
+    // A shortened label reads "~" and the width it was shortened to.
+    QTest::newRow("whole path fits") << QList<int>{30, 100} << 400 << true << QStringList{"t0", "t1"};
+    // The tabs begin at 28, take 25 points each beside their labels and 5 for the right cap, and
+    // the action button keeps 41: 400 - 41 - 28 - 5 - 2 x 25 = 276 for "..." (10) and the last label.
+    QTest::newRow("last label too long, action button") << QList<int>{30, 500} << 400 << true
+                                                         << QStringList{"...", "~266"};
+    QTest::newRow("without the action button") << QList<int>{30, 500} << 400 << false << QStringList{"...", "~302"};
+    QTest::newRow("a single tab") << QList<int>{500} << 300 << true << QStringList{"~201"};
+    // Never shorter than "W…W" (3 characters of 6 points).
+    QTest::newRow("no room at all") << QList<int>{30, 500} << 90 << true << QStringList{"...", "~18"};
+}
+
+// A label too long for the bar is shortened in its middle, the longest first, so that the path
+// ends before the action button; the "..." tab and labels that fit stay whole, and the tab still
+// stands for its row.
+void tst_cNavBarLayout::longLabelsShortened()
+{
+    QFETCH(QList<int>, tabWidths);
+    QFETCH(int, barWidth);
+    QFETCH(bool, action);
+    QFETCH(QStringList, labels);
+
+    cNavBarState s = Bar(false, false, true, action);
+    QHash<QString, int> widths;
+    AddTabs(s, widths, tabWidths);
+    widths.insert(cNavBarLayout::CondensedLabel(), kEllipsisWidth);
+    cNavBarLayout::Metrics metrics;
+    metrics.TextWidth = [widths](const QString& text) {
+        return text.startsWith(QLatin1Char('~')) ? text.mid(1).toInt() : widths.value(text, 6 * int(text.size()));
+    };
+    metrics.TextAscent = kAscent;
+    metrics.ElideMiddle = [](const QString&, int width) { return QStringLiteral("~%1").arg(width); };
+    const cNavBarLayout l = cNavBarLayout::Draw(s, barWidth, metrics);
+
+    QCOMPARE(TextLabels(l), labels);
+    const qint64 last = l.State.LastRow();
+    QCOMPARE(l.State.TabPressed(RangeStart(l.State, int(last)) + 2), last);
+    if (barWidth > 100) {
+        // The path's right cap (drawn after the action button's) ends before the action button,
+        // or before the bar's margin.
+        const qreal capEnd = Xs(l, "navbar_right_enabled").last() + cNavBarArtwork::Width("navbar_right_enabled");
+        const qint64 limit = action ? l.State.Status_Action_Start : barWidth - l.State.Status_Start_X;
+        QVERIFY2(capEnd <= limit, qPrintable(QStringLiteral("%1 > %2").arg(capEnd).arg(limit)));
+    }
 }
 
 // A row hidden by a narrower layout keeps the range of its last drawing, but no press

@@ -1,6 +1,7 @@
 #include "util/kyToolbox_Alert.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void messageBoxShowsWhatWasAsked_data();
     void messageBoxShowsWhatWasAsked();
     void messageBoxShowsMarkupAsText();
+    void longNameWrapsInANarrowCentredBox();
 };
 
 void tst_kyToolbox_Alert::presenterScriptsTheAnswer_data()
@@ -252,6 +254,53 @@ void tst_kyToolbox_Alert::messageBoxShowsMarkupAsText()
         Click(box, "Replace");
     });
     QCOMPARE(texts.size(), 2);
+}
+
+// An alert about a name of 300 characters without a blank: the name wraps inside a box at most
+// about 560 pixels wide, whole, and the box opens centred on the window of the widget it names.
+void tst_kyToolbox_Alert::longNameWrapsInANarrowCentredBox()
+{
+    QWidget window;
+    window.setGeometry(60, 40, 680, 520);
+    auto* button = new QPushButton(QStringLiteral("Upload"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString name;
+    while (name.size() < 300)
+        name += QStringLiteral("QuarterlyFiguresForTheBoard_");
+    name.truncate(300);
+    AlertRequest request = Request(true, false, 2);
+    request.Message = QStringLiteral("The file '%1' could not be uploaded.").arg(name);
+    request.Explanation = QStringLiteral("553 Could not create file ") + name;
+    request.Parent = button;
+
+    QRect box;
+    QString message;
+    QString explanation;
+    int lineHeight = 0;
+    int messageHeight = 0;
+    ShowWith(request, [&](QMessageBox& shown) {
+        box = shown.geometry();
+        QDir().mkpath(QStringLiteral(QUOBRA_SCREENSHOT_DIR));
+        QVERIFY(shown.grab().save(QDir(QStringLiteral(QUOBRA_SCREENSHOT_DIR)).filePath(QStringLiteral("alert-long-name.png"))));
+        for (const QLabel* label : shown.findChildren<QLabel*>()) {
+            const QString text = QString(label->text()).remove(QChar(0x200B));
+            if (text == request.Message) {
+                message = text;
+                messageHeight = label->height();
+                lineHeight = label->fontMetrics().height();
+            } else if (text == request.Explanation) {
+                explanation = text;
+            }
+        }
+        Click(shown, "Stop");
+    });
+    QVERIFY2(box.width() <= 560 && box.width() >= 300, qPrintable(QString::number(box.width())));
+    QCOMPARE(message, request.Message);
+    QCOMPARE(explanation, request.Explanation);
+    QVERIFY2(messageHeight >= 4 * lineHeight, qPrintable(QStringLiteral("%1 %2").arg(messageHeight).arg(lineHeight)));
+    const QPoint offset = box.center() - window.geometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 QTEST_MAIN(tst_kyToolbox_Alert)

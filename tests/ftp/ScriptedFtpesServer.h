@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace quobra::test {
+
+// A private instance of the ticket-less FTPES test server (tests/fixtures/ftpes_server.py) for
+// what a test scripts a server to get wrong: its own options (DATA_FAULT, TLS_MIN...), a
+// temporary folder as its root, ports the system picks, and the ticketless_ftpes fixture's
+// certificate. It is stopped by its own process when the object goes.
+class ScriptedFtpesServer
+{
+public:
+    // options: KEY=value lines added to the server's configuration.
+    explicit ScriptedFtpesServer(const QStringList& options = {});
+    ~ScriptedFtpesServer();
+
+    // Starts the server and waits for it to listen; false (see Log) when it does not.
+    bool Start();
+    quint16 Port() const { return ListenPort; }
+    // The server's root folder, where tests put what it serves.
+    QString Root() const;
+    QString User() const { return QStringLiteral("ann"); }
+    QString Password() const { return QStringLiteral("s3cret-word"); }
+    // The server certificate and the authority that issued it.
+    static QString CertificatePath();
+    static QString AuthorityPath();
+    // What the server wrote so far.
+    QString Log() const;
+
+private:
+    QStringList Options;
+    QTemporaryDir Folder;
+    QProcess Process;
+    quint16 ListenPort = 0;
+};
+
+} // namespace quobra::test

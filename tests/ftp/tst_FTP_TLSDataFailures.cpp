@@ -1,0 +1,213 @@
+// Transfers whose data connection failed while the server reports success: an FTPES server that
+// closes every data connection before its TLS handshake and answers "226" (with and without
+// "SIZE"), or "426"; and one that sends only half of a file and answers "226". Each runs as a
+// private instance of the ticket-less test server, scripted to fail; the same server without a
+// fault is the control.
+#include "EventRecorder.h"
+#include "ScriptedFtpesServer.h"
+#include "TransferTestSupport.h"
+
+#include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
+#include "support/TestSupport.h"
+#include "texts/kErrors.h"
+
+#include <QDir>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QByteArray kSeven = "7 bytes";
+const QStringList kClosedBeforeHandshake = {QStringLiteral("DATA_FAULT=close-before-handshake")};
+
+FTP_DirectoryItemPtr ListedFile(const QString& name, qint64 size)
+{
+    auto item = std::make_shared<FTP_DirectoryItem>();
+    item->Name = name;
+    item->Size = quint64(size);
+    return item;
+}
+
+bool WaitFor(const EventRecorder& rec, const QString& name)
+{
+    return rec.WaitForAny({name}, kWaitMs);
+}
+
+// Logged in to the server's root; its first listing has run (or failed).
+struct Session
+{
+    explicit Session(const ScriptedFtpesServer& server)
+    {
+        auto account = std::make_shared<FTP_Server>(
+            QStringLiteral("scripted"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), server.Root(),
+            true, server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(99), QString(),
+            std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), QString());
+        Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, account, -1);
+        Socket->Connect();
+        Rec.WaitForAny({QStringLiteral("DirectoryListComplete"), QStringLiteral("CommandError")}, kWaitMs);
+    }
+
+    QString Log() const { return Rec.Events.join(QLatin1Char('\n')); }
+
+    EventRecorder Rec;
+    std::unique_ptr<FTP_CommandSocket> Socket;
+};
+
+} // namespace
+
+class FTP_TLSDataFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+
+    QString LocalFolder()
+    {
+        const QString path = Local.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+                                            + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QDir(path).removeRecursively();
+        QDir().mkpath(path);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!ScriptedFtpesServer::CertificatePath().isEmpty(), "fixture ticketless_ftpes is not running");
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificates(ScriptedFtpesServer::AuthorityPath());
+        QSslConfiguration::setDefaultConfiguration(config);
+        App().Prefs_CreateFolders();
+        QVERIFY(Local.isValid());
+    }
+
+    // Whatever the server answers after a data connection that never became secure, the task
+    // ends with its failure events: no listing, and no file reported as received.
+    void dataConnectionClosedBeforeHandshake_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QByteArray>("content");
+
+        const QString insecure = kErrors::kError_DataConnectionNotSecured();
+        const QString refused = QStringLiteral("Failure writing network stream.");
+        const QStringList answer226 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=226")};
+        const QStringList answer426 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=426")};
+        const QStringList noSize = {QStringLiteral("REFUSE_SIZE=YES")};
+        QTest::newRow("listing, 226") << answer226 << "LIST" << insecure << kSeven;
+        QTest::newRow("listing, 426") << answer426 << "LIST" << refused << kSeven;
+        QTest::newRow("download, 226") << answer226 << "RETR" << insecure << kSeven;
+        QTest::newRow("download, 226, SIZE refused") << answer226 + noSize << "RETR" << insecure << kSeven;
+        // Nothing to count: only the missing handshake tells.
+        QTest::newRow("download of an empty file, 226") << answer226 << "RETR" << insecure << QByteArray("");
+        QTest::newRow("download, 426") << answer426 << "RETR" << refused << kSeven;
+        QTest::newRow("upload, 226") << answer226 << "STOR" << insecure << kSeven;
+        // The data connection is fine, but only half of the file comes: the listing said more.
+        QTest::newRow("download cut short, 226, SIZE refused")
+            << QStringList{QStringLiteral("DATA_FAULT=short"), QStringLiteral("REFUSE_SIZE=YES")} << "RETR" << QString()
+            << kSeven;
+    }
+
+    void dataConnectionClosedBeforeHandshake()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, task);
+        QFETCH(QString, reason);
+        QFETCH(QByteArray, content);
+
+        ScriptedFtpesServer server(options);
+        QVERIFY(server.Start());
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/file.txt"), content));
+        Session session(server);
+        const bool cutShort = options.contains(QStringLiteral("DATA_FAULT=short"));
+        if (!cutShort) {
+            // The login's own listing met the fault first.
+            const QString error = QStringLiteral("CommandError:426 ") + reason;
+            QVERIFY2(session.Rec.Has(error), qPrintable(session.Log() + server.Log()));
+            QCOMPARE(session.Rec.Count(QStringLiteral("DirectoryListItem")), 0);
+            const qsizetype complete = session.Rec.IndexOf(QStringLiteral("DirectoryListComplete"));
+            QVERIFY2(complete < 0 || complete > session.Rec.IndexOf(error), qPrintable(session.Log()));
+        }
+        QVERIFY(session.Socket->IsConnected());
+
+        EventRecorder& rec = session.Rec;
+        rec.Clear();
+        const QString local = LocalFolder();
+        if (task == u"RETR") {
+            session.Socket->Download(ListedFile(QStringLiteral("file.txt"), content.size()), QFileInfo(local),
+                                     server.Root(), QStringLiteral("I"), QString());
+            QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+            QCOMPARE(rec.Milestones().mid(rec.Milestones().size() - 2),
+                     (QStringList{QStringLiteral("FileDownloadComplete:file.txt|false"),
+                                  QStringLiteral("DownloadProcessComplete:false")}));
+            QCOMPARE(rec.Count(QStringLiteral("FileDownloadComplete")), 1);
+            if (!content.isEmpty())
+                QVERIFY(ReadFile(local + QStringLiteral("/file.txt")).size() < content.size());
+        } else if (task == u"STOR") {
+            QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
+            session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+            QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
+            QCOMPARE(rec.First(QStringLiteral("FileUploadComplete:")), QStringLiteral("FileUploadComplete:up.txt|false|") + reason);
+            QCOMPARE(rec.Count(QStringLiteral("UploadProcessComplete")), 1);
+            QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        }
+        // The session goes on: the next listing fails the same way or lists, and nothing hangs.
+        if (task != u"LIST") {
+            rec.Clear();
+            session.Socket->ChangeDirectory(server.Root());
+            QVERIFY2(WaitFor(rec, cutShort ? QStringLiteral("DirectoryListComplete") : QStringLiteral("CommandError")),
+                     qPrintable(session.Log()));
+        }
+    }
+
+    // The same server without a fault: listing, download and upload work, also when it refuses
+    // "SIZE" and only the listing gives a file's size.
+    void controlWithoutFault_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("plain") << QStringList();
+        QTest::newRow("SIZE refused") << QStringList{QStringLiteral("REFUSE_SIZE=YES")};
+    }
+
+    void controlWithoutFault()
+    {
+        QFETCH(QStringList, options);
+
+        ScriptedFtpesServer server(options);
+        QVERIFY(server.Start());
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/seven.txt"), kSeven));
+        Session session(server);
+        EventRecorder& rec = session.Rec;
+        QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")) && !rec.Has(QStringLiteral("CommandError")),
+                 qPrintable(session.Log()));
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(rec.Items.first()->Size, quint64(kSeven.size()));
+
+        const FTP_DirectoryItemPtr listed = rec.Items.first();
+        const QString local = LocalFolder();
+        rec.Clear();
+        session.Socket->Download(listed, QFileInfo(local), server.Root(), QStringLiteral("I"), QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY(rec.Has(QStringLiteral("FileDownloadComplete:seven.txt|true")));
+        QCOMPARE(ReadFile(local + QStringLiteral("/seven.txt")), kSeven);
+
+        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
+        rec.Clear();
+        session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), kSeven);
+    }
+};
+
+QTEST_GUILESS_MAIN(FTP_TLSDataFailuresTest)
+#include "tst_FTP_TLSDataFailures.moc"

@@ -1,0 +1,267 @@
+// A server that stops in the middle of a large download: a private vsftpd made from the FTPES
+// fixture's configuration (its own port, its rate held down so the download takes a few
+// seconds) is stopped by its process id while the window downloads through its own commands.
+// The window ends the task with one alert that names the file and how much of it arrived, asks
+// nothing, is idle with Abort off, and the partial file stays; with the server started again,
+// the window's download resumes it and the file is the server's, by SHA-256.
+#include "ftp/ServerDisk.h"
+
+#include "app/TrustedCertificates.h"
+#include "ui/WindowFixture.h"
+#include "ui/main_window/Toolbar_Main.h"
+#include "ui/main_window/TransferProgressText.h"
+
+#include <QAction>
+#include <QDir>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+const QString kFixture = QStringLiteral("vsftpd_ftpes");
+const QString kOwnFolder = QStringLiteral("quobra-server-stops-%1").arg(QCoreApplication::applicationPid());
+const QString kFile = QStringLiteral("large.bin");
+constexpr qint64 kSize = 48 * 1024 * 1024;
+// While the first download runs: about six seconds for the whole file.
+constexpr qint64 kRate = 8 * 1024 * 1024;
+constexpr int kWaitMs = 60000;
+
+QString FixtureRoot()
+{
+    return QFileInfo(ServerValue(kFixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
+}
+
+// A vsftpd of the test's own, made from the fixture's configuration: every setting kept but its
+// port, passive ports (any), log file and transfer rate. It leads its own process group, which
+// its session processes join; stopping it stops them all.
+class PrivateServer
+{
+public:
+    explicit PrivateServer(QString folder)
+        : Folder(std::move(folder))
+    {
+    }
+    ~PrivateServer() { Stop(); }
+
+    bool Start(quint16 port, qint64 rate)
+    {
+        QFile fixture(QFileInfo(ServerValue(kFixture, QStringLiteral("LOG"))).path() + QStringLiteral("/vsftpd.conf"));
+        if (!fixture.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray config;
+        for (const QByteArray& line : fixture.readAll().split('\n')) {
+            const QByteArray key = line.left(line.indexOf('='));
+            if (key == "listen_port" || key == "pasv_min_port" || key == "pasv_max_port" || key == "vsftpd_log_file")
+                continue;
+            config += line + '\n';
+        }
+        config += "listen_port=" + QByteArray::number(port) + "\npasv_min_port=0\npasv_max_port=0\n";
+        config += "vsftpd_log_file=" + (Folder + QStringLiteral("/vsftpd.log")).toUtf8() + '\n';
+        if (rate > 0)
+            config += "local_max_rate=" + QByteArray::number(rate) + '\n';
+        const QString path = Folder + QStringLiteral("/vsftpd.conf");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config) != config.size())
+            return false;
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        Process.setChildProcessModifier([] { ::setsid(); });
+        Process.setProcessChannelMode(QProcess::MergedChannels);
+        Process.start(QStringLiteral("/usr/sbin/vsftpd"), {path});
+        if (!Process.waitForStarted(5000))
+            return false;
+        // Up once it greets.
+        return WaitFor([port] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+            return probe.waitForConnected(200) && probe.waitForReadyRead(1000) && probe.readAll().startsWith("220");
+        }, 15000);
+    }
+
+    // The server and its sessions stop, as when the server's process is stopped by its id: each
+    // session leads a process group of its own, which goes with it.
+    void Stop()
+    {
+        if (Process.state() == QProcess::NotRunning)
+            return;
+        const pid_t server = pid_t(Process.processId());
+        for (const pid_t session : ChildrenOf(server))
+            ::kill(-session, SIGTERM);
+        ::kill(server, SIGTERM);
+        if (!Process.waitForFinished(5000)) {
+            ::kill(server, SIGKILL);
+            Process.waitForFinished(5000);
+        }
+    }
+
+    QString Output() { return QString::fromUtf8(Process.readAll()); }
+
+private:
+    static QList<pid_t> ChildrenOf(pid_t parent)
+    {
+        QList<pid_t> children;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the fields after the name's closing parenthesis.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == parent)
+                children << pid_t(entry.toInt());
+        }
+        return children;
+    }
+
+    QString Folder;
+    QProcess Process;
+};
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+}
+
+// The fixture's certificate, trusted for another port of the same host.
+bool TrustFixtureCertificateOn(quint16 port)
+{
+    QFile file(ServerValue(kFixture, QStringLiteral("SERVER_CERT")));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TrustedCertificates store(ConfigFolder() + QStringLiteral("/Trusted Certificates"));
+    return store.Load()
+        && store.Add(QStringLiteral("127.0.0.1"), port, TrustedCertificates::Fingerprint(QSslCertificate(file.readAll())));
+}
+
+} // namespace
+
+class tst_MainWindowServerStops : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+
+    QString OwnFolder() const { return FixtureRoot() + QLatin1Char('/') + kOwnFolder; }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
+            QFAIL("fixture vsftpd_ftpes is not running");
+        QVERIFY(Local.isValid());
+        QDir(OwnFolder()).removeRecursively();
+        QVERIFY(QDir().mkpath(OwnFolder()));
+        QFile file(OwnFolder() + QLatin1Char('/') + kFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(RandomBytes(kSize, 22)), kSize);
+        file.close();
+        QVERIFY(GiveOwnership(OwnFolder(), FixtureRoot()));
+    }
+
+    void cleanupTestCase()
+    {
+        CloseEverything();
+        QDir(OwnFolder()).removeRecursively();
+    }
+
+    void downloadOutlivesTheServer()
+    {
+        const quint16 port = FreePort();
+        QVERIFY(port != 0);
+        PrivateServer server(Local.path());
+        QVERIFY2(server.Start(port, kRate), qPrintable(server.Output()));
+
+        const QString downloads = Local.filePath(QStringLiteral("downloads"));
+        QVERIFY(QDir().mkpath(downloads));
+        const QString local = downloads + QLatin1Char('/') + kFile;
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Stopping server"), FTP_Server::ProtocolFTPES);
+        account->Port = port;
+        account->InitialPath = kOwnFolder;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        QVERIFY(TrustFixtureCertificateOn(port));
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto openSession = [&] {
+            return DoubleClickServer(window, account->Name)
+                && WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs);
+        };
+        auto download = [&] {
+            QVERIFY(ShowLocalFolder(window, downloads));
+            SelectRemoteRows(window, {kFile});
+            AnswerChoosers({local});
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")));
+        };
+        QVERIFY2(openSession(), qPrintable(window->StatusText()));
+
+        // Stopped once a sixth of the file has arrived.
+        download();
+        QVERIFY(WaitFor([&] { return QFileInfo(local).size() >= kSize / 6; }, kWaitMs));
+        QVERIFY(!window->Status_Idle);
+        server.Stop();
+
+        QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        // The partial file shows in the local list.
+        QVERIFY(WaitFor([&] { return window->LB_Files_Local_Model->RowOf(local) >= 0; }));
+        QTest::qWait(500);
+        SaveScreenshot(window, QStringLiteral("server-stopped-mid-download"));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        const qint64 partial = QFileInfo(local).size();
+        QVERIFY2(partial >= kSize / 6 && partial < kSize, qPrintable(QString::number(partial)));
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Message, QStringLiteral("The connection to 'Stopping server' was lost while transferring "
+                                               "'large.bin': %1 of 48.0 MB had been transferred.")
+                                    .arg(TransferProgress_Amount(partial)));
+        QVERIFY2(!alert.Explanation.isEmpty(), qPrintable(alert.Message));
+        QVERIFY(!alert.ShowCancel);
+        // Idle, nothing to abort, and the session closed as after a lost connection.
+        QVERIFY(IsIdle(window));
+        QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(!window->Status_Plugged);
+        // What arrived is the start of the server's file.
+        QFile head(local);
+        QVERIFY(head.open(QIODevice::ReadOnly));
+        QCOMPARE(head.readAll(), RandomBytes(kSize, 22).left(partial));
+        head.close();
+
+        // Started again, at full speed: the window's download resumes the file.
+        QVERIFY2(server.Start(port, 0), qPrintable(server.Output()));
+        QVERIFY2(openSession(), qPrintable(window->StatusText()));
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kResume, false}};
+        download();
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && QFileInfo(local).size() == kSize; }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        // Only the rest was fetched.
+        QVERIFY(ReadFile(Local.filePath(QStringLiteral("vsftpd.log"))).contains(QByteArray(QByteArray("REST ") + QByteArray::number(partial))));
+        QCOMPARE(Sha256(local), Sha256(OwnFolder() + QLatin1Char('/') + kFile));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        Seams::SetDialogRunner({});
+        Seams::SetFileChooser({});
+        server.Stop();
+    }
+};
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowServerStops)
+#include "tst_MainWindowServerStops.moc"
