@@ -69,15 +69,7 @@ private:
 
     static Dlg_Main* Open(const QList<FTP_ServerPtr>& accounts)
     {
-        LaunchSetup setup;
-        setup.Accounts = accounts;
-        StartApplication(setup);
-        Dlg_Main* window = FirstWindow();
-        if (!window || !QTest::qWaitForWindowExposed(window) || !DoubleClickServer(window, accounts.first()->Name))
-            return nullptr;
-        if (!WaitFor([window] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }))
-            return nullptr;
-        return window;
+        return StartSession(accounts);
     }
 
 private Q_SLOTS:
