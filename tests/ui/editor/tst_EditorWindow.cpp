@@ -36,14 +36,14 @@ using namespace quobra::test;
 
 namespace {
 
-QByteArray Png(int width, int height)
+QByteArray Png(int width, int height, const char* format = "PNG")
 {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(QColor(40, 120, 200));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    picture.save(&buffer, format);
     return bytes;
 }
 
@@ -140,6 +140,8 @@ private Q_SLOTS:
                                        << QSize(1024, 784);
         QTest::newRow("picture at the limits") << "/pub/edge.png" << Png(600, 150) << 1 << "" << "/pub/edge.png"
                                                << QSize(600, 156);
+        QTest::newRow("TIFF picture") << "/pub/scan.tif" << Png(700, 200, "TIFF") << 1 << "" << "/pub/scan.tif"
+                                      << QSize(700, 216);
     }
 
     void openingTextsAndPictures()
