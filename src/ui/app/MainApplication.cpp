@@ -6,6 +6,7 @@
 #include "texts/Catalogue.h"
 #include "texts/kStandardButtons.h"
 #include "ui/menus/cMenuBar.h"
+#include "ui/prefs/Dlg_Prefs.h"
 #include "util/gFileTypes.h"
 #include "util/kyToolbox_Alert.h"
 
@@ -113,6 +114,7 @@ void MainApplication::BindApplicationHooks()
 {
     Main& app = App();
     app.Interface_MenuRefresher = [] { cMenuBar::RefreshAll(); };
+    app.Window_Preferences = []() -> QWidget* { return Dlg_Prefs::Shared(); };
     CertificateTrust::SetPrompt(&MainApplication::AskAboutCertificate);
     // May be called from any thread: the alert always opens on the main thread.
     app.Log_ShowFailure = [](const QString& message) {
