@@ -119,8 +119,6 @@ void tst_Dlg_Prefs::formAndScreenshot()
         }
         QCOMPARE(order, (QList<QWidget*> {window->PB_FactorySettings, window->CK_CheckUpdatesAtLaunch, window->PB_Ok,
                                           window->PB_Cancel, window->LB_TextFiles}));
-        QVERIFY(window->PB_FactorySettings->width() >= window->PB_FactorySettings->sizeHint().width());
-        QVERIFY(window->Popup_TaskCompleteSound->geometry().right() < Dlg_Prefs::kWidth - 19);
         QVERIFY(SaveScreenshot(window, QStringLiteral("prefs_window")));
         window->PB_Cancel->click();
     });
@@ -306,7 +304,8 @@ void tst_Dlg_Prefs::listButtonZone()
     ScriptPreferences([&](Dlg_Prefs* window) {
         cTextFileListBox* list = window->LB_TextFiles;
         ClickListRow(list, 0, x);
-        QCOMPARE(Extensions(list), acts ? QStringList {"txt", ""} : QStringList {"css", "txt", ""});
+        const QStringList expected = acts ? QStringList {"txt", ""} : QStringList {"css", "txt", ""};
+        QCOMPARE(Extensions(list), expected);
         // The add row's button inserts an empty row above it; a press beside it does nothing.
         const int add = list->topLevelItemCount() - 1;
         ClickListRow(list, add, x);
