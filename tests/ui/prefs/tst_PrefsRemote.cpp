@@ -99,7 +99,7 @@ void tst_PrefsRemote::textFilesAndListSize()
 {
     LaunchSetup setup;
     const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Prefs account"), FTP_Server::ProtocolFTPES);
-    account->InitialPath = Root() + QLatin1Char('/') + kFolder;
+    account->InitialPath = kFolder;
     setup.Accounts = {account};
     setup.TrustedFixtures = {kFixture};
     StartApplication(setup);
