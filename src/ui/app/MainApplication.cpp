@@ -9,6 +9,7 @@
 #include "ui/log_update/Dlg_VersionHistory.h"
 #include "ui/log_update/cVersionChecker.h"
 #include "ui/menus/cMenuBar.h"
+#include "ui/prefs/Dlg_Prefs.h"
 #include "util/gFileTypes.h"
 #include "util/kyToolbox_Alert.h"
 
@@ -128,6 +129,8 @@ void MainApplication::BindApplicationHooks()
             return new Dlg_VersionHistory(title, sku, from, to);
         };
     }
+    if (!app.Window_Preferences)
+        app.Window_Preferences = []() -> QWidget* { return Dlg_Prefs::Shared(); };
     CertificateTrust::SetPrompt(&MainApplication::AskAboutCertificate);
     // May be called from any thread: the alert always opens on the main thread.
     app.Log_ShowFailure = [](const QString& message) {

@@ -27,6 +27,7 @@
 #include "ui/menus/Menu.h"
 #include "ui/navbar/cNavBar.h"
 #include "ui/navbar/cNavigationHistory.h"
+#include "ui/prefs/PrefsChoices.h"
 #include "ui/seams/Seams.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
@@ -50,18 +51,6 @@
 namespace quobra {
 
 namespace {
-
-const char* const kBuiltInSound = ":/sounds/Sound_RedAlert.wav";
-
-// A sound file the player can open: a readable RIFF/WAVE file.
-bool IsPlayableSound(const QString& path)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
-}
 
 void RefreshMenus()
 {
@@ -628,10 +617,7 @@ void Dlg_Main::Interface_PlayTaskCompleteSound()
     const Main& app = App();
     if (app.Prefs_TaskComplete_PlaySound != 1)
         return;
-    const QString chosen = app.Prefs_TaskComplete_Sound.trimmed();
-    const bool builtIn = chosen.isEmpty()
-        || chosen.compare(GenericStrings::kDefault(), Qt::CaseInsensitive) == 0 || !IsPlayableSound(chosen);
-    Seams::PlaySound(builtIn ? QString::fromLatin1(kBuiltInSound) : chosen);
+    Seams::PlaySound(PrefsChoices::SoundToPlay(app.Prefs_TaskComplete_Sound));
 }
 
 // ---- Selection and focus
