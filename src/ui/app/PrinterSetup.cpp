@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <cmath>
+
 namespace quobra {
 
 // "size=595.3x841.9;orientation=0;margins=20,20,20,20", in points.
@@ -38,6 +40,13 @@ bool PrinterSetup::Apply(const QByteArray& text, QPageLayout& layout)
     for (int i = 0; ok && i < 6; ++i)
         numbers[i] = (i < 2 ? size.at(i) : margins.at(i - 2)).toDouble(&ok);
     const int orientation = ok ? values.value(QStringLiteral("orientation")).toInt(&ok) : 0;
+    // No paper is more than a few thousand points wide: "nan", "inf" or "1e300" from the file
+    // would reach the page-size arithmetic, which rounds them to whole numbers.
+    constexpr double kMostPoints = 1e6;
+    for (const double number : numbers) {
+        if (!(std::abs(number) <= kMostPoints))
+            ok = false;
+    }
     if (!ok || numbers[0] <= 0 || numbers[1] <= 0 || orientation < 0 || orientation > 1)
         return false;
     QPageLayout result(QPageSize(QSizeF(numbers[0], numbers[1]), QPageSize::Point),

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace quobra::WindowLayout {
 
@@ -46,12 +47,22 @@ QString Status_FitText(const QString& text, int labelWidth, int characterSize)
     return text.left(n) + QStringLiteral("...");
 }
 
+namespace {
+
+// A width read from the preferences file, cut to what a width can hold ("1e300", "inf").
+int ToWidth(double value)
+{
+    return value >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(std::trunc(value));
+}
+
+} // namespace
+
 QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWidth, int defaultWidth)
 {
     QList<int> widths(columnCount, defaultWidth);
     const QStringList entries = text.split(QLatin1Char(','));
     QList<int> stars;
-    int used = 0;
+    qint64 used = 0;
     for (int column = 0; column < columnCount && column < entries.size(); ++column) {
         const QString entry = entries.at(column).trimmed();
         bool ok = false;
@@ -62,18 +73,18 @@ QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWi
         if (entry.endsWith(QLatin1Char('%'))) {
             const double percent = entry.chopped(1).trimmed().toDouble(&ok);
             if (ok && percent >= 0)
-                widths[column] = int(std::trunc(double(listWidth) * percent / 100.0));
+                widths[column] = ToWidth(double(listWidth) * percent / 100.0);
         } else {
             const double points = entry.toDouble(&ok);
             if (ok && points >= 0)
-                widths[column] = int(std::trunc(points));
+                widths[column] = ToWidth(points);
         }
         used += widths[column];
     }
     for (int column = int(qMin<qsizetype>(entries.size(), columnCount)); column < columnCount; ++column)
         used += widths[column];
     if (!stars.isEmpty()) {
-        const int rest = qMax(0, listWidth - used);
+        const int rest = int(qMax<qint64>(0, listWidth - used));
         const int share = rest / int(stars.size());
         for (int column : std::as_const(stars))
             widths[column] = share;

@@ -203,7 +203,10 @@ void tst_MainMenuCommands::printerSetupText()
     // Anything else leaves the layout alone.
     for (const QByteArray& text :
         {QByteArray(), QByteArray("\x00\x01page"), QByteArray("size=0x0;orientation=0;margins=0,0,0,0"),
-            QByteArray("size=612x792;orientation=7;margins=0,0,0,0")}) {
+            QByteArray("size=612x792;orientation=7;margins=0,0,0,0"),
+            QByteArray("size=nanx792;orientation=0;margins=0,0,0,0"),
+            QByteArray("size=612x1e300;orientation=0;margins=0,0,0,0"),
+            QByteArray("size=612x792;orientation=0;margins=0,inf,0,0")}) {
         QPageLayout kept = layout;
         QVERIFY(!PrinterSetup::Apply(text, kept));
         QVERIFY(kept.isEquivalentTo(layout));

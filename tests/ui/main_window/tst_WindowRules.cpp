@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <limits>
+
 using namespace quobra;
 using Focus = EnablingSnapshot::Focus;
 
@@ -347,6 +349,10 @@ void tst_WindowRules::columnWidths()
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("abc,-5,7,9"), 3, 534, 80), QList<int>({80, 80, 7}));
     // "*" never goes below nothing when the fixed columns take more than the list.
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("400,*,300"), 3, 534), QList<int>({400, 0, 300}));
+    // Widths no list can have stay within what a width holds; "nan" is no width.
+    constexpr int most = std::numeric_limits<int>::max();
+    QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("1e300,inf,1e300%,nan,*"), 5, 534, 80),
+             QList<int>({most, most, most, 80, 0}));
 }
 
 void tst_WindowRules::sortColumnOutsideTheColumnsMeansNoSort()
