@@ -85,6 +85,10 @@ public:
     // Rewrites the whole preferences file atomically. False when nothing was written; the old
     // file is then unchanged.
     bool Prefs_Save();
+    // Restore Factory Settings: deletes the preferences file (nothing else beside it) and loads
+    // the defaults at once, so that no later save writes the old values back. The review
+    // prompt's record (launch count, review given, drafts) is kept.
+    void Prefs_RestoreFactorySettings();
 
     static QString DefaultTextFileExtensions();
     static QString DefaultImageFileExtensions();

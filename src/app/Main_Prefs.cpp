@@ -71,4 +71,24 @@ bool Main::Prefs_Save()
     return saved;
 }
 
+void Main::Prefs_RestoreFactorySettings()
+{
+    Guard(QStringLiteral("[Main] Prefs_RestoreFactorySettings (method)"), [&] {
+        const QString path = GetFolderItem_Preferences();
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            // A file that cannot be deleted stays, and the next load reads it again.
+            if (!QFile::remove(path))
+                qWarning().noquote() << "Cannot delete the preferences file" << path;
+        }
+        // Every value the file carries back to a fresh start's; the review module's values are
+        // the module's own and read back unchanged.
+        const Main fresh;
+        PrefsFile::Apply(*this, PrefsFile::FullText(fresh));
+        RecentMenuItem.clear();
+        Prefs_Load();
+        Interface_RefreshMenus();
+    });
+}
+
 } // namespace quobra

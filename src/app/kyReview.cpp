@@ -22,6 +22,13 @@ bool LaunchCountRaised()
     return gLaunchCountRaised;
 }
 
+bool IsDue(qint64 launchCount, bool reviewed)
+{
+    if (reviewed)
+        return false;
+    return launchCount == 15 || launchCount % 25 == 0;
+}
+
 void ResetForTesting()
 {
     LaunchCount = 0;

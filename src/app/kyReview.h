@@ -18,6 +18,11 @@ extern QString Review_Text;
 void RaiseLaunchCount();
 bool LaunchCountRaised();
 
+// Whether a start with this launch count asks for a review: the 15th start and every 25th
+// (a count that is a multiple of 25, zero and negative multiples included), until a review
+// has been accepted.
+bool IsDue(qint64 launchCount, bool reviewed);
+
 // Back to the values of a fresh start. For tests only.
 void ResetForTesting();
 

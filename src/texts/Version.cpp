@@ -11,4 +11,10 @@ QString kLanguageCode(const QString& /*language*/)
     return QCoreApplication::translate("Version", "US", "kLanguageCode");
 }
 
+QString kAppCopyright(const QString& /*language*/)
+{
+    return QCoreApplication::translate("Version", "Copyright \u00A9 2012-2026 Vendrel.\nAll rights reserved.",
+                                       "kAppCopyright");
+}
+
 } // namespace quobra::Version

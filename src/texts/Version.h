@@ -9,5 +9,7 @@
 namespace quobra::Version {
 
 QString kLanguageCode(const QString& language = QString());
+// The copyright notice, two lines in English.
+QString kAppCopyright(const QString& language = QString());
 
 } // namespace quobra::Version

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quobra::kyToolbox {
 
@@ -111,6 +112,13 @@ void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& wid
     top = y;
     width = w;
     height = h;
+}
+
+QPoint Window_CentredOn(const QRect& parent, const QSize& dialog)
+{
+    const int top = int(std::trunc(parent.height() / 2.0 + parent.top() - dialog.height() / 2.0));
+    const int left = int(std::trunc(parent.width() / 2.0 + parent.left() - dialog.width() / 2.0));
+    return QPoint(left, top);
 }
 
 } // namespace quobra::kyToolbox

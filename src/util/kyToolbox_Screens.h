@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -39,5 +41,9 @@ bool Screen_ValidCoordinates(int& left, int& top);
 // screen is too small for the window as it stands. The values become what was applied.
 void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& width, qint64& height,
                          const QSize& minimum);
+
+// Where a window of size dialog stands centred on the frame parent: each half-size offset is
+// computed exactly and the result cut toward zero. The screens are not consulted.
+QPoint Window_CentredOn(const QRect& parent, const QSize& dialog);
 
 } // namespace quobra::kyToolbox

@@ -153,13 +153,16 @@ inline void InstallScripts()
 }
 
 // Starts the application in the test's home as it was left: settings, accounts and data stay.
-inline void RelaunchApplication()
+// beforeStart runs on the new application object just before it starts.
+inline void RelaunchApplication(const std::function<void()>& beforeStart = {})
 {
     CloseEverything();
     ResetAppForTesting();
     Menu::ResetForTesting();
     kyToolbox::SetScreensProvider([] { return QList<kyToolbox::ScreenArea> {{0, 0, 0, 0, 1920, 1080}}; });
     InstallScripts();
+    if (beforeStart)
+        beforeStart();
     Application().Start();
 }
 
@@ -201,6 +204,8 @@ struct LaunchSetup
     // Server fixtures whose certificate is pinned in "Trusted Certificates" for their host and
     // port, as a user who accepted it once would have it.
     QStringList TrustedFixtures;
+    // Runs on the new application object just before it starts (after the scripts are in).
+    std::function<void()> BeforeStart;
 };
 
 // Pins the server certificate of a vsftpd fixture for its host and port.
@@ -226,6 +231,8 @@ inline void StartApplication(const LaunchSetup& setup)
     for (const QString& fixture : setup.TrustedFixtures)
         TrustFixtureCertificate(fixture);
     InstallScripts();
+    if (setup.BeforeStart)
+        setup.BeforeStart();
     Application().Start();
 }
 

@@ -6,6 +6,9 @@
 #include "texts/GenericMenus.h"
 #include "texts/Catalogue.h"
 #include "texts/kStandardButtons.h"
+#include "ui/about/Dlg_About.h"
+#include "ui/about/Dlg_Support_Chat.h"
+#include "ui/about/ReviewPrompt.h"
 #include "ui/log_update/Dlg_VersionHistory.h"
 #include "ui/log_update/cVersionChecker.h"
 #include "ui/menus/cMenuBar.h"
@@ -131,6 +134,12 @@ void MainApplication::BindApplicationHooks()
     }
     if (!app.Window_Preferences)
         app.Window_Preferences = []() -> QWidget* { return Dlg_Prefs::Shared(); };
+    if (!app.Window_About)
+        app.Window_About = []() -> QWidget* { return Dlg_About::Shared(); };
+    if (!app.Window_SupportChat)
+        app.Window_SupportChat = []() -> QWidget* { return Dlg_Support_Chat::Shared(); };
+    if (!app.Review_AskForReview)
+        app.Review_AskForReview = [](QWidget* window) { kyReview::Ask_For_Review(window); };
     CertificateTrust::SetPrompt(&MainApplication::AskAboutCertificate);
     // May be called from any thread: the alert always opens on the main thread.
     app.Log_ShowFailure = [](const QString& message) {

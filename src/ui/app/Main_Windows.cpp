@@ -12,7 +12,6 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include <cmath>
 #include <limits>
 
 namespace quobra {
@@ -118,10 +117,8 @@ void Main::ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal)
         ParentWindow = parent;
         RequireObject(dialog, "dialog");
         if (parent) {
-            const QRect over = parent->geometry();
-            const int top = int(std::trunc(over.height() / 2.0 + over.top() - dialog->height() / 2.0));
-            const int left = int(std::trunc(over.width() / 2.0 + over.left() - dialog->width() / 2.0));
-            dialog->setGeometry(left, top, dialog->width(), dialog->height());
+            const QPoint at = kyToolbox::Window_CentredOn(parent->geometry(), dialog->size());
+            dialog->setGeometry(at.x(), at.y(), dialog->width(), dialog->height());
         }
         if (!modal) {
             dialog->show();

@@ -49,6 +49,11 @@ void AddEditMenuActions(QWidget* window, std::function<bool()> selectAll, std::f
     AddAction(window, QStringLiteral("EditSelectNoneMenu"), std::move(selectNone));
 }
 
+void AddCloseAction(QWidget* window, std::function<bool()> close)
+{
+    AddAction(window, QStringLiteral("FileClose"), std::move(close));
+}
+
 bool SelectAll(QWidget* window)
 {
     kyToolbox::Interface_Control_SelectAll(window ? window->focusWidget() : nullptr);

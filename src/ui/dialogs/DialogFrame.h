@@ -23,6 +23,9 @@ QKeySequence MainMenuShortcut(const QString& itemName);
 // bar's keys, that run the handlers: these windows have no menu bar of their own.
 void AddEditMenuActions(QWidget* window, std::function<bool()> selectAll, std::function<bool()> selectNone);
 
+// Adds a window-level action named "FileClose", with the main bar's keys, that runs the handler.
+void AddCloseAction(QWidget* window, std::function<bool()> close);
+
 // Edit > Select All on the window's focused control. Always handled: answers true.
 bool SelectAll(QWidget* window);
 // Edit > Select None on the window's focused control: a text field or area keeps its caret

@@ -2,17 +2,16 @@
 
 #include "app/Main.h"
 #include "texts/kStandardButtons.h"
+#include "ui/artwork/ArtworkAbout.h"
 #include "ui/controls/HTMLViewer.h"
 #include "ui/controls/ProgressWheel.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/log_update/VersionCheckRules.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 
 namespace quobra {
 
@@ -121,20 +120,12 @@ void Dlg_VersionHistory::HTML_Viewer_DocumentComplete()
 
 void Dlg_VersionHistory::Canvas1_Paint(QPainter& painter)
 {
-    const Main& app = App();
-    const QIcon icon =
-        app.Prefs_AppIcon ? *app.Prefs_AppIcon : QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon);
-    const QPixmap picture = icon.pixmap(128, 128);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(Canvas1->rect(), picture, picture.rect());
+    ArtworkAbout::PaintAppIcon(painter, Canvas1->rect());
 }
 
 void Dlg_VersionHistory::StaticText4_Opening()
 {
-    QString line = App().Prefs_AppVersion + QStringLiteral(" 64bit");
-    if (App().isSandBoxed)
-        line += QStringLiteral(" (SandBoxed)");
-    StaticText4->setText(line);
+    StaticText4->setText(VersionCheckRules::VersionLine(App().Prefs_AppVersion, App().isSandBoxed));
 }
 
 } // namespace quobra

@@ -36,7 +36,7 @@ public:
     QLabel* StaticText4 = nullptr;
 
     // The page's address on the maker's web server, as every activation loads it.
-    QString PageAddress() const;
+    virtual QString PageAddress() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -96,6 +96,25 @@ QString WhatsNewAddress(const QString& base, const QString& sku, const QString& 
         + QStringLiteral("&output=html");
 }
 
+QString LicenseAddress(const QString& base, const QString& sku)
+{
+    return SecureAddress(base) + QStringLiteral("/site/support/us/common/license_agreement.php?sku=") + Encoded(sku)
+        + QStringLiteral("&output=html");
+}
+
+QString SupportChatAddress(const QString& base)
+{
+    return SecureAddress(base) + QStringLiteral("/store/brevo_embedded_support_chat.php");
+}
+
+QString VersionLine(const QString& longVersion, bool sandboxed)
+{
+    QString line = longVersion + QStringLiteral(" 64bit");
+    if (sandboxed)
+        line += QStringLiteral(" (SandBoxed)");
+    return line;
+}
+
 bool IsFailedReply(int status, const QString& content)
 {
     return status >= 400 || content.trimmed().isEmpty()

@@ -27,6 +27,13 @@ QString VersionAddress(const QString& base, const QString& sku);
 QString InstallerAddress(const QString& base, const QString& sku, const QString& languageCode);
 QString WhatsNewAddress(const QString& base, const QString& sku, const QString& fromVersion,
                         const QString& toVersion);
+// The licence agreement's page and the support chat's page.
+QString LicenseAddress(const QString& base, const QString& sku);
+QString SupportChatAddress(const QString& base);
+
+// The version line of the About, what's-new and licence windows: the long version, " 64bit",
+// and " (SandBoxed)" when sandboxed.
+QString VersionLine(const QString& longVersion, bool sandboxed);
 
 // A reply that carries no answer: "ERROR" in any letter case, nothing but white space, or a
 // status of 400 or more.

@@ -143,6 +143,11 @@ void tst_VersionCheckRules::addresses()
              QStringLiteral("sku=11&fromversion=1.5.4&toversion=2.0.0%0A&output=html"));
     QCOMPARE(InstallerAddress(base, "1&os=win", "U S").section('?', 1),
              QStringLiteral("sku=1%26os%3Dwin&lang=U%20S&os=mac"));
+    // The licence agreement and the support chat, on the same server.
+    const QString server = version.section(QStringLiteral("/pads/"), 0, 0);
+    QCOMPARE(LicenseAddress(base, "11"), server + "/site/support/us/common/license_agreement.php?sku=11&output=html");
+    QCOMPARE(LicenseAddress(base, "1&x").section('?', 1), QStringLiteral("sku=1%26x&output=html"));
+    QCOMPARE(SupportChatAddress(base), server + "/store/brevo_embedded_support_chat.php");
 }
 
 void tst_VersionCheckRules::redirectTarget_data()

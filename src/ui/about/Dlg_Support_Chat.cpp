@@ -1,0 +1,84 @@
+#include "ui/about/Dlg_Support_Chat.h"
+
+#include "app/Main.h"
+#include "texts/kStandardButtons.h"
+#include "ui/controls/HTMLViewer.h"
+#include "ui/log_update/VersionCheckRules.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace quobra {
+
+namespace {
+
+QPointer<Dlg_Support_Chat>& SharedWindow()
+{
+    static QPointer<Dlg_Support_Chat> window;
+    return window;
+}
+
+} // namespace
+
+Dlg_Support_Chat* Dlg_Support_Chat::Shared()
+{
+    QPointer<Dlg_Support_Chat>& window = SharedWindow();
+    if (!window) {
+        window = new Dlg_Support_Chat;
+        window->show();
+    }
+    return window;
+}
+
+Dlg_Support_Chat::Dlg_Support_Chat()
+    : QWidget(nullptr, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Dlg_Support_Chat"));
+    setWindowTitle(kStandardButtons::kHelpBtn());
+    setMinimumSize(64, 64);
+    resize(600, 720);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(300, 360));
+    }
+    HTMLViewer1 = new HTMLViewer(this);
+    HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
+    HTMLViewer1->setGeometry(rect());
+    connect(HTMLViewer1, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        // A failed load is tried again at the next activation.
+        if (!ok)
+            Status_PageLoaded = false;
+    });
+}
+
+QString Dlg_Support_Chat::PageAddress() const
+{
+    return VersionCheckRules::SupportChatAddress(App().MakerSite);
+}
+
+void Dlg_Support_Chat::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activated();
+}
+
+void Dlg_Support_Chat::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    HTMLViewer1->setGeometry(rect());
+}
+
+void Dlg_Support_Chat::Event_Activated()
+{
+    // A reload would end the conversation under way.
+    if (Status_PageLoaded)
+        return;
+    Status_PageLoaded = true;
+    HTMLViewer1->LoadURL(PageAddress());
+}
+
+} // namespace quobra
