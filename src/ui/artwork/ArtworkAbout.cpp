@@ -82,12 +82,11 @@ Drawing Logo(const QColor& ink, const QColor& accent)
         p.drawPolygon(QPolygonF({QPointF(2, 4), QPointF(8, 4), QPointF(11, 12), QPointF(14, 4), QPointF(20, 4),
                                  QPointF(13.5, 17), QPointF(8.5, 17)}));
         QFont font;
-        font.setPixelSize(13);
+        font.setPixelSize(12);
         font.setBold(true);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
         p.setFont(font);
         p.setPen(ink);
-        p.drawText(QRectF(24, 0, 66, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VENDREL"));
+        p.drawText(QRectF(23, 0, 67, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VENDREL"));
     };
 }
 

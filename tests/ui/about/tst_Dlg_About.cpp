@@ -2,6 +2,7 @@
 // tools menu, Restore Factory Settings (Cancel keeps the file; OK leaves defaults that no later
 // save undoes, and nothing beside the file is touched), and the pages the web views ask for,
 // seen by a request interceptor and a local HTTPS stand-in for the maker's server.
+#include "ui/WebViewFixture.h"
 #include "ui/WindowFixture.h"
 
 #include "app/PrefsFile.h"
@@ -17,29 +18,12 @@
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 
 using namespace quobra;
 using namespace quobra::test;
 using Reply = LocalHttpsServer::Reply;
 
 namespace {
-
-// The pages the web engine asks for; anything but this machine is blocked.
-class PageRecorder : public QWebEngineUrlRequestInterceptor
-{
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        if (info.requestUrl().host() != QLatin1String("127.0.0.1")) {
-            info.block(true);
-            return;
-        }
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            Loads.append(info.requestUrl().toString(QUrl::FullyEncoded));
-    }
-    QStringList Loads;
-};
 
 template<typename Window>
 QList<Window*> Visible()
@@ -50,13 +34,6 @@ QList<Window*> Visible()
             found.append(window);
     }
     return found;
-}
-
-bool Activate(QWidget* window)
-{
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 // Help > About from a main window; the box that opened.

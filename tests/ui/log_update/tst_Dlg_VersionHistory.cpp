@@ -1,6 +1,7 @@
 // The what's-new window in the web engine: the page it asks the maker's server for (seen by a
 // request interceptor and by a local HTTPS stand-in), its reloads, and its footer.
 #include "../app/ShellFixture.h"
+#include "../WebViewFixture.h"
 
 #include "support/LocalHttpsServer.h"
 #include "support/TestSupport.h"
@@ -15,24 +16,11 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 
 using namespace quobra;
 using namespace quobra::test;
 
 namespace {
-
-// The addresses of the pages the web engine loads, as it asks for them.
-class PageRecorder : public QWebEngineUrlRequestInterceptor
-{
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            Loads.append(info.requestUrl().toString(QUrl::FullyEncoded));
-    }
-    QStringList Loads;
-};
 
 Dlg_VersionHistory* OpenVersionHistory()
 {
@@ -41,13 +29,6 @@ Dlg_VersionHistory* OpenVersionHistory()
             return window;
     }
     return nullptr;
-}
-
-bool Activate(QWidget* window)
-{
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 } // namespace
