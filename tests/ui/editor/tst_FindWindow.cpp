@@ -1,7 +1,8 @@
 // The find window over an editor's plain-text page (the syntax editor switched off after
 // start-up), against a scripted FTP server: which edits start a new search, Replace All with an
 // empty replacement and the Find Next after it, closing into the preferences file and opening
-// again, and a second editor taking the open window over.
+// again, a second editor taking the open window over, and the page's Paste and Cut keys, which
+// the field records before the window's shortcuts could take them.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -13,7 +14,9 @@
 #include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +231,27 @@ private Q_SLOTS:
         QCOMPARE(second->ED_Text->textCursor().selectedText(), QStringLiteral("cat"));
         QCOMPARE(second->ED_Text->textCursor().selectionStart(), 4);
         QVERIFY(!first->ED_Text->textCursor().hasSelection());
+    }
+
+    void pasteAndCutKeysAreRecorded()
+    {
+        Dlg_Edit* editor = OpenEditor(QStringLiteral("words.txt"));
+        QVERIFY(editor);
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        editor->ED_Text->setFocus();
+        QStringList records;
+        editor->ED_Text->Modified = [&](const std::shared_ptr<UndoableAction>& action) { records << action->menuText; };
+        QApplication::clipboard()->setText(QStringLiteral("dog"));
+        Select(editor->ED_Text, 0, 3);
+        QTest::keyClick(editor->ED_Text, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("dog Cat concatenate cat\n"));
+        Select(editor->ED_Text, 4, 8);
+        QTest::keyClick(editor->ED_Text, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("dog concatenate cat\n"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cat "));
+        QCOMPARE(records, (QStringList {QStringLiteral("Paste"), QStringLiteral("Delete")}));
+        QVERIFY(editor->Changed);
     }
 };
 
