@@ -73,7 +73,17 @@ Dlg_Edit::Dlg_Edit(Dlg_Main* parentWindow, const QString& name, const QString& f
     m_LoadFailed = !LoadContents();
 }
 
-Dlg_Edit::~Dlg_Edit() = default;
+Dlg_Edit::~Dlg_Edit()
+{
+    // The field goes with the window's children, after this part of the window: nothing it
+    // reports then may reach the window's handlers.
+    if (ED_Text) {
+        ED_Text->disconnect(this);
+        ED_Text->TextChange = nullptr;
+        ED_Text->KeyDown = nullptr;
+        ED_Text->Modified = nullptr;
+    }
+}
 
 Dlg_Edit* Dlg_Edit::Create(Dlg_Main* parentWindow, const QString& name, const QString& folder,
                            const QString& file, qint64 windowID)
