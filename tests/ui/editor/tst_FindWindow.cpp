@@ -14,6 +14,7 @@
 #include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -179,7 +180,21 @@ private Q_SLOTS:
         QTest::mouseClick(finder->CK_WholeWord, Qt::LeftButton);
         QTest::mouseClick(finder->CK_MatchCase, Qt::LeftButton);
         const QRect frame = finder->geometry();
-        finder->close();
+        // The window's own Select None and Close, with the main bar's keys.
+        finder->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(finder));
+        finder->ED_Find->setFocus();
+        finder->ED_Find->selectAll();
+        for (const char* item : {"EditSelectNoneMenu", "FileClose"}) {
+            auto* action = finder->findChild<QAction*>(QLatin1String(item));
+            QVERIFY(action);
+            QVERIFY(!action->shortcut().isEmpty());
+            QTest::keySequence(finder, action->shortcut());
+            if (finder) {
+                QVERIFY(!finder->ED_Find->hasSelectedText());
+                QCOMPARE(finder->ED_Find->cursorPosition(), 6);
+            }
+        }
         QTRY_VERIFY(!finder);
         QVERIFY(!Window->Status_FindWindowVisible);
         QCOMPARE(PrefsFileValue("FindWindow_Left"), frame.left());
@@ -231,6 +246,16 @@ private Q_SLOTS:
         QCOMPARE(second->ED_Text->textCursor().selectedText(), QStringLiteral("cat"));
         QCOMPARE(second->ED_Text->textCursor().selectionStart(), 4);
         QVERIFY(!first->ED_Text->textCursor().hasSelection());
+
+        // Use Selection for Find on the first editor: the window again, its selection to find.
+        Select(first->ED_Text, 8, 19);
+        first->activateWindow();
+        QVERIFY(ChooseEditorItem(first, QStringLiteral("EditUseSelectionForFindMenu")));
+        QPointer<Dlg_FindReplace> again = Window->DlgFind.data();
+        QVERIFY(again);
+        QCOMPARE(again->ED_Find->text(), QStringLiteral("concatenate"));
+        QCOMPARE(again->Editor.data(), first);
+        QCOMPARE(again->FindSettings, first->FindSettings);
     }
 
     void pasteAndCutKeysAreRecorded()
