@@ -229,6 +229,55 @@ private Q_SLOTS:
             QCOMPARE(Shown(*Records.first()), QStringLiteral("Style 0 [hello world]>[%1]").arg(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
     }
 
+    // A range across style runs comes back as the tail, the runs between and the head, each in
+    // its own style; past the end a styled field gives no runs and a plain one one empty run.
+    void styledRanges_data()
+    {
+        QTest::addColumn<bool>("styled");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QStringList>("runs");
+        using S = QStringList;
+        QTest::newRow("across three runs") << true << 2 << 6 << S {"a", "*BB", "cc\\n"};
+        QTest::newRow("inside one run") << true << 4 << 1 << S {"*B"};
+        QTest::newRow("past the end, styled") << true << 20 << 3 << S {};
+        QTest::newRow("plain: one run") << false << 2 << 6 << S {"aBBcc\\n"};
+        QTest::newRow("past the end, plain") << false << 20 << 3 << S {""};
+    }
+
+    void styledRanges()
+    {
+        QFETCH(bool, styled);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QStringList, runs);
+        Field->setAcceptRichText(styled);
+        Field->setPlainText(QStringLiteral("aaBBcc\nd"));
+        Select(Field.get(), 2, 4);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        Field->textCursor().mergeCharFormat(bold);
+        const std::optional<StyledText> range = Field->StyledTextAtPos(start, length);
+        QVERIFY(range);
+        QStringList shown;
+        for (const StyleRun& run : range->Runs)
+            shown << (run.Format.fontWeight() == QFont::Bold ? QStringLiteral("*") : QString())
+                         + QString(run.Text).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        QCOMPARE(shown, runs);
+        QVERIFY(!Field->StyledTextAtPos(start, 0));
+    }
+
+    // Undoing a move takes the text from where it went back to where it was, and reports the
+    // move back.
+    void undoMove()
+    {
+        Field->setPlainText(QStringLiteral("worldhello "));
+        Field->Undo(std::make_shared<MoveAction>(Field.get(), 6, 0, 5));
+        QCOMPARE(Field->toPlainText(), QStringLiteral("hello world"));
+        QCOMPARE(Field->textCursor().selectedText(), QStringLiteral("world"));
+        QCOMPARE(ShownRecords(), QStringList {QStringLiteral(" 0->6/5")});
+    }
+
     // Once the button is up the watcher reports text that a drop added as a "Drag" of the
     // selection, and nothing when the length stayed.
     void dropWatcher()
