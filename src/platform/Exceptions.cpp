@@ -11,6 +11,12 @@ const char* RuntimeException::what() const noexcept
     return WhatText.c_str();
 }
 
+void RuntimeExceptionPlus::Cascade(RuntimeException& error, const QString& label)
+{
+    error.stackTrace += QLatin1Char('\n') + label;
+    throw;
+}
+
 namespace {
 ExceptionReporter& Reporter()
 {

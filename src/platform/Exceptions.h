@@ -19,6 +19,9 @@ public:
     const char* what() const noexcept override;
 
     QString Message;
+    // The labels of the guarded operations the error passed on its way out, innermost first,
+    // each after a line end; empty when it passed none.
+    QString stackTrace;
 
 private:
     mutable std::string WhatText;
@@ -57,6 +60,26 @@ bool Guard(const QString& location, Body&& body)
     } catch (const RuntimeException& e) {
         ReportException(location, e.Kind());
         return false;
+    }
+}
+
+namespace RuntimeExceptionPlus {
+
+// Adds label to the trail of the error being handled and raises that same error again. Call it
+// only inside a catch block that caught error.
+[[noreturn]] void Cascade(RuntimeException& error, const QString& label);
+
+} // namespace RuntimeExceptionPlus
+
+// Runs body; a runtime error leaving it gets label on its trail and goes on. Anything else
+// goes on unchanged.
+template <typename Body>
+decltype(auto) WithTrail(const char* label, Body&& body)
+{
+    try {
+        return body();
+    } catch (RuntimeException& error) {
+        RuntimeExceptionPlus::Cascade(error, QString::fromLatin1(label));
     }
 }
 

@@ -18,6 +18,9 @@ private Q_SLOTS:
     void guardReportsTheFiveKinds();
     void guardRunsBodyToItsEnd();
     void otherErrorsPropagate();
+    void trailNamesTheGuardsPassed_data();
+    void trailNamesTheGuardsPassed();
+    void trailsBelongToTheirError();
 
 private:
     QList<QStringList> reports;
@@ -81,6 +84,55 @@ void tst_Exceptions::otherErrorsPropagate()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
         Guard(QStringLiteral("[Main] Opening (event)"), [] { throw std::runtime_error("disk full"); }));
     QVERIFY(reports.isEmpty());
+}
+
+// An error raised under `depth` nested guarded operations (0: none) reaches its catcher with
+// the labels of the guards it passed, innermost first, each after a line end.
+void tst_Exceptions::trailNamesTheGuardsPassed_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("trail");
+    QTest::newRow("no guard") << 0 << "";
+    QTest::newRow("one guard") << 1 << "\nField.Typed";
+    QTest::newRow("two nested") << 2 << "\nField.Typed\nField.KeyDown";
+}
+
+void tst_Exceptions::trailNamesTheGuardsPassed()
+{
+    QFETCH(int, depth);
+    QFETCH(QString, trail);
+    const auto raise = [] { throw OutOfBoundsException(QStringLiteral("row 9")); };
+    const auto inner = [&] { WithTrail("Field.Typed", raise); };
+    try {
+        if (depth == 0)
+            raise();
+        else if (depth == 1)
+            inner();
+        else
+            WithTrail("Field.KeyDown", inner);
+        QFAIL("the error was swallowed");
+    } catch (const OutOfBoundsException& error) {
+        QCOMPARE(error.stackTrace, trail);
+        QCOMPARE(error.Message, QStringLiteral("row 9"));
+    }
+    // Anything that is not a runtime error passes unchanged.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, WithTrail("Field.Typed", [] { throw std::runtime_error("x"); }));
+}
+
+// Two errors alike in kind and message keep trails of their own.
+void tst_Exceptions::trailsBelongToTheirError()
+{
+    QString first;
+    QString second;
+    for (QString* trail : {&first, &second}) {
+        try {
+            WithTrail(trail == &first ? "A.One" : "B.Two", [] { throw NilObjectException(QStringLiteral("same")); });
+        } catch (const NilObjectException& error) {
+            *trail = error.stackTrace;
+        }
+    }
+    QCOMPARE(first, QStringLiteral("\nA.One"));
+    QCOMPARE(second, QStringLiteral("\nB.Two"));
 }
 
 QTEST_APPLESS_MAIN(tst_Exceptions)

@@ -11,7 +11,9 @@
 #include "ui/controls/WindowEvents.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/EditorModes.h"
+#include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/menus/Menu_Edit.h"
@@ -23,7 +25,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStackedWidget>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,7 +73,17 @@ Dlg_Edit::Dlg_Edit(Dlg_Main* parentWindow, const QString& name, const QString& f
     m_LoadFailed = !LoadContents();
 }
 
-Dlg_Edit::~Dlg_Edit() = default;
+Dlg_Edit::~Dlg_Edit()
+{
+    // The field goes with the window's children, after this part of the window: nothing it
+    // reports then may reach the window's handlers.
+    if (ED_Text) {
+        ED_Text->disconnect(this);
+        ED_Text->TextChange = nullptr;
+        ED_Text->KeyDown = nullptr;
+        ED_Text->Modified = nullptr;
+    }
+}
 
 Dlg_Edit* Dlg_Edit::Create(Dlg_Main* parentWindow, const QString& name, const QString& folder,
                            const QString& file, qint64 windowID)
@@ -105,10 +116,10 @@ void Dlg_Edit::CreateControls()
     layout->addWidget(PP_ViewEdit);
     setCentralWidget(content);
 
-    ED_Text = new QTextEdit(PP_ViewEdit);
+    ED_Text = new UndoableEditField(PP_ViewEdit);
     ED_Text->setObjectName(QStringLiteral("ED_Text"));
     ED_Text->setAcceptRichText(false);
-    ED_Text->setTabChangesFocus(false);
+    ED_Text->AllowTabs = false;
     ED_Text->setLineWrapMode(QTextEdit::WidgetWidth);
     ED_Text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette colours = ED_Text->palette();
@@ -119,7 +130,11 @@ void Dlg_Edit::CreateControls()
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(12);
     ED_Text->setFont(font);
-    connect(ED_Text, &QTextEdit::textChanged, this, [this] { ED_Text_TextChange(); });
+    ED_Text->TextChange = [this] { ED_Text_TextChange(); };
+    ED_Text->KeyDown = [this](const QString& key) { return ED_Text_KeyDown(key); };
+    ED_Text->Modified = [this](const std::shared_ptr<UndoableAction>& action) { ED_Text_Modified(action); };
+    connect(ED_Text, &QTextEdit::selectionChanged, this, [this] { ED_Text_SelectionChanged(); });
+    ED_Text_Opening();
     PP_ViewEdit->addWidget(ED_Text);
 
     Canvas1 = new cCanvas(PP_ViewEdit);
@@ -226,18 +241,11 @@ bool Dlg_Edit::LoadText()
 void Dlg_Edit::Interface_SetFindDlgSettings()
 {
     // The find window of this window's own main window.
-    Dlg_Main* main = ParentWindow;
-    if (!main || !main->Status_FindWindowVisible)
+    Dlg_FindReplace* finder = OpenFindWindow();
+    if (!finder)
         return;
     App().FindParentWindow = this;
-    cFindWindow* finder = OpenFindWindow();
-    if (!FindSettings) {
-        FindSettings = NewFindRequest();
-        if (finder)
-            finder->SetNewSearch(true);
-    } else if (finder && finder->FindSettings()) {
-        finder->FindSettings()->mTextArea = ED_Text;
-    }
+    ClaimFindWindow(finder);
 }
 
 // ---- Activation
@@ -308,6 +316,28 @@ void Dlg_Edit::GSE_Edit_Opening()
 void Dlg_Edit::ED_Text_TextChange()
 {
     Changed = true;
+}
+
+bool Dlg_Edit::ED_Text_KeyDown(const QString& key)
+{
+    // Tab stays a character of the text, not a move to the next control.
+    if (key == QLatin1String("\t"))
+        ED_Text->textCursor().insertText(key);
+    return false;
+}
+
+// The window keeps no undo records of its own.
+void Dlg_Edit::ED_Text_Modified(const std::shared_ptr<UndoableAction>&) {}
+
+void Dlg_Edit::ED_Text_Opening()
+{
+    ED_Text->setAutoFormatting(QTextEdit::AutoNone);
+}
+
+void Dlg_Edit::ED_Text_SelectionChanged()
+{
+    // Cut, Copy and Use Selection for Find follow the selection.
+    Event_MenuBarSelected();
 }
 
 } // namespace quobra

@@ -9,26 +9,17 @@
 #include <memory>
 
 class QStackedWidget;
-class QTextEdit;
 
 namespace quobra {
 
 class cCanvas;
 class cFindSettings;
+class Dlg_FindReplace;
 class Dlg_Main;
 class Menu_Edit;
 class SyntaxEditor;
-
-// What an editor needs of its main window's find window (the find-and-replace window): the
-// request it works on, its "next Find starts a new search" flag and its find field.
-class cFindWindow
-{
-public:
-    virtual ~cFindWindow() = default;
-    virtual std::shared_ptr<cFindSettings> FindSettings() const = 0;
-    virtual void SetNewSearch(bool newSearch) = 0;
-    virtual void SetFindText(const QString& text) = 0;
-};
+class UndoableAction;
+class UndoableEditField;
 
 // An editor window for one remote file, opened from a main window: a text in the syntax editor
 // (or, with the syntax editor switched off, in a plain-text area), or a picture. Saving writes the
@@ -79,7 +70,7 @@ public:
 
     // Pages: 0 ED_Text (plain-text area), 1 Canvas1 (picture), 2 GSE_Edit (syntax editor).
     QStackedWidget* PP_ViewEdit = nullptr;
-    QTextEdit* ED_Text = nullptr;
+    UndoableEditField* ED_Text = nullptr;
     cCanvas* Canvas1 = nullptr;
     SyntaxEditor* GSE_Edit = nullptr;
     Menu_Edit* MenuBar = nullptr;
@@ -101,6 +92,10 @@ public:
     void GSE_Edit_FileDropped(const QString& name, const QString& text);
     void GSE_Edit_Opening();
     void ED_Text_TextChange();
+    bool ED_Text_KeyDown(const QString& key);
+    void ED_Text_Modified(const std::shared_ptr<UndoableAction>& action);
+    void ED_Text_Opening();
+    void ED_Text_SelectionChanged();
 
     // ---- Saving and closing (Dlg_Edit_Save.cpp)
 
@@ -145,11 +140,6 @@ public:
     // Prints text with the window's title and page numbers over every page.
     void Print(const QString& text);
 
-    // The find-and-replace window for a new request, made by that window's own code; unset,
-    // the plain-text page's Find opens nothing.
-    using FindWindowFactory = std::function<QWidget*(const std::shared_ptr<cFindSettings>& request)>;
-    static void SetFindWindowFactory(FindWindowFactory factory);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -166,7 +156,9 @@ private:
     // A new find request on ED_Text, with the defaults.
     std::shared_ptr<cFindSettings> NewFindRequest();
     // The find window of the main window, when it is open.
-    cFindWindow* OpenFindWindow() const;
+    Dlg_FindReplace* OpenFindWindow() const;
+    // Makes the open find window work on this window's own request and text.
+    void ClaimFindWindow(Dlg_FindReplace* finder);
     void ShowFindWindow(bool useSelection);
     void FindAgain(bool backwards);
     // The alert of a save that could not be made.

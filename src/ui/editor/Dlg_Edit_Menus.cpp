@@ -7,9 +7,11 @@
 #include "ui/controls/cCanvas.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/editor/DocumentFind.h"
+#include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/EditorMenuRules.h"
 #include "ui/editor/EditorPrinting.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/menus/Menu_Edit.h"
@@ -18,6 +20,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -33,12 +36,6 @@ namespace quobra {
 
 namespace {
 
-Dlg_Edit::FindWindowFactory& FindWindowFactorySlot()
-{
-    static Dlg_Edit::FindWindowFactory factory;
-    return factory;
-}
-
 void Beep()
 {
     Seams::PlaySound(QString());
@@ -52,11 +49,6 @@ constexpr double kTextTop = 40;
 constexpr double kPageTextGap = 2;
 
 } // namespace
-
-void Dlg_Edit::SetFindWindowFactory(FindWindowFactory factory)
-{
-    FindWindowFactorySlot() = std::move(factory);
-}
 
 // ---- The bar
 
@@ -144,12 +136,24 @@ std::shared_ptr<cFindSettings> Dlg_Edit::NewFindRequest()
     return std::make_shared<cFindSettings>(ED_Text, QString(), true, false, false, 0, 0, 0, QString());
 }
 
-cFindWindow* Dlg_Edit::OpenFindWindow() const
+Dlg_FindReplace* Dlg_Edit::OpenFindWindow() const
 {
     Dlg_Main* main = ParentWindow;
     if (!main || !main->Status_FindWindowVisible)
         return nullptr;
-    return dynamic_cast<cFindWindow*>(main->DlgFind.data());
+    return main->DlgFind;
+}
+
+void Dlg_Edit::ClaimFindWindow(Dlg_FindReplace* finder)
+{
+    // The window works on this editor's own request, so that its Find Next goes on from there,
+    // and every other editor's request stays on its own text.
+    if (!FindSettings)
+        FindSettings = NewFindRequest();
+    FindSettings->mTextArea = ED_Text;
+    finder->FindSettings = FindSettings;
+    finder->Editor = this;
+    finder->NewSearch = true;
 }
 
 void Dlg_Edit::ShowFindWindow(bool useSelection)
@@ -157,26 +161,20 @@ void Dlg_Edit::ShowFindWindow(bool useSelection)
     Dlg_Main* main = ParentWindow;
     if (!main)
         return;
-    if (!main->Status_FindWindowVisible) {
+    Dlg_FindReplace* finder = OpenFindWindow();
+    if (!finder) {
         FindSettings = NewFindRequest();
-        const FindWindowFactory& factory = FindWindowFactorySlot();
-        QWidget* window = factory ? factory(FindSettings) : nullptr;
-        if (!window)
-            return;
-        main->DlgFind = window;
-        window->show();
-    } else if (cFindWindow* finder = OpenFindWindow()) {
-        if (finder->FindSettings())
-            finder->FindSettings()->mTextArea = ED_Text;
-        finder->SetNewSearch(true);
-        main->DlgFind->show();
-        main->DlgFind->raise();
-        main->DlgFind->activateWindow();
+        finder = new Dlg_FindReplace(FindSettings);
+        main->DlgFind = finder;
+        finder->show();
+    } else {
+        ClaimFindWindow(finder);
+        finder->show();
+        finder->raise();
+        finder->activateWindow();
     }
-    if (!useSelection)
-        return;
-    if (cFindWindow* finder = OpenFindWindow())
-        finder->SetFindText(ED_Text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
+    if (useSelection)
+        finder->ED_Find->setText(ED_Text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')));
 }
 
 bool Dlg_Edit::_EditFindAsMenu_Action()
@@ -253,8 +251,12 @@ void Dlg_Edit::Document_Find(const std::shared_ptr<cFindSettings>& settings, boo
         // One undoable change, the view where it was, nothing selected.
         const int scrolled = area->verticalScrollBar()->value();
         QTextCursor cursor(area->document());
-        cursor.beginEditBlock();
         cursor.select(QTextCursor::Document);
+        area->setTextCursor(cursor);
+        // The undoable field records the whole change before it happens.
+        if (auto* field = qobject_cast<UndoableEditField*>(area))
+            field->FindAndReplaceAll(outcome.Text);
+        cursor.beginEditBlock();
         cursor.insertText(outcome.Text);
         cursor.endEditBlock();
         cursor.clearSelection();

@@ -11,6 +11,7 @@
 #include "ui/controls/WindowEvents.h"
 #include "ui/dialogs/Dlg_SaveAs.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/UndoableEditField.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/main_window/ListTexts.h"
 #include "ui/seams/Seams.h"

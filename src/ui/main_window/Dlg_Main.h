@@ -58,6 +58,7 @@ class cNavBar;
 class cNavigationHistory;
 class cPathListBox;
 class cTransferProgressData;
+class Dlg_FindReplace;
 class Dlg_Edit;
 class Dlg_Info;
 class FTP_CommandSocket;
@@ -280,7 +281,7 @@ public:
     QList<QPointer<Dlg_Info>> Dialog_Info;
     QList<QPointer<Dlg_Edit>> Dialog_Edit;
     bool Status_FindWindowVisible = false;
-    QPointer<QWidget> DlgFind;
+    QPointer<Dlg_FindReplace> DlgFind;
     // The window's index in App().OpenedDoc.
     qint64 DocumentNumber = 0;
 

@@ -5,6 +5,7 @@
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/UndoableEditField.h"
 #include "ui/menus/Menu_Edit.h"
 
 #include <QAction>

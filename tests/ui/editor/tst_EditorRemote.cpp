@@ -4,18 +4,27 @@
 // encoding (UTF-8, ISO Latin-1 with "é", CRLF line ends kept); a "€" the Latin-1 file cannot hold
 // asks first; Save As adds a file beside the old one; a Shift double-click shows a file on the
 // inline page, where typing uploads nothing; closing the main window with a changed editor,
-// answered Save, uploads and then closes both. Screenshots of a PHP file and of a picture.
+// answered Save, uploads and then closes both. With the syntax editor switched off, a file opened
+// with the toolbar's Edit button gets whole-word Replace All from the find window and is saved
+// back byte for byte. Screenshots of a PHP file, of a picture and of the find window.
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/editor/Dlg_FindReplace.h"
+#include "ui/editor/UndoableEditField.h"
+#include "ui/main_window/Toolbar_Main.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/log_update/Dlg_Log.h"
 #include "ui/menus/Menu_Edit.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +38,7 @@ using namespace quobra::test;
 namespace {
 
 const QString kFixture = QStringLiteral("vsftpd_ftpes");
+const QByteArray kPets = "The cat sat.\nCat food; concatenate the cat's\tcaf\xC3\xA9 lines!\n";
 const QString kOwnFolder = QStringLiteral("quobra-editor-%1").arg(QCoreApplication::applicationPid());
 constexpr int kWaitMs = 60000;
 
@@ -109,6 +119,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(OnServer(QStringLiteral("inline.html")), "<p>inline</p>\n"));
         QVERIFY(WriteFile(OnServer(QStringLiteral("closing.txt")), "before\n"));
         QVERIFY(WriteFile(OnServer(QStringLiteral("photo.png")), Picture()));
+        QVERIFY(WriteFile(OnServer(QStringLiteral("pets.txt")), kPets));
         QVERIFY(GiveOwnership(own, FixtureRoot()));
     }
 
@@ -236,6 +247,84 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 3);
         QCOMPARE(Alerts().Shown.at(1).Message,
                  QStringLiteral("Do you want to save changes to this document before closing?"));
+        Window = nullptr;
+    }
+
+    // The plain-text page (the syntax editor switched off after start-up): the toolbar's Edit
+    // opens the file, Edit > Find, whole words, Replace All with "dog", File > Save. The server's
+    // file has every whole "cat" replaced, case aside, and the rest byte for byte; the next find
+    // window shows the last search and its options.
+    void findAndReplaceRemote()
+    {
+        LaunchSetup setup;
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Web site"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder;
+        setup.Accounts = {account};
+        setup.TrustedFixtures = {kFixture};
+        StartApplication(setup);
+        Window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        QVERIFY(DoubleClickServer(Window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("pets.txt")); },
+                         kWaitMs),
+                 qPrintable(Window->StatusText()));
+        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
+        App().Prefs_UseHTMLSyntaxEditor = 0;
+
+        SelectRemoteRows(Window, {QStringLiteral("pets.txt")});
+        App().Interface_RefreshMenus();
+        QVERIFY(Window->ToolbarMain->EditButton->isEnabled());
+        const qsizetype before = Window->Dialog_Edit.size();
+        QTest::mouseClick(Window->ToolbarMain->widgetForAction(Window->ToolbarMain->EditButton), Qt::LeftButton);
+        QVERIFY(WaitFor([&] { return IsIdle(Window) && Window->Dialog_Edit.size() > before; }, kWaitMs));
+        Dlg_Edit* editor = Window->Dialog_Edit.last();
+        QVERIFY(editor);
+        QCOMPARE(editor->PP_ViewEdit->currentIndex(), 0);
+        QCOMPARE(editor->ED_Text->toPlainText(), QString::fromUtf8(kPets));
+
+        editor->activateWindow();
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+        QPointer<Dlg_FindReplace> finder = Window->DlgFind.data();
+        QVERIFY(finder);
+        QVERIFY(Window->Status_FindWindowVisible);
+        QVERIFY(finder->CK_WholeWord->isChecked());
+        QVERIFY(!finder->CK_MatchCase->isChecked());
+        QTest::keyClicks(finder->ED_Find, QStringLiteral("cat"));
+        QTest::keyClicks(finder->ED_ReplaceWith, QStringLiteral("dog"));
+        QTest::mouseClick(finder->PB_ReplaceAll, Qt::LeftButton);
+        const QByteArray replaced = "The dog sat.\ndog food; concatenate the dog's\tcaf\xC3\xA9 lines!\n";
+        QCOMPARE(editor->ED_Text->toPlainText(), QString::fromUtf8(replaced));
+        QVERIFY(editor->Changed);
+
+        // The find window over the editor, as the user sees them.
+        editor->resize(640, 360);
+        finder->move(editor->geometry().topLeft() + QPoint(40, 150));
+        QTest::qWait(200);
+        QImage shot(editor->frameGeometry().size().expandedTo(QSize(720, 420)), QImage::Format_RGB32);
+        shot.fill(QColor(60, 60, 60));
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, editor->grab());
+        painter.drawPixmap(40, 150, finder->grab());
+        painter.end();
+        QVERIFY(shot.save(ScreenshotPath(QStringLiteral("find_window_over_editor"))));
+
+        QVERIFY(SaveAndWait(editor, QStringLiteral("pets.txt"), replaced));
+        QVERIFY(!editor->Changed);
+
+        // Closed and opened again: the last search and its options come back.
+        finder->close();
+        QTRY_VERIFY(!finder);
+        QVERIFY(!Window->Status_FindWindowVisible);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+        finder = Window->DlgFind.data();
+        QVERIFY(finder);
+        QCOMPARE(finder->ED_Find->text(), QStringLiteral("cat"));
+        QCOMPARE(finder->ED_ReplaceWith->text(), QStringLiteral("dog"));
+        QVERIFY(finder->CK_WholeWord->isChecked());
+        QVERIFY(!finder->CK_MatchCase->isChecked());
+        finder->close();
+        App().Prefs_UseHTMLSyntaxEditor = 1;
+        editor->close();
         Window = nullptr;
     }
 };

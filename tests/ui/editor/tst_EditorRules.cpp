@@ -5,6 +5,7 @@
 #include "ui/editor/EditorMenuRules.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/EditorPrinting.h"
+#include "ui/editor/FindRules.h"
 #include "ui/editor/TextFileCodec.h"
 #include "ui/editor/cFindSettings.h"
 
@@ -70,6 +71,10 @@ private Q_SLOTS:
     void find();
     void replaceAll_data();
     void replaceAll();
+    void findWindowRange_data();
+    void findWindowRange();
+    void findWindowLayout_data();
+    void findWindowLayout();
     void menuEnabling_data();
     void menuEnabling();
     void headerTitle_data();
@@ -313,6 +318,90 @@ void tst_EditorRules::replaceAll()
     const FindOutcome outcome = Document_Find(text, request, false);
     QCOMPARE(outcome.Result, FindOutcome::Replaced);
     QCOMPARE(outcome.Text, result);
+}
+
+// The find window's range: a new search by the two options, or a search going on after the
+// selection; then which match the editor's search takes in "cat dog cat cat" (matches at 0, 8
+// and 12).
+void tst_EditorRules::findWindowRange_data()
+{
+    QTest::addColumn<bool>("newSearch");
+    QTest::addColumn<bool>("selectedOnly");
+    QTest::addColumn<bool>("wrapAround");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("oldStop");
+    QTest::addColumn<int>("rangeStart");
+    QTest::addColumn<int>("rangeStop");
+    QTest::addColumn<int>("found");
+
+    // text length 15
+    QTest::newRow("wrap around: the first match wherever the caret is") << true << false << true << 10 << 0 << 0 << 0 << 15 << 0;
+    QTest::newRow("no wrap: from the caret on") << true << false << false << 10 << 0 << 0 << 10 << 15 << 12;
+    QTest::newRow("no wrap, no match after the caret") << true << false << false << 13 << 0 << 0 << 13 << 15 << -1;
+    QTest::newRow("selected only, either wrap: the selection") << true << true << true << 4 << 8 << 0 << 4 << 12 << 8;
+    QTest::newRow("selected only: a match at its very end counts") << true << true << false << 9 << 3 << 0 << 9 << 12 << 12;
+    QTest::newRow("selected only, nothing selected: only at the caret") << true << true << false << 5 << 0 << 0 << 5 << 5 << -1;
+    QTest::newRow("going on: after the selection to the end") << false << false << true << 0 << 3 << 3 << 3 << 15 << 8;
+    QTest::newRow("going on in the selection keeps its end") << false << true << true << 8 << 3 << 9 << 11 << 9 << -1;
+}
+
+void tst_EditorRules::findWindowRange()
+{
+    QFETCH(bool, newSearch);
+    QFETCH(bool, selectedOnly);
+    QFETCH(bool, wrapAround);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, oldStop);
+    QFETCH(int, rangeStart);
+    QFETCH(int, rangeStop);
+    QFETCH(int, found);
+    const QString text = QStringLiteral("cat dog cat cat");
+    const FindRules::Range range = newSearch
+        ? FindRules::NewSearchRange(selectedOnly, wrapAround, start, length, text.size())
+        : FindRules::ContinueRange(selectedOnly, oldStop, start, length, text.size());
+    QCOMPARE(range, (FindRules::Range {rangeStart, rangeStop}));
+    cFindSettings request(nullptr, QStringLiteral("cat"), true, false, selectedOnly, range.Start, range.Stop, length,
+                          QString());
+    const FindOutcome outcome = Document_Find(text, request, false);
+    QCOMPARE(outcome.Result == FindOutcome::Found ? outcome.Position : -1, qint64(found));
+}
+
+// The window's layout from measured captions: the label column fits the wider label, the fields
+// end 20 from the right edge, the boxes follow their captions, buttons are at least 92 wide and
+// stand right-aligned 12 apart; a second option row too wide for the window wraps.
+void tst_EditorRules::findWindowLayout_data()
+{
+    QTest::addColumn<QList<int>>("captions");
+    // ST_Find width, ED_Find left and width, CK_MatchCase left, CK_WrapAround left and top,
+    // PB_Next, PB_Replace and PB_ReplaceAll left and width, buttons' top, window height.
+    QTest::addColumn<QList<int>>("expected");
+    using L = QList<int>;
+    QTest::newRow("English") << L {30, 84, 80, 76, 180, 80, 30, 55, 75}
+                             << L {89, 113, 547, 145, 245, 129, 568, 92, 464, 92, 352, 100, 180, 220};
+    QTest::newRow("equal labels, wide buttons") << L {60, 60, 80, 76, 180, 80, 100, 90, 120}
+                                                << L {65, 89, 571, 145, 245, 129, 535, 125, 408, 115, 251, 145, 180, 220};
+    QTest::newRow("second row too wide") << L {30, 84, 80, 76, 560, 80, 30, 55, 75}
+                                         << L {89, 113, 547, 145, 20, 154, 568, 92, 464, 92, 352, 100, 205, 245};
+}
+
+void tst_EditorRules::findWindowLayout()
+{
+    QFETCH(QList<int>, captions);
+    QFETCH(QList<int>, expected);
+    const FindRules::Captions c {captions[0], captions[1], captions[2], captions[3], captions[4],
+                                 captions[5], captions[6], captions[7], captions[8]};
+    const FindRules::Layout l = FindRules::Arrange(c, 680, 220);
+    QCOMPARE(l.ST_ReplaceWith.width(), l.ST_Find.width());
+    QCOMPARE(l.ED_ReplaceWith.left(), l.ED_Find.left());
+    QCOMPARE(l.ED_Find.left() + l.ED_Find.width(), 660);
+    QCOMPARE(l.CK_WholeWord.width(), captions[2] + 25);
+    const QList<int> actual {l.ST_Find.width(), l.ED_Find.left(), l.ED_Find.width(), l.CK_MatchCase.left(),
+                             l.CK_WrapAround.left(), l.CK_WrapAround.top(), l.PB_Next.left(), l.PB_Next.width(),
+                             l.PB_Replace.left(), l.PB_Replace.width(), l.PB_ReplaceAll.left(),
+                             l.PB_ReplaceAll.width(), l.PB_Next.top(), l.WindowHeight};
+    QCOMPARE(actual, expected);
 }
 
 void tst_EditorRules::menuEnabling_data()

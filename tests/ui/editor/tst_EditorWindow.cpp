@@ -11,6 +11,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/cFindSettings.h"
@@ -525,9 +526,9 @@ private Q_SLOTS:
     }
 
     // With the syntax editor switched off the text opens in the plain-text area: saved back with
-    // its encoding and line ends; Find makes the window's request (the find window is the find
-    // issue's), and the request's search selects in the area, a Replace All with nothing deletes
-    // as one change and leaves a plain find behind.
+    // its encoding and line ends; Find opens the find window on the window's request, and the
+    // request's search selects in the area, a Replace All with nothing deletes as one change and
+    // leaves a plain find behind.
     void plainTextPage()
     {
         FakeFtpServer server;
@@ -553,9 +554,12 @@ private Q_SLOTS:
             return IsIdle(window) && tree.Files.value(QStringLiteral("/latin.txt")) == "a caf\xE9 cat\r\nconcatenate cat\r\n";
         }));
 
-        // Find: no find window to open here, but the window's request.
+        // Find: the find window, on the window's request.
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
         QVERIFY(editor->FindSettings);
+        QVERIFY(window->Status_FindWindowVisible);
+        QVERIFY(window->DlgFind);
+        QCOMPARE(window->DlgFind->FindSettings, editor->FindSettings);
         QCOMPARE(editor->FindSettings->mTextArea.data(), editor->ED_Text);
         QVERIFY(!ChooseEditorItem(editor, QStringLiteral("EditFindNextMenu")));
         editor->FindSettings->mTextToSearch = QStringLiteral("cat");

@@ -1,0 +1,304 @@
+// The plain-text page's field on its own, offscreen: the undo records that key scripts make
+// (typing and deletion runs, Return, Tab, Paste, Cut, Clear, Undo and the Undo of that Undo),
+// what Cut and Copy put on the clipboard, style data that cannot be read, and the drop watcher.
+#include "ui/editor/DropTextTimer.h"
+#include "ui/editor/UndoableEditField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace quobra;
+
+namespace {
+
+QString Shown(const UndoContents& contents)
+{
+    if (std::holds_alternative<std::monostate>(contents))
+        return QStringLiteral("~");
+    QString text = ContentsText(contents);
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return QLatin1Char('[') + text + QLatin1Char(']');
+}
+
+// "menu pos old>new" for a change, "menu old->new/length" for a move.
+QString Shown(const UndoableAction& action)
+{
+    if (const auto* change = dynamic_cast<const ChangeAction*>(&action))
+        return QStringLiteral("%1 %2 %3>%4").arg(action.menuText).arg(change->pos).arg(Shown(change->oldContents),
+                                                                                         Shown(change->newContents));
+    if (const auto* move = dynamic_cast<const MoveAction*>(&action))
+        return QStringLiteral("%1 %2->%3/%4").arg(action.menuText).arg(move->oldPos).arg(move->newPos).arg(move->length);
+    return action.ClassName();
+}
+
+void Select(QTextEdit* field, int start, int end)
+{
+    QTextCursor cursor(field->document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+}
+
+} // namespace
+
+class tst_UndoableEditField : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UndoableEditField> Field;
+    QList<std::shared_ptr<UndoableAction>> Records;
+
+    QStringList ShownRecords() const
+    {
+        QStringList shown;
+        for (const auto& action : Records)
+            shown << Shown(*action);
+        return shown;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Field = std::make_unique<UndoableEditField>();
+        Field->setAcceptRichText(false);
+        Field->setPlainText(QStringLiteral("hello world"));
+        Field->show();
+        Field->activateWindow();
+        Field->setFocus();
+        Records.clear();
+        Field->Modified = [this](const std::shared_ptr<UndoableAction>& action) { Records.append(action); };
+    }
+
+    void cleanup()
+    {
+        Field.reset();
+    }
+
+    // A key script on "hello world" with the caret at 5 (or a selection), step by step: text
+    // typed, "bs", "del", "ret", "tab", "left", "paste", "cut" (the keys), "clear" (the menu
+    // item), "select a b" (the program's own selection), "undo" (the field reverts the last
+    // record it reported).
+    void keyScripts_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QString>("text");
+        using S = QStringList;
+
+        QTest::newRow("a typing run is one record, growing") << 5 << 5 << S {"abc"} << S {"Typing 5 ~>[abc]"}
+                                                             << "helloabc world";
+        QTest::newRow("an arrow key splits typing") << 5 << 5 << S {"ab", "left", "c"}
+                                                    << S {"Typing 5 ~>[ab]", "Typing 6 ~>[c]"} << "helloacb world";
+        QTest::newRow("typing over a selection keeps it") << 2 << 5 << S {"X"} << S {"Typing 2 [llo]>[X]"}
+                                                          << "heX world";
+        QTest::newRow("Return joins the typing run") << 5 << 5 << S {"a", "ret", "b"} << S {"Typing 5 ~>[a\\rb]"}
+                                                     << "helloa\nb world";
+        QTest::newRow("a tab that is no text ends the run") << 5 << 5 << S {"a", "tab", "b"}
+                                                            << S {"Typing 5 ~>[a]", "Typing 6 ~>[b]"} << "helloab world";
+        QTest::newRow("three Backspaces") << 5 << 5 << S {"bs", "bs", "bs"} << S {"Delete 2 [llo]>[]"} << "he world";
+        QTest::newRow("three forward Deletes") << 5 << 5 << S {"del", "del", "del"} << S {"Delete 5 [ wo]>[]"}
+                                               << "hellorld";
+        QTest::newRow("Backspace then Delete") << 5 << 5 << S {"bs", "del"} << S {"Delete 4 [o ]>[]"} << "hellworld";
+        QTest::newRow("Backspace at the start records nothing") << 0 << 0 << S {"bs"} << S {} << "hello world";
+        QTest::newRow("Delete at the end records the nothing it deletes") << 11 << 11 << S {"del"} << S {"Delete 11 []>[]"}
+                                                                          << "hello world";
+        QTest::newRow("deletions apart are two records") << 5 << 5 << S {"bs", "select 7 9", "bs"}
+                                                         << S {"Delete 4 [o]>[]", "Delete 7 [rl]>[]"} << "hell wod";
+        QTest::newRow("typing then Backspace") << 5 << 5 << S {"ab", "bs"} << S {"Typing 5 ~>[ab]", "Delete 6 [b]>[]"}
+                                               << "helloa world";
+        QTest::newRow("Paste") << 0 << 5 << S {"paste"} << S {"Paste 0 [hello]>[XY]"} << "XY world";
+        QTest::newRow("Cut") << 0 << 5 << S {"cut"} << S {"Delete 0 [hello]>[]"} << " world";
+        QTest::newRow("Clear") << 6 << 11 << S {"clear"} << S {"Clear 6 [world]>[]"} << "hello ";
+        QTest::newRow("Cut with nothing selected still records") << 3 << 3 << S {"cut"} << S {"Delete 3 ~>[]"}
+                                                                 << "hello world";
+        QTest::newRow("Undo of an Undo redoes") << 5 << 5 << S {"abc", "undo", "undo"}
+                                                << S {"Typing 5 ~>[abc]", " 5 [abc]>~", " 5 ~>[abc]"} << "helloabc world";
+        QTest::newRow("Undo of a deletion puts it back") << 5 << 5 << S {"bs", "bs", "undo"}
+                                                         << S {"Delete 3 [lo]>[]", " 3 []>[lo]"} << "hello world";
+    }
+
+    void keyScripts()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, records);
+        QFETCH(QString, text);
+        QApplication::clipboard()->setText(QStringLiteral("XY"));
+        Select(Field.get(), start, end);
+        for (const QString& step : script) {
+            if (step == QLatin1String("bs")) {
+                QTest::keyClick(Field.get(), Qt::Key_Backspace);
+            } else if (step == QLatin1String("del")) {
+                QTest::keyClick(Field.get(), Qt::Key_Delete);
+            } else if (step == QLatin1String("ret")) {
+                QTest::keyClick(Field.get(), Qt::Key_Return);
+            } else if (step == QLatin1String("tab")) {
+                QTest::keyClick(Field.get(), Qt::Key_Tab);
+            } else if (step == QLatin1String("left")) {
+                QTest::keyClick(Field.get(), Qt::Key_Left);
+            } else if (step == QLatin1String("paste")) {
+                QTest::keyClick(Field.get(), Qt::Key_V, Qt::ControlModifier);
+            } else if (step == QLatin1String("cut")) {
+                QTest::keyClick(Field.get(), Qt::Key_X, Qt::ControlModifier);
+            } else if (step == QLatin1String("clear")) {
+                QVERIFY(Field->RunMenuHandler(QStringLiteral("EditClear")));
+            } else if (step.startsWith(QLatin1String("select "))) {
+                Select(Field.get(), step.section(QLatin1Char(' '), 1, 1).toInt(), step.section(QLatin1Char(' '), 2, 2).toInt());
+            } else if (step == QLatin1String("undo")) {
+                QVERIFY(!Records.isEmpty());
+                Field->Undo(Records.last());
+            } else {
+                QTest::keyClicks(Field.get(), step);
+            }
+        }
+        QCOMPARE(ShownRecords(), records);
+        QCOMPARE(Field->toPlainText(), text);
+    }
+
+    // Cut and Copy put only the selection on the clipboard; its styled form ("styl") comes with
+    // Cut always and with Copy in a field that keeps styles, and reads back with its styles.
+    void clipboardHoldsTheSelection_data()
+    {
+        QTest::addColumn<bool>("styled");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("withStyl");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("copy, plain") << false << "EditCopy" << false << "0123456789";
+        QTest::newRow("copy, styled") << true << "EditCopy" << true << "0123456789";
+        QTest::newRow("cut, plain") << false << "EditCut" << true << "0156789";
+        QTest::newRow("cut, styled") << true << "EditCut" << true << "0156789";
+    }
+
+    void clipboardHoldsTheSelection()
+    {
+        QFETCH(bool, styled);
+        QFETCH(QString, item);
+        QFETCH(bool, withStyl);
+        QFETCH(QString, left);
+        Field->setAcceptRichText(styled);
+        Field->setPlainText(QStringLiteral("0123456789"));
+        Select(Field.get(), 2, 3);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        Field->textCursor().mergeCharFormat(bold);
+        Select(Field.get(), 2, 5);
+        QVERIFY(Field->RunMenuHandler(item));
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QCOMPARE(data->text(), QStringLiteral("234"));
+        QCOMPARE(data->hasFormat(StyledEditField::StyledMimeType()), withStyl);
+        QCOMPARE(Field->toPlainText(), left);
+        if (!withStyl)
+            return;
+        const std::optional<StyledText> read = StyledText::FromRTF(data->data(StyledEditField::StyledMimeType()));
+        QVERIFY(read);
+        QCOMPARE(read->Text(), QStringLiteral("234"));
+        QCOMPARE(read->Runs.first().Format.fontWeight() == QFont::Bold, styled);
+        QCOMPARE(read->Runs.last().Format.fontWeight() == QFont::Bold, false);
+    }
+
+    // Style data replaces the content as one "Style" record; data that is empty or not RTF, and
+    // the Undo of a style snapshot without data, leave the text as it is.
+    void styleData_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("records");
+        StyledText styled;
+        styled.AppendStyleRun({QStringLiteral("new {text}\n\u00e9\u20ac"), QTextCharFormat()});
+        QTest::newRow("readable") << styled.RTFData() << QStringLiteral("new {text}\n\u00e9\u20ac") << 1;
+        QTest::newRow("empty") << QByteArray() << "hello world" << 0;
+        QTest::newRow("not RTF") << QByteArray("\x01\x02styl") << "hello world" << 0;
+    }
+
+    void styleData()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, text);
+        QFETCH(int, records);
+        Field->Undo(std::make_shared<StyleAction>(Field.get(), data));
+        QCOMPARE(Field->toPlainText(), text);
+        QCOMPARE(Records.size(), records);
+        if (records)
+            QCOMPARE(Shown(*Records.first()), QStringLiteral("Style 0 [hello world]>[%1]").arg(QString(text).replace(QLatin1Char('\n'), QStringLiteral("\\n"))));
+    }
+
+    // A range across style runs comes back as the tail, the runs between and the head, each in
+    // its own style; past the end a styled field gives no runs and a plain one one empty run.
+    void styledRanges_data()
+    {
+        QTest::addColumn<bool>("styled");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QStringList>("runs");
+        using S = QStringList;
+        QTest::newRow("across three runs") << true << 2 << 6 << S {"a", "*BB", "cc\\n"};
+        QTest::newRow("inside one run") << true << 4 << 1 << S {"*B"};
+        QTest::newRow("past the end, styled") << true << 20 << 3 << S {};
+        QTest::newRow("plain: one run") << false << 2 << 6 << S {"aBBcc\\n"};
+        QTest::newRow("past the end, plain") << false << 20 << 3 << S {""};
+    }
+
+    void styledRanges()
+    {
+        QFETCH(bool, styled);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QStringList, runs);
+        Field->setAcceptRichText(styled);
+        Field->setPlainText(QStringLiteral("aaBBcc\nd"));
+        Select(Field.get(), 2, 4);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        Field->textCursor().mergeCharFormat(bold);
+        const std::optional<StyledText> range = Field->StyledTextAtPos(start, length);
+        QVERIFY(range);
+        QStringList shown;
+        for (const StyleRun& run : range->Runs)
+            shown << (run.Format.fontWeight() == QFont::Bold ? QStringLiteral("*") : QString())
+                         + QString(run.Text).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        QCOMPARE(shown, runs);
+        QVERIFY(!Field->StyledTextAtPos(start, 0));
+    }
+
+    // Undoing a move takes the text from where it went back to where it was, and reports the
+    // move back.
+    void undoMove()
+    {
+        Field->setPlainText(QStringLiteral("worldhello "));
+        Field->Undo(std::make_shared<MoveAction>(Field.get(), 6, 0, 5));
+        QCOMPARE(Field->toPlainText(), QStringLiteral("hello world"));
+        QCOMPARE(Field->textCursor().selectedText(), QStringLiteral("world"));
+        QCOMPARE(ShownRecords(), QStringList {QStringLiteral(" 0->6/5")});
+    }
+
+    // Once the button is up the watcher reports text that a drop added as a "Drag" of the
+    // selection, and nothing when the length stayed.
+    void dropWatcher()
+    {
+        DropTextTimer watcher;
+        watcher.StartWatching(Field.get());
+        QVERIFY(watcher.isActive());
+        Select(Field.get(), 6, 11);
+        Field->textCursor().insertText(QStringLiteral("there"));
+        watcher.Action();
+        QVERIFY(!watcher.isActive());
+        QVERIFY(Records.isEmpty());
+
+        watcher.StartWatching(Field.get());
+        QTextCursor cursor = Field->textCursor();
+        cursor.insertText(QStringLiteral("XY"));
+        Select(Field.get(), 11, 13);
+        watcher.Action();
+        QCOMPARE(ShownRecords(), QStringList {QStringLiteral("Drag 11 []>[XY]")});
+    }
+};
+
+QTEST_MAIN(tst_UndoableEditField)
+#include "tst_UndoableEditField.moc"
