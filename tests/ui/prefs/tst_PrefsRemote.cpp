@@ -67,6 +67,8 @@ private:
 
 void tst_PrefsRemote::initTestCase()
 {
+    if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
+        QFAIL("fixture vsftpd_ftpes is not running");
     QVERIFY(Local.isValid());
     qputenv("XDG_DATA_HOME", Local.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_DATA_DIRS", Local.filePath(QStringLiteral("none")).toUtf8());
@@ -80,6 +82,7 @@ void tst_PrefsRemote::initTestCase()
 void tst_PrefsRemote::cleanupTestCase()
 {
     Seams::SetDialogRunner({});
+    Seams::SetFileChooser({});
     SoundsAndAddresses::Stop();
     CloseEverything();
     QDir(Root() + QLatin1Char('/') + kFolder).removeRecursively();
@@ -90,7 +93,9 @@ bool tst_PrefsRemote::Download(Dlg_Main* window)
     const QString target = Local.filePath(QStringLiteral("downloads/")) + kFile;
     QFile::remove(target);
     SelectRemoteRows(window, {kFile});
-    if (!ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")))
+    // One file goes through the save dialog, answered with the downloads folder.
+    AnswerChoosers({target});
+    if (!ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")) || Choosers().Asked.size() != 1)
         return false;
     return WaitFor([&] { return IsIdle(window) && QFileInfo(target).size() > 0; }, kWaitMs);
 }
