@@ -111,6 +111,7 @@ void tst_PrefsRemote::textFilesAndListSize()
     Dlg_Main* window = FirstWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->resize(1200, 760);
+    window->Splitter_SetLeft(640);
     SoundsAndAddresses sounds;
     sounds.Record();
     QVERIFY(DoubleClickServer(window, account->Name));
@@ -122,6 +123,7 @@ void tst_PrefsRemote::textFilesAndListSize()
     // "md" is not a text file yet.
     QVERIFY(Download(window));
     QCOMPARE(TypeBeforeLastRetrieve(kFile), QStringLiteral("TYPE I"));
+    QVERIFY(SaveScreenshot(window, QStringLiteral("prefs_remote_lists_before")));
     QVERIFY(sounds.Beeps.isEmpty());
 
     // Edit > Preferences: list size 13, "md" added, the task-complete sound "done"; OK.
