@@ -159,6 +159,8 @@ void tst_PrefsRemote::textFilesAndListSize()
     ScriptPreferences([&](Dlg_Prefs* prefs) {
         shown = true;
         QCOMPARE(prefs->ParentWindow.data(), window);
+        // Centred on the main window it opened for, within the frame it gets once shown.
+        QVERIFY((prefs->frameGeometry().center() - window->frameGeometry().center()).manhattanLength() <= 8);
         QCOMPARE(prefs->PopupFonts_Lists_Size->currentText(), QStringLiteral("13"));
         QVERIFY(ChoosePopupRow(prefs->PopupFonts_Lists_Size, QStringLiteral("9")));
         AddExtension(prefs, QStringLiteral("zz"));
