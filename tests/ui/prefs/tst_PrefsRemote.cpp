@@ -67,6 +67,8 @@ private:
 
 void tst_PrefsRemote::initTestCase()
 {
+    if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
+        QFAIL("fixture vsftpd_ftpes is not running");
     QVERIFY(Local.isValid());
     qputenv("XDG_DATA_HOME", Local.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_DATA_DIRS", Local.filePath(QStringLiteral("none")).toUtf8());
@@ -80,6 +82,7 @@ void tst_PrefsRemote::initTestCase()
 void tst_PrefsRemote::cleanupTestCase()
 {
     Seams::SetDialogRunner({});
+    Seams::SetFileChooser({});
     SoundsAndAddresses::Stop();
     CloseEverything();
     QDir(Root() + QLatin1Char('/') + kFolder).removeRecursively();
@@ -90,7 +93,9 @@ bool tst_PrefsRemote::Download(Dlg_Main* window)
     const QString target = Local.filePath(QStringLiteral("downloads/")) + kFile;
     QFile::remove(target);
     SelectRemoteRows(window, {kFile});
-    if (!ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")))
+    // One file goes through the save dialog, answered with the downloads folder.
+    AnswerChoosers({target});
+    if (!ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")) || Choosers().Asked.size() != 1)
         return false;
     return WaitFor([&] { return IsIdle(window) && QFileInfo(target).size() > 0; }, kWaitMs);
 }
@@ -106,6 +111,7 @@ void tst_PrefsRemote::textFilesAndListSize()
     Dlg_Main* window = FirstWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     window->resize(1200, 760);
+    window->Splitter_SetLeft(640);
     SoundsAndAddresses sounds;
     sounds.Record();
     QVERIFY(DoubleClickServer(window, account->Name));
@@ -117,6 +123,7 @@ void tst_PrefsRemote::textFilesAndListSize()
     // "md" is not a text file yet.
     QVERIFY(Download(window));
     QCOMPARE(TypeBeforeLastRetrieve(kFile), QStringLiteral("TYPE I"));
+    QVERIFY(SaveScreenshot(window, QStringLiteral("prefs_remote_lists_before")));
     QVERIFY(sounds.Beeps.isEmpty());
 
     // Edit > Preferences: list size 13, "md" added, the task-complete sound "done"; OK.
@@ -152,6 +159,8 @@ void tst_PrefsRemote::textFilesAndListSize()
     ScriptPreferences([&](Dlg_Prefs* prefs) {
         shown = true;
         QCOMPARE(prefs->ParentWindow.data(), window);
+        // Centred on the main window it opened for, within the frame it gets once shown.
+        QVERIFY((prefs->frameGeometry().center() - window->frameGeometry().center()).manhattanLength() <= 8);
         QCOMPARE(prefs->PopupFonts_Lists_Size->currentText(), QStringLiteral("13"));
         QVERIFY(ChoosePopupRow(prefs->PopupFonts_Lists_Size, QStringLiteral("9")));
         AddExtension(prefs, QStringLiteral("zz"));
