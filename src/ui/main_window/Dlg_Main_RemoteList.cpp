@@ -128,33 +128,21 @@ void Dlg_Main::RemoteList_SetUp(cListBox* list)
 
 void Dlg_Main::AddItemToList(const FTP_DirectoryItemPtr& entry)
 {
-    if (entry)
-        m_PendingEntries.push_back(entry);
+    if (!entry)
+        return;
+    m_PendingEntries.push_back(entry);
+    // A large folder's entries go in a block at a time, so few whole entries wait at once.
+    if (m_PendingEntries.size() >= kPendingEntriesBlock)
+        RemoteList_Flush();
 }
 
 void Dlg_Main::RemoteList_Flush()
 {
     if (m_PendingEntries.empty())
         return;
-    // Entries of one listing mostly share their owner, group and permissions: one copy of each
-    // text serves them all, which keeps a large folder's rows small.
-    QSet<QString> texts;
-    auto share = [&texts](QString& text) {
-        const auto known = texts.constFind(text);
-        if (known == texts.cend())
-            texts.insert(text);
-        else
-            text = *known;
-    };
-    for (const FTP_DirectoryItemPtr& entry : m_PendingEntries) {
-        share(entry->Owner);
-        share(entry->Group);
-        share(entry->Permissions);
-    }
     RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
-    RemoteFiles->AppendItems(m_PendingEntries);
+    RemoteFiles->AppendListing(m_PendingEntries);
     m_PendingEntries.clear();
-    m_PendingEntries.shrink_to_fit();
 }
 
 void Dlg_Main::RemoteList_Clear()

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -62,6 +63,7 @@ protected:
         for (const FileRow& row : rows)
             ParentRows += row.Parent ? 1 : 0;
         beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+        Grow(Rows, rows.size());
         Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
         appendItems();
         endInsertRows();
@@ -77,14 +79,37 @@ protected:
     virtual void ReorderItems(const std::vector<int>& order) = 0;
     virtual void ClearItems() = 0;
 
+    // Room for more values: a listing arrives in blocks, and a quarter more each time wastes
+    // less than doubling does.
+    template <class T>
+    static void Grow(std::vector<T>& values, std::size_t more)
+    {
+        const std::size_t needed = values.size() + more;
+        if (values.capacity() < needed)
+            values.reserve(std::max(needed, values.capacity() + values.capacity() / 4));
+    }
+
+    // In place, a cycle of the permutation at a time: no second array of values.
     template <class T>
     static void Reorder(std::vector<T>& values, const std::vector<int>& order)
     {
-        std::vector<T> sorted;
-        sorted.reserve(values.size());
-        for (const int from : order)
-            sorted.push_back(std::move(values[std::size_t(from)]));
-        values.swap(sorted);
+        std::vector<bool> placed(order.size());
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (placed[start])
+                continue;
+            T carried = std::move(values[start]);
+            std::size_t to = start;
+            for (;;) {
+                placed[to] = true;
+                const auto from = std::size_t(order[to]);
+                if (from == start) {
+                    values[to] = std::move(carried);
+                    break;
+                }
+                values[to] = std::move(values[from]);
+                to = from;
+            }
+        }
     }
 
 private:
@@ -131,6 +156,7 @@ protected:
     {
         const int added = int(rows.size());
         AppendRows(std::move(rows), [&] {
+            Grow(ItemList, items.size());
             ItemList.insert(ItemList.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
         });
         return added;
