@@ -11,7 +11,7 @@
 //   - whole-process times of both sides, run in interleaved pairs.
 //
 // usage: bench_window_transfer [MiB] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
-//        instances with the test-server script in bench-window-transfer/ of the build folder)
+//        instances with the test-server script in /dev/shm/quobra-bench-window-transfer/servers)
 //        bench_window_transfer --prepare [MiB]   starts both servers and makes the files
 //        bench_window_transfer --stop            stops them
 //        bench_window_transfer --window|--engine download|upload ftp|ftpes <MiB> <figures file>
@@ -49,8 +49,9 @@ using namespace quobra;
 
 namespace {
 
-const bench::BenchServers kServers(QStringLiteral("bench-window-transfer"));
-const QString kHome = QStringLiteral(QUOBRA_BINARY_DIR "/bench-window-transfer");
+// Servers, files and the clients' home on tmpfs: the disk's noise would hide the client's cost.
+const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-transfer/servers"));
+const QString kHome = QStringLiteral("/dev/shm/quobra-bench-window-transfer");
 const QString kRemoteFolder = QStringLiteral("bench-window-transfer");
 const QString kDownName = QStringLiteral("down.bin");
 const QString kUpName = QStringLiteral("up.bin");

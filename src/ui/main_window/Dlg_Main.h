@@ -1018,7 +1018,7 @@ private:
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
-    // Entries of the running listing not in the list yet, inserted a block at a time and at its end.
+    // Entries of the running listing not made into rows yet; the rows go into the list at its end.
     static constexpr std::size_t kPendingEntriesBlock = 1024;
     std::vector<FTP_DirectoryItemPtr> m_PendingEntries;
     std::unique_ptr<FTP_DirectoryItemParser> m_SFTP_Parser;

@@ -131,18 +131,22 @@ void Dlg_Main::AddItemToList(const FTP_DirectoryItemPtr& entry)
     if (!entry)
         return;
     m_PendingEntries.push_back(entry);
-    // A large folder's entries go in a block at a time, so few whole entries wait at once.
-    if (m_PendingEntries.size() >= kPendingEntriesBlock)
-        RemoteList_Flush();
+    // A large folder's entries become compact rows a block at a time, so few whole entries wait.
+    if (m_PendingEntries.size() >= kPendingEntriesBlock) {
+        RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
+        RemoteFiles->StageListing(m_PendingEntries);
+        m_PendingEntries.clear();
+    }
 }
 
 void Dlg_Main::RemoteList_Flush()
 {
-    if (m_PendingEntries.empty())
+    if (!RemoteFiles)
         return;
     RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
-    RemoteFiles->AppendListing(m_PendingEntries);
+    RemoteFiles->StageListing(m_PendingEntries);
     m_PendingEntries.clear();
+    RemoteFiles->CommitListing();
 }
 
 void Dlg_Main::RemoteList_Clear()

@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,8 +62,7 @@ protected:
         for (const FileRow& row : rows)
             ParentRows += row.Parent ? 1 : 0;
         beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-        Grow(Rows, rows.size());
-        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        MoveTo(Rows, std::move(rows));
         appendItems();
         endInsertRows();
     }
@@ -79,14 +77,14 @@ protected:
     virtual void ReorderItems(const std::vector<int>& order) = 0;
     virtual void ClearItems() = 0;
 
-    // Room for more values: a listing arrives in blocks, and a quarter more each time wastes
-    // less than doubling does.
+    // Appends values at the end of list; an empty list takes them over whole.
     template <class T>
-    static void Grow(std::vector<T>& values, std::size_t more)
+    static void MoveTo(std::vector<T>& list, std::vector<T>&& values)
     {
-        const std::size_t needed = values.size() + more;
-        if (values.capacity() < needed)
-            values.reserve(std::max(needed, values.capacity() + values.capacity() / 4));
+        if (list.empty())
+            list = std::move(values);
+        else
+            list.insert(list.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
     // In place, a cycle of the permutation at a time: no second array of values.
@@ -155,10 +153,7 @@ protected:
     int AppendMade(std::vector<FileRow>&& rows, std::vector<Item>&& items)
     {
         const int added = int(rows.size());
-        AppendRows(std::move(rows), [&] {
-            Grow(ItemList, items.size());
-            ItemList.insert(ItemList.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-        });
+        AppendRows(std::move(rows), [&] { MoveTo(ItemList, std::move(items)); });
         return added;
     }
 

@@ -70,17 +70,58 @@ int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items
 
 int RemoteFilesModel::AppendListing(const std::vector<FTP_DirectoryItemPtr>& items)
 {
-    return Append(items, true);
+    StageListing(items);
+    return CommitListing();
+}
+
+bool RemoteFilesModel::IsShown(const FTP_DirectoryItemPtr& item) const
+{
+    return item && RemoteFiles_IsShown(*item, ShowInvisible);
 }
 
 int RemoteFilesModel::Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact)
 {
     return AppendShown(
-        items, [this](const FTP_DirectoryItemPtr& item) { return item && RemoteFiles_IsShown(*item, ShowInvisible); },
+        items, [this](const FTP_DirectoryItemPtr& item) { return IsShown(item); },
         [this, compact](const FTP_DirectoryItemPtr& item) {
             FileRow row = RemoteFiles_Row(*item, ParentRowMode);
             return std::pair(std::move(row), EntryOf(item, compact));
         });
+}
+
+void RemoteFilesModel::StageListing(const std::vector<FTP_DirectoryItemPtr>& items)
+{
+    StagedBlock block;
+    block.Rows.reserve(items.size());
+    block.Entries.reserve(items.size());
+    for (const FTP_DirectoryItemPtr& item : items) {
+        if (!IsShown(item))
+            continue;
+        block.Rows.push_back(RemoteFiles_Row(*item, ParentRowMode));
+        block.Entries.push_back(EntryOf(item, true));
+    }
+    if (block.Rows.empty())
+        return;
+    StagedRows += block.Rows.size();
+    Staged.push_back(std::move(block));
+}
+
+int RemoteFilesModel::CommitListing()
+{
+    if (Staged.empty())
+        return 0;
+    std::vector<FileRow> rows;
+    std::vector<RemoteEntry> entries;
+    rows.reserve(StagedRows);
+    entries.reserve(StagedRows);
+    for (StagedBlock& block : Staged) {
+        rows.insert(rows.end(), std::make_move_iterator(block.Rows.begin()), std::make_move_iterator(block.Rows.end()));
+        entries.insert(entries.end(), block.Entries.begin(), block.Entries.end());
+        block = StagedBlock();
+    }
+    Staged.clear();
+    StagedRows = 0;
+    return AppendMade(std::move(rows), std::move(entries));
 }
 
 bool RemoteFilesModel::TextIndex(const QString& text, quint16* index)
@@ -220,6 +261,8 @@ void RemoteFilesModel::ClearItems()
     Texts.clear();
     TextIndices.clear();
     WholeItems.clear();
+    Staged.clear();
+    StagedRows = 0;
     FileListModelOf::ClearItems();
 }
 

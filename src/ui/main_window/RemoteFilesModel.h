@@ -61,6 +61,10 @@ public:
     // The same for a listing's entries, of which the rows keep only what the list shows and what
     // commands ask for: ItemAt gives an equal entry, made when first asked for.
     int AppendListing(const std::vector<FTP_DirectoryItemPtr>& items);
+    // AppendListing in steps: the rows of a listing's entries made as they arrive (the entries
+    // can go), and put into the list in one block by CommitListing. Clear drops what waits.
+    void StageListing(const std::vector<FTP_DirectoryItemPtr>& items);
+    int CommitListing();
 
     // The entry of a row; null for a row that does not exist. The same object each time.
     FTP_DirectoryItemPtr ItemAt(int row) const;
@@ -85,6 +89,7 @@ protected:
 
 private:
     int Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact);
+    bool IsShown(const FTP_DirectoryItemPtr& item) const;
     RemoteEntry EntryOf(const FTP_DirectoryItemPtr& item, bool compact);
     // The index of a text among Texts, added when new; false when they are full.
     bool TextIndex(const QString& text, quint16* index);
@@ -97,6 +102,14 @@ private:
     QHash<QString, quint16> TextIndices;
     // The whole entries the rows keep.
     mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
+    // Staged rows, a block per step, so no large array grows while a listing arrives.
+    struct StagedBlock
+    {
+        std::vector<FileRow> Rows;
+        std::vector<RemoteEntry> Entries;
+    };
+    std::vector<StagedBlock> Staged;
+    std::size_t StagedRows = 0;
     bool ShowInvisible = false;
     bool ParentRowMode = false;
 };
