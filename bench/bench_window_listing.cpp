@@ -13,7 +13,7 @@
 // tmpfs (/dev/shm).
 //
 // usage: bench_window_listing [entries] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
-// instances with the test-server script in bench-window-servers/ of the build folder)
+// instances with the test-server script in /dev/shm/quobra-bench-window-listing/servers)
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
@@ -51,7 +51,9 @@ qint64 HeapInUse()
 
 namespace {
 
-const bench::BenchServers kServers(QStringLiteral("bench-window-servers"));
+// The servers and their folder of 100,000 files on tmpfs: made again at every start, and listed
+// without the disk's noise.
+const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-listing/servers"));
 const QString kFolder = QStringLiteral("bench-100k");
 constexpr int kRunLimitMs = 300000;
 
@@ -222,7 +224,7 @@ int Compare(const QString& protocol, int entries, int pairs)
         return 1;
 
     // Both sides get the same fresh home, settings and data folders, and no display.
-    const QString home = QStringLiteral("/dev/shm/quobra-bench-window-listing-") + protocol;
+    const QString home = QStringLiteral("/dev/shm/quobra-bench-window-listing/client-home-") + protocol;
     QDir(home).removeRecursively();
     QDir().mkpath(home + QStringLiteral("/config"));
     QDir().mkpath(home + QStringLiteral("/data"));
