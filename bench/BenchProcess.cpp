@@ -1,6 +1,9 @@
 #include "BenchProcess.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -113,6 +116,25 @@ ChildRun RunChild(const QStringList& command, const QStringList& env, const QStr
     run.PeakRssKb = fields[2].toLongLong();
     run.ExitCode = fields[3].toInt();
     return run;
+}
+
+bool RunUntil(const std::function<bool()>& done, int limitMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection check = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+        if (done())
+            loop.exit(0);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    limit.start(limitMs);
+    loop.exec();
+    QObject::disconnect(check);
+    return done();
 }
 
 Spread SpreadOf(QList<double> values)

@@ -28,6 +28,10 @@ struct ChildRun
 // process's standard streams.
 ChildRun RunChild(const QStringList& command, const QStringList& env = {}, const QString& logFile = {});
 
+// Runs a real event loop until done() holds (true) or limitMs have passed (false). done() is
+// asked each time the loop is about to wait, so the loop sleeps as the application's does.
+bool RunUntil(const std::function<bool()>& done, int limitMs);
+
 // Median, smallest and largest of a list of figures (all 0 for none).
 struct Spread
 {
@@ -48,7 +52,7 @@ struct PairOptions
     QStringList Env;                  // as RunChild's
     QString LogFile;                  // as RunChild's
     bool WarmUp = false;              // one uncounted run of each side first
-    bool Alternate = false;           // B before A in every other pair
+    bool Alternate = true;            // B before A in every other pair
     bool Sync = false;                // what the last run wrote is on the disk before each run
     std::function<bool()> Prepare;    // before each run, not timed; false fails the pair
     std::function<bool()> Check;      // after each run: its result is right

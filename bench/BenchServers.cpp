@@ -15,7 +15,9 @@
 namespace quobra::bench {
 
 BenchServers::BenchServers(const QString& stateFolderName)
-    : State(QStringLiteral(QUOBRA_BINARY_DIR) + QLatin1Char('/') + stateFolderName)
+    : State(QDir::isAbsolutePath(stateFolderName)
+                ? stateFolderName
+                : QStringLiteral(QUOBRA_BINARY_DIR) + QLatin1Char('/') + stateFolderName)
 {
 }
 

@@ -10,6 +10,7 @@ namespace quobra::bench {
 class BenchServers
 {
 public:
+    // The state folder: a name in the build folder, or an absolute path.
     explicit BenchServers(const QString& stateFolderName);
 
     // Runs "servers.sh <action> <fixture> <state>"; true when it succeeded.

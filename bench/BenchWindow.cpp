@@ -31,18 +31,6 @@ FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls, const QStrin
         std::make_shared<Date>(Date::Now()), false, false, qint64(0), FTP_Server::CreateUniqueID());
 }
 
-bool RunUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
-}
-
 Dlg_Main* StartConnectedWindow(MainApplication& app, const QHash<QString, QString>& env, const FTP_ServerPtr& account,
                                const std::function<bool(const std::function<bool()>&)>& runUntil)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchProcess.h"
 #include "model/FTP_Server.h"
 
 #include <QHash>
@@ -19,9 +20,6 @@ namespace quobra::bench {
 // The benchmarks' account of a fixture's server: its address, port and user, FTP or FTPES, and
 // a start folder.
 FTP_ServerPtr Account(const QHash<QString, QString>& env, bool tls, const QString& initialPath = QString());
-
-// Runs the event loop until done() holds (true) or limitMs have passed (false).
-bool RunUntil(const std::function<bool()>& done, int limitMs);
 
 // Writes that user's settings and account into this process's (fresh) settings folders, starts
 // the application and connects its first window to the account's start folder, running the

@@ -126,8 +126,8 @@ int EngineSftp(const QHash<QString, QString>& env, int entries)
     QTimer::singleShot(kRunLimitMs, [] { QCoreApplication::exit(2); });
     const int loop = QCoreApplication::exec();
     // The worker hands over its last message and ends.
-    while (loop == 0 && SFTP_SendCommand::RunningCount() > 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (loop == 0)
+        bench::RunUntil([] { return SFTP_SendCommand::RunningCount() == 0; }, kRunLimitMs);
     // The folder's own "." and ".." come with its entries.
     const bool all = lines >= entries && lines <= entries + 2;
     if (!all)
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
     }
 
     const int entries = args.size() > 1 ? args[1].toInt() : 100000;
-    const int pairs = std::max(5, args.size() > 2 ? args[2].toInt() : 7);
+    const int pairs = std::max(5, args.size() > 2 ? args[2].toInt() : 9);
     QStringList protocols = args.mid(3);
     if (protocols.isEmpty())
         protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes"), QStringLiteral("sftp")};

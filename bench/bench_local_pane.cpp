@@ -1,20 +1,26 @@
-// The local pane of a real main window listing one folder, sorted, as one whole process: to be
-// timed beside `ls -l` of the same folder in the same run. Run offscreen
-// (QT_QPA_PLATFORM=offscreen); prints the number of rows listed.
+// The local pane of a real main window listing one folder, sorted, as one whole process, timed
+// beside `ls -l` of the same folder. Run offscreen (QT_QPA_PLATFORM=offscreen).
 //
-//   bench_local_pane make FOLDER COUNT   fills FOLDER with COUNT small files (once, beforehand)
-//   bench_local_pane FOLDER              lists FOLDER into the pane and exits
+//   bench_local_pane compare [COUNT] [PAIRS]  the comparison: a folder of COUNT files (100,000)
+//                                            on tmpfs, PAIRS pairs (9) of the pane and `ls -l`,
+//                                            which runs first alternating; medians and ranges
+//   bench_local_pane make FOLDER COUNT       fills FOLDER with COUNT small files
+//   bench_local_pane FOLDER                  lists FOLDER into the pane, prints the rows, exits
 #include "app/Main.h"
 #include "ui/app/MainApplication.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/navbar/cNavigationHistory.h"
 #include "util/cListBox.h"
 
+#include "BenchProcess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,14 +37,53 @@ int Make(const QString& folder, int count)
     return 0;
 }
 
+// Both sides list the same folder on tmpfs, with the same fresh home, and write their output to
+// /dev/null.
+int Compare(int count, int pairs, const char* self)
+{
+    const QString root = QStringLiteral("/dev/shm/quobra-bench-local-pane");
+    const QString folder = root + QStringLiteral("/folder-%1").arg(count);
+    if (QDir(folder).entryList(QDir::Files).size() != count) {
+        QDir(folder).removeRecursively();
+        if (Make(folder, count) != 0) {
+            std::fprintf(stderr, "could not make %s\n", qPrintable(folder));
+            return 1;
+        }
+    }
+    const QString home = root + QStringLiteral("/home");
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + QStringLiteral("/runtime"));
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    quobra::bench::PairOptions options;
+    options.Env = {QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+                   QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
+                   QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/runtime"),
+                   QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    options.LogFile = QStringLiteral("/dev/null");
+    options.WarmUp = true;
+    const quobra::bench::Side pane{QStringLiteral("pane"), {QString::fromLocal8Bit(self), folder}};
+    const quobra::bench::Side ls{QStringLiteral("ls -l"), {QStringLiteral("ls"), QStringLiteral("-l"), folder}};
+    const quobra::bench::Comparison result =
+        quobra::bench::RunPairs(QStringLiteral("local pane"), pane, ls, pairs, options);
+    std::printf("The local pane listing a folder of %d files on tmpfs, beside `ls -l` of it:\n%s", count,
+                qPrintable(result.Report()));
+    std::fflush(stdout);
+    return result.Failures == 0 && !result.A.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "make") == 0)
         return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc >= 2 && argc <= 4 && std::strcmp(argv[1], "compare") == 0) {
+        QCoreApplication application(argc, argv);
+        return Compare(argc > 2 ? std::atoi(argv[2]) : 100000, std::max(1, argc > 3 ? std::atoi(argv[3]) : 9),
+                       argv[0]);
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER | make FOLDER COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER | make FOLDER COUNT | compare [COUNT] [PAIRS]\n", argv[0]);
         return 2;
     }
     const QString folder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
@@ -48,8 +93,7 @@ int main(int argc, char** argv)
     window->show();
     window->Local_Directory_Change(folder, window->LB_Files_Local, window->NavBar_Local,
                                    window->NavigationHistory_Local.get());
-    while (window->Local_ListingInProgress())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    quobra::bench::RunUntil([window] { return !window->Local_ListingInProgress(); }, 600000);
     // The rows as the window shows them.
     QCoreApplication::processEvents();
     std::printf("%d\n", window->LB_Files_Local->model()->rowCount());

@@ -4,13 +4,16 @@
 // has ended (entries dropped by the handler), the window until it is idle again with every row
 // in its model, sorted, and every line in its log window and log file. Reported:
 //   - each side's time for the change of folder, and the window's as a multiple of the engine's
-//     (target: at most 2);
+//     (target: at most 1.3);
 //   - re-sorting the window's 100,000 rows by another column (target: under 0.3 s);
 //   - the window's heap growth during the listing against the listing's text (target: under 3x);
-//   - whole-process figures of both sides, run in interleaved pairs.
+//   - whole-process figures of both sides, run in interleaved pairs (which side runs first
+//     alternates), each figure as median and range.
+// The clients' home and temporary folder, where the window writes its connection log, are on
+// tmpfs (/dev/shm).
 //
 // usage: bench_window_listing [entries] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
-// instances with the test-server script in bench-window-servers/ of the build folder)
+// instances with the test-server script in /dev/shm/quobra-bench-window-listing/servers)
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
@@ -48,7 +51,9 @@ qint64 HeapInUse()
 
 namespace {
 
-const bench::BenchServers kServers(QStringLiteral("bench-window-servers"));
+// The servers and their folder of 100,000 files on tmpfs: made again at every start, and listed
+// without the disk's noise.
+const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-listing/servers"));
 const QString kFolder = QStringLiteral("bench-100k");
 constexpr int kRunLimitMs = 300000;
 
@@ -219,13 +224,15 @@ int Compare(const QString& protocol, int entries, int pairs)
         return 1;
 
     // Both sides get the same fresh home, settings and data folders, and no display.
-    const QString home = QStringLiteral(QUOBRA_BINARY_DIR "/bench-window-servers/client-home-") + protocol;
+    const QString home = QStringLiteral("/dev/shm/quobra-bench-window-listing/client-home-") + protocol;
     QDir(home).removeRecursively();
     QDir().mkpath(home + QStringLiteral("/config"));
     QDir().mkpath(home + QStringLiteral("/data"));
     QDir().mkpath(home + QStringLiteral("/runtime"));
+    QDir().mkpath(home + QStringLiteral("/tmp"));
     QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QStringList childEnv{QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
+    const QStringList childEnv{QStringLiteral("HOME=") + home, QStringLiteral("TMPDIR=") + home + QStringLiteral("/tmp"),
+                               QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/config"),
                                QStringLiteral("XDG_DATA_HOME=") + home + QStringLiteral("/data"),
                                QStringLiteral("XDG_RUNTIME_DIR=") + home + QStringLiteral("/runtime"),
                                QStringLiteral("QT_QPA_PLATFORM=offscreen")};
@@ -258,14 +265,17 @@ int Compare(const QString& protocol, int entries, int pairs)
     QList<double> ratios;
     for (qsizetype i = 0; i < w.Seconds.size() && i < e.Seconds.size(); ++i)
         ratios << w.Seconds[i] / e.Seconds[i];
-    const bench::Spread ratio = bench::SpreadOf(ratios);
     std::printf("  listing text %lld bytes\n", w.Text);
-    std::printf("  change of folder, medians: window %.3f s, engine %.3f s; window/engine median %.2f, range %.2f-%.2f"
-                " (target at most 2)\n",
-                bench::SpreadOf(w.Seconds).Median, bench::SpreadOf(e.Seconds).Median, ratio.Median, ratio.Min, ratio.Max);
-    std::printf("  re-sort by Size, median %.3f s (target under 0.3 s)\n", bench::SpreadOf(w.Resort).Median);
-    std::printf("  heap growth while listing, median: window %.2fx the listing text (target under 3), engine %.2fx\n",
-                bench::SpreadOf(w.HeapPerText).Median, bench::SpreadOf(e.HeapPerText).Median);
+    auto spread = [](const QList<double>& values, int decimals) {
+        const bench::Spread s = bench::SpreadOf(values);
+        return QStringLiteral("%1 (%2-%3)").arg(s.Median, 0, 'f', decimals).arg(s.Min, 0, 'f', decimals).arg(s.Max, 0, 'f', decimals);
+    };
+    std::printf("  each figure median (smallest-largest) of %lld runs\n", qint64(w.Seconds.size()));
+    std::printf("  change of folder: window %s s, engine %s s; window/engine per pair %s (target at most 1.3)\n",
+                qPrintable(spread(w.Seconds, 3)), qPrintable(spread(e.Seconds, 3)), qPrintable(spread(ratios, 2)));
+    std::printf("  re-sort by Size %s s (target under 0.3 s)\n", qPrintable(spread(w.Resort, 3)));
+    std::printf("  heap growth while listing: window %sx the listing text (target under 3), engine %sx\n",
+                qPrintable(spread(w.HeapPerText, 2)), qPrintable(spread(e.HeapPerText, 2)));
     std::printf("%s", qPrintable(whole.Report(w.Text)));
     std::fflush(stdout);
     return whole.Failures == 0 ? 0 : 1;
@@ -284,7 +294,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int entries = args.size() > 1 ? args[1].toInt() : 100000;
-    const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 5);
+    const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 9);
     QStringList protocols = args.mid(3);
     if (protocols.isEmpty())
         protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes")};

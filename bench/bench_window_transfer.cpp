@@ -11,7 +11,7 @@
 //   - whole-process times of both sides, run in interleaved pairs.
 //
 // usage: bench_window_transfer [MiB] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
-//        instances with the test-server script in bench-window-transfer/ of the build folder)
+//        instances with the test-server script in /dev/shm/quobra-bench-window-transfer/servers)
 //        bench_window_transfer --prepare [MiB]   starts both servers and makes the files
 //        bench_window_transfer --stop            stops them
 //        bench_window_transfer --window|--engine download|upload ftp|ftpes <MiB> <figures file>
@@ -49,8 +49,9 @@ using namespace quobra;
 
 namespace {
 
-const bench::BenchServers kServers(QStringLiteral("bench-window-transfer"));
-const QString kHome = QStringLiteral(QUOBRA_BINARY_DIR "/bench-window-transfer");
+// Servers, files and the clients' home on tmpfs: the disk's noise would hide the client's cost.
+const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-transfer/servers"));
+const QString kHome = QStringLiteral("/dev/shm/quobra-bench-window-transfer");
 const QString kRemoteFolder = QStringLiteral("bench-window-transfer");
 const QString kDownName = QStringLiteral("down.bin");
 const QString kUpName = QStringLiteral("up.bin");
@@ -384,8 +385,11 @@ int Compare(const QString& protocol, const QString& operation, int mib, int pair
                 " (target at least 0.9)\n",
                 mb / bench::SpreadOf(w.Seconds).Median, mb / bench::SpreadOf(e.Seconds).Median, bench::SpreadOf(shares).Median, shares.first(),
                 shares.last());
-    std::printf("  longest wait of a 10 ms timer, worst run: window %.1f ms, engine %.1f ms (target at most 50 ms)\n",
-                *std::max_element(w.WaitMs.cbegin(), w.WaitMs.cend()), *std::max_element(e.WaitMs.cbegin(), e.WaitMs.cend()));
+    const bench::Spread waitW = bench::SpreadOf(w.WaitMs);
+    const bench::Spread waitE = bench::SpreadOf(e.WaitMs);
+    std::printf("  longest wait of a 10 ms timer, median (range): window %.1f ms (%.1f-%.1f), engine %.1f ms (%.1f-%.1f)"
+                " (target at most 50 ms)\n",
+                waitW.Median, waitW.Min, waitW.Max, waitE.Median, waitE.Min, waitE.Max);
     std::printf("%s", qPrintable(whole.Report()));
     std::fflush(stdout);
     return whole.Failures == 0 && !whole.A.isEmpty() ? 0 : 1;
@@ -414,7 +418,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const int mib = args.size() > 1 ? args[1].toInt() : 1024;
-    const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 5);
+    const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 9);
     QStringList protocols = args.mid(3);
     if (protocols.isEmpty())
         protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes")};

@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,8 +26,13 @@ namespace {
 constexpr int kMinimumWidth = 600;
 constexpr int kMinimumHeight = 400;
 
+// What a hidden window keeps of its waiting text in memory; the rest waits in a file of its own.
+constexpr qsizetype kPendingInMemory = 256 * 1024;
+
 QString WithLineFeeds(QString text)
 {
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
@@ -114,17 +121,50 @@ void Dlg_Log::AppendText(const QString& text)
     // A hidden window keeps its text aside until it shows (or its text is read): a folder of
     // many entries then costs the main window no layout of lines nobody sees.
     Pending += WithLineFeeds(text).toUtf8();
-    if (!isVisible())
+    if (!isVisible()) {
+        if (Pending.size() >= kPendingInMemory)
+            SpillPending();
         return;
+    }
     if (!FlushQueued) {
         FlushQueued = true;
         QTimer::singleShot(0, this, &Dlg_Log::FlushPending);
     }
 }
 
+void Dlg_Log::SpillPending()
+{
+    if (!Spill) {
+        // Owner-only, and gone with the window.
+        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/Quobra log XXXXXX"));
+        if (!file->open())
+            return; // it stays in memory
+        Spill = std::move(file);
+    }
+    // The buffer keeps its room for the next lines.
+    if (Spill->write(Pending) == Pending.size())
+        Pending.truncate(0);
+}
+
+void Dlg_Log::DropPending()
+{
+    Pending.clear();
+    Spill.reset();
+}
+
 void Dlg_Log::FlushPending()
 {
     FlushQueued = false;
+    if (Spill) {
+        // Read back in full before it goes: an unreadable rest keeps the file for the next try.
+        if (!Spill->seek(0))
+            return;
+        QByteArray spilled = Spill->readAll();
+        if (spilled.size() != Spill->size())
+            return;
+        Pending.prepend(spilled);
+        Spill.reset();
+    }
     if (Pending.isEmpty())
         return;
     QTextCursor end(ED_Log->document());
@@ -147,7 +187,7 @@ void Dlg_Log::ToolbarLog_Pressed(QAction* item)
         return;
     const QString name = item->objectName();
     if (name == QLatin1String("ClearButton")) {
-        Pending.clear();
+        DropPending();
         ED_Log->clear();
     }
     else if (name == QLatin1String("ReloadButton"))
@@ -172,7 +212,7 @@ void Dlg_Log::Reload()
         return;
     }
     // The file holds every entry, those not shown yet included.
-    Pending.clear();
+    DropPending();
     ED_Log->setPlainText(WithLineFeeds(QString::fromUtf8(file.readAll())));
 }
 

@@ -4,8 +4,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
+class QTemporaryFile;
 
 namespace quobra {
 
@@ -84,13 +86,18 @@ protected:
 private:
     void Event_Opening();
     void FlushPending();
+    // Moves the waiting text out of memory into the window's own temporary file.
+    void SpillPending();
+    void DropPending();
     void AddMenuHandlers();
     void Reload();
     void Mark();
 
     Host Parent;
-    // Text not in the text area yet, as UTF-8: half the size a hidden window keeps of a listing.
+    // Text not in the text area yet, as UTF-8: the latest in Pending, and while the window is
+    // hidden, all before it in Spill, so a hidden window of a huge listing keeps little memory.
     QByteArray Pending;
+    std::unique_ptr<QTemporaryFile> Spill;
     bool FlushQueued = false;
     bool ClosingForGood = false;
     bool Closed = false;

@@ -980,10 +980,17 @@ private:
     // A beep for a command that cannot run now (busy, or not in an SFTP session).
     bool RemoteList_Refuse(bool refused);
 
-    // The connection log file of the entries of this turn of the event loop, and the stamp and
-    // file name of the latest entry's second.
-    void Log_CloseFile();
-    std::unique_ptr<QFile> m_LogFile;
+    // The log sink: with listingLine, the file entry may wait in the block of listing lines.
+    void Log_Entry(const QString& text, bool listingLine);
+    void Log_ListingLine(const QString& line);
+    void Log_Write(const QString& text, qint64 code, bool listingLine);
+    // Writes the waiting block of listing lines to its file.
+    void Log_Flush();
+    static constexpr qsizetype kLogBlockBytes = 64 * 1024;
+    QByteArray m_LogBuffer;
+    QString m_LogBufferPath;
+    bool m_LogFlushQueued = false;
+    // The stamp and file name of the latest entry's second.
     Date m_LogStampTime;
     qint64 m_LogStampCode = 0;
     qint64 m_LogStampConnection = -1;
@@ -1012,7 +1019,8 @@ private:
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
-    // Entries of the running listing, inserted as one block at its end.
+    // Entries of the running listing not made into rows yet; the rows go into the list at its end.
+    static constexpr std::size_t kPendingEntriesBlock = 1024;
     std::vector<FTP_DirectoryItemPtr> m_PendingEntries;
     std::unique_ptr<FTP_DirectoryItemParser> m_SFTP_Parser;
     // The modifier keys held during the last double-click on the remote list.

@@ -124,8 +124,7 @@ int RenamedRow(const RemoteFilesModel& rows, const FTP_DirectoryItemPtr& request
     if (request != -1)
         return requested ? rows.RowOf(requested.get()) : -1;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        const FTP_DirectoryItemPtr item = rows.ItemAt(row);
-        if (item && item->Name == oldName && rows.Row(row).Name == newName)
+        if (rows.Row(row).Name == newName && rows.NameAt(row) == oldName)
             return row;
     }
     return -1;

@@ -212,7 +212,7 @@ void Dlg_Main::File_Duplicate()
         return;
     QSet<QString> taken;
     for (int row = 0; row < RemoteFiles->rowCount(); ++row)
-        taken.insert(File_ItemAt(row)->Name.toCaseFolded());
+        taken.insert(RemoteFiles->NameAt(row).toCaseFolded());
     // The counter runs on from item to item of one Duplicate.
     qint64 counter = 0;
     for (const FTP_DirectoryItemPtr& item : items) {

@@ -128,33 +128,25 @@ void Dlg_Main::RemoteList_SetUp(cListBox* list)
 
 void Dlg_Main::AddItemToList(const FTP_DirectoryItemPtr& entry)
 {
-    if (entry)
-        m_PendingEntries.push_back(entry);
+    if (!entry)
+        return;
+    m_PendingEntries.push_back(entry);
+    // A large folder's entries become compact rows a block at a time, so few whole entries wait.
+    if (m_PendingEntries.size() >= kPendingEntriesBlock) {
+        RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
+        RemoteFiles->StageListing(m_PendingEntries);
+        m_PendingEntries.clear();
+    }
 }
 
 void Dlg_Main::RemoteList_Flush()
 {
-    if (m_PendingEntries.empty())
+    if (!RemoteFiles)
         return;
-    // Entries of one listing mostly share their owner, group and permissions: one copy of each
-    // text serves them all, which keeps a large folder's rows small.
-    QSet<QString> texts;
-    auto share = [&texts](QString& text) {
-        const auto known = texts.constFind(text);
-        if (known == texts.cend())
-            texts.insert(text);
-        else
-            text = *known;
-    };
-    for (const FTP_DirectoryItemPtr& entry : m_PendingEntries) {
-        share(entry->Owner);
-        share(entry->Group);
-        share(entry->Permissions);
-    }
     RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
-    RemoteFiles->AppendItems(m_PendingEntries);
+    RemoteFiles->StageListing(m_PendingEntries);
     m_PendingEntries.clear();
-    m_PendingEntries.shrink_to_fit();
+    RemoteFiles->CommitListing();
 }
 
 void Dlg_Main::RemoteList_Clear()

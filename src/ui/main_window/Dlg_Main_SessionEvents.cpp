@@ -59,7 +59,7 @@ void Dlg_Main::FTP_Handler_ServerResponse(FTP_CommandSocket*, const QString& tex
 
 void Dlg_Main::FTP_Handler_DataTransferResponse(FTP_CommandSocket*, const QString& line)
 {
-    Interface_UpdateLog(line, QString(), false);
+    Log_ListingLine(line);
 }
 
 // ---- Connection state
@@ -386,7 +386,7 @@ void Dlg_Main::SFTP_Handler_DirectoryListInitiated()
 
 void Dlg_Main::SFTP_Handler_DataTransferResponse(const QString& line)
 {
-    Interface_UpdateLog(line, QString(), false);
+    Log_ListingLine(line);
 }
 
 void Dlg_Main::SFTP_Handler_DirectoryListItem(const QString& line)

@@ -632,7 +632,11 @@ QWidget* Dlg_Main::Interface_CreateLogWindow()
     host.Window = this;
     host.SetStatus_Window_Log = [this](bool exists) { Status_Window_Log = exists; };
     host.Status_LogMark_Count = [this]() -> qint64& { return Status_LogMark_Count; };
-    host.ConnectionLogFile = [this] { return ConnectionLogFile; };
+    // Reload reads the file whole: the lines still waiting go in first.
+    host.ConnectionLogFile = [this] {
+        Log_Flush();
+        return ConnectionLogFile;
+    };
     host.Interface_UpdateLog = [this](const QString& text, const QString& tag, bool flag) {
         Interface_UpdateLog(text, tag, flag);
     };
@@ -641,17 +645,47 @@ QWidget* Dlg_Main::Interface_CreateLogWindow()
 
 void Dlg_Main::Interface_UpdateLog(const QString& text, const QString& /*tag*/, bool /*sent*/)
 {
+    Log_Entry(text, false);
+}
+
+void Dlg_Main::Log_ListingLine(const QString& line)
+{
+    Log_Entry(line, true);
+}
+
+void Dlg_Main::Log_Entry(const QString& text, bool listingLine)
+{
+    // CR LF and CR become LF in one pass.
     QString normalised = text;
-    normalised.replace(QLatin1String("\r\n"), kLineEnd);
-    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (normalised.contains(QLatin1Char('\r'))) {
+        QChar* out = normalised.data();
+        const QChar* in = text.constData();
+        const qsizetype size = text.size();
+        qsizetype n = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (in[i] != QLatin1Char('\r'))
+                out[n++] = in[i];
+            else {
+                out[n++] = QLatin1Char('\n');
+                if (i + 1 < size && in[i + 1] == QLatin1Char('\n'))
+                    ++i;
+            }
+        }
+        normalised.truncate(n);
+    }
     if (Status_Window_Log) {
         if (auto* log = qobject_cast<Dlg_Log*>(Dialog_Log.data()))
             log->AppendText(normalised);
     }
-    Log_Connection(normalised, 0);
+    Log_Write(normalised, 0, listingLine);
 }
 
 void Dlg_Main::Log_Connection(const QString& text, qint64 code)
+{
+    Log_Write(text, code, false);
+}
+
+void Dlg_Main::Log_Write(const QString& text, qint64 code, bool listingLine)
 {
     Guard(QStringLiteral("[Dlg_Main] Log_Connection (method)"), [&] {
         // One reading of the clock for the stamp and the file's date.
@@ -670,26 +704,38 @@ void Dlg_Main::Log_Connection(const QString& text, qint64 code)
             m_LogStampConnection = Status_ConnectionID;
             m_LogStampFolder = folder;
         }
-        if (!m_LogFile || m_LogFile->fileName() != m_LogStampPath) {
-            Log_CloseFile();
-            auto file = std::make_unique<QFile>(m_LogStampPath);
-            // The log holds what servers said: readable by its owner only. Unbuffered, every
-            // entry is in the file when this returns.
-            if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                return;
-            m_LogFile = std::move(file);
-            // No file stays open between turns of the event loop.
-            QTimer::singleShot(0, this, [this] { Log_CloseFile(); });
-        }
+        // Listing lines wait in a block (written when it fills, at the end of this turn of the
+        // event loop, or before any other entry); every other entry is in the file, with all
+        // before it, when this returns.
+        if (m_LogBufferPath != m_LogStampPath)
+            Log_Flush();
+        m_LogBufferPath = m_LogStampPath;
         ConnectionLogFile = m_LogStampPath;
-        m_LogFile->write((m_LogStamp + text).toUtf8());
+        m_LogBuffer += m_LogStamp.toUtf8();
+        m_LogBuffer += text.toUtf8();
+        if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
+            Log_Flush();
+        else if (!m_LogFlushQueued) {
+            m_LogFlushQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_LogFlushQueued = false;
+                Log_Flush();
+            });
+        }
     });
 }
 
-void Dlg_Main::Log_CloseFile()
+void Dlg_Main::Log_Flush()
 {
-    m_LogFile.reset();
+    if (m_LogBuffer.isEmpty())
+        return;
+    QFile file(m_LogBufferPath);
+    // The log holds what servers said: readable by its owner only.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.write(m_LogBuffer);
+    // The block keeps its room for the next lines.
+    m_LogBuffer.truncate(0);
 }
 
 } // namespace quobra

@@ -62,7 +62,7 @@ protected:
         for (const FileRow& row : rows)
             ParentRows += row.Parent ? 1 : 0;
         beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-        Rows.insert(Rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        MoveTo(Rows, std::move(rows));
         appendItems();
         endInsertRows();
     }
@@ -77,14 +77,37 @@ protected:
     virtual void ReorderItems(const std::vector<int>& order) = 0;
     virtual void ClearItems() = 0;
 
+    // Appends values at the end of list; an empty list takes them over whole.
+    template <class T>
+    static void MoveTo(std::vector<T>& list, std::vector<T>&& values)
+    {
+        if (list.empty())
+            list = std::move(values);
+        else
+            list.insert(list.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    }
+
+    // In place, a cycle of the permutation at a time: no second array of values.
     template <class T>
     static void Reorder(std::vector<T>& values, const std::vector<int>& order)
     {
-        std::vector<T> sorted;
-        sorted.reserve(values.size());
-        for (const int from : order)
-            sorted.push_back(std::move(values[std::size_t(from)]));
-        values.swap(sorted);
+        std::vector<bool> placed(order.size());
+        for (std::size_t start = 0; start < order.size(); ++start) {
+            if (placed[start])
+                continue;
+            T carried = std::move(values[start]);
+            std::size_t to = start;
+            for (;;) {
+                placed[to] = true;
+                const auto from = std::size_t(order[to]);
+                if (from == start) {
+                    values[to] = std::move(carried);
+                    break;
+                }
+                values[to] = std::move(values[from]);
+                to = from;
+            }
+        }
     }
 
 private:
@@ -130,9 +153,7 @@ protected:
     int AppendMade(std::vector<FileRow>&& rows, std::vector<Item>&& items)
     {
         const int added = int(rows.size());
-        AppendRows(std::move(rows), [&] {
-            ItemList.insert(ItemList.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-        });
+        AppendRows(std::move(rows), [&] { MoveTo(ItemList, std::move(items)); });
         return added;
     }
 

@@ -39,22 +39,176 @@ RemoteFilesModel::RemoteFilesModel(QObject* parent)
 {
 }
 
+namespace {
+
+// A date whose fields fit 16 bits for the year and 8 for each other; others keep their entry.
+bool Packable(const Date& d)
+{
+    auto fits = [](int value, int limit) { return value >= 0 && value < limit; };
+    return fits(d.Year, 1 << 16) && fits(d.Month, 256) && fits(d.Day, 256) && fits(d.Hour, 256)
+        && fits(d.Minute, 256) && fits(d.Second, 256);
+}
+
+quint64 Pack(const Date& d)
+{
+    return quint64(d.Year) << 40 | quint64(d.Month) << 32 | quint64(d.Day) << 24 | quint64(d.Hour) << 16
+        | quint64(d.Minute) << 8 | quint64(d.Second);
+}
+
+Date Unpack(quint64 p)
+{
+    return Date(int(p >> 40 & 0xffff), int(p >> 32 & 0xff), int(p >> 24 & 0xff), int(p >> 16 & 0xff),
+                int(p >> 8 & 0xff), int(p & 0xff));
+}
+
+} // namespace
+
 int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items)
 {
+    return Append(items, false);
+}
+
+int RemoteFilesModel::AppendListing(const std::vector<FTP_DirectoryItemPtr>& items)
+{
+    StageListing(items);
+    return CommitListing();
+}
+
+bool RemoteFilesModel::IsShown(const FTP_DirectoryItemPtr& item) const
+{
+    return item && RemoteFiles_IsShown(*item, ShowInvisible);
+}
+
+int RemoteFilesModel::Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact)
+{
     return AppendShown(
-        items, [this](const FTP_DirectoryItemPtr& item) { return item && RemoteFiles_IsShown(*item, ShowInvisible); },
-        [this](const FTP_DirectoryItemPtr& item) { return std::pair(RemoteFiles_Row(*item, ParentRowMode), item); });
+        items, [this](const FTP_DirectoryItemPtr& item) { return IsShown(item); },
+        [this, compact](const FTP_DirectoryItemPtr& item) {
+            FileRow row = RemoteFiles_Row(*item, ParentRowMode);
+            return std::pair(std::move(row), EntryOf(item, compact));
+        });
+}
+
+void RemoteFilesModel::StageListing(const std::vector<FTP_DirectoryItemPtr>& items)
+{
+    StagedBlock block;
+    block.Rows.reserve(items.size());
+    block.Entries.reserve(items.size());
+    for (const FTP_DirectoryItemPtr& item : items) {
+        if (!IsShown(item))
+            continue;
+        block.Rows.push_back(RemoteFiles_Row(*item, ParentRowMode));
+        block.Entries.push_back(EntryOf(item, true));
+    }
+    if (block.Rows.empty())
+        return;
+    StagedRows += block.Rows.size();
+    Staged.push_back(std::move(block));
+}
+
+int RemoteFilesModel::CommitListing()
+{
+    if (Staged.empty())
+        return 0;
+    std::vector<FileRow> rows;
+    std::vector<RemoteEntry> entries;
+    rows.reserve(StagedRows);
+    entries.reserve(StagedRows);
+    for (StagedBlock& block : Staged) {
+        rows.insert(rows.end(), std::make_move_iterator(block.Rows.begin()), std::make_move_iterator(block.Rows.end()));
+        entries.insert(entries.end(), block.Entries.begin(), block.Entries.end());
+        block = StagedBlock();
+    }
+    Staged.clear();
+    StagedRows = 0;
+    return AppendMade(std::move(rows), std::move(entries));
+}
+
+bool RemoteFilesModel::TextIndex(const QString& text, quint16* index)
+{
+    const auto known = TextIndices.constFind(text);
+    if (known != TextIndices.cend()) {
+        *index = *known;
+        return true;
+    }
+    if (Texts.size() > 0xffff)
+        return false;
+    *index = quint16(Texts.size());
+    Texts.append(text);
+    TextIndices.insert(text, *index);
+    return true;
+}
+
+quint32 RemoteFilesModel::Keep(FTP_DirectoryItemPtr item) const
+{
+    WholeItems.push_back(std::move(item));
+    return quint32(WholeItems.size());
+}
+
+const FTP_DirectoryItemPtr* RemoteFilesModel::WholeOf(const RemoteEntry& entry) const
+{
+    return entry.Whole > 0 ? &WholeItems[entry.Whole - 1] : nullptr;
+}
+
+RemoteEntry RemoteFilesModel::EntryOf(const FTP_DirectoryItemPtr& item, bool compact)
+{
+    RemoteEntry entry;
+    entry.Folder = item->Folder;
+    entry.Linked = item->Linked;
+    // The row's Name cell stands for the entry's name only where it is the name as it is; what
+    // the compact form cannot hold keeps the whole entry.
+    const bool nameAsIs = !item->Folder && !item->Linked ? true : item->Name == item->Name.trimmed();
+    if (!compact || !nameAsIs || !item->Link.isEmpty() || !Packable(item->ModificationDate)
+        || item->Links != qint64(qint32(item->Links)) || !TextIndex(item->Permissions, &entry.Permissions)
+        || !TextIndex(item->Owner, &entry.Owner) || !TextIndex(item->Group, &entry.Group)
+        || !TextIndex(item->Location, &entry.Location)) {
+        entry.Whole = Keep(item);
+        return entry;
+    }
+    entry.When = Pack(item->ModificationDate);
+    entry.Links = qint32(item->Links);
+    return entry;
 }
 
 FTP_DirectoryItemPtr RemoteFilesModel::ItemAt(int row) const
 {
-    const FTP_DirectoryItemPtr* item = ItemPointer(row);
-    return item ? *item : nullptr;
+    const RemoteEntry* entry = ItemPointer(row);
+    if (!entry)
+        return nullptr;
+    if (const FTP_DirectoryItemPtr* whole = WholeOf(*entry))
+        return *whole;
+    auto item = std::make_shared<FTP_DirectoryItem>(FTP_DirectoryItem::NoDate {});
+    const FileRow& keys = Row(row);
+    item->Name = keys.Name;
+    item->Size = keys.Bytes;
+    item->ModificationDate = Unpack(entry->When);
+    item->Folder = entry->Folder;
+    item->Linked = entry->Linked;
+    item->Links = entry->Links;
+    item->Permissions = Texts.value(entry->Permissions);
+    item->Owner = Texts.value(entry->Owner);
+    item->Group = Texts.value(entry->Group);
+    item->Location = Texts.value(entry->Location);
+    entry->Whole = Keep(item);
+    return item;
+}
+
+QString RemoteFilesModel::NameAt(int row) const
+{
+    const RemoteEntry* entry = ItemPointer(row);
+    if (!entry)
+        return QString();
+    const FTP_DirectoryItemPtr* whole = WholeOf(*entry);
+    return whole ? (*whole)->Name : Row(row).Name;
 }
 
 int RemoteFilesModel::RowOf(const FTP_DirectoryItem* item) const
 {
-    return item ? FindRow([item](const FTP_DirectoryItemPtr& candidate) { return candidate.get() == item; }) : -1;
+    return item ? FindRow([this, item](const RemoteEntry& candidate) {
+        const FTP_DirectoryItemPtr* whole = WholeOf(candidate);
+        return whole && whole->get() == item;
+    })
+                : -1;
 }
 
 void RemoteFilesModel::UpdateRow(const FTP_DirectoryItem* item)
@@ -64,15 +218,27 @@ void RemoteFilesModel::UpdateRow(const FTP_DirectoryItem* item)
         ReplaceRow(row, RemoteFiles_Row(*item, ParentRowMode));
 }
 
+bool RemoteFilesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (index.isValid() && index.column() == kFileColumnName)
+        ItemAt(index.row());
+    return FileListModelOf::setData(index, value, role);
+}
+
 QVariant RemoteFilesModel::data(const QModelIndex& index, int role) const
 {
     if (role == ListRoles::IsFolder) {
-        const FTP_DirectoryItemPtr* item = index.isValid() ? ItemPointer(index.row()) : nullptr;
-        return item && *item ? QVariant((*item)->Folder) : QVariant();
+        const RemoteEntry* entry = index.isValid() ? ItemPointer(index.row()) : nullptr;
+        if (!entry)
+            return QVariant();
+        const FTP_DirectoryItemPtr* whole = WholeOf(*entry);
+        return QVariant(whole ? (*whole)->Folder : entry->Folder);
     }
     if (role == Qt::DisplayRole && index.column() == kFileColumnSize && !ShownSizes.isEmpty()) {
-        const FTP_DirectoryItemPtr item = ItemAt(index.row());
-        const auto shown = item ? ShownSizes.constFind(item.get()) : ShownSizes.cend();
+        // Only an entry a command was given can have a size shown.
+        const RemoteEntry* entry = ItemPointer(index.row());
+        const FTP_DirectoryItemPtr* whole = entry ? WholeOf(*entry) : nullptr;
+        const auto shown = whole ? ShownSizes.constFind(whole->get()) : ShownSizes.cend();
         if (shown != ShownSizes.cend())
             return *shown;
     }
@@ -92,17 +258,26 @@ void RemoteFilesModel::ShowSize(const FTP_DirectoryItem* item, const QString& te
 void RemoteFilesModel::ClearItems()
 {
     ShownSizes.clear();
+    Texts.clear();
+    TextIndices.clear();
+    WholeItems.clear();
+    Staged.clear();
+    StagedRows = 0;
     FileListModelOf::ClearItems();
 }
 
 QString RemoteFilesModel::FileNameOf(int row) const
 {
-    return ItemAt(row)->Name;
+    return NameAt(row);
 }
 
 Date RemoteFilesModel::ModificationDateOf(int row) const
 {
-    return ItemAt(row)->ModificationDate;
+    const RemoteEntry* entry = ItemPointer(row);
+    if (!entry)
+        return Date();
+    const FTP_DirectoryItemPtr* whole = WholeOf(*entry);
+    return whole ? (*whole)->ModificationDate : Unpack(entry->When);
 }
 
 } // namespace quobra

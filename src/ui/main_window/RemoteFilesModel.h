@@ -4,6 +4,7 @@
 #include "ui/main_window/FileListModel.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <vector>
 
@@ -17,9 +18,27 @@ bool RemoteFiles_IsShown(const FTP_DirectoryItem& item, bool showInvisibleFiles)
 // parent row.
 FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, bool parentRowMode);
 
-// The rows of the remote list (LB_Files): one per shown FTP_DirectoryItem, which each row keeps
-// (the same object, shared) and by which it is found again.
-class RemoteFilesModel : public FileListModelOf<FTP_DirectoryItemPtr>
+// What a remote row keeps of its entry besides its FileRow (which holds the name and the size).
+// A listing's rows keep the other fields in a compact form and make the whole FTP_DirectoryItem
+// when a command first asks for it; from then on the row keeps that object (among the model's
+// whole entries), so the row is found by it as by any kept entry.
+struct RemoteEntry
+{
+    quint64 When = 0;     // the modification date's fields, packed
+    qint32 Links = 0;
+    mutable quint32 Whole = 0; // 1 + the index of the whole entry among the model's, 0 for none yet
+    // Indices into the model's texts: a listing's entries mostly share them.
+    quint16 Permissions = 0;
+    quint16 Owner = 0;
+    quint16 Group = 0;
+    quint16 Location = 0;
+    bool Folder = false;
+    bool Linked = false;
+};
+
+// The rows of the remote list (LB_Files): one per shown FTP_DirectoryItem, by which each row is
+// found again.
+class RemoteFilesModel : public FileListModelOf<RemoteEntry>
 {
     Q_OBJECT
 public:
@@ -37,10 +56,20 @@ public:
 
     // Appends the rows of the entries that are shown, in their order, in one insert block. Does
     // not sort (SortRows does, once the listing is complete). Returns the number of rows added.
+    // Each row keeps the entry handed in.
     int AppendItems(const std::vector<FTP_DirectoryItemPtr>& items);
+    // The same for a listing's entries, of which the rows keep only what the list shows and what
+    // commands ask for: ItemAt gives an equal entry, made when first asked for.
+    int AppendListing(const std::vector<FTP_DirectoryItemPtr>& items);
+    // AppendListing in steps: the rows of a listing's entries made as they arrive (the entries
+    // can go), and put into the list in one block by CommitListing. Clear drops what waits.
+    void StageListing(const std::vector<FTP_DirectoryItemPtr>& items);
+    int CommitListing();
 
-    // The entry of a row; null for a row that does not exist.
+    // The entry of a row; null for a row that does not exist. The same object each time.
     FTP_DirectoryItemPtr ItemAt(int row) const;
+    // The entry's own name, without making the entry; empty for a row that does not exist.
+    QString NameAt(int row) const;
     // The row of an entry, -1 when it has none (any longer).
     int RowOf(const FTP_DirectoryItem* item) const;
     // Words the entry's row again from the entry (after a rename changed its Name); nothing when
@@ -50,13 +79,37 @@ public:
     // nothing when the entry has no row.
     void ShowSize(const FTP_DirectoryItem* item, const QString& text);
 
+    // A Name cell's edit: the row's entry is made first, so it keeps its own name.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
 protected:
     QString FileNameOf(int row) const override;
     Date ModificationDateOf(int row) const override;
     void ClearItems() override;
 
 private:
+    int Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact);
+    bool IsShown(const FTP_DirectoryItemPtr& item) const;
+    RemoteEntry EntryOf(const FTP_DirectoryItemPtr& item, bool compact);
+    // The index of a text among Texts, added when new; false when they are full.
+    bool TextIndex(const QString& text, quint16* index);
+    const FTP_DirectoryItemPtr* WholeOf(const RemoteEntry& entry) const;
+    quint32 Keep(FTP_DirectoryItemPtr item) const;
+
     QHash<const FTP_DirectoryItem*, QString> ShownSizes;
+    // The listing's owners, groups, permissions and folders, each once.
+    QStringList Texts;
+    QHash<QString, quint16> TextIndices;
+    // The whole entries the rows keep.
+    mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
+    // Staged rows, a block per step, so no large array grows while a listing arrives.
+    struct StagedBlock
+    {
+        std::vector<FileRow> Rows;
+        std::vector<RemoteEntry> Entries;
+    };
+    std::vector<StagedBlock> Staged;
+    std::size_t StagedRows = 0;
     bool ShowInvisible = false;
     bool ParentRowMode = false;
 };

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensHiddenAndCollects();
+    void hiddenWindowKeepsALargeLogWhole();
     void markNumbersGoOnAcrossClearAndReload();
     void markLine_data();
     void markLine();
@@ -192,6 +194,47 @@ void tst_Dlg_Log::opensHiddenAndCollects()
     QScrollBar* bar = log->ED_Log->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
+    log->CloseForGood();
+}
+
+// A hidden window keeps megabytes of log outside its memory, and shows all of it, in order, when
+// it opens; Clear and Reload drop what waited.
+void tst_Dlg_Log::hiddenWindowKeepsALargeLogWhole()
+{
+    FakeMainWindow main;
+    Dlg_Log* log = main.OpenLog();
+    // The waiting text's own file: open in the temporary folder, with or without a name.
+    auto spilled = [] {
+        qsizetype open = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+            open += fd.symLinkTarget().startsWith(QDir::tempPath() + QLatin1Char('/')) ? 1 : 0;
+        return open;
+    };
+    const qsizetype before = spilled();
+    QString expected;
+    for (int i = 0; i < 60000; ++i) {
+        const QString line = QStringLiteral("-rw-r--r--    1 0 0  %1 Mar  9 09:05 entry \u00e9 %1.txt\n").arg(i);
+        log->AppendText(line);
+        expected += line;
+    }
+    QVERIFY(expected.size() > 3 * 1024 * 1024);
+    QCOMPARE(spilled(), before + 1);
+    log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(log));
+    QCOMPARE(log->ED_Log->toPlainText(), expected);
+    QCOMPARE(spilled(), before);
+    log->hide();
+
+    // Text waiting while hidden goes with Clear, and with Reload, which shows the file instead.
+    for (int i = 0; i < 60000; ++i)
+        log->AppendText(QStringLiteral("waiting line %1 of a long hidden listing\n").arg(i));
+    log->ToolbarLog_Pressed(log->ToolbarLog->ClearButton);
+    QCOMPARE(log->Text(), QString());
+    for (int i = 0; i < 60000; ++i)
+        log->AppendText(QStringLiteral("waiting line %1 of a long hidden listing\n").arg(i));
+    main.Interface_UpdateLog(QStringLiteral("in the file\n"));
+    log->ToolbarLog_Pressed(log->ToolbarLog->ReloadButton);
+    QCOMPARE(log->Text(), QStringLiteral("[00] 3/9 09:05:07 in the file\n"));
     log->CloseForGood();
 }
 

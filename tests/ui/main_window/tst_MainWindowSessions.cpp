@@ -603,6 +603,42 @@ private Q_SLOTS:
                  QStringLiteral("[00] 3/10 00:00:01 150 Here it comes.\n226 Done.\nplain"));
         QCOMPARE(window->ConnectionLogFile, LogFolder() + QStringLiteral("/Connection #1,234 - 2025-03-10.log"));
     }
+
+    // Listing lines reach the file in blocks: at the end of their turn of the event loop, and
+    // before any other entry or a Reload, so the file never loses their order.
+    void listingLinesAreWrittenInBlocks()
+    {
+        StartApplication();
+        Dlg_Main* window = FirstWindow();
+        window->Status_ConnectionID = 77;
+        SetNowSource([] { return Date(2025, 3, 9, 9, 5, 7); });
+        const QString path = LogFolder() + QStringLiteral("/Connection #77 - 2025-03-09.log");
+        const QString stamp = QStringLiteral("[00] 3/9 09:05:07 ");
+        auto file = [&path] { return QString::fromUtf8(ReadFile(path)); };
+
+        window->FTP_Handler_DataTransferResponse(nullptr, QStringLiteral("a.txt\r\n"));
+        window->SFTP_Handler_DataTransferResponse(QStringLiteral("b.txt\r\n"));
+        window->Interface_UpdateLog(QStringLiteral("226 Directory send OK.\r\n"), QStringLiteral("LIST-3"), false);
+        QCOMPARE(file(), stamp + "a.txt\n" + stamp + "b.txt\n" + stamp + "226 Directory send OK.\n");
+
+        window->FTP_Handler_DataTransferResponse(nullptr, QStringLiteral("c.txt\r\n"));
+        QTRY_COMPARE(file(), stamp + "a.txt\n" + stamp + "b.txt\n" + stamp + "226 Directory send OK.\n" + stamp + "c.txt\n");
+
+        // A block fills and goes at once; Reload shows every line.
+        QString many;
+        for (int i = 0; i < 4000; ++i) {
+            const QString line = QStringLiteral("entry %1 of a long listing.txt\r\n").arg(i);
+            window->FTP_Handler_DataTransferResponse(nullptr, line);
+            many += stamp + line.chopped(2) + QLatin1Char('\n');
+        }
+        QVERIFY(file().size() > 64 * 1024);
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        log->ToolbarLog_Pressed(log->ToolbarLog->ReloadButton);
+        QVERIFY(log->Text().endsWith(many));
+        QVERIFY(file().endsWith(many));
+        SetNowSource({});
+    }
 };
 
 QUOBRA_SHELL_TEST_MAIN(tst_MainWindowSessions)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void sortAgreesWithTheComparison();
     void sortKeepsSelectionOnItsEntries();
     void rowsAreFoundByTheirEntry();
+    void listingRowsGiveTheirWholeEntry();
     void foldersAreTheEntriesFolderFlag();
     void nameEditIsReportedAndKept();
     void countLeavesOutTheParentRow();
@@ -411,6 +412,86 @@ void tst_RemoteFilesModel::datesAreWordedFromTheListingsStart()
     model.AppendItems(Items({{"a", 'f', 0, Date(2024, 3, 1, 9, 0)}}));
     QVERIFY(Cell(model, 0, kFileColumnDate).startsWith("Yesterday, "));
     SetNowSource([] { return Date(2024, 3, 1, 12, 0, 0); });
+}
+
+// A listing's rows keep a compact form: every command still gets an entry equal to the one
+// listed, the same object each time, by which the row is found, renamed and sized; what the
+// compact form cannot hold keeps the listed entry itself.
+void tst_RemoteFilesModel::listingRowsGiveTheirWholeEntry()
+{
+    auto listed = [](const QString& name, bool folder, bool linked, const Date& date) {
+        auto item = std::make_shared<FTP_DirectoryItem>();
+        item->Name = name;
+        item->Folder = folder;
+        item->Linked = linked;
+        item->Size = 123456789012ull;
+        item->ModificationDate = date;
+        item->Permissions = folder ? QStringLiteral("rwxr-xr-t") : QStringLiteral("rw-r--r--");
+        item->Links = 3;
+        item->Owner = QStringLiteral("ann");
+        item->Group = QStringLiteral("staff");
+        item->Location = QStringLiteral("/pub/");
+        return item;
+    };
+    std::vector<FTP_DirectoryItemPtr> items {
+        listed(QStringLiteral(" file with blanks "), false, false, Date(2024, 2, 29, 23, 59, 58)),
+        listed(QStringLiteral("dir"), true, false, Date(2023, 0, 0, 0, 0, 0)),
+        listed(QStringLiteral("alias"), false, true, Date(1970, 1, 1)),
+        // Kept whole: a link's target, a folder name the cell shows trimmed, a date or a link
+        // count beyond the compact fields.
+        listed(QStringLiteral("link"), false, true, Date(2024, 1, 1)),
+        listed(QStringLiteral(" spaced dir "), true, false, Date(2024, 1, 1)),
+        listed(QStringLiteral("far future"), false, false, Date(70000, 1, 1)),
+        listed(QStringLiteral("many links"), false, false, Date(2024, 1, 1)),
+    };
+    items[3]->Link = QStringLiteral("target");
+    items[4]->Owner = QStringLiteral("other owner");
+    items[6]->Links = qint64(1) << 40;
+
+    RemoteFilesModel model;
+    QCOMPARE(model.AppendListing(items), 7);
+    for (int row = 0; row < 7; ++row) {
+        const FTP_DirectoryItem& want = *items[std::size_t(row)];
+        QCOMPARE(model.NameAt(row), want.Name);
+        QCOMPARE(model.index(row, 0).data(ListRoles::IsFolder).toBool(), want.Folder);
+        const FTP_DirectoryItemPtr got = model.ItemAt(row);
+        QVERIFY(got);
+        QCOMPARE(model.ItemAt(row), got);
+        QCOMPARE(got->Name, want.Name);
+        QCOMPARE(got->Folder, want.Folder);
+        QCOMPARE(got->Linked, want.Linked);
+        QCOMPARE(got->Size, want.Size);
+        QCOMPARE(got->ModificationDate, want.ModificationDate);
+        QCOMPARE(got->Permissions, want.Permissions);
+        QCOMPARE(got->Links, want.Links);
+        QCOMPARE(got->Owner, want.Owner);
+        QCOMPARE(got->Group, want.Group);
+        QCOMPARE(got->Location, want.Location);
+        QCOMPARE(got->Link, want.Link);
+        QCOMPARE(got.get() == &want, row >= 3);
+    }
+    QCOMPARE(model.ItemAt(7), nullptr);
+    QCOMPARE(model.NameAt(7), QString());
+
+    // Sorting moves the entries with their rows; a renamed entry words its row again.
+    const FTP_DirectoryItemPtr dir = model.ItemAt(1);
+    model.sort(kFileColumnName, Qt::AscendingOrder);
+    const int row = model.RowOf(dir.get());
+    QCOMPARE(model.NameAt(row), QStringLiteral("dir"));
+    QCOMPARE(model.ItemAt(row), dir);
+    dir->Name = QStringLiteral("zz renamed");
+    model.UpdateRow(dir.get());
+    QCOMPARE(Cell(model, row, kFileColumnName), "zz renamed");
+    model.ShowSize(dir.get(), QStringLiteral("42 KB"));
+    QCOMPARE(Cell(model, row, kFileColumnSize), "42 KB");
+
+    // An edited cell leaves the entry its own name, also for a row no command has asked for.
+    RemoteFilesModel fresh;
+    fresh.AppendListing({listed(QStringLiteral("old"), false, false, Date(2024, 1, 1))});
+    QVERIFY(fresh.setData(fresh.index(0, 0), QStringLiteral("typed")));
+    QCOMPARE(Cell(fresh, 0, kFileColumnName), "typed");
+    QCOMPARE(fresh.NameAt(0), QStringLiteral("old"));
+    QCOMPARE(fresh.ItemAt(0)->Name, QStringLiteral("old"));
 }
 
 QTEST_MAIN(tst_RemoteFilesModel)
