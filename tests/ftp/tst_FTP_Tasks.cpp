@@ -529,13 +529,13 @@ private Q_SLOTS:
         const QString sub = target + QStringLiteral("/d/sub");
         Session s(server);
         QVERIFY(s.Ready);
-        bool swapped = false;
+        QString first;
         const auto record = s.Rec.Handler.FileDownloadComplete;
         s.Rec.Handler.FileDownloadComplete = [&](const QString& name, const QString& path, const QFileInfo& file, bool ok) {
             record(name, path, file, ok);
-            if (swapped)
+            if (!first.isEmpty() || !name.endsWith(QStringLiteral(".bin")))
                 return;
-            swapped = true;
+            first = name;
             const QString away = moveOut ? outside + QStringLiteral("/sub") : parent + QStringLiteral("/kept");
             QVERIFY(QDir().rename(sub, away));
             QVERIFY(QFile::link(moveOut ? away : outside, sub));
@@ -544,10 +544,10 @@ private Q_SLOTS:
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
         QVERIFY(server.Settle(*s.Socket));
 
-        QVERIFY(swapped);
-        QCOMPARE(s.Rec.Count(QStringLiteral("FileDownloadComplete")), 1);
-        // Outside holds only what was there before the swap.
-        const QStringList expected = moveOut ? QStringList{QStringLiteral("sub"), QStringLiteral("sub/a.bin")} : QStringList{};
+        // The other two files were refused, and outside holds only what was there before.
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(s.Rec.Milestones().filter(QStringLiteral(".bin|true")), QStringList{QStringLiteral("FileDownloadComplete:") + first + QStringLiteral("|true")});
+        const QStringList expected = moveOut ? QStringList{QStringLiteral("sub"), QStringLiteral("sub/") + first} : QStringList{};
         QCOMPARE(QStringList(TreeHashes(outside).keys()), expected);
     }
 
