@@ -78,6 +78,9 @@ public:
     // The upload thread and the local file it is to send (opened before "STOR").
     std::unique_ptr<FTP_UploadThread> Uploadtask;
     std::unique_ptr<QFile> UploadSource;
+    // What the upload reads from the file, kept for the life of the connection: a buffer
+    // allocated and freed per file makes the allocator hand memory back and forth.
+    QByteArray UploadBlock;
     // The local file's length when its upload started; a read of it failed.
     qint64 UploadLength = 0;
     bool UploadFailed = false;
