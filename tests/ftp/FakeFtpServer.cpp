@@ -372,18 +372,17 @@ void FakeFtpServer::WriteListing(QTcpSocket* data)
     // coarse, and a slow listing must stay steady); then the end ListEnd chooses.
     auto pieces = std::make_shared<QList<QByteArray>>(ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces);
     const int gap = ListingPieces.isEmpty() ? 0 : ListingGapMs;
+    // Only the pending timer owns the step: a socket deleted mid-listing drops the timer and
+    // frees the step with it.
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, data, pieces, gap, next] {
+    *next = [this, data, pieces, gap, step = std::weak_ptr<std::function<void()>>(next)] {
         if (!pieces->isEmpty()) {
             data->write(pieces->takeFirst());
             data->flush();
-            QTimer::singleShot(pieces->isEmpty() ? 0 : gap, data, [next] { (*next)(); });
+            QTimer::singleShot(pieces->isEmpty() ? 0 : gap, data, [owner = step.lock()] { (*owner)(); });
             return;
         }
-        FakeFtpServer* self = this;
-        QTcpSocket* socket = data;
-        *next = nullptr; // ends the cycle of the shared pointers (and this closure)
-        self->EndListing(socket);
+        EndListing(data);
     };
     QTimer::singleShot(0, data, [next] { (*next)(); });
 }
