@@ -108,13 +108,14 @@ ChildRun RunChild(const QStringList& command, const QStringList& env, const QStr
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const QList<QByteArray> fields = line.trimmed().split(' ');
-    if (fields.size() != 4)
+    if (fields.size() != 5)
         return run;
     run.Started = true;
     run.WallSeconds = fields[0].toDouble();
     run.CpuSeconds = fields[1].toDouble();
     run.PeakRssKb = fields[2].toLongLong();
     run.ExitCode = fields[3].toInt();
+    run.PageFaults = fields[4].toLongLong();
     return run;
 }
 
@@ -168,11 +169,12 @@ QString Comparison::Report(qint64 listingBytes) const
     const int width = int(std::max(NameA.size(), NameB.size()));
     auto side = [&](const QString& name, const QList<ChildRun>& runs) -> QString {
         const Spread peakKb = SpreadOfRuns(runs, [](const ChildRun& r) { return r.PeakRssKb; });
-        QString line = QStringLiteral("  %1 wall %2 s, cpu %3 s, peak %4 MiB")
+        QString line = QStringLiteral("  %1 wall %2 s, cpu %3 s, peak %4 MiB, page faults %5")
                            .arg(name, -width)
                            .arg(SpreadText(SpreadOfRuns(runs, [](const ChildRun& r) { return r.WallSeconds; }), 3),
                                 SpreadText(SpreadOfRuns(runs, [](const ChildRun& r) { return r.CpuSeconds; }), 3),
-                                SpreadText({peakKb.Median / 1024, peakKb.Min / 1024, peakKb.Max / 1024}, 1));
+                                SpreadText({peakKb.Median / 1024, peakKb.Min / 1024, peakKb.Max / 1024}, 1),
+                                SpreadText(SpreadOfRuns(runs, [](const ChildRun& r) { return r.PageFaults; }), 0));
         if (listingBytes > 0)
             line += QStringLiteral(" (%1x the listing)").arg(peakKb.Median * 1024 / double(listingBytes), 0, 'f', 2);
         return line + QLatin1Char('\n');

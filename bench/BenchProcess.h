@@ -19,6 +19,7 @@ struct ChildRun
     double WallSeconds = 0;     // start to reaped
     double CpuSeconds = 0;      // user + system
     qint64 PeakRssKb = 0;       // the child's own peak resident memory
+    qint64 PageFaults = 0;      // the child's own, minor and major
     bool Ok() const { return Started && ExitCode == 0; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
@@ -15,9 +16,8 @@
 namespace quobra::bench {
 
 BenchServers::BenchServers(const QString& stateFolderName)
-    : State(QDir::isAbsolutePath(stateFolderName)
-                ? stateFolderName
-                : QStringLiteral(QUOBRA_BINARY_DIR) + QLatin1Char('/') + stateFolderName)
+    : State(QDir::isAbsolutePath(stateFolderName) ? stateFolderName
+                                                  : QStringLiteral(QUOBRA_BINARY_DIR) + QLatin1Char('/') + stateFolderName)
 {
 }
 
@@ -77,6 +77,13 @@ QHash<QString, QString> BenchServers::StartWithFolder(const QString& fixture, co
             f.write(QByteArray(i % 97, 'x'));
     }
     return env;
+}
+
+QString ScratchFolder(const QString& name)
+{
+    const QString tmpfs = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(tmpfs).isDir() && QFileInfo(tmpfs).isWritable() ? tmpfs : QStringLiteral(QUOBRA_BINARY_DIR);
+    return base + QLatin1Char('/') + name;
 }
 
 void TrustFixtureCA(const QHash<QString, QString>& env)

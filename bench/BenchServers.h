@@ -10,7 +10,7 @@ namespace quobra::bench {
 class BenchServers
 {
 public:
-    // The state folder: a name in the build folder, or an absolute path.
+    // stateFolderName: a folder of the build folder, or an absolute path (one on tmpfs, say).
     explicit BenchServers(const QString& stateFolderName);
 
     // Runs "servers.sh <action> <fixture> <state>"; true when it succeeded.
@@ -28,6 +28,10 @@ public:
 private:
     QString State;
 };
+
+// A folder of this name on tmpfs (/dev/shm) when there is one, otherwise in the build folder:
+// files that both sides of a comparison use, kept off the disk so its noise hides nothing.
+QString ScratchFolder(const QString& name);
 
 // Makes this process trust the fixture's own certificate authority (its CA_CERT value), as a
 // system that trusts it would.

@@ -3,23 +3,28 @@
 // as "bench_ftp_transfer client ..."), timed whole, its login included as curl's and lftp's
 // are; the two sides run in turn, pair after pair (the order swapped every other pair), and
 // each pair gives one ratio. Reported per comparison: the median ratio of wall time and of CPU
-// time (user + system) with their ranges, and each side's median time and own peak resident
-// memory (from the operating system's account of the finished child).
+// time (user + system) with their ranges, and each side's median time, own peak resident
+// memory and page faults (from the operating system's account of the finished child). Some
+// figures are bimodal (a TLS download is now and then far cheaper than usual), so 9 pairs are
+// the default.
 //
 // Comparisons and targets:
 //   FTP   download 1 GiB   engine vs curl: throughput at least 0.9 of curl's
 //   FTP   upload 1 GiB     engine vs curl (shown)
-//   FTPES download 1 GiB   engine vs curl: CPU at most 1.3 times curl's
+//   FTPES download 1 GiB   engine vs curl: CPU at most 1.0 times curl's, no pair above 1.5;
+//                          page faults under 10,000 per GiB
 //   FTPES upload 1 GiB     engine vs curl: CPU at most 1.3 times curl's
-//   FTPES 2,000 small files down and up, engine over TLS 1.2 and over TLS 1.3 vs lftp's mirror
-//         over TLS 1.2: at most 1.5 times its time; lftp's own TLS 1.3 mirror is shown apart
+//   FTPES 2,000 small files of 1-16 KiB down and up, engine over TLS 1.2 and over TLS 1.3 vs
+//         lftp's mirror over TLS 1.2: at most 1.2 times its time; lftp's own TLS 1.3 mirror is
+//         shown apart, as no yardstick (it is far slower than its TLS 1.2 one here)
 //   FTPES 200 small files up, engine TLS 1.3 vs engine TLS 1.2, on vsftpd and on a server that
 //         sends no session tickets: at most 1.5 times
 //
 // usage: bench_ftp_transfer [--pairs N] [--mib M] [--files F] [--only TEXT]
-// (root: it starts its own servers with the test-server script, in bench-transfer-servers/ of
-// the build folder, and stops them at the end; files go to a folder of the build folder, the
-// output of every run to bench-transfer-logs/)
+// (root: it starts its own servers with the test-server script and stops them at the end; the
+// servers' files and the local ones are on the same file system, tmpfs (/dev/shm) where there
+// is one, so that no disk noise hides the client; the output of every run goes to
+// bench-transfer-logs/ of the build folder)
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 
@@ -118,14 +123,14 @@ int RunClient(const QStringList& args)
 
 // ---- Set-up
 
-// files small files of 1 to 8 KiB in folders of 100.
+// files small files of 1 to 16 KiB in folders of 100.
 bool MakeTree(const QString& folder, int files)
 {
     for (int i = 0; i < files; ++i) {
         const QString sub = folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0'));
         if (!QDir().mkpath(sub)
-            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')), 1024 + (i * 7919) % 7168,
-                         quint32(i)))
+            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                               1024 + (i * 7919) % (15 * 1024 + 1), quint32(i)))
             return false;
     }
     return true;
@@ -164,6 +169,8 @@ struct Trial
     std::function<bool()> Arrived;      // after each run: everything arrived whole
     Goal Aim = Goal::None;
     double Target = 0;
+    double PairLimit = 0;               // no single pair's ratio above it (0: none)
+    qint64 Bytes = 0;                   // what one run moves, for the page faults per GiB
 };
 
 void Compare(const Trial& c, int pairs, const QString& logFolder)
@@ -188,15 +195,35 @@ void Compare(const Trial& c, int pairs, const QString& logFolder)
         std::printf("  throughput %.2f of the yardstick's (target >= %.2f)%s\n", 1 / wall, c.Target,
                     1 / wall >= c.Target ? "" : "   [MISSED]");
         break;
-    case Goal::CpuAtMost:
-        std::printf("  cpu %.2f times the yardstick's (target <= %.2f)%s\n", cpu, c.Target, cpu <= c.Target ? "" : "   [MISSED]");
+    case Goal::CpuAtMost: {
+        const double worst = result.CpuRatio().Max;
+        const bool pairsOk = c.PairLimit <= 0 || worst <= c.PairLimit;
+        std::printf("  cpu %.2f times the yardstick's (target <= %.2f", cpu, c.Target);
+        if (c.PairLimit > 0)
+            std::printf(", no pair above %.2f: largest %.2f", c.PairLimit, worst);
+        std::printf(")%s\n", cpu <= c.Target && pairsOk ? "" : "   [MISSED]");
         break;
+    }
     case Goal::TimeAtMost:
         std::printf("  time %.2f times the yardstick's (target <= %.2f)%s\n", wall, c.Target,
                     wall <= c.Target ? "" : "   [MISSED]");
         break;
     case Goal::None:
         break;
+    }
+    if (c.Bytes > 0 && !result.A.isEmpty()) {
+        const double gib = double(c.Bytes) / double(1LL << 30);
+        auto perGiB = [gib](const QList<ChildRun>& runs) {
+            QList<double> faults;
+            for (const ChildRun& run : runs)
+                faults << double(run.PageFaults) / gib;
+            return SpreadOf(faults);
+        };
+        const Spread a = perGiB(result.A);
+        const Spread b = perGiB(result.B);
+        std::printf("  page faults per GiB: %s %.0f (%.0f-%.0f), %s %.0f (%.0f-%.0f) (target for %s < 10000)%s\n",
+                    qPrintable(c.A.Name), a.Median, a.Min, a.Max, qPrintable(c.B.Name), b.Median, b.Min, b.Max,
+                    qPrintable(c.A.Name), a.Max < 10000 ? "" : "   [MISSED]");
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -235,7 +262,7 @@ QStringList Lftp(const QHash<QString, QString>& env, const QString& tlsVersion, 
 
 struct Options
 {
-    int Pairs = 5;
+    int Pairs = 9;
     qint64 MiB = 1024;
     int Files = 2000;
     int SmallFiles = 200;
@@ -262,10 +289,11 @@ int main(int argc, char** argv)
         else if (args[i] == u"--only")
             o.Only = args[i + 1];
     }
-    if (o.Pairs < 5)
-        std::printf("(fewer than 5 pairs: the figures are only indicative)\n");
+    if (o.Pairs < 9)
+        std::printf("(fewer than 9 pairs: the figures are only indicative)\n");
 
-    const BenchServers servers(QStringLiteral("bench-transfer-servers"));
+    // Both sides' files on one file system, in memory where it can be.
+    const BenchServers servers(ScratchFolder(QStringLiteral("quobra-bench-transfer-servers")));
     const QStringList fixtures = {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("ticketless_ftpes")};
     for (const QString& fixture : fixtures) {
         if (!servers.Run(QStringLiteral("start"), fixture)) {
@@ -277,7 +305,8 @@ int main(int argc, char** argv)
     const QHash<QString, QString> tls = servers.Env(QStringLiteral("vsftpd_ftpes"));
     const QHash<QString, QString> ticketless = servers.Env(QStringLiteral("ticketless_ftpes"));
 
-    QTemporaryDir local(QStringLiteral(QUOBRA_BINARY_DIR "/bench-transfer-XXXXXX"));
+    QTemporaryDir local(ScratchFolder(QStringLiteral("quobra-bench-transfer-XXXXXX")));
+    std::printf("Files of both sides in %s\n", qPrintable(QFileInfo(local.path()).absolutePath()));
     const QString self = app.applicationFilePath();
     const qint64 size = o.MiB * 1024 * 1024;
     const QString big = QStringLiteral("bench-big.bin");
@@ -317,7 +346,8 @@ int main(int argc, char** argv)
             QStringLiteral("%1 download %2 MiB").arg(kind).arg(o.MiB),
             {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("get"), big, down)},
             {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-o"), down + QLatin1Char('/') + big, FtpUrl(env, root + QLatin1Char('/') + big)})},
-            freshDown, bigArrived, secure ? Goal::CpuAtMost : Goal::ThroughputAtLeast, secure ? 1.3 : 0.9};
+            freshDown, bigArrived, secure ? Goal::CpuAtMost : Goal::ThroughputAtLeast, secure ? 1.0 : 0.9,
+            secure ? 1.5 : 0, secure ? size : 0};
         const QString upFolder = root + QStringLiteral("/up");
         trials << Trial {
             QStringLiteral("%1 upload %2 MiB").arg(kind).arg(o.MiB),
@@ -336,10 +366,10 @@ int main(int argc, char** argv)
             QStringLiteral("FTPES %1 small files down, engine %2").arg(o.Files).arg(label),
             {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("get-tree"), tree, down)},
             {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
-            freshDown, treeArrived, Goal::TimeAtMost, 1.5};
+            freshDown, treeArrived, Goal::TimeAtMost, 1.2};
     }
     trials << Trial {
-        QStringLiteral("FTPES %1 small files down, lftp TLS 1.3").arg(o.Files),
+        QStringLiteral("FTPES %1 small files down, lftp TLS 1.3 (shown only: no yardstick)").arg(o.Files),
         {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
         {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
         freshDown, treeArrived, Goal::None, 0};
@@ -353,7 +383,7 @@ int main(int argc, char** argv)
             QStringLiteral("FTPES %1 small files up, engine %2").arg(o.Files).arg(label),
             {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("put-tree"), localTree, upTree)},
             {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
-            freshUpTree, upTreeArrived, Goal::TimeAtMost, 1.5};
+            freshUpTree, upTreeArrived, Goal::TimeAtMost, 1.2};
     }
 
     for (const auto& [fixture, env] : {std::pair{QStringLiteral("vsftpd_ftpes"), &tls}, std::pair{QStringLiteral("ticketless_ftpes"), &ticketless}}) {

@@ -1,6 +1,6 @@
 // Runs one command in a fresh process and writes to file descriptor 3 one line: its wall seconds
 // (from the fork until it is reaped), its CPU seconds (user + system), its peak resident memory
-// in KiB and its exit code (-1 after a signal). This process stays small on purpose: a child's
+// in KiB, its exit code (-1 after a signal) and its page faults (minor and major). This process stays small on purpose: a child's
 // peak memory starts from the size of the process that forks it.
 //
 // usage: bench_measure [--log FILE] COMMAND [ARG ...]
@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     const double wall = double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    dprintf(3, "%.6f %.6f %ld %d\n", wall, cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    dprintf(3, "%.6f %.6f %ld %d %ld\n", wall, cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            usage.ru_minflt + usage.ru_majflt);
     return 0;
 }

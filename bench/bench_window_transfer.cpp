@@ -8,10 +8,12 @@
 //   - each side's throughput from the command to the end of the batch (the window until it is
 //     idle again), and the window's as a share of the engine's (target: at least 0.9);
 //   - the longest wait of a 10 ms timer while the file moves (target: at most 50 ms);
-//   - whole-process times of both sides, run in interleaved pairs.
+//   - whole-process times of both sides, run in interleaved pairs, the order swapped every
+//     other pair.
 //
 // usage: bench_window_transfer [MiB] [pairs] [ftp|ftpes ...]   (root: it starts its own vsftpd
-//        instances with the test-server script in /dev/shm/quobra-bench-window-transfer/servers)
+//        instances with the test-server script in quobra-bench-window-transfer/ of /dev/shm, or
+//        of the build folder where there is no tmpfs; the local files go there too)
 //        bench_window_transfer --prepare [MiB]   starts both servers and makes the files
 //        bench_window_transfer --stop            stops them
 //        bench_window_transfer --window|--engine download|upload ftp|ftpes <MiB> <figures file>
@@ -49,9 +51,9 @@ using namespace quobra;
 
 namespace {
 
-// Servers, files and the clients' home on tmpfs: the disk's noise would hide the client's cost.
-const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-transfer/servers"));
-const QString kHome = QStringLiteral("/dev/shm/quobra-bench-window-transfer");
+// The servers' files and the local ones on one file system, tmpfs where there is one.
+const QString kHome = bench::ScratchFolder(QStringLiteral("quobra-bench-window-transfer"));
+const bench::BenchServers kServers(kHome);
 const QString kRemoteFolder = QStringLiteral("bench-window-transfer");
 const QString kDownName = QStringLiteral("down.bin");
 const QString kUpName = QStringLiteral("up.bin");
@@ -360,6 +362,7 @@ int Compare(const QString& protocol, const QString& operation, int mib, int pair
     const bench::Side engine = side("--engine");
     bench::PairOptions options;
     options.Env = ChildEnvironment();
+    options.Alternate = true;
     // One untimed run of each side warms the caches; its figures are dropped.
     const bool warm = bench::RunChild(window.Command, options.Env).Ok() && bench::RunChild(engine.Command, options.Env).Ok();
     QFile::remove(figures);
@@ -418,6 +421,7 @@ int main(int argc, char** argv)
         return 0;
     }
     const int mib = args.size() > 1 ? args[1].toInt() : 1024;
+    // The waits of the timer and the TLS figures can be bimodal: 9 pairs by default.
     const int pairs = std::max(3, args.size() > 2 ? args[2].toInt() : 9);
     QStringList protocols = args.mid(3);
     if (protocols.isEmpty())

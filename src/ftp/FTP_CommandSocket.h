@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -231,6 +232,10 @@ private:
     // Creates path's folders below destination; false when one cannot be made or would lie
     // outside it (DownloadTargetUnsafe tells which).
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, QDir* folder);
+    // True when folder (made of destination and parts) was found inside the destination
+    // earlier in this batch and is still that same folder, reached through no link below the
+    // destination; a folder that changed is checked in full again.
+    bool StillVerifiedFolder(const QString& base, const QStringList& parts, const QString& folder) const;
     void Download_Start();
     void Download_Skip(const QString& why);
     bool PrepareTemporaryCopy(const QString& localName);
@@ -290,6 +295,9 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
+    // The local folders of this batch already found inside the destination: by path, the
+    // identity (device, inode) of the folder checked.
+    QHash<QString, std::pair<quint64, quint64>> VerifiedFolders;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;

@@ -10,9 +10,18 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace quobra {
 
 namespace {
+
+// The device and inode path leads to, following links; false when it cannot be read.
+bool Identity(const QString& path, bool followLinks, struct stat* info)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return (followLinks ? ::stat(native.constData(), info) : ::lstat(native.constData(), info)) == 0;
+}
 
 // The "/"-separated parts of a local folder path below a destination; false when one of them
 // would leave it. ":" is taken out of every part.
@@ -73,6 +82,7 @@ void FTP_CommandSocket::Download(const FTP_DirectoryItemPtr& item, const QFileIn
 
 void FTP_CommandSocket::Download_Start()
 {
+    VerifiedFolders.clear();
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
@@ -242,11 +252,34 @@ QFileInfo FTP_CommandSocket::Download_GetFolderItem(const QFileInfo& destination
     if (!MakeLocalFolder(destination, folderPath, &folder))
         return QFileInfo();
     const QString target = folder.filePath(name);
-    if (!Download_InsideDestination(target)) {
+    // The folder lies inside the destination; so does a name in it that is not a link.
+    struct stat info {};
+    const bool link = Identity(target, false, &info) && S_ISLNK(info.st_mode);
+    if (link && !Download_InsideDestination(target)) {
         DownloadTargetUnsafe = true;
         return QFileInfo();
     }
     return QFileInfo(target);
+}
+
+bool FTP_CommandSocket::StillVerifiedFolder(const QString& base, const QStringList& parts, const QString& folder) const
+{
+    const auto known = VerifiedFolders.constFind(folder);
+    if (known == VerifiedFolders.cend())
+        return false;
+    struct stat info {};
+    if (!Identity(folder, true, &info) || !S_ISDIR(info.st_mode)
+        || std::pair<quint64, quint64>(info.st_dev, info.st_ino) != *known)
+        return false;
+    // The same folder, but a link swapped in below the destination could lead to it where it
+    // was moved to, outside.
+    QString path = base;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        if (!Identity(path, false, &info) || S_ISLNK(info.st_mode))
+            return false;
+    }
+    return true;
 }
 
 bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QString& path, QDir* folder)
@@ -258,7 +291,15 @@ bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QStr
     }
     if (destination.filePath().isEmpty() || !destination.isDir())
         return false;
-    QDir dir(destination.absoluteFilePath());
+    const QString base = destination.absoluteFilePath();
+    QString known = base;
+    for (const QString& part : parts)
+        known += QLatin1Char('/') + part;
+    if (StillVerifiedFolder(base, parts, known)) {
+        *folder = QDir(known);
+        return true;
+    }
+    QDir dir(base);
     for (const QString& part : parts) {
         if (!QFileInfo(dir.filePath(part)).isDir() && !dir.mkdir(part))
             return false;
@@ -269,6 +310,9 @@ bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QStr
         DownloadTargetUnsafe = true;
         return false;
     }
+    struct stat info {};
+    if (known == dir.absolutePath() && Identity(known, true, &info))
+        VerifiedFolders.insert(known, {quint64(info.st_dev), quint64(info.st_ino)});
     *folder = dir;
     return true;
 }

@@ -66,8 +66,9 @@ bool FTP_CommandSocket::Upload_OpenLocalFile()
 {
     // Opened before "STOR" is sent: a file that has gone or cannot be read must not make the
     // server replace its copy with an empty one.
+    // Unbuffered: it is read in blocks of the upload's own size.
     auto source = std::make_unique<QFile>(FileTransferQueue->FolderFile.absoluteFilePath());
-    if (FileTransferQueue->FolderFile.isDir() || !source->open(QIODevice::ReadOnly)) {
+    if (FileTransferQueue->FolderFile.isDir() || !source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         const QString reason = FileTransferQueue->FolderFile.isDir() ? QStringLiteral("Is a folder")
                                                                      : source->errorString();
         Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));

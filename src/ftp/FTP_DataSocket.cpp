@@ -70,6 +70,7 @@ bool FTP_DataSocket::IsListingStage(const QString& stage)
 
 void FTP_DataSocket::PrepareTransfer()
 {
+    SetReadBufferSize(Secure() ? TLSReadAheadBytes : ReadAheadBytes);
     Buffer.clear();
     BlockUsed = 0;
     PendingCR = false;

@@ -78,6 +78,9 @@ public:
     // The upload thread and the local file it is to send (opened before "STOR").
     std::unique_ptr<FTP_UploadThread> Uploadtask;
     std::unique_ptr<QFile> UploadSource;
+    // What the upload reads from the file, kept for the life of the connection: a buffer
+    // allocated and freed per file makes the allocator hand memory back and forth.
+    QByteArray UploadBlock;
     // The local file's length when its upload started; a read of it failed.
     qint64 UploadLength = 0;
     bool UploadFailed = false;
@@ -89,8 +92,11 @@ public:
 
     // A listing line (or what is held of one) longer than this is dropped.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
-    // What the connection reads ahead of the processing.
+    // What the connection reads ahead of the processing. A plain connection needs a large one
+    // to keep up; over TLS a large one costs more than it gains: whenever the processing falls
+    // behind, the TLS layer allocates, fills and frees a buffer of that size on every pass.
     static constexpr qint64 ReadAheadBytes = 1 << 20;
+    static constexpr qint64 TLSReadAheadBytes = 64 << 10;
     // A download is gathered in one block, kept for the life of the connection, and written
     // when the block is full or when what has arrived so far has been taken in.
     static constexpr qsizetype WriteBlockBytes = 1 << 18;

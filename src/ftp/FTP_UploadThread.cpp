@@ -29,7 +29,7 @@ void FTP_UploadThread::Run()
     Stream = std::move(data->UploadSource);
     if (!Stream) {
         Stream = std::make_unique<QFile>(data->FileToUpload.absoluteFilePath());
-        if (!Stream->open(QIODevice::ReadOnly))
+        if (!Stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             Failed = true;
     }
     if (Failed) {
@@ -94,7 +94,6 @@ void FTP_UploadThread::End()
     Ended = true;
     Writing = false;
     Stream.reset();
-    Chunk = QByteArray();
 }
 
 void FTP_UploadThread::Pump()
@@ -114,10 +113,13 @@ void FTP_UploadThread::Pump()
             data->Disconnect();
             return;
         }
-        // One buffer for the whole file; the socket keeps its own copy of what it is sent.
-        Chunk.resize(ChunkSize);
-        const qint64 read = Stream->read(Chunk.data(), ChunkSize);
-        const QByteArray chunk = QByteArray::fromRawData(Chunk.constData(), read > 0 ? read : 0);
+        // One buffer for every file the connection sends; the socket keeps its own copy of what
+        // it is sent.
+        QByteArray& block = data->UploadBlock;
+        if (block.size() != ChunkSize)
+            block.resize(ChunkSize);
+        const qint64 read = Stream->read(block.data(), ChunkSize);
+        const QByteArray chunk = QByteArray::fromRawData(block.constData(), read > 0 ? read : 0);
         if (read <= 0) {
             if (read < 0 || Stream->error() != QFileDevice::NoError) {
                 data->UploadFailed = true;

@@ -52,7 +52,6 @@ private:
     QByteArray ToNetworkLineEnds(const QByteArray& chunk);
 
     std::unique_ptr<QFile> Stream;
-    QByteArray Chunk;
     qint64 Position = 0;
     bool Binary = true;
     bool Started = false;

@@ -506,6 +506,51 @@ private Q_SLOTS:
         }
     }
 
+    // A local folder found safe earlier in the batch is checked again once it changed: a link
+    // swapped in for it after its first file arrived never leads the next files outside.
+    void localFolderSwappedMidBatch_data()
+    {
+        QTest::addColumn<bool>("moveOut");
+        QTest::newRow("link to a folder outside") << false;
+        QTest::newRow("folder moved outside and linked back") << true;
+    }
+
+    void localFolderSwappedMidBatch()
+    {
+        QFETCH(bool, moveOut);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        for (const char* name : {"a.bin", "b.bin", "c.bin"})
+            tree.AddFile(QStringLiteral("/d/sub/") + QLatin1String(name), QByteArray(name));
+        const QString parent = LocalFolder();
+        const QString target = parent + QStringLiteral("/target");
+        const QString outside = parent + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(target) && QDir().mkpath(outside));
+        const QString sub = target + QStringLiteral("/d/sub");
+        Session s(server);
+        QVERIFY(s.Ready);
+        QString first;
+        const auto record = s.Rec.Handler.FileDownloadComplete;
+        s.Rec.Handler.FileDownloadComplete = [&](const QString& name, const QString& path, const QFileInfo& file, bool ok) {
+            record(name, path, file, ok);
+            if (!first.isEmpty() || !name.endsWith(QStringLiteral(".bin")))
+                return;
+            first = name;
+            const QString away = moveOut ? outside + QStringLiteral("/sub") : parent + QStringLiteral("/kept");
+            QVERIFY(QDir().rename(sub, away));
+            QVERIFY(QFile::link(moveOut ? away : outside, sub));
+        };
+        s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(target), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        // The other two files were refused, and outside holds only what was there before.
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(s.Rec.Milestones().filter(QStringLiteral(".bin|true")), QStringList{QStringLiteral("FileDownloadComplete:") + first + QStringLiteral("|true")});
+        const QStringList expected = moveOut ? QStringList{QStringLiteral("sub"), QStringLiteral("sub/") + first} : QStringList{};
+        QCOMPARE(QStringList(TreeHashes(outside).keys()), expected);
+    }
+
     // A folder's size adds up what its listings say; sizes a server makes up never carry the
     // total past the 64-bit range.
     void folderSizeTotals_data()
