@@ -78,4 +78,18 @@ QString Squeeze(const QString& text, const QString& characters)
     return result;
 }
 
+void AppendUtf8(QByteArray& out, QStringView text)
+{
+    if (!QtPrivate::isAscii(text)) {
+        out += text.toUtf8();
+        return;
+    }
+    const qsizetype used = out.size();
+    out.resize(used + text.size());
+    char* to = out.data() + used;
+    const char16_t* from = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        to[i] = char(from[i]);
+}
+
 } // namespace quobra::StringUtils

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Text helpers for paths and separators. Every character match ignores letter case,
@@ -14,5 +15,9 @@ QString Chop(const QString& text, const QString& suffix);
 
 // text with every run of two or more of a set character c collapsed to c itself.
 QString Squeeze(const QString& text, const QString& characters);
+
+// Appends text as UTF-8 to out, as out += text.toUtf8() does; plain ASCII text (most log lines)
+// goes straight in, without a converted copy.
+void AppendUtf8(QByteArray& out, QStringView text);
 
 } // namespace quobra::StringUtils

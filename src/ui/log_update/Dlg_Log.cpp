@@ -5,6 +5,7 @@
 #include "texts/kStandardButtons.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/log_update/Toolbar_Log.h"
+#include "util/StringUtils.h"
 #include "util/kyToolbox_Screens.h"
 
 #include <QAction>
@@ -120,7 +121,7 @@ void Dlg_Log::AppendText(const QString& text)
     // A listing logs a line per entry; one insertion per turn of the event loop keeps that fast.
     // A hidden window keeps its text aside until it shows (or its text is read): a folder of
     // many entries then costs the main window no layout of lines nobody sees.
-    Pending += WithLineFeeds(text).toUtf8();
+    StringUtils::AppendUtf8(Pending, WithLineFeeds(text));
     if (!isVisible()) {
         if (Pending.size() >= kPendingInMemory)
             SpillPending();

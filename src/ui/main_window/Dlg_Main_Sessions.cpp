@@ -711,8 +711,8 @@ void Dlg_Main::Log_Write(const QString& text, qint64 code, bool listingLine)
             Log_Flush();
         m_LogBufferPath = m_LogStampPath;
         ConnectionLogFile = m_LogStampPath;
-        m_LogBuffer += m_LogStamp.toUtf8();
-        m_LogBuffer += text.toUtf8();
+        StringUtils::AppendUtf8(m_LogBuffer, m_LogStamp);
+        StringUtils::AppendUtf8(m_LogBuffer, text);
         if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
             Log_Flush();
         else if (!m_LogFlushQueued) {

@@ -34,7 +34,9 @@ NamePrefix PrefixOf(const QString& name)
         char16_t unit = 0;
         if (i < name.size()) {
             const char16_t c = name[i].unicode();
-            if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
+            if (c < 0x80) // ASCII folds as lower case, without the table look-up
+                unit = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+            else if (QChar::isLowSurrogate(c) && QChar::isHighSurrogate(last))
                 unit = QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, c)));
             else if (QChar::isSurrogate(c))
                 unit = c;
