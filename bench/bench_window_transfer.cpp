@@ -393,6 +393,14 @@ int Compare(const QString& protocol, const QString& operation, int mib, int pair
     std::printf("  longest wait of a 10 ms timer, median (range): window %.1f ms (%.1f-%.1f), engine %.1f ms (%.1f-%.1f)"
                 " (target at most 50 ms)\n",
                 waitW.Median, waitW.Min, waitW.Max, waitE.Median, waitE.Min, waitE.Max);
+    auto perRun = [](const QList<double>& waits) {
+        QString text;
+        for (double ms : waits)
+            text += QStringLiteral(" %1").arg(ms, 0, 'f', 1);
+        return text;
+    };
+    std::printf("  longest wait of the timer in each run, in run order (ms): window%s; engine%s\n",
+                qPrintable(perRun(w.WaitMs)), qPrintable(perRun(e.WaitMs)));
     std::printf("%s", qPrintable(whole.Report()));
     std::fflush(stdout);
     return whole.Failures == 0 && !whole.A.isEmpty() ? 0 : 1;

@@ -202,8 +202,11 @@ void FTP_DataSocket::TakeDownload()
     if (Parent->DataSocketCloseWatchDog)
         Parent->DataSocketCloseWatchDog->Reset();
     // The rest of what is arriving now (a TLS connection hands it over a few KiB at a time) is
-    // taken in first; then the block is written.
-    if (BlockUsed > 0 && !FlushQueued) {
+    // taken in first; then the block is written. Posted after every pass, even with the block
+    // just written: the event loop runs a timer that has fired once only when it is idle or has
+    // posted events to deliver, and a fast download keeps the socket readable on every pass, so
+    // without a posted event the window's timers would wait until the data stops.
+    if (!FlushQueued) {
         FlushQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             FlushQueued = false;
