@@ -124,18 +124,6 @@ int RemoteFilesModel::CommitListing()
     return AppendMade(std::move(rows), std::move(entries));
 }
 
-bool RemoteFilesModel::TextIndex(const QString& text, quint16* index, RecentText& recent)
-{
-    if (recent.Known && recent.Text == text) {
-        *index = recent.Index;
-        return true;
-    }
-    if (!TextIndex(text, index))
-        return false;
-    recent = {text, *index, true};
-    return true;
-}
-
 bool RemoteFilesModel::TextIndex(const QString& text, quint16* index)
 {
     const auto known = TextIndices.constFind(text);
@@ -171,9 +159,9 @@ RemoteEntry RemoteFilesModel::EntryOf(const FTP_DirectoryItemPtr& item, bool com
     // the compact form cannot hold keeps the whole entry.
     const bool nameAsIs = !item->Folder && !item->Linked ? true : item->Name == item->Name.trimmed();
     if (!compact || !nameAsIs || !item->Link.isEmpty() || !Packable(item->ModificationDate)
-        || item->Links != qint64(qint32(item->Links)) || !TextIndex(item->Permissions, &entry.Permissions, Recent[0])
-        || !TextIndex(item->Owner, &entry.Owner, Recent[1]) || !TextIndex(item->Group, &entry.Group, Recent[2])
-        || !TextIndex(item->Location, &entry.Location, Recent[3])) {
+        || item->Links != qint64(qint32(item->Links)) || !TextIndex(item->Permissions, &entry.Permissions)
+        || !TextIndex(item->Owner, &entry.Owner) || !TextIndex(item->Group, &entry.Group)
+        || !TextIndex(item->Location, &entry.Location)) {
         entry.Whole = Keep(item);
         return entry;
     }
@@ -272,7 +260,6 @@ void RemoteFilesModel::ClearItems()
     ShownSizes.clear();
     Texts.clear();
     TextIndices.clear();
-    Recent = {};
     WholeItems.clear();
     Staged.clear();
     StagedRows = 0;

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <array>
 #include <vector>
 
 namespace quobra {
@@ -92,18 +91,8 @@ private:
     int Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact);
     bool IsShown(const FTP_DirectoryItemPtr& item) const;
     RemoteEntry EntryOf(const FTP_DirectoryItemPtr& item, bool compact);
-    // The text one of an entry's fields (owner, group, ...) had in the entry before: a listing's
-    // entries mostly repeat it, which then needs no look-up.
-    struct RecentText
-    {
-        QString Text;
-        quint16 Index = 0;
-        bool Known = false;
-    };
     // The index of a text among Texts, added when new; false when they are full.
     bool TextIndex(const QString& text, quint16* index);
-    // The same, first against the field's recent text.
-    bool TextIndex(const QString& text, quint16* index, RecentText& recent);
     const FTP_DirectoryItemPtr* WholeOf(const RemoteEntry& entry) const;
     quint32 Keep(FTP_DirectoryItemPtr item) const;
 
@@ -111,7 +100,6 @@ private:
     // The listing's owners, groups, permissions and folders, each once.
     QStringList Texts;
     QHash<QString, quint16> TextIndices;
-    std::array<RecentText, 4> Recent; // permissions, owner, group, folder
     // The whole entries the rows keep.
     mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
     // Staged rows, a block per step, so no large array grows while a listing arrives.
