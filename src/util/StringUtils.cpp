@@ -92,4 +92,33 @@ void AppendUtf8(QByteArray& out, QStringView text)
         to[i] = char(from[i]);
 }
 
+void AppendUtf8LineFeeds(QByteArray& out, QStringView text)
+{
+    // One pass for ASCII text (a listing's lines); anything else takes the general way.
+    const qsizetype used = out.size();
+    out.resize(used + text.size());
+    char* to = out.data() + used;
+    const char16_t* from = text.utf16();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i];
+        if (c >= 0x80) {
+            out.truncate(used);
+            QString lineFeeds = text.toString();
+            lineFeeds.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            lineFeeds.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            out += lineFeeds.toUtf8();
+            return;
+        }
+        if (c != u'\r') {
+            to[n++] = char(c);
+            continue;
+        }
+        to[n++] = '\n';
+        if (i + 1 < text.size() && from[i + 1] == u'\n')
+            ++i;
+    }
+    out.truncate(used + n);
+}
+
 } // namespace quobra::StringUtils

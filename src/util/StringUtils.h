@@ -19,5 +19,7 @@ QString Squeeze(const QString& text, const QString& characters);
 // Appends text as UTF-8 to out, as out += text.toUtf8() does; plain ASCII text (most log lines)
 // goes straight in, without a converted copy.
 void AppendUtf8(QByteArray& out, QStringView text);
+// The same with each CR LF and each lone CR appended as LF.
+void AppendUtf8LineFeeds(QByteArray& out, QStringView text);
 
 } // namespace quobra::StringUtils

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void chop();
     void squeeze_data();
     void squeeze();
+    void utf8LineFeeds_data();
+    void utf8LineFeeds();
 };
 
 // Non-BMP characters: the two share their high surrogate.
@@ -99,6 +101,29 @@ void tst_StringUtils::squeeze()
     QFETCH(QString, characters);
     QFETCH(QString, expected);
     QCOMPARE(StringUtils::Squeeze(text, characters), expected);
+}
+
+void tst_StringUtils::utf8LineFeeds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("plain") << "-rw-r--r-- 1 a b 0 Jan 1 00:00 x" << QByteArray("-rw-r--r-- 1 a b 0 Jan 1 00:00 x");
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << QByteArray("a\nb\n");
+    QTest::newRow("lone CR") << "a\rb\r" << QByteArray("a\nb\n");
+    QTest::newRow("CR CR LF") << "\r\r\n" << QByteArray("\n\n");
+    QTest::newRow("LF CR") << "\n\r" << QByteArray("\n\n");
+    QTest::newRow("non-ASCII after CR LF") << QStringLiteral("a\r\n\u00e9\r") + kGrin << QByteArray("a\n\xc3\xa9\n\xf0\x9f\x98\x80");
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void tst_StringUtils::utf8LineFeeds()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    // Appended after what is there, which stays as it is.
+    QByteArray out("\r");
+    StringUtils::AppendUtf8LineFeeds(out, text);
+    QCOMPARE(out, "\r" + expected);
 }
 
 QTEST_APPLESS_MAIN(tst_StringUtils)

@@ -118,10 +118,17 @@ void Dlg_Log::Interface_Init()
 
 void Dlg_Log::AppendText(const QString& text)
 {
+    QByteArray utf8;
+    StringUtils::AppendUtf8LineFeeds(utf8, text);
+    AppendUtf8(utf8);
+}
+
+void Dlg_Log::AppendUtf8(QByteArrayView text)
+{
     // A listing logs a line per entry; one insertion per turn of the event loop keeps that fast.
     // A hidden window keeps its text aside until it shows (or its text is read): a folder of
     // many entries then costs the main window no layout of lines nobody sees.
-    StringUtils::AppendUtf8(Pending, WithLineFeeds(text));
+    Pending += text;
     if (!isVisible()) {
         if (Pending.size() >= kPendingInMemory)
             SpillPending();

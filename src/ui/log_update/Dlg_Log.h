@@ -51,6 +51,8 @@ public:
     // the window shows, a command of the window runs, or Text() is read); while the window is
     // hidden, the text waits until it shows or is read.
     void AppendText(const QString& text);
+    // The same for text in UTF-8 whose line ends are LF already.
+    void AppendUtf8(QByteArrayView text);
     // The whole text of the log, everything appended so far included.
     QString Text();
 

@@ -983,11 +983,14 @@ private:
     // The log sink: with listingLine, the file entry may wait in the block of listing lines.
     void Log_Entry(const QString& text, bool listingLine);
     void Log_ListingLine(const QString& line);
-    void Log_Write(const QString& text, qint64 code, bool listingLine);
+    // text: UTF-8.
+    void Log_Write(QByteArrayView text, qint64 code, bool listingLine);
     // Writes the waiting block of listing lines to its file.
     void Log_Flush();
     static constexpr qsizetype kLogBlockBytes = 64 * 1024;
     QByteArray m_LogBuffer;
+    // The entry being logged, as UTF-8 with LF line ends.
+    QByteArray m_LogLine;
     QString m_LogBufferPath;
     bool m_LogFlushQueued = false;
     // The stamp and file name of the latest entry's second.
@@ -995,7 +998,7 @@ private:
     qint64 m_LogStampCode = 0;
     qint64 m_LogStampConnection = -1;
     QString m_LogStampFolder;
-    QString m_LogStamp;
+    QByteArray m_LogStamp; // UTF-8
     QString m_LogStampPath;
 
     // Connections whose session ended or was replaced: their events are only logged.
@@ -1019,9 +1022,6 @@ private:
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
-    // Entries of the running listing not made into rows yet; the rows go into the list at its end.
-    static constexpr std::size_t kPendingEntriesBlock = 1024;
-    std::vector<FTP_DirectoryItemPtr> m_PendingEntries;
     std::unique_ptr<FTP_DirectoryItemParser> m_SFTP_Parser;
     // The modifier keys held during the last double-click on the remote list.
     Qt::KeyboardModifiers m_DoubleClickModifiers;

@@ -128,30 +128,21 @@ void Dlg_Main::RemoteList_SetUp(cListBox* list)
 
 void Dlg_Main::AddItemToList(const FTP_DirectoryItemPtr& entry)
 {
-    if (!entry)
+    if (!entry || !RemoteFiles)
         return;
-    m_PendingEntries.push_back(entry);
-    // A large folder's entries become compact rows a block at a time, so few whole entries wait.
-    if (m_PendingEntries.size() >= kPendingEntriesBlock) {
-        RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
-        RemoteFiles->StageListing(m_PendingEntries);
-        m_PendingEntries.clear();
-    }
+    // Each entry becomes a compact row as it arrives, so no whole entries wait.
+    RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
+    RemoteFiles->StageListing(entry);
 }
 
 void Dlg_Main::RemoteList_Flush()
 {
-    if (!RemoteFiles)
-        return;
-    RemoteFiles->SetShowInvisibleFiles(Status_ShowInvisibleFiles);
-    RemoteFiles->StageListing(m_PendingEntries);
-    m_PendingEntries.clear();
-    RemoteFiles->CommitListing();
+    if (RemoteFiles)
+        RemoteFiles->CommitListing();
 }
 
 void Dlg_Main::RemoteList_Clear()
 {
-    m_PendingEntries.clear();
     if (RemoteFiles)
         RemoteFiles->Clear();
     LB_Files->clearSelection();

@@ -303,7 +303,8 @@ void Dlg_Main::FTP_Handler_DirectoryListItem(FTP_CommandSocket* source, const FT
 {
     if (!Session_IsBrowsing(source) || !entry)
         return;
-    if (entry->Location.compare(CurrentPath, Qt::CaseInsensitive) == 0)
+    // Mostly the very text of the current path: the plain comparison is far cheaper.
+    if (entry->Location == CurrentPath || entry->Location.compare(CurrentPath, Qt::CaseInsensitive) == 0)
         AddItemToList(entry);
 }
 

@@ -655,37 +655,24 @@ void Dlg_Main::Log_ListingLine(const QString& line)
 
 void Dlg_Main::Log_Entry(const QString& text, bool listingLine)
 {
-    // CR LF and CR become LF in one pass.
-    QString normalised = text;
-    if (normalised.contains(QLatin1Char('\r'))) {
-        QChar* out = normalised.data();
-        const QChar* in = text.constData();
-        const qsizetype size = text.size();
-        qsizetype n = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            if (in[i] != QLatin1Char('\r'))
-                out[n++] = in[i];
-            else {
-                out[n++] = QLatin1Char('\n');
-                if (i + 1 < size && in[i + 1] == QLatin1Char('\n'))
-                    ++i;
-            }
-        }
-        normalised.truncate(n);
-    }
+    // CR LF and CR become LF, in one conversion for the log window and the file.
+    m_LogLine.truncate(0);
+    StringUtils::AppendUtf8LineFeeds(m_LogLine, text);
     if (Status_Window_Log) {
         if (auto* log = qobject_cast<Dlg_Log*>(Dialog_Log.data()))
-            log->AppendText(normalised);
+            log->AppendUtf8(m_LogLine);
     }
-    Log_Write(normalised, 0, listingLine);
+    Log_Write(m_LogLine, 0, listingLine);
 }
 
 void Dlg_Main::Log_Connection(const QString& text, qint64 code)
 {
-    Log_Write(text, code, false);
+    QByteArray utf8;
+    StringUtils::AppendUtf8(utf8, text);
+    Log_Write(utf8, code, false);
 }
 
-void Dlg_Main::Log_Write(const QString& text, qint64 code, bool listingLine)
+void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
 {
     Guard(QStringLiteral("[Dlg_Main] Log_Connection (method)"), [&] {
         // One reading of the clock for the stamp and the file's date.
@@ -697,7 +684,7 @@ void Dlg_Main::Log_Write(const QString& text, qint64 code, bool listingLine)
         // only when the second, the connection number or the folder changes.
         if (now != m_LogStampTime || code != m_LogStampCode || Status_ConnectionID != m_LogStampConnection
             || folder != m_LogStampFolder) {
-            m_LogStamp = quobra::ConnectionLogFile::Entry(QString(), code, now);
+            m_LogStamp = quobra::ConnectionLogFile::Entry(QString(), code, now).toUtf8();
             m_LogStampPath = folder + QLatin1Char('/') + quobra::ConnectionLogFile::FileName(Status_ConnectionID, now);
             m_LogStampTime = now;
             m_LogStampCode = code;
@@ -711,8 +698,8 @@ void Dlg_Main::Log_Write(const QString& text, qint64 code, bool listingLine)
             Log_Flush();
         m_LogBufferPath = m_LogStampPath;
         ConnectionLogFile = m_LogStampPath;
-        StringUtils::AppendUtf8(m_LogBuffer, m_LogStamp);
-        StringUtils::AppendUtf8(m_LogBuffer, text);
+        m_LogBuffer += m_LogStamp;
+        m_LogBuffer += text;
         if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
             Log_Flush();
         else if (!m_LogFlushQueued) {

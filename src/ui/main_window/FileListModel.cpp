@@ -3,6 +3,8 @@
 #include "texts/GenericStrings.h"
 #include "ui/artwork/ArtworkFiles.h"
 
+#include <algorithm>
+
 namespace quobra {
 
 namespace {
@@ -95,6 +97,9 @@ void FileListModel::sort(int column, Qt::SortOrder order)
     if (Rows.size() < 2)
         return;
     const std::vector<int> sorted = FileRow_SortedOrder(Rows, column, order, Kinds);
+    // Rows already in order: nothing moves, and the view keeps its layout.
+    if (std::is_sorted(sorted.begin(), sorted.end()))
+        return;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     Reorder(Rows, sorted);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace quobra {
 
@@ -105,15 +106,8 @@ std::vector<int> FileRow_SortedOrder(const std::vector<FileRow>& rows, int colum
         NamePrefix key;
         int index;
     };
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    sorted.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto entryOf = [&](std::size_t i) {
         const FileRow& row = rows[i];
-        if (row.Parent) {
-            sorted.push_back(int(i)); // first, in their order, whatever the direction
-            continue;
-        }
         NamePrefix key {};
         switch (column) {
         case kFileColumnName: key = PrefixOf(row.Name); break;
@@ -121,18 +115,42 @@ std::vector<int> FileRow_SortedOrder(const std::vector<FileRow>& rows, int colum
         case kFileColumnSize: key[0] = row.Bytes; break;
         default: key[0] = quint64(kinds.Rank(row.Kind)); break;
         }
-        entries.push_back({key, int(i)});
-    }
+        return Entry {key, int(i)};
+    };
     const bool byName = column == kFileColumnName;
     auto less = [&](const Entry& a, const Entry& b) {
         if (a.key != b.key)
             return a.key < b.key;
         return byName && CompareNames(rows[std::size_t(a.index)].Name, rows[std::size_t(b.index)].Name) < 0;
     };
-    if (order == Qt::DescendingOrder)
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return less(b, a); });
-    else
-        std::stable_sort(entries.begin(), entries.end(), less);
+    auto before = [&](const Entry& a, const Entry& b) { return order == Qt::DescendingOrder ? less(b, a) : less(a, b); };
+
+    // Servers mostly list a folder in name order already: one pass finds that, and then the
+    // order stays as it is (a stable sort would not change it either).
+    bool inOrder = true;
+    std::optional<Entry> previous;
+    for (std::size_t i = 0; i < rows.size() && inOrder; ++i) {
+        if (rows[i].Parent) {
+            inOrder = !previous; // parent rows lead
+            continue;
+        }
+        const Entry entry = entryOf(i);
+        inOrder = !previous || !before(entry, *previous);
+        previous = entry;
+    }
+    if (inOrder)
+        return sorted;
+
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    sorted.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Parent)
+            sorted.push_back(int(i)); // first, in their order, whatever the direction
+        else
+            entries.push_back(entryOf(i));
+    }
+    std::stable_sort(entries.begin(), entries.end(), before);
     for (const Entry& entry : entries)
         sorted.push_back(entry.index);
     return sorted;

@@ -70,7 +70,8 @@ int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items
 
 int RemoteFilesModel::AppendListing(const std::vector<FTP_DirectoryItemPtr>& items)
 {
-    StageListing(items);
+    for (const FTP_DirectoryItemPtr& item : items)
+        StageListing(item);
     return CommitListing();
 }
 
@@ -89,21 +90,19 @@ int RemoteFilesModel::Append(const std::vector<FTP_DirectoryItemPtr>& items, boo
         });
 }
 
-void RemoteFilesModel::StageListing(const std::vector<FTP_DirectoryItemPtr>& items)
+void RemoteFilesModel::StageListing(const FTP_DirectoryItemPtr& item)
 {
-    StagedBlock block;
-    block.Rows.reserve(items.size());
-    block.Entries.reserve(items.size());
-    for (const FTP_DirectoryItemPtr& item : items) {
-        if (!IsShown(item))
-            continue;
-        block.Rows.push_back(RemoteFiles_Row(*item, ParentRowMode));
-        block.Entries.push_back(EntryOf(item, true));
-    }
-    if (block.Rows.empty())
+    if (!IsShown(item))
         return;
-    StagedRows += block.Rows.size();
-    Staged.push_back(std::move(block));
+    if (Staged.empty() || Staged.back().Rows.size() == kStagedBlockRows) {
+        StagedBlock& block = Staged.emplace_back();
+        block.Rows.reserve(kStagedBlockRows);
+        block.Entries.reserve(kStagedBlockRows);
+    }
+    StagedBlock& block = Staged.back();
+    block.Rows.push_back(RemoteFiles_Row(*item, ParentRowMode));
+    block.Entries.push_back(EntryOf(item, true));
+    ++StagedRows;
 }
 
 int RemoteFilesModel::CommitListing()
@@ -124,16 +123,23 @@ int RemoteFilesModel::CommitListing()
     return AppendMade(std::move(rows), std::move(entries));
 }
 
-bool RemoteFilesModel::TextIndex(const QString& text, quint16* index)
+bool RemoteFilesModel::TextIndex(const QString& text, int field, quint16* index)
 {
+    int& last = LastTextIndex[std::size_t(field)];
+    if (last >= 0 && Texts.at(last) == text) {
+        *index = quint16(last);
+        return true;
+    }
     const auto known = TextIndices.constFind(text);
     if (known != TextIndices.cend()) {
         *index = *known;
+        last = *index;
         return true;
     }
     if (Texts.size() > 0xffff)
         return false;
     *index = quint16(Texts.size());
+    last = *index;
     Texts.append(text);
     TextIndices.insert(text, *index);
     return true;
@@ -159,9 +165,9 @@ RemoteEntry RemoteFilesModel::EntryOf(const FTP_DirectoryItemPtr& item, bool com
     // the compact form cannot hold keeps the whole entry.
     const bool nameAsIs = !item->Folder && !item->Linked ? true : item->Name == item->Name.trimmed();
     if (!compact || !nameAsIs || !item->Link.isEmpty() || !Packable(item->ModificationDate)
-        || item->Links != qint64(qint32(item->Links)) || !TextIndex(item->Permissions, &entry.Permissions)
-        || !TextIndex(item->Owner, &entry.Owner) || !TextIndex(item->Group, &entry.Group)
-        || !TextIndex(item->Location, &entry.Location)) {
+        || item->Links != qint64(qint32(item->Links)) || !TextIndex(item->Permissions, 0, &entry.Permissions)
+        || !TextIndex(item->Owner, 1, &entry.Owner) || !TextIndex(item->Group, 2, &entry.Group)
+        || !TextIndex(item->Location, 3, &entry.Location)) {
         entry.Whole = Keep(item);
         return entry;
     }
@@ -260,6 +266,7 @@ void RemoteFilesModel::ClearItems()
     ShownSizes.clear();
     Texts.clear();
     TextIndices.clear();
+    LastTextIndex.fill(-1);
     WholeItems.clear();
     Staged.clear();
     StagedRows = 0;

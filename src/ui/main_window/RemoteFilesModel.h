@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <array>
+
 #include <vector>
 
 namespace quobra {
@@ -61,9 +63,10 @@ public:
     // The same for a listing's entries, of which the rows keep only what the list shows and what
     // commands ask for: ItemAt gives an equal entry, made when first asked for.
     int AppendListing(const std::vector<FTP_DirectoryItemPtr>& items);
-    // AppendListing in steps: the rows of a listing's entries made as they arrive (the entries
-    // can go), and put into the list in one block by CommitListing. Clear drops what waits.
-    void StageListing(const std::vector<FTP_DirectoryItemPtr>& items);
+    // AppendListing in steps: the row of each of a listing's entries made as it arrives (the
+    // entry can go), and all put into the list in one block by CommitListing. Clear drops what
+    // waits.
+    void StageListing(const FTP_DirectoryItemPtr& item);
     int CommitListing();
 
     // The entry of a row; null for a row that does not exist. The same object each time.
@@ -91,8 +94,9 @@ private:
     int Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact);
     bool IsShown(const FTP_DirectoryItemPtr& item) const;
     RemoteEntry EntryOf(const FTP_DirectoryItemPtr& item, bool compact);
-    // The index of a text among Texts, added when new; false when they are full.
-    bool TextIndex(const QString& text, quint16* index);
+    // The index of a text among Texts, added when new; false when they are full. field (0-3)
+    // names the entry's field: a listing's entries mostly repeat the one before them.
+    bool TextIndex(const QString& text, int field, quint16* index);
     const FTP_DirectoryItemPtr* WholeOf(const RemoteEntry& entry) const;
     quint32 Keep(FTP_DirectoryItemPtr item) const;
 
@@ -100,9 +104,11 @@ private:
     // The listing's owners, groups, permissions and folders, each once.
     QStringList Texts;
     QHash<QString, quint16> TextIndices;
+    std::array<int, 4> LastTextIndex {-1, -1, -1, -1};
     // The whole entries the rows keep.
     mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
-    // Staged rows, a block per step, so no large array grows while a listing arrives.
+    // Staged rows, in blocks, so no large array grows while a listing arrives.
+    static constexpr std::size_t kStagedBlockRows = 1024;
     struct StagedBlock
     {
         std::vector<FileRow> Rows;

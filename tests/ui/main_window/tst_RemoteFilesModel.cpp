@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace quobra;
 using quobra::test::Cell;
 using quobra::test::Names;
@@ -280,19 +283,40 @@ void tst_RemoteFilesModel::sortAgreesWithTheComparison()
     }
     rows[17].Parent = rows[300].Parent = true;
     const FileKindTexts kinds;
+    // The parent rows lead in their order; then no row sorts after one it should not, and equal
+    // rows keep their order.
+    auto checkOrder = [&](const std::vector<FileRow>& list, const std::vector<int>& sorted, int column, Qt::SortOrder order,
+                          int firstParent, int secondParent) {
+        QCOMPARE(sorted.size(), list.size());
+        QCOMPARE(sorted[0], firstParent);
+        QCOMPARE(sorted[1], secondParent);
+        for (std::size_t i = 3; i < sorted.size(); ++i) {
+            int c = FileRow_Compare(list[std::size_t(sorted[i - 1])], list[std::size_t(sorted[i])], column, order, kinds);
+            if (order == Qt::DescendingOrder)
+                c = -c;
+            QVERIFY2(c < 0 || (c == 0 && sorted[i - 1] < sorted[i]),
+                     qPrintable(QStringLiteral("column %1, position %2").arg(column).arg(i)));
+        }
+    };
     for (const int column : {0, 1, 2, 3}) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             const std::vector<int> sorted = FileRow_SortedOrder(rows, column, order, kinds);
-            QCOMPARE(sorted.size(), rows.size());
-            QCOMPARE(sorted[0], 17);
-            QCOMPARE(sorted[1], 300);
-            for (std::size_t i = 3; i < sorted.size(); ++i) {
-                int c = FileRow_Compare(rows[std::size_t(sorted[i - 1])], rows[std::size_t(sorted[i])], column, order, kinds);
-                if (order == Qt::DescendingOrder)
-                    c = -c;
-                QVERIFY2(c < 0 || (c == 0 && sorted[i - 1] < sorted[i]),
-                         qPrintable(QStringLiteral("column %1, position %2").arg(column).arg(i)));
-            }
+            checkOrder(rows, sorted, column, order, 17, 300);
+
+            // Rows already in this order keep it; one row out of place, or a parent row that
+            // does not lead, is still found.
+            std::vector<FileRow> ordered;
+            for (const int i : sorted)
+                ordered.push_back(rows[std::size_t(i)]);
+            std::vector<int> identity(ordered.size());
+            std::iota(identity.begin(), identity.end(), 0);
+            QCOMPARE(FileRow_SortedOrder(ordered, column, order, kinds), identity);
+            std::swap(ordered[2], ordered.back());
+            checkOrder(ordered, FileRow_SortedOrder(ordered, column, order, kinds), column, order, 0, 1);
+            std::swap(ordered[2], ordered.back());
+            std::rotate(ordered.begin(), ordered.begin() + 1, ordered.end());
+            checkOrder(ordered, FileRow_SortedOrder(ordered, column, order, kinds), column, order, 0,
+                       int(ordered.size()) - 1);
         }
     }
 }
