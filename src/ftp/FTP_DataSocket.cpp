@@ -155,12 +155,15 @@ void FTP_DataSocket::OnDataAvailable()
         TakeDownload();
         return;
     }
-    const QByteArray piece = ReadAll();
-    if (piece.isEmpty())
+    // Read straight onto the end of the buffer (see SpareBuffer).
+    const qsizetype kept = Buffer.size();
+    Buffer.resize(kept + std::max<qint64>(BytesAvailable(), 1));
+    const qint64 n = Read(Buffer.data() + kept, Buffer.size() - kept);
+    Buffer.truncate(kept + n);
+    if (n == 0)
         return;
     // What was searched for a line end before may have left the buffer since.
-    NoLineEndBefore = std::min(NoLineEndBefore, Buffer.size());
-    Buffer.append(piece);
+    NoLineEndBefore = std::min(NoLineEndBefore, kept);
     ActivityWatchDog->Reset();
     if (Parent->DataSocketCloseWatchDog)
         Parent->DataSocketCloseWatchDog->Reset();
@@ -240,9 +243,10 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
             if (end <= 0)
                 break;
             // The block leaves the buffer: the text is held once, by the processor.
-            QByteArray block = std::exchange(Buffer, QByteArray());
+            QByteArray block = std::exchange(Buffer, std::move(SpareBuffer));
+            Buffer.truncate(0);
             if (end < block.size()) {
-                Buffer = block.mid(end);
+                Buffer.append(QByteArrayView(block).sliced(end));
                 block.truncate(end);
             }
             NoLineEndBefore = Buffer.size();
@@ -251,7 +255,8 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
             process->Parent = this;
             ProcessTask = process;
             process->Run();
-            process->Buffer = QByteArray();
+            SpareBuffer = std::exchange(process->Buffer, QByteArray());
+            SpareBuffer.truncate(0);
             if (!IsListingStage(Parent->GetCurrentStage()))
                 break;
         }

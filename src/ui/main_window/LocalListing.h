@@ -33,8 +33,8 @@ public:
 
     const QString& Path() const { return FolderPath; }
     // The rows read, in the order the file system gives them; taken by the list at the end.
-    std::vector<FileRow>& Rows() { return MadeRows; }
-    std::vector<LocalFileItem>& Items() { return MadeItems; }
+    QList<FileRow>& Rows() { return MadeRows; }
+    QList<LocalFileItem>& Items() { return MadeItems; }
 
     // What the window asked to have selected again once the rows are in (exact paths), and the
     // scroll position to go back to; none unless set.
@@ -53,8 +53,8 @@ private:
     QString FolderPath;
     qint64 HiddenFilesVisible = 0;
     std::unique_ptr<QDirIterator> Children;
-    std::vector<FileRow> MadeRows;
-    std::vector<LocalFileItem> MadeItems;
+    QList<FileRow> MadeRows;
+    QList<LocalFileItem> MadeItems;
 };
 
 } // namespace quobra

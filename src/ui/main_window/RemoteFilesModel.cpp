@@ -94,33 +94,13 @@ void RemoteFilesModel::StageListing(const FTP_DirectoryItemPtr& item)
 {
     if (!IsShown(item))
         return;
-    if (Staged.empty() || Staged.back().Rows.size() == kStagedBlockRows) {
-        StagedBlock& block = Staged.emplace_back();
-        block.Rows.reserve(kStagedBlockRows);
-        block.Entries.reserve(kStagedBlockRows);
-    }
-    StagedBlock& block = Staged.back();
-    block.Rows.push_back(RemoteFiles_Row(*item, ParentRowMode));
-    block.Entries.push_back(EntryOf(item, true));
-    ++StagedRows;
+    StagedRows.push_back(RemoteFiles_Row(*item, ParentRowMode));
+    StagedEntries.push_back(EntryOf(item, true));
 }
 
 int RemoteFilesModel::CommitListing()
 {
-    if (Staged.empty())
-        return 0;
-    std::vector<FileRow> rows;
-    std::vector<RemoteEntry> entries;
-    rows.reserve(StagedRows);
-    entries.reserve(StagedRows);
-    for (StagedBlock& block : Staged) {
-        rows.insert(rows.end(), std::make_move_iterator(block.Rows.begin()), std::make_move_iterator(block.Rows.end()));
-        entries.insert(entries.end(), block.Entries.begin(), block.Entries.end());
-        block = StagedBlock();
-    }
-    Staged.clear();
-    StagedRows = 0;
-    return AppendMade(std::move(rows), std::move(entries));
+    return AppendMade(std::exchange(StagedRows, {}), std::exchange(StagedEntries, {}));
 }
 
 bool RemoteFilesModel::TextIndex(const QString& text, int field, quint16* index)
@@ -268,8 +248,8 @@ void RemoteFilesModel::ClearItems()
     TextIndices.clear();
     LastTextIndex.fill(-1);
     WholeItems.clear();
-    Staged.clear();
-    StagedRows = 0;
+    StagedRows.clear();
+    StagedEntries.clear();
     FileListModelOf::ClearItems();
 }
 

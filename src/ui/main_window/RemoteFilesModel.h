@@ -107,15 +107,9 @@ private:
     std::array<int, 4> LastTextIndex {-1, -1, -1, -1};
     // The whole entries the rows keep.
     mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
-    // Staged rows, in blocks, so no large array grows while a listing arrives.
-    static constexpr std::size_t kStagedBlockRows = 1024;
-    struct StagedBlock
-    {
-        std::vector<FileRow> Rows;
-        std::vector<RemoteEntry> Entries;
-    };
-    std::vector<StagedBlock> Staged;
-    std::size_t StagedRows = 0;
+    // Staged rows and their entries, taken over whole by the list at the end.
+    QList<FileRow> StagedRows;
+    QList<RemoteEntry> StagedEntries;
     bool ShowInvisible = false;
     bool ParentRowMode = false;
 };
