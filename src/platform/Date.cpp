@@ -13,10 +13,17 @@ Date Date::Now()
 {
     if (const auto& source = DateNowSource())
         return source();
+    // A listing logs a line per entry with the time: one conversion per second (and thread).
+    thread_local std::time_t converted = -1;
+    thread_local Date now;
     const std::time_t t = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&t, &local);
-    return Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    if (t != converted) {
+        std::tm local {};
+        localtime_r(&t, &local);
+        now = Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        converted = t;
+    }
+    return now;
 }
 
 Date Date::FromQDateTime(const QDateTime& dateTime)

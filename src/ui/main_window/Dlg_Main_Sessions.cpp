@@ -677,7 +677,7 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
     Guard(QStringLiteral("[Dlg_Main] Log_Connection (method)"), [&] {
         // One reading of the clock for the stamp and the file's date.
         const Date now = Date::Now();
-        const QString folder = App().Folder_ConnectionLogs;
+        const QString& folder = App().Folder_ConnectionLogs;
         if (folder.isEmpty())
             return;
         // A listing logs a line per entry: the stamp and the file's name are worked out again
@@ -690,14 +690,15 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
             m_LogStampCode = code;
             m_LogStampConnection = Status_ConnectionID;
             m_LogStampFolder = folder;
+            ConnectionLogFile = m_LogStampPath;
         }
         // Listing lines wait in a block (written when it fills, at the end of this turn of the
         // event loop, or before any other entry); every other entry is in the file, with all
         // before it, when this returns.
-        if (m_LogBufferPath != m_LogStampPath)
+        if (m_LogBufferPath != m_LogStampPath) {
             Log_Flush();
-        m_LogBufferPath = m_LogStampPath;
-        ConnectionLogFile = m_LogStampPath;
+            m_LogBufferPath = m_LogStampPath;
+        }
         m_LogBuffer += m_LogStamp;
         m_LogBuffer += text;
         if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
