@@ -43,6 +43,9 @@
 using namespace quobra;
 
 // Heap in use, blocks the allocator maps on their own (a large text, a large array) included.
+// Reading it walks the allocator's lists, which costs a process with many threads (the window)
+// far more than the engine: both sides read it every kHeapEvery entries only.
+constexpr qint64 kHeapEvery = 4000;
 qint64 HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
@@ -107,7 +110,7 @@ int Engine(const QString& protocol, int entries, const QString& results, int arg
     qint64 heapPeak = 0;
     bool failed = false;
     handler.DirectoryListItem = [&](const FTP_DirectoryItemPtr&) {
-        if (++items % 500 == 0)
+        if (++items % kHeapEvery == 0)
             heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
     };
     handler.DataTransferResponse = [&](const QString& line) { text += line.size(); };
@@ -155,7 +158,7 @@ int Window(const QString& protocol, int entries, const QString& results, int arg
     const auto logLine = handler->DataTransferResponse;
     handler->DataTransferResponse = [&, logLine](const QString& line) {
         text += line.size();
-        if (++lines % 500 == 0)
+        if (++lines % kHeapEvery == 0)
             heapPeak = std::max(heapPeak, HeapInUse() - heapStart);
         logLine(line);
     };
