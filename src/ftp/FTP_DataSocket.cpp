@@ -155,7 +155,7 @@ void FTP_DataSocket::OnDataAvailable()
         TakeDownload();
         return;
     }
-    // Read straight onto the end of the buffer (see SpareBuffer).
+    // Read straight onto the end of the buffer: no block of its own per read.
     const qsizetype kept = Buffer.size();
     Buffer.resize(kept + std::max<qint64>(BytesAvailable(), 1));
     const qint64 n = Read(Buffer.data() + kept, Buffer.size() - kept);
@@ -243,10 +243,9 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
             if (end <= 0)
                 break;
             // The block leaves the buffer: the text is held once, by the processor.
-            QByteArray block = std::exchange(Buffer, std::move(SpareBuffer));
-            Buffer.truncate(0);
+            QByteArray block = std::exchange(Buffer, QByteArray());
             if (end < block.size()) {
-                Buffer.append(QByteArrayView(block).sliced(end));
+                Buffer = block.mid(end);
                 block.truncate(end);
             }
             NoLineEndBefore = Buffer.size();
@@ -255,8 +254,7 @@ void FTP_DataSocket::ProcessListing(bool atEnd)
             process->Parent = this;
             ProcessTask = process;
             process->Run();
-            SpareBuffer = std::exchange(process->Buffer, QByteArray());
-            SpareBuffer.truncate(0);
+            process->Buffer = QByteArray();
             if (!IsListingStage(Parent->GetCurrentStage()))
                 break;
         }

@@ -125,9 +125,6 @@ private:
     bool FlushQueued = false;
     int ProcessingDepth = 0;      // listing blocks being processed (a handler may run a nested loop)
     qsizetype NoLineEndBefore = 0; // Buffer holds no line end before this
-    // The memory of the last processed listing block, for the next reads: a large listing
-    // then reads into the same two blocks over and over instead of fresh memory each time.
-    QByteArray SpareBuffer;
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;

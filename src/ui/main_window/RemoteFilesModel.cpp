@@ -168,8 +168,8 @@ FTP_DirectoryItemPtr RemoteFilesModel::ItemAt(int row) const
     item->Name = keys.Name;
     item->Size = keys.Bytes;
     item->ModificationDate = Unpack(entry->When);
-    item->Folder = entry->Folder;
-    item->Linked = entry->Linked;
+    item->Folder = bool(entry->Folder);
+    item->Linked = bool(entry->Linked);
     item->Links = entry->Links;
     item->Permissions = Texts.value(entry->Permissions);
     item->Owner = Texts.value(entry->Owner);
@@ -218,7 +218,7 @@ QVariant RemoteFilesModel::data(const QModelIndex& index, int role) const
         if (!entry)
             return QVariant();
         const FTP_DirectoryItemPtr* whole = WholeOf(*entry);
-        return QVariant(whole ? (*whole)->Folder : entry->Folder);
+        return QVariant(whole ? (*whole)->Folder : bool(entry->Folder));
     }
     if (role == Qt::DisplayRole && index.column() == kFileColumnSize && !ShownSizes.isEmpty()) {
         // Only an entry a command was given can have a size shown.

@@ -26,7 +26,10 @@ FileRow RemoteFiles_Row(const FTP_DirectoryItem& item, bool parentRowMode);
 // whole entries), so the row is found by it as by any kept entry.
 struct RemoteEntry
 {
-    quint64 When = 0;     // the modification date's fields, packed
+    // The modification date's fields, packed in 56 bits, and the kind: 24 bytes a row.
+    quint64 When : 56 = 0;
+    quint64 Folder : 1 = 0;
+    quint64 Linked : 1 = 0;
     qint32 Links = 0;
     mutable quint32 Whole = 0; // 1 + the index of the whole entry among the model's, 0 for none yet
     // Indices into the model's texts: a listing's entries mostly share them.
@@ -34,9 +37,8 @@ struct RemoteEntry
     quint16 Owner = 0;
     quint16 Group = 0;
     quint16 Location = 0;
-    bool Folder = false;
-    bool Linked = false;
 };
+static_assert(sizeof(RemoteEntry) == 24);
 
 // The rows of the remote list (LB_Files): one per shown FTP_DirectoryItem, by which each row is
 // found again.
