@@ -160,7 +160,7 @@ QIcon FileListModel::RowIcon(int row) const
 
 void FileListModel::ReplaceRow(int row, FileRow&& keys)
 {
-    FileRow& target = Rows[row];
+    FileRow& target = Rows.at(std::size_t(row));
     ParentRows += (keys.Parent ? 1 : 0) - (target.Parent ? 1 : 0);
     target = std::move(keys);
     Q_EMIT dataChanged(index(row, 0), index(row, kFileColumnCount - 1));

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ public:
 
     // Removes every row; the next rows start a new listing.
     void Clear();
-    const FileRow& Row(int row) const { return Rows.at(row); }
+    const FileRow& Row(int row) const { return Rows.at(std::size_t(row)); }
     // The rows the item count counts: all but the parent row.
     qint64 CountedRows() const;
 
@@ -52,7 +53,7 @@ protected:
 
     // Adds rows at the end in one insert block; appendItems adds their items, in the same order.
     template <class AppendItems>
-    void AppendRows(QList<FileRow>&& rows, AppendItems appendItems)
+    void AppendRows(std::deque<FileRow>&& rows, AppendItems appendItems)
     {
         if (!Texts)
             Texts = std::make_unique<ListTexts::RowTexts>();
@@ -79,32 +80,32 @@ protected:
 
     // Appends values at the end of list; an empty list takes them over whole.
     template <class T>
-    static void MoveTo(QList<T>& list, QList<T>&& values)
+    static void MoveTo(std::deque<T>& list, std::deque<T>&& values)
     {
-        if (list.isEmpty())
+        if (list.empty())
             list = std::move(values);
         else
-            list.append(std::move(values));
+            list.insert(list.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     }
 
     // In place, a cycle of the permutation at a time: no second array of values.
     template <class T>
-    static void Reorder(QList<T>& values, const std::vector<int>& order)
+    static void Reorder(std::deque<T>& values, const std::vector<int>& order)
     {
         std::vector<bool> placed(order.size());
         for (std::size_t start = 0; start < order.size(); ++start) {
             if (placed[start])
                 continue;
-            T carried = std::move(values[qsizetype(start)]);
+            T carried = std::move(values[start]);
             std::size_t to = start;
             for (;;) {
                 placed[to] = true;
                 const auto from = std::size_t(order[to]);
                 if (from == start) {
-                    values[qsizetype(to)] = std::move(carried);
+                    values[to] = std::move(carried);
                     break;
                 }
-                values[qsizetype(to)] = std::move(values[qsizetype(from)]);
+                values[to] = std::move(values[from]);
                 to = from;
             }
         }
@@ -117,9 +118,9 @@ private:
     const FileKindTexts Kinds;
     // The words of the current listing, made when its first rows arrive.
     std::unique_ptr<ListTexts::RowTexts> Texts;
-    // Lists of rows and items grow by reallocation, which moves memory pages rather than
-    // copying the rows of a large listing.
-    QList<FileRow> Rows;
+    // Rows and items are kept in chunks: a large listing's rows are neither moved nor copied
+    // while they arrive, nor when the list takes them over.
+    std::deque<FileRow> Rows;
     qint64 ParentRows = 0;
     int Column = kFileColumnName;
     Qt::SortOrder Order = Qt::AscendingOrder;
@@ -138,10 +139,8 @@ protected:
     template <class Sources, class IsShown, class MakeRow>
     int AppendShown(const Sources& sources, IsShown isShown, MakeRow makeRow)
     {
-        QList<FileRow> rows;
-        QList<Item> items;
-        rows.reserve(qsizetype(sources.size()));
-        items.reserve(qsizetype(sources.size()));
+        std::deque<FileRow> rows;
+        std::deque<Item> items;
         for (const auto& source : sources) {
             if (!isShown(source))
                 continue;
@@ -152,7 +151,7 @@ protected:
         return AppendMade(std::move(rows), std::move(items));
     }
     // Appends rows and their items, in the same order, in one insert block.
-    int AppendMade(QList<FileRow>&& rows, QList<Item>&& items)
+    int AppendMade(std::deque<FileRow>&& rows, std::deque<Item>&& items)
     {
         const int added = int(rows.size());
         AppendRows(std::move(rows), [&] { MoveTo(ItemList, std::move(items)); });
@@ -161,20 +160,20 @@ protected:
 
     const Item* ItemPointer(int row) const
     {
-        return row >= 0 && row < int(ItemList.size()) ? &ItemList.at(row) : nullptr;
+        return row >= 0 && row < int(ItemList.size()) ? &ItemList[std::size_t(row)] : nullptr;
     }
     // Gives an existing row another item and its keys.
     void ReplaceItem(int row, Item item, FileRow&& keys)
     {
-        ItemList[row] = std::move(item);
+        ItemList.at(std::size_t(row)) = std::move(item);
         ReplaceRow(row, std::move(keys));
     }
     // The first row whose item matches, -1 when none.
     template <class Matches>
     int FindRow(Matches matches) const
     {
-        for (qsizetype i = 0; i < ItemList.size(); ++i) {
-            if (matches(ItemList.at(i)))
+        for (std::size_t i = 0; i < ItemList.size(); ++i) {
+            if (matches(ItemList[i]))
                 return int(i);
         }
         return -1;
@@ -184,7 +183,7 @@ protected:
     void ClearItems() override { ItemList.clear(); }
 
 private:
-    QList<Item> ItemList;
+    std::deque<Item> ItemList;
 };
 
 } // namespace quobra

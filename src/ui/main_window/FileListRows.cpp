@@ -91,10 +91,10 @@ int FileRow_Compare(const FileRow& a, const FileRow& b, int column, Qt::SortOrde
     }
 }
 
-std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt::SortOrder order,
+std::vector<int> FileRow_SortedOrder(const std::deque<FileRow>& rows, int column, Qt::SortOrder order,
                                      const FileKindTexts& kinds)
 {
-    std::vector<int> sorted(std::size_t(rows.size()));
+    std::vector<int> sorted(rows.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     if (column < kFileColumnName || column > kFileColumnKind)
         return sorted;
@@ -106,7 +106,7 @@ std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt:
         NamePrefix key;
         int index;
     };
-    auto entryOf = [&](qsizetype i) {
+    auto entryOf = [&](std::size_t i) {
         const FileRow& row = rows[i];
         NamePrefix key {};
         switch (column) {
@@ -121,7 +121,7 @@ std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt:
     auto less = [&](const Entry& a, const Entry& b) {
         if (a.key != b.key)
             return a.key < b.key;
-        return byName && CompareNames(rows[a.index].Name, rows[b.index].Name) < 0;
+        return byName && CompareNames(rows[std::size_t(a.index)].Name, rows[std::size_t(b.index)].Name) < 0;
     };
     auto before = [&](const Entry& a, const Entry& b) { return order == Qt::DescendingOrder ? less(b, a) : less(a, b); };
 
@@ -129,7 +129,7 @@ std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt:
     // order stays as it is (a stable sort would not change it either).
     bool inOrder = true;
     std::optional<Entry> previous;
-    for (qsizetype i = 0; i < rows.size() && inOrder; ++i) {
+    for (std::size_t i = 0; i < rows.size() && inOrder; ++i) {
         if (rows[i].Parent) {
             inOrder = !previous; // parent rows lead
             continue;
@@ -142,9 +142,9 @@ std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt:
         return sorted;
 
     std::vector<Entry> entries;
-    entries.reserve(std::size_t(rows.size()));
+    entries.reserve(rows.size());
     sorted.clear();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Parent)
             sorted.push_back(int(i)); // first, in their order, whatever the direction
         else

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <vector>
 
 namespace quobra {
@@ -52,10 +52,7 @@ int FileRow_Compare(const FileRow& a, const FileRow& b, int column, Qt::SortOrde
 
 // The order of rows (indices into rows) sorted by the column and direction as FileRow_Compare
 // orders them; equal rows keep their order, and columns beyond Kind leave the order as it is.
-std::vector<int> FileRow_SortedOrder(const QList<FileRow>& rows, int column, Qt::SortOrder order,
+std::vector<int> FileRow_SortedOrder(const std::deque<FileRow>& rows, int column, Qt::SortOrder order,
                                      const FileKindTexts& kinds);
 
 } // namespace quobra
-
-// Moved as plain bytes: a list of rows grows without moving each one.
-Q_DECLARE_TYPEINFO(quobra::FileRow, Q_RELOCATABLE_TYPE);

@@ -58,8 +58,8 @@ int LocalFilesModel::AppendItems(const QFileInfoList& items)
 
 int LocalFilesModel::AppendFolder(const QString& path)
 {
-    QList<FileRow> rows;
-    QList<LocalFileItem> items;
+    std::deque<FileRow> rows;
+    std::deque<LocalFileItem> items;
     QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (children.hasNext()) {
         const QFileInfo item = children.nextFileInfo();

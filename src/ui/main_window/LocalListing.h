@@ -33,8 +33,8 @@ public:
 
     const QString& Path() const { return FolderPath; }
     // The rows read, in the order the file system gives them; taken by the list at the end.
-    QList<FileRow>& Rows() { return MadeRows; }
-    QList<LocalFileItem>& Items() { return MadeItems; }
+    std::deque<FileRow>& Rows() { return MadeRows; }
+    std::deque<LocalFileItem>& Items() { return MadeItems; }
 
     // What the window asked to have selected again once the rows are in (exact paths), and the
     // scroll position to go back to; none unless set.
@@ -53,8 +53,8 @@ private:
     QString FolderPath;
     qint64 HiddenFilesVisible = 0;
     std::unique_ptr<QDirIterator> Children;
-    QList<FileRow> MadeRows;
-    QList<LocalFileItem> MadeItems;
+    std::deque<FileRow> MadeRows;
+    std::deque<LocalFileItem> MadeItems;
 };
 
 } // namespace quobra

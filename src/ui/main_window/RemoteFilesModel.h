@@ -110,8 +110,8 @@ private:
     // The whole entries the rows keep.
     mutable std::vector<FTP_DirectoryItemPtr> WholeItems;
     // Staged rows and their entries, taken over whole by the list at the end.
-    QList<FileRow> StagedRows;
-    QList<RemoteEntry> StagedEntries;
+    std::deque<FileRow> StagedRows;
+    std::deque<RemoteEntry> StagedEntries;
     bool ShowInvisible = false;
     bool ParentRowMode = false;
 };

@@ -276,7 +276,7 @@ void tst_RemoteFilesModel::sortAgreesWithTheComparison()
     const QStringList names {"a", "A", "ab", "aB", "abc", "abcd", "abcD", "abcde", "abcdE", "b", "", "\u00e9t\u00e9", "\u00c9T\u00c9",
                              "abcdefghijk", "abcdefghijkl", "ABCDEFGHIJKL", "abcdefghijklm", "abcdefghijklM", "abcdefghijklmnop", "abcdefghijklN",
                              "\U00010400x", "\U00010428X", "\U00010428y", "abcdefghijk\U00010400", "abcdefghijk\U00010428z"};
-    QList<FileRow> rows;
+    std::deque<FileRow> rows;
     for (int i = 0; i < 600; ++i) {
         const Entry e {names[i % names.size()], "fdl"[i % 7 % 3], quint64(i % 5) << 31, Date(2024, 1, 1 + i % 3, 10, i % 2, i % 60)};
         rows.push_back(RemoteFiles_Row(*Item(e), false));
@@ -285,7 +285,7 @@ void tst_RemoteFilesModel::sortAgreesWithTheComparison()
     const FileKindTexts kinds;
     // The parent rows lead in their order; then no row sorts after one it should not, and equal
     // rows keep their order.
-    auto checkOrder = [&](const QList<FileRow>& list, const std::vector<int>& sorted, int column, Qt::SortOrder order,
+    auto checkOrder = [&](const std::deque<FileRow>& list, const std::vector<int>& sorted, int column, Qt::SortOrder order,
                           int firstParent, int secondParent) {
         QCOMPARE(sorted.size(), list.size());
         QCOMPARE(sorted[0], firstParent);
@@ -305,7 +305,7 @@ void tst_RemoteFilesModel::sortAgreesWithTheComparison()
 
             // Rows already in this order keep it; one row out of place, or a parent row that
             // does not lead, is still found.
-            QList<FileRow> ordered;
+            std::deque<FileRow> ordered;
             for (const int i : sorted)
                 ordered.push_back(rows[std::size_t(i)]);
             std::vector<int> identity(ordered.size());
