@@ -985,8 +985,9 @@ private:
     void Log_ListingLine(const QString& line);
     // text: UTF-8.
     void Log_Write(QByteArrayView text, qint64 code, bool listingLine);
-    // Writes the waiting block of listing lines to its file.
-    void Log_Flush();
+    // Hands the waiting block of listing lines to the file's writer; with wait, returns once
+    // every entry so far is in its file.
+    void Log_Flush(bool wait = false);
     static constexpr qsizetype kLogBlockBytes = 64 * 1024;
     QByteArray m_LogBuffer;
     // The entry being logged, as UTF-8 with LF line ends.

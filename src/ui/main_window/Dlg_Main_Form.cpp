@@ -245,7 +245,7 @@ Dlg_Main::Dlg_Main(QWidget* parent)
 
 Dlg_Main::~Dlg_Main()
 {
-    Log_Flush();
+    Log_Flush(true);
     // Nothing reaches a window that is going: the handlers are unbound, a running SFTP request
     // loses its recipient, and connections go before the handlers they report to.
     for (FTP_InterfaceHandler* handler : std::as_const(FTP_Handlers))

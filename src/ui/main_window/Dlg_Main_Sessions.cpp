@@ -7,6 +7,7 @@
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
+#include "platform/BackgroundAppend.h"
 #include "platform/Exceptions.h"
 #include "platform/TextValue.h"
 #include "sftp/SFTP_InterfaceHandler.h"
@@ -634,7 +635,7 @@ QWidget* Dlg_Main::Interface_CreateLogWindow()
     host.Status_LogMark_Count = [this]() -> qint64& { return Status_LogMark_Count; };
     // Reload reads the file whole: the lines still waiting go in first.
     host.ConnectionLogFile = [this] {
-        Log_Flush();
+        Log_Flush(true);
         return ConnectionLogFile;
     };
     host.Interface_UpdateLog = [this](const QString& text, const QString& tag, bool flag) {
@@ -702,7 +703,7 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
         m_LogBuffer += m_LogStamp;
         m_LogBuffer += text;
         if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
-            Log_Flush();
+            Log_Flush(!listingLine);
         else if (!m_LogFlushQueued) {
             m_LogFlushQueued = true;
             QTimer::singleShot(0, this, [this] {
@@ -713,17 +714,15 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
     });
 }
 
-void Dlg_Main::Log_Flush()
+void Dlg_Main::Log_Flush(bool wait)
 {
-    if (m_LogBuffer.isEmpty())
-        return;
-    QFile file(m_LogBufferPath);
-    // The log holds what servers said: readable by its owner only.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        file.write(m_LogBuffer);
-    // The block keeps its room for the next lines.
-    m_LogBuffer.truncate(0);
+    // The log holds what servers said: written readable by its owner only.
+    if (!m_LogBuffer.isEmpty()) {
+        BackgroundAppend::Append(m_LogBufferPath, std::exchange(m_LogBuffer, QByteArray()));
+        m_LogBuffer.reserve(kLogBlockBytes + 1024);
+    }
+    if (wait)
+        BackgroundAppend::Wait();
 }
 
 } // namespace quobra

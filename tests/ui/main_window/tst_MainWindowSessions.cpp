@@ -624,14 +624,15 @@ private Q_SLOTS:
         window->FTP_Handler_DataTransferResponse(nullptr, QStringLiteral("c.txt\r\n"));
         QTRY_COMPARE(file(), stamp + "a.txt\n" + stamp + "b.txt\n" + stamp + "226 Directory send OK.\n" + stamp + "c.txt\n");
 
-        // A block fills and goes at once; Reload shows every line.
+        // A block that fills goes to the file without waiting for the end of the turn; Reload
+        // shows every line.
         QString many;
         for (int i = 0; i < 4000; ++i) {
             const QString line = QStringLiteral("entry %1 of a long listing.txt\r\n").arg(i);
             window->FTP_Handler_DataTransferResponse(nullptr, line);
             many += stamp + line.chopped(2) + QLatin1Char('\n');
         }
-        QVERIFY(file().size() > 64 * 1024);
+        QTRY_VERIFY(file().size() > 64 * 1024);
         auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
         QVERIFY(log);
         log->ToolbarLog_Pressed(log->ToolbarLog->ReloadButton);
