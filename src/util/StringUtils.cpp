@@ -92,6 +92,15 @@ void AppendUtf8(QByteArray& out, QStringView text)
         to[i] = char(from[i]);
 }
 
+QString WithLineFeeds(QString text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 void AppendUtf8LineFeeds(QByteArray& out, QStringView text)
 {
     // One pass for ASCII text (a listing's lines); anything else takes the general way.
@@ -104,10 +113,7 @@ void AppendUtf8LineFeeds(QByteArray& out, QStringView text)
         const char16_t c = from[i];
         if (c >= 0x80) {
             out.truncate(used);
-            QString lineFeeds = text.toString();
-            lineFeeds.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            lineFeeds.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            out += lineFeeds.toUtf8();
+            out += WithLineFeeds(text.toString()).toUtf8();
             return;
         }
         if (c != u'\r') {

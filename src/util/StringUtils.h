@@ -19,7 +19,9 @@ QString Squeeze(const QString& text, const QString& characters);
 // Appends text as UTF-8 to out, as out += text.toUtf8() does; plain ASCII text (most log lines)
 // goes straight in, without a converted copy.
 void AppendUtf8(QByteArray& out, QStringView text);
-// The same with each CR LF and each lone CR appended as LF.
+// text with each CR LF and each lone CR made LF.
+QString WithLineFeeds(QString text);
+// AppendUtf8 of WithLineFeeds(text), in one pass for ASCII text.
 void AppendUtf8LineFeeds(QByteArray& out, QStringView text);
 
 } // namespace quobra::StringUtils

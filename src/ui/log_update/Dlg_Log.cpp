@@ -30,15 +30,6 @@ constexpr int kMinimumHeight = 400;
 // What a hidden window keeps of its waiting text in memory; the rest waits in a file of its own.
 constexpr qsizetype kPendingInMemory = 256 * 1024;
 
-QString WithLineFeeds(QString text)
-{
-    if (!text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 Dlg_Log::Dlg_Log(Host host)
@@ -221,7 +212,7 @@ void Dlg_Log::Reload()
     }
     // The file holds every entry, those not shown yet included.
     DropPending();
-    ED_Log->setPlainText(WithLineFeeds(QString::fromUtf8(file.readAll())));
+    ED_Log->setPlainText(StringUtils::WithLineFeeds(QString::fromUtf8(file.readAll())));
 }
 
 QString Dlg_Log::MarkLine(qint64 count)

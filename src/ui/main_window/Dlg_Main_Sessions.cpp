@@ -700,6 +700,9 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
             Log_Flush();
             m_LogBufferPath = m_LogStampPath;
         }
+        // A block of listing lines takes its room at once.
+        if (listingLine && m_LogBuffer.isEmpty())
+            m_LogBuffer.reserve(kLogBlockBytes + 1024);
         m_LogBuffer += m_LogStamp;
         m_LogBuffer += text;
         if (!listingLine || m_LogBuffer.size() >= kLogBlockBytes)
@@ -717,10 +720,8 @@ void Dlg_Main::Log_Write(QByteArrayView text, qint64 code, bool listingLine)
 void Dlg_Main::Log_Flush(bool wait)
 {
     // The log holds what servers said: written readable by its owner only.
-    if (!m_LogBuffer.isEmpty()) {
+    if (!m_LogBuffer.isEmpty())
         BackgroundAppend::Append(m_LogBufferPath, std::exchange(m_LogBuffer, QByteArray()));
-        m_LogBuffer.reserve(kLogBlockBytes + 1024);
-    }
     if (wait)
         BackgroundAppend::Wait();
 }

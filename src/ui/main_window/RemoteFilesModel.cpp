@@ -65,7 +65,12 @@ Date Unpack(quint64 p)
 
 int RemoteFilesModel::AppendItems(const std::vector<FTP_DirectoryItemPtr>& items)
 {
-    return Append(items, false);
+    return AppendShown(
+        items, [this](const FTP_DirectoryItemPtr& item) { return IsShown(item); },
+        [this](const FTP_DirectoryItemPtr& item) {
+            FileRow row = RemoteFiles_Row(*item, ParentRowMode);
+            return std::pair(std::move(row), EntryOf(item, false));
+        });
 }
 
 int RemoteFilesModel::AppendListing(const std::vector<FTP_DirectoryItemPtr>& items)
@@ -78,16 +83,6 @@ int RemoteFilesModel::AppendListing(const std::vector<FTP_DirectoryItemPtr>& ite
 bool RemoteFilesModel::IsShown(const FTP_DirectoryItemPtr& item) const
 {
     return item && RemoteFiles_IsShown(*item, ShowInvisible);
-}
-
-int RemoteFilesModel::Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact)
-{
-    return AppendShown(
-        items, [this](const FTP_DirectoryItemPtr& item) { return IsShown(item); },
-        [this, compact](const FTP_DirectoryItemPtr& item) {
-            FileRow row = RemoteFiles_Row(*item, ParentRowMode);
-            return std::pair(std::move(row), EntryOf(item, compact));
-        });
 }
 
 void RemoteFilesModel::StageListing(const FTP_DirectoryItemPtr& item)

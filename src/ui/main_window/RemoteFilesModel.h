@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include <array>
-
+#include <deque>
 #include <vector>
 
 namespace quobra {
@@ -93,7 +93,6 @@ protected:
     void ClearItems() override;
 
 private:
-    int Append(const std::vector<FTP_DirectoryItemPtr>& items, bool compact);
     bool IsShown(const FTP_DirectoryItemPtr& item) const;
     RemoteEntry EntryOf(const FTP_DirectoryItemPtr& item, bool compact);
     // The index of a text among Texts, added when new; false when they are full. field (0-3)
