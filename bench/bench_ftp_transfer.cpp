@@ -17,6 +17,8 @@
 //   FTPES 2,000 small files of 1-16 KiB down and up, engine over TLS 1.2 and over TLS 1.3 vs
 //         lftp's mirror over TLS 1.2: at most 1.2 times its time; lftp's own TLS 1.3 mirror is
 //         shown apart, as no yardstick (it is far slower than its TLS 1.2 one here)
+//         The floor is shown beside them: a bare client on OpenSSL alone (bench_bare_ftpes), the
+//         same commands per file and the least TLS work, vs the same lftp mirror
 //   FTPES 200 small files up, engine TLS 1.3 vs engine TLS 1.2, on vsftpd and on a server that
 //         sends no session tickets: at most 1.5 times
 //
@@ -368,6 +370,17 @@ int main(int argc, char** argv)
             {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
             freshDown, treeArrived, Goal::TimeAtMost, 1.2};
     }
+    // The floor: what a client that adds nothing to the protocol's and the server's work takes.
+    auto bare = [&](const QString& version, const QString& op, const QString& from, const QString& to) {
+        return QStringList{QStringLiteral(QUOBRA_BENCH_BARE_FTPES), servers.EnvFile(QStringLiteral("vsftpd_ftpes")), version, op, from, to};
+    };
+    for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
+        trials << Trial {
+            QStringLiteral("FTPES %1 small files down, bare OpenSSL client TLS %2 (shown only: the floor)").arg(o.Files).arg(version),
+            {QStringLiteral("bare client TLS ") + version, bare(version, QStringLiteral("get-tree"), tree, down)},
+            {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
+            freshDown, treeArrived, Goal::None, 0};
+    }
     trials << Trial {
         QStringLiteral("FTPES %1 small files down, lftp TLS 1.3 (shown only: no yardstick)").arg(o.Files),
         {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
@@ -384,6 +397,13 @@ int main(int argc, char** argv)
             {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("put-tree"), localTree, upTree)},
             {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
             freshUpTree, upTreeArrived, Goal::TimeAtMost, 1.2};
+    }
+    for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
+        trials << Trial {
+            QStringLiteral("FTPES %1 small files up, bare OpenSSL client TLS %2 (shown only: the floor)").arg(o.Files).arg(version),
+            {QStringLiteral("bare client TLS ") + version, bare(version, QStringLiteral("put-tree"), localTree, upTree)},
+            {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
+            freshUpTree, upTreeArrived, Goal::None, 0};
     }
 
     for (const auto& [fixture, env] : {std::pair{QStringLiteral("vsftpd_ftpes"), &tls}, std::pair{QStringLiteral("ticketless_ftpes"), &ticketless}}) {
