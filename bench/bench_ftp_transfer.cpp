@@ -361,26 +361,30 @@ int main(int argc, char** argv)
     }
 
     const QString tlsRoot = tls.value(QStringLiteral("LOCAL_ROOT"));
+    // The engine over each TLS version against the yardstick, and the floor beside it: what a
+    // client that adds nothing to the protocol's and the server's work takes.
+    auto smallFiles = [&](const QString& direction, const QString& op, const QString& from, const QString& to,
+                          const Side& yardstick, const std::function<bool()>& prepare,
+                          const std::function<bool()>& arrived) {
+        for (const auto& [version, security] : {std::pair{QStringLiteral("1.2"), qint64(5)}, std::pair{QStringLiteral("1.3"), qint64(6)}}) {
+            trials << Trial {
+                QStringLiteral("FTPES %1 small files %2, engine TLS %3").arg(o.Files).arg(direction, version),
+                {QStringLiteral("engine TLS ") + version, engine(QStringLiteral("vsftpd_ftpes"), 1, security, op, from, to)},
+                yardstick, prepare, arrived, Goal::TimeAtMost, 1.2};
+        }
+        for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
+            trials << Trial {
+                QStringLiteral("FTPES %1 small files %2, bare OpenSSL client TLS %3 (shown only: the floor)").arg(o.Files).arg(direction, version),
+                {QStringLiteral("bare client TLS ") + version,
+                 {QStringLiteral(QUOBRA_BENCH_BARE_FTPES), servers.EnvFile(QStringLiteral("vsftpd_ftpes")), version, op, from, to}},
+                yardstick, prepare, arrived, Goal::None, 0};
+        }
+    };
+
     const QString lftpDown = QStringLiteral("mirror '%1/%2' '%3/%2'").arg(tlsRoot, tree, down);
     auto treeArrived = [&] { return CountFiles(down + QLatin1Char('/') + tree) == o.Files; };
-    for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
-        trials << Trial {
-            QStringLiteral("FTPES %1 small files down, engine %2").arg(o.Files).arg(label),
-            {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("get-tree"), tree, down)},
-            {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
-            freshDown, treeArrived, Goal::TimeAtMost, 1.2};
-    }
-    // The floor: what a client that adds nothing to the protocol's and the server's work takes.
-    auto bare = [&](const QString& version, const QString& op, const QString& from, const QString& to) {
-        return QStringList{QStringLiteral(QUOBRA_BENCH_BARE_FTPES), servers.EnvFile(QStringLiteral("vsftpd_ftpes")), version, op, from, to};
-    };
-    for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
-        trials << Trial {
-            QStringLiteral("FTPES %1 small files down, bare OpenSSL client TLS %2 (shown only: the floor)").arg(o.Files).arg(version),
-            {QStringLiteral("bare client TLS ") + version, bare(version, QStringLiteral("get-tree"), tree, down)},
-            {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
-            freshDown, treeArrived, Goal::None, 0};
-    }
+    smallFiles(QStringLiteral("down"), QStringLiteral("get-tree"), tree, down,
+               {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)}, freshDown, treeArrived);
     trials << Trial {
         QStringLiteral("FTPES %1 small files down, lftp TLS 1.3 (shown only: no yardstick)").arg(o.Files),
         {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
@@ -389,22 +393,10 @@ int main(int argc, char** argv)
 
     const QString upTree = tlsRoot + QStringLiteral("/up-tree");
     const QString lftpUp = QStringLiteral("mirror -R --no-perms '%1' '%2/local-tree'").arg(localTree, upTree);
-    auto freshUpTree = [=] { return FreshFolder(upTree, tlsRoot); };
-    auto upTreeArrived = [=, &o] { return CountFiles(upTree + QStringLiteral("/local-tree")) == o.Files; };
-    for (const auto& [label, security] : {std::pair{QStringLiteral("TLS 1.2"), qint64(5)}, std::pair{QStringLiteral("TLS 1.3"), qint64(6)}}) {
-        trials << Trial {
-            QStringLiteral("FTPES %1 small files up, engine %2").arg(o.Files).arg(label),
-            {QStringLiteral("engine ") + label, engine(QStringLiteral("vsftpd_ftpes"), 1, security, QStringLiteral("put-tree"), localTree, upTree)},
-            {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
-            freshUpTree, upTreeArrived, Goal::TimeAtMost, 1.2};
-    }
-    for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
-        trials << Trial {
-            QStringLiteral("FTPES %1 small files up, bare OpenSSL client TLS %2 (shown only: the floor)").arg(o.Files).arg(version),
-            {QStringLiteral("bare client TLS ") + version, bare(version, QStringLiteral("put-tree"), localTree, upTree)},
-            {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
-            freshUpTree, upTreeArrived, Goal::None, 0};
-    }
+    smallFiles(QStringLiteral("up"), QStringLiteral("put-tree"), localTree, upTree,
+               {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
+               [=] { return FreshFolder(upTree, tlsRoot); },
+               [=, &o] { return CountFiles(upTree + QStringLiteral("/local-tree")) == o.Files; });
 
     for (const auto& [fixture, env] : {std::pair{QStringLiteral("vsftpd_ftpes"), &tls}, std::pair{QStringLiteral("ticketless_ftpes"), &ticketless}}) {
         const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
