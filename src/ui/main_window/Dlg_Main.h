@@ -879,7 +879,8 @@ public:
     // copy without asking, on the current connection while that is still to the file's own
     // account. False when it was not sent.
     bool File_UploadEditedFile(Dlg_Edit* editor);
-    // True while the window runs a task or its connection still waits for a server's reply.
+    // True while the window runs a task or its connection is still at work on one (a reply owed
+    // to a task's command, a data connection); a keep-alive awaiting its reply is no task.
     bool Transfer_ConnectionBusy() const;
 
     // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).

@@ -341,9 +341,10 @@ void Dlg_Main::File_SelectUploadAndQuit()
 
 bool Dlg_Main::Transfer_ConnectionBusy() const
 {
-    // The listing that follows a batch runs with the window idle; its replies are still owed.
+    // The listing that follows a batch runs with the window idle; its replies are still owed. A
+    // keep-alive is no task: what is sent behind it waits only for its reply.
     const FTP_CommandSocket* connection = CurrentConnection();
-    return !Status_Idle || (connection && connection->OwesReply());
+    return !Status_Idle || (connection && connection->IsWorking());
 }
 
 bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
