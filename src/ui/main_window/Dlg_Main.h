@@ -153,6 +153,11 @@ public:
     // A task of the session is really under way (the window busy and its connection or SFTP
     // request at work): only then does closing the session ask first.
     bool Session_TaskRunning() const;
+    // An editor or Get Info window opened from this window's session acts for that session's
+    // account only: BindWindow notes the account on show, ActsFor is true while the window's
+    // FTP session is to that account again (or still).
+    void Session_BindWindow(QWidget* window);
+    bool Session_ActsFor(const QWidget* window) const;
     // Alerts raised by engine events waiting to be shown, oldest first; shown in order once the
     // event that raised them has been handled, so the engine reads on while the user reads.
     qsizetype Session_AlertsWaiting() const { return m_QueuedAlerts.size(); }
@@ -1104,7 +1109,8 @@ private:
     QHash<QString, TransferProgressState> m_RowProgress;
     QTimer* m_ProgressTimer = nullptr;
     QHash<QString, QPointer<Dlg_Edit>> m_EditorSaves;
-    QHash<qint64, QString> m_EditorAccounts;
+    // The account (UniqueID) each bound editor and Get Info window acts for.
+    QHash<const QWidget*, QString> m_WindowAccounts;
 
     bool Status_WindowActivated = false;
     QString m_StatusText;

@@ -349,13 +349,10 @@ bool Dlg_Main::Transfer_ConnectionBusy() const
 
 bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
 {
-    FTP_CommandSocket* connection = CurrentConnection();
-    const FTP_ServerPtr account = Session_Account();
-    if (!editor || !account || Status_Protocol == FTP_Server::ProtocolSFTP || !Session_IsBrowsing(connection))
-        return false;
     // Only to the server the file came from, and only for an editor this window opened.
-    if (Dialog_Edit.value(editor->WindowID) != editor || m_EditorAccounts.value(editor->WindowID) != account->UniqueID)
+    if (!editor || Dialog_Edit.value(editor->WindowID) != editor || !Session_ActsFor(editor))
         return false;
+    FTP_CommandSocket* connection = CurrentConnection();
     // The connection's running batch would take the file into its own queue and folder, or read
     // it as one more download: a save waits until the window is idle.
     if (Transfer_ConnectionBusy())

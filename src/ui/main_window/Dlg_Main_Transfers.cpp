@@ -616,8 +616,7 @@ DesktopWindow Dlg_Main::FTP_Handler_FileOpen(FTP_CommandSocket* source, const QS
         return {};
     }
     Dialog_Edit.append(editor);
-    if (const FTP_ServerPtr account = Session_Account())
-        m_EditorAccounts.insert(index, account->UniqueID);
+    Session_BindWindow(editor);
     editor->show();
     editor->raise();
     editor->activateWindow();
