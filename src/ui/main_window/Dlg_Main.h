@@ -1070,7 +1070,7 @@ private:
 
     // Transfers: the engine's transfer events bound per connection; the progress shown at most
     // every few ticks; each background connection's own answer for "apply to all" and activity;
-    // the files that editors save (answered Replace) and the account each editor's file is of.
+    // the files that editors save (answered Replace).
     void Transfer_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
     void Transfer_ShowProgress();
     void Transfer_DropProgress(FTP_CommandSocket* source);
@@ -1078,6 +1078,8 @@ private:
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
+    // At an upload batch's end: the links inside its folders that it passed over, in one warning.
+    void Transfer_ReportSkippedLinks(FTP_CommandSocket* source);
     // A background connection that ended or failed: its row looks normal again (the engine closes
     // a connection whose batch ended). One that lost its server or could not log in (into its
     // start folder) says so and is closed; the stop button closes one that is still connecting.
