@@ -98,9 +98,10 @@ bool FTP_CommandSocket::Upload_LeadsInside(const QFileInfo& file, int openedHand
     const QString real = RealPath(file.absoluteFilePath());
     if (real.isEmpty())
         return false;
-    const bool inside = std::any_of(UploadChosenFolders.cbegin(), UploadChosenFolders.cend(), [&real](const QString& folder) {
+    const auto holds = [&real](const QString& folder) {
         return !folder.isEmpty() && real.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-    });
+    };
+    const bool inside = std::any_of(UploadChosenFolders.cbegin(), UploadChosenFolders.cend(), holds);
     if (!inside || openedHandle < 0)
         return inside;
     // What was opened is that file, not one a link swapped in since the look leads to.
@@ -125,7 +126,8 @@ bool FTP_CommandSocket::Upload_OpenLocalFile()
     // A file of a handed folder was looked at when its turn came; what is read is what was
     // looked at, or nothing.
     if (!q.RelativePath.isEmpty() && !Upload_LeadsInside(q.FolderFile, source->handle())) {
-        Upload_Error(0, QStringLiteral("Cannot read the local file: it no longer lies inside the folders being uploaded"));
+        Upload_Error(0, QStringLiteral("Cannot read the local file: it no longer lies inside the folders being "
+                                       "uploaded"));
         return false;
     }
     DataSocket->UploadSource = std::move(source);

@@ -2,8 +2,8 @@
 
 #include "app/Main.h"
 #include "texts/GenericStrings.h"
-#include "texts/kAlerts.h"
 #include "texts/Version.h"
+#include "texts/kAlerts.h"
 #include "texts/kStandardButtons.h"
 #include "ui/artwork/ArtworkFiles.h"
 #include "ui/artwork/ArtworkMain.h"
