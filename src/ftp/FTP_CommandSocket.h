@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quobra {
 
@@ -86,6 +87,10 @@ public:
     void Reset();
     void SetInitialPath(const QString& path) { InitialPath = path; }
     qint64 GetUploadStatus() const { return UploadStatus; }
+    // The links of the last upload batch that were passed over because they lead to no file
+    // inside the folders handed to it, each by its path below the handed item ("site/id_rsa");
+    // taking them empties the list.
+    QStringList TakeSkippedUploadLinks() { return std::exchange(UploadLinksSkipped, {}); }
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -217,6 +222,10 @@ private:
     void Upload_SizeStep();
     void Upload_Next();
     bool Upload_OpenLocalFile();
+    // A file found inside a folder handed to the batch leads to a file inside one of the batch's
+    // handed folders (a link out of them, or to nothing, does not). With an open handle, that
+    // open file must also be the very file it leads to now.
+    bool Upload_LeadsInside(const QFileInfo& file, int openedHandle = -1) const;
     void Route_Download();                                // _Download.cpp
     QFileInfo Download_GetFolderItem(const QFileInfo& destination, const QString& path,
                                      const FTP_FileTransferQueue& queue);
@@ -356,6 +365,9 @@ private:
     // something was skipped. A source is deleted only when its own upload completed.
     QSet<QString> MoveUploadsComplete;
     QSet<QString> MoveUploadsIncomplete;
+    // The folders handed to the running upload batch and walked, by their real paths.
+    QStringList UploadChosenFolders;
+    QStringList UploadLinksSkipped;
 };
 
 } // namespace quobra

@@ -3,7 +3,11 @@
 
 #include "ftp/FTP_DataSocket.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace quobra {
 
@@ -18,10 +22,37 @@ QString TopLevelName(const FTP_FileTransferQueue& queue)
     return queue.RelativePath.section(QLatin1Char('/'), 1, 1);
 }
 
+// A row's path below the item handed to the batch ("site/id_rsa").
+QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
+{
+    const QString folder = queue.RelativePath.mid(1);
+    return folder.isEmpty() ? queue.ItemName : folder + QLatin1Char('/') + queue.ItemName;
+}
+
+// Where path really is, every link on the way followed; empty when it leads to nothing (a link
+// to nothing, or links that lead round in a circle).
+QString RealPath(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString result = QFile::decodeName(real);
+    std::free(real);
+    return result;
+}
+
 } // namespace
 
 void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type)
 {
+    if (FileTransferQueue->Position() == -1) {
+        UploadChosenFolders.clear();
+        UploadLinksSkipped.clear();
+    }
+    // Links inside the folders handed over may lead anywhere inside them, and nowhere else. A
+    // link to a folder handed over is not walked, so nothing inside it counts.
+    if (file.isDir() && !file.isSymLink())
+        UploadChosenFolders << RealPath(file.absoluteFilePath());
     FileTransferQueue->Append(file, type, QString());
     if (FileTransferQueue->Position() != -1)
         return;
@@ -62,16 +93,41 @@ void FTP_CommandSocket::Upload_GetPath()
     }
 }
 
+bool FTP_CommandSocket::Upload_LeadsInside(const QFileInfo& file, int openedHandle) const
+{
+    const QString real = RealPath(file.absoluteFilePath());
+    if (real.isEmpty())
+        return false;
+    const auto holds = [&real](const QString& folder) {
+        return !folder.isEmpty() && real.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    };
+    const bool inside = std::any_of(UploadChosenFolders.cbegin(), UploadChosenFolders.cend(), holds);
+    if (!inside || openedHandle < 0)
+        return inside;
+    // What was opened is that file, not one a link swapped in since the look leads to.
+    struct stat opened {};
+    struct stat there {};
+    return ::fstat(openedHandle, &opened) == 0 && ::stat(QFile::encodeName(real).constData(), &there) == 0
+        && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
+}
+
 bool FTP_CommandSocket::Upload_OpenLocalFile()
 {
     // Opened before "STOR" is sent: a file that has gone or cannot be read must not make the
     // server replace its copy with an empty one.
     // Unbuffered: it is read in blocks of the upload's own size.
-    auto source = std::make_unique<QFile>(FileTransferQueue->FolderFile.absoluteFilePath());
-    if (FileTransferQueue->FolderFile.isDir() || !source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        const QString reason = FileTransferQueue->FolderFile.isDir() ? QStringLiteral("Is a folder")
-                                                                     : source->errorString();
+    const FTP_FileTransferQueue& q = *FileTransferQueue;
+    auto source = std::make_unique<QFile>(q.FolderFile.absoluteFilePath());
+    if (q.FolderFile.isDir() || !source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QString reason = q.FolderFile.isDir() ? QStringLiteral("Is a folder") : source->errorString();
         Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
+        return false;
+    }
+    // A file of a handed folder was looked at when its turn came; what is read is what was
+    // looked at, or nothing.
+    if (!q.RelativePath.isEmpty() && !Upload_LeadsInside(q.FolderFile, source->handle())) {
+        Upload_Error(0, QStringLiteral("Cannot read the local file: it no longer lies inside the folders being "
+                                       "uploaded"));
         return false;
     }
     DataSocket->UploadSource = std::move(source);
@@ -189,20 +245,32 @@ void FTP_CommandSocket::Upload_SizeStep()
 void FTP_CommandSocket::Upload_Next()
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
-    const QString item = TopLevelName(q);
-    if (UploadStatus != 0) {
-        InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, true, QString(), CurrentEditWindow);
-        MoveUploadsComplete.insert(item);
-    } else {
-        InterfaceHandler->Send_FileUploadCancelled(q.FolderFile, CurrentPath);
-        UploadStatus = 1;
-        MoveUploadsIncomplete.insert(item);
+    for (;;) {
+        const QString item = TopLevelName(q);
+        if (UploadStatus != 0) {
+            InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, true, QString(), CurrentEditWindow);
+            MoveUploadsComplete.insert(item);
+        } else {
+            InterfaceHandler->Send_FileUploadCancelled(q.FolderFile, CurrentPath);
+            UploadStatus = 1;
+            MoveUploadsIncomplete.insert(item);
+        }
+        if (!q.NextItem()) {
+            FTP_Route(QStringLiteral("STOR-END"));
+            return;
+        }
+        InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
+        // A file found inside a handed folder that leads out of the handed folders (a link to a
+        // private key, say) or to nothing is never read: it counts as skipped, is named at the
+        // batch's end, and the next row follows without a round trip.
+        if (q.Directory || q.RelativePath.isEmpty() || Upload_LeadsInside(q.FolderFile))
+            break;
+        const QString shown = PathBelowHandedItem(q);
+        InterfaceHandler->Send_DataTransferResponse(
+            QStringLiteral("Skipped (leads outside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
+        UploadLinksSkipped << shown;
+        UploadStatus = 0;
     }
-    if (!q.NextItem()) {
-        FTP_Route(QStringLiteral("STOR-END"));
-        return;
-    }
-    InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
     FTP_Route(QStringLiteral("STOR-START"));
 }
 

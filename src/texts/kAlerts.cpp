@@ -151,6 +151,16 @@ QString kAlert_SaveNotConnected(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "'%1' was not sent to the server because its window is no longer connected to the server the file came from.", "kAlert_SaveNotConnected");
 }
 
+QString kAlert_InfoNotConnected(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Nothing was sent because its main window is no longer connected to the server this information comes from.", "kAlert_InfoNotConnected");
+}
+
+QString kAlert_LinksNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
+}
+
 QString kAlert_EncodingCannotHold(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The text contains characters that cannot be saved as %1.", "kAlert_EncodingCannotHold");

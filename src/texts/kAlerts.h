@@ -40,6 +40,10 @@ QString kAlert_TextNotRead(const QString& language = QString());
 // An editor's save that its main window cannot send now, or not to the file's own server.
 QString kAlert_SaveWhileBusy(const QString& language = QString());
 QString kAlert_SaveNotConnected(const QString& language = QString());
+// A Get Info command whose main window has left the account the window was opened on.
+QString kAlert_InfoNotConnected(const QString& language = QString());
+// The links an upload passed over, counted in "%1"; their paths follow, one a line.
+QString kAlert_LinksNotUploaded(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());

@@ -185,8 +185,19 @@ void FakeFtpServer::OnControlData()
             continue;
         }
         Commands << line;
-        Dispatch(line);
+        if (Holding)
+            Held << line;
+        else
+            Dispatch(line);
     }
+}
+
+void FakeFtpServer::Release()
+{
+    Holding = false;
+    // An answer may hold again: what is left waits for the next release.
+    while (!Held.isEmpty() && !Holding)
+        Dispatch(Held.takeFirst());
 }
 
 void FakeFtpServer::Dispatch(const QString& line)

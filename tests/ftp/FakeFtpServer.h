@@ -61,6 +61,10 @@ public:
     // the end ListEnd chooses.
     void SendListing();
     void CloseData();
+    // From Hold() on, commands are recorded as they arrive but acted on only at Release(), in
+    // order, as a server still busy with an earlier command takes them.
+    void Hold() { Holding = true; }
+    void Release();
 
     // For a transfer command's answer: false (after answering "425") when no "PASV" or "PORT"
     // was answered since the last transfer; true otherwise, and the request is used up.
@@ -122,6 +126,8 @@ private:
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
     int SettleMarks = 0; // markers of Settle received
+    bool Holding = false;
+    QStringList Held; // command lines waiting for Release()
 };
 
 } // namespace quobra::test

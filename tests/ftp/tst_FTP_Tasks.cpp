@@ -1,6 +1,7 @@
 // The engine's file tasks against a scripted server, for what a real one rarely does: owner
 // and group changes, every error reply at each stage of each task, a data connection that ends
-// early, and hostile names in the listings of a recursive download or delete.
+// early, hostile names in the listings of a recursive download or delete, and links inside
+// folders being uploaded.
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
@@ -16,6 +17,9 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
+
+#include <unistd.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -47,6 +51,12 @@ bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 1000
     while (!rec.Has(name) && timer.elapsed() < timeoutMs)
         QTest::qWait(5);
     return rec.Has(name);
+}
+
+// A symbolic link at link holding target as written (relative targets stay relative).
+bool MakeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
 }
 
 // A connection logged in to the scripted server, in "/".
@@ -549,6 +559,111 @@ private Q_SLOTS:
         QCOMPARE(s.Rec.Milestones().filter(QStringLiteral(".bin|true")), QStringList{QStringLiteral("FileDownloadComplete:") + first + QStringLiteral("|true")});
         const QStringList expected = moveOut ? QStringList{QStringLiteral("sub"), QStringLiteral("sub/") + first} : QStringList{};
         QCOMPARE(QStringList(TreeHashes(outside).keys()), expected);
+    }
+
+    // Inside a folder being uploaded a link goes up as the file it leads to only when that file
+    // lies inside the folders handed to the batch; any other (out of them, or to nothing) is
+    // never read: it is passed over as skipped, named for the batch's end, and the batch goes
+    // on. A link handed over itself goes up as before. A background upload does the same.
+    void linksInUploadedFolders_data()
+    {
+        QTest::addColumn<QStringList>("chosen");  // handed to Upload in order, below the base
+        QTest::addColumn<QString>("target");      // of the link site/x, as written in the link
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<QString>("remote");      // where x would go, below the upload folder
+        QTest::addColumn<QByteArray>("content");  // what arrives there; empty: x is skipped
+        const QStringList site {QStringLiteral("site")};
+        QTest::newRow("link inside") << site << "page.html" << false << "site/x" << QByteArray("page");
+        QTest::newRow("link outside") << site << "../secret.txt" << false << "site/x" << QByteArray();
+        QTest::newRow("link outside, background upload") << site << "../secret.txt" << true << "site/x" << QByteArray();
+        QTest::newRow("link outside through a folder link") << site << "out/secret.txt" << false << "site/x" << QByteArray();
+        QTest::newRow("link into another chosen folder")
+            << QStringList {QStringLiteral("site"), QStringLiteral("keys")} << "../keys/k.txt" << false << "site/x"
+            << QByteArray("key");
+        QTest::newRow("dangling link") << site << "missing.txt" << false << "site/x" << QByteArray();
+        QTest::newRow("link to itself") << site << "x" << false << "site/x" << QByteArray();
+        QTest::newRow("link chosen directly") << QStringList {QStringLiteral("site/x")} << "../secret.txt" << false << "x"
+                                              << QByteArray("SECRET");
+    }
+
+    void linksInUploadedFolders()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(QString, target);
+        QFETCH(bool, background);
+        QFETCH(QString, remote);
+        QFETCH(QByteArray, content);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/in"));
+        const QString base = LocalFolder();
+        QVERIFY(WriteFile(base + QStringLiteral("/site/page.html"), "page"));
+        QVERIFY(WriteFile(base + QStringLiteral("/secret.txt"), "SECRET"));
+        QVERIFY(WriteFile(base + QStringLiteral("/keys/k.txt"), "key"));
+        QVERIFY(MakeLink(QStringLiteral(".."), base + QStringLiteral("/site/out")));
+        QVERIFY(MakeLink(target, base + QStringLiteral("/site/x")));
+
+        std::optional<Session> browsing;
+        EventRecorder rowEvents;
+        std::unique_ptr<FTP_CommandSocket> row;
+        if (background) {
+            row = std::make_unique<FTP_CommandSocket>(&rowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
+        } else {
+            browsing.emplace(server);
+            QVERIFY(browsing->Ready);
+        }
+        FTP_CommandSocket& socket = background ? *row : *browsing->Socket;
+        const EventRecorder& rec = background ? rowEvents : browsing->Rec;
+        for (const QString& item : chosen)
+            socket.Upload(QFileInfo(base + QLatin1Char('/') + item), QString(), false, QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+
+        const QString folder = background ? QStringLiteral("/in/") : QStringLiteral("/");
+        if (chosen.contains(QStringLiteral("site")))
+            QCOMPARE(tree.Files.value(folder + QStringLiteral("site/page.html")), QByteArray("page"));
+        if (!content.isEmpty()) {
+            QCOMPARE(tree.Files.value(folder + remote), content);
+            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList());
+        } else {
+            QVERIFY(!tree.Files.contains(folder + remote));
+            QVERIFY(!server.Commands.contains(QStringLiteral("STOR x")));
+            QVERIFY(rec.Has(QStringLiteral("FileUploadCancelled:x")));
+            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList {QStringLiteral("site/x")});
+            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList());
+        }
+        // The secret reaches the server only when the user handed its link over.
+        for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
+            QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
+    }
+
+    // A file of a chosen folder swapped for a link out of it after it was looked at (here while
+    // the user is asked about the server's copy) is not read: the file fails, the batch ends in
+    // failure, and the server's copy stays as it was.
+    void linkSwappedInWhileAsked()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/site/page.html"), "server copy");
+        const QString base = LocalFolder();
+        const QString page = base + QStringLiteral("/site/page.html");
+        QVERIFY(WriteFile(page, "page"));
+        QVERIFY(WriteFile(base + QStringLiteral("/secret.txt"), "SECRET"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileUploadOverwrite = [&](const QFileInfo&) {
+            QFile::remove(page);
+            MakeLink(QStringLiteral("../secret.txt"), page);
+            return qint64(1);
+        };
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QVERIFY2(s.Rec.First(QStringLiteral("FileUploadComplete:page.html|")).startsWith(QStringLiteral("FileUploadComplete:page.html|false|")),
+                 qPrintable(s.Log()));
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(0));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("server copy"));
     }
 
     // A folder's size adds up what its listings say; sizes a server makes up never carry the

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "texts/GenericStrings.h"
 #include "texts/Version.h"
+#include "texts/kAlerts.h"
 #include "texts/kStandardButtons.h"
 #include "ui/artwork/ArtworkFiles.h"
 #include "ui/artwork/ArtworkMain.h"
@@ -15,6 +16,7 @@
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/seams/Seams.h"
 #include "util/cListBox.h"
+#include "util/kyToolbox_Alert.h"
 #include "util/kyToolbox_Controls.h"
 #include "util/kyToolbox_Icons.h"
 #include "util/kyToolbox_Screens.h"
@@ -799,6 +801,16 @@ bool Dlg_Info::RefuseWhileBusy(bool countsAllowed)
     return busy;
 }
 
+bool Dlg_Info::RefuseForAnotherAccount()
+{
+    // The main window may have moved on to another server with the same paths: nothing goes there.
+    if (ParentWindow && ParentWindow->Session_ActsFor(this))
+        return false;
+    kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kAlerts::kAlert_InfoNotConnected(), QString(),
+                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, this, false);
+    return true;
+}
+
 void Dlg_Info::PB_FileRename_Pressed()
 {
     if (!SelectedItem || ED_FileName->text() == SelectedItem->Name)
@@ -808,7 +820,7 @@ void Dlg_Info::PB_FileRename_Pressed()
         Seams::PlaySound(QString());
         return;
     }
-    if (RefuseWhileBusy(false))
+    if (RefuseWhileBusy(false) || RefuseForAnotherAccount())
         return;
     ParentWindow->File_RenameItem(SelectedItem, SelectedItem->Name, ED_FileName->text(), this, SelectedItem->Location);
     App().Interface_RefreshMenus();
@@ -816,7 +828,7 @@ void Dlg_Info::PB_FileRename_Pressed()
 
 void Dlg_Info::PB_Ownership_Pressed()
 {
-    if (RefuseWhileBusy(false))
+    if (RefuseWhileBusy(false) || RefuseForAnotherAccount())
         return;
     const QString value = ED_Owner->text().trimmed() + QLatin1Char(';') + ED_Group->text().trimmed();
     for (const FTP_DirectoryItemPtr& entry : std::as_const(Selection_Entries))
@@ -830,7 +842,7 @@ void Dlg_Info::PB_Permissions_Pressed()
         Seams::PlaySound(QString());
         return;
     }
-    if (RefuseWhileBusy(false))
+    if (RefuseWhileBusy(false) || RefuseForAnotherAccount())
         return;
     // What the boxes show, whatever is typed: "8" keeps a triad, a letter clears one.
     const QString mode = Interface_Perm_ToOctal();
@@ -841,7 +853,7 @@ void Dlg_Info::PB_Permissions_Pressed()
 
 bool Dlg_Info::CalculateFolderSize()
 {
-    if (!ParentWindow)
+    if (!ParentWindow || RefuseForAnotherAccount())
         return false;
     if (Selection_Count == 1)
         return ParentWindow->File_FolderSize(SelectedItem, this, true);

@@ -140,7 +140,8 @@ public:
     void CK_Perm_ValueChanged(QCheckBox* box);
     void ED_Octal_TextChanged();
 
-    // ---- Commands (each asks the parent window; refused with a beep while it is busy)
+    // ---- Commands (each asks the parent window; refused with a beep while it is busy, and with
+    // an alert once it has left the account this window was opened on)
 
     // Renames the entry in its folder; an unchanged name (letter case counts) sends nothing.
     void PB_FileRename_Pressed();
@@ -191,6 +192,9 @@ private:
     // True (after a beep) when the parent's connection is busy with anything but counting
     // folder sizes (countsAllowed) or when there is no parent.
     bool RefuseWhileBusy(bool countsAllowed);
+    // True (after an alert that says why) when the parent's session is no longer to the account
+    // this window was opened on, or there is no parent.
+    bool RefuseForAnotherAccount();
     InfoPermissions::Boxes PermBoxes() const;
     void SetPermBoxes(const InfoPermissions::Boxes& boxes);
 

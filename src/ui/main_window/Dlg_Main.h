@@ -153,6 +153,11 @@ public:
     // A task of the session is really under way (the window busy and its connection or SFTP
     // request at work): only then does closing the session ask first.
     bool Session_TaskRunning() const;
+    // An editor or Get Info window opened from this window's session acts for that session's
+    // account only: BindWindow notes the account on show, ActsFor is true while the window's
+    // FTP session is to that account again (or still).
+    void Session_BindWindow(QWidget* window);
+    bool Session_ActsFor(const QWidget* window) const;
     // Alerts raised by engine events waiting to be shown, oldest first; shown in order once the
     // event that raised them has been handled, so the engine reads on while the user reads.
     qsizetype Session_AlertsWaiting() const { return m_QueuedAlerts.size(); }
@@ -879,7 +884,8 @@ public:
     // copy without asking, on the current connection while that is still to the file's own
     // account. False when it was not sent.
     bool File_UploadEditedFile(Dlg_Edit* editor);
-    // True while the window runs a task or its connection still waits for a server's reply.
+    // True while the window runs a task or its connection is still at work on one (a reply owed
+    // to a task's command, a data connection); a keep-alive awaiting its reply is no task.
     bool Transfer_ConnectionBusy() const;
 
     // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).
@@ -1064,7 +1070,7 @@ private:
 
     // Transfers: the engine's transfer events bound per connection; the progress shown at most
     // every few ticks; each background connection's own answer for "apply to all" and activity;
-    // the files that editors save (answered Replace) and the account each editor's file is of.
+    // the files that editors save (answered Replace).
     void Transfer_Bind(FTP_InterfaceHandler& handler, FTP_CommandSocket* connection);
     void Transfer_ShowProgress();
     void Transfer_DropProgress(FTP_CommandSocket* source);
@@ -1072,6 +1078,8 @@ private:
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
+    // At an upload batch's end: the links inside its folders that it passed over, in one warning.
+    void Transfer_ReportSkippedLinks(FTP_CommandSocket* source);
     // A background connection that ended or failed: its row looks normal again (the engine closes
     // a connection whose batch ended). One that lost its server or could not log in (into its
     // start folder) says so and is closed; the stop button closes one that is still connecting.
@@ -1103,7 +1111,8 @@ private:
     QHash<QString, TransferProgressState> m_RowProgress;
     QTimer* m_ProgressTimer = nullptr;
     QHash<QString, QPointer<Dlg_Edit>> m_EditorSaves;
-    QHash<qint64, QString> m_EditorAccounts;
+    // The account (UniqueID) each bound editor and Get Info window acts for.
+    QHash<const QWidget*, QString> m_WindowAccounts;
 
     bool Status_WindowActivated = false;
     QString m_StatusText;

@@ -199,6 +199,7 @@ void Dlg_Main::File_GetInfo()
     if (!info)
         return;
     Dialog_Info.append(info);
+    Session_BindWindow(info);
     info->show();
 }
 

@@ -201,6 +201,23 @@ bool Dlg_Main::Session_TaskRunning() const
     return Session_IsBrowsing(connection) && connection->IsWorking();
 }
 
+void Dlg_Main::Session_BindWindow(QWidget* window)
+{
+    const FTP_ServerPtr account = Session_Account();
+    if (!window || !account)
+        return;
+    m_WindowAccounts.insert(window, account->UniqueID);
+    connect(window, &QObject::destroyed, this, [this, window] { m_WindowAccounts.remove(window); });
+}
+
+bool Dlg_Main::Session_ActsFor(const QWidget* window) const
+{
+    const FTP_ServerPtr account = Session_Account();
+    const auto bound = m_WindowAccounts.constFind(window);
+    return account && bound != m_WindowAccounts.cend() && *bound == account->UniqueID
+        && Status_Protocol != FTP_Server::ProtocolSFTP && Session_IsBrowsing(CurrentConnection());
+}
+
 // ---- Accounts of sessions
 
 FTP_ServerPtr Dlg_Main::Session_FindAccount(const QString& connectSpec)

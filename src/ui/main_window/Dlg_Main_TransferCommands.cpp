@@ -341,20 +341,18 @@ void Dlg_Main::File_SelectUploadAndQuit()
 
 bool Dlg_Main::Transfer_ConnectionBusy() const
 {
-    // The listing that follows a batch runs with the window idle; its replies are still owed.
+    // The listing that follows a batch runs with the window idle; its replies are still owed. A
+    // keep-alive is no task: what is sent behind it waits only for its reply.
     const FTP_CommandSocket* connection = CurrentConnection();
-    return !Status_Idle || (connection && connection->OwesReply());
+    return !Status_Idle || (connection && connection->IsWorking());
 }
 
 bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
 {
-    FTP_CommandSocket* connection = CurrentConnection();
-    const FTP_ServerPtr account = Session_Account();
-    if (!editor || !account || Status_Protocol == FTP_Server::ProtocolSFTP || !Session_IsBrowsing(connection))
-        return false;
     // Only to the server the file came from, and only for an editor this window opened.
-    if (Dialog_Edit.value(editor->WindowID) != editor || m_EditorAccounts.value(editor->WindowID) != account->UniqueID)
+    if (!editor || Dialog_Edit.value(editor->WindowID) != editor || !Session_ActsFor(editor))
         return false;
+    FTP_CommandSocket* connection = CurrentConnection();
     // The connection's running batch would take the file into its own queue and folder, or read
     // it as one more download: a save waits until the window is idle.
     if (Transfer_ConnectionBusy())

@@ -11,6 +11,7 @@
 #include "ftp/cTransferProgressData.h"
 #include "platform/Clock.h"
 #include "texts/GenericStatus.h"
+#include "texts/GenericStrings.h"
 #include "texts/kAlerts.h"
 #include "texts/kErrors.h"
 #include "ui/dialogs/Dlg_FileExistWithResume.h"
@@ -291,9 +292,24 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
                   message);
 }
 
+void Dlg_Main::Transfer_ReportSkippedLinks(FTP_CommandSocket* source)
+{
+    // One warning for the batch names every link it passed over.
+    const QStringList links = source->TakeSkippedUploadLinks();
+    if (links.isEmpty())
+        return;
+    kyToolbox::AlertRequest request = Session_ErrorAlert(
+        1, ListTexts::ReplaceFirst(kAlerts::kAlert_LinksNotUploaded(), u"%1", QString::number(links.size())),
+        links.join(QLatin1Char('\n')));
+    request.Title = GenericStrings::kWarning();
+    Session_QueueAlert(request);
+}
+
 void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok)
 {
     Transfer_ForgetAnswer(source);
+    if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
+        Transfer_ReportSkippedLinks(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -342,6 +358,8 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
 void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
+    if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
+        Transfer_ReportSkippedLinks(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -616,8 +634,7 @@ DesktopWindow Dlg_Main::FTP_Handler_FileOpen(FTP_CommandSocket* source, const QS
         return {};
     }
     Dialog_Edit.append(editor);
-    if (const FTP_ServerPtr account = Session_Account())
-        m_EditorAccounts.insert(index, account->UniqueID);
+    Session_BindWindow(editor);
     editor->show();
     editor->raise();
     editor->activateWindow();

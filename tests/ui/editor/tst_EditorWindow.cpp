@@ -2,11 +2,13 @@
 // through the main window's own commands: what a file opens as (page, title, encoding, mode,
 // picture size), saving in the file's own encoding and the question before a lossy save, a
 // refused upload, the close question, Save As, saves refused for another server or a busy
-// window, the menus, printing to PDF, the remembered frame, and the inline page.
+// window and taken while a keep-alive awaits its reply, the menus, printing to PDF, the
+// remembered frame, and the inline page.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
 #include "app/Main.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/controls/cCanvas.h"
@@ -483,6 +485,48 @@ private Q_SLOTS:
         QCOMPARE(firstTree.Files.value(QStringLiteral("/same.txt")), QByteArray("first\n"));
         QCOMPARE(secondTree.Files.value(QStringLiteral("/same.txt")), QByteArray("second\n"));
         editor->Changed = false;
+    }
+
+    // A keep-alive is no task: File > Save while its "NOOP" awaits the reply is taken, and the
+    // file goes up once the server has answered it.
+    void saveWhileAKeepAliveAwaitsItsReply()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/kept.txt"), "kept\n");
+        const FTP_ServerPtr account = LocalAccount(QStringLiteral("Kept"), server.Port());
+        account->StayConnected = true;
+        Dlg_Main* window = Open({account}, QStringLiteral("kept.txt"));
+        QVERIFY(window);
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("kept.txt"));
+        QVERIFY(editor);
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("edit ")));
+        // The server sits on its answer to the first keep-alive, and on what follows it.
+        bool held = false;
+        server.On(QStringLiteral("NOOP"), [&](const QString&) {
+            if (std::exchange(held, true))
+                server.Send("200 NOOP ok.\r\n");
+            else
+                server.Hold();
+        });
+        FTP_CommandSocket* connection = window->CurrentConnection();
+        QVERIFY(server.Settle(connection));
+        // What the keep-alive timer does after a quiet while.
+        connection->KeepAlive();
+        QVERIFY(WaitFor([&] { return held; }));
+        QVERIFY(connection->OwesReply());
+        QVERIFY(IsIdle(window));
+
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QCOMPARE(AlertMessages(), QStringList());
+        QVERIFY(!editor->Changed);
+        server.Send("200 NOOP ok.\r\n");
+        server.Release();
+        QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 1; }));
+        QVERIFY(server.Settle(connection));
+        QCOMPARE(tree.Files.value(QStringLiteral("/kept.txt")), QByteArray("edit kept\r\n"));
+        QCOMPARE(AlertMessages(), QStringList());
+        QVERIFY(!editor->Changed);
     }
 
     // The menus by page: a text window offers Save (while its main window is idle), Save As,

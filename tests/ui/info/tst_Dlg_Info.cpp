@@ -1,7 +1,8 @@
 // The Get Info window offscreen, opened by a main window on a scripted FTP server: its unfilled
 // form, what it shows for a file, a folder and several rows, its sections, the permission editor,
-// the commands (each naming the entry's own folder, refused while the main window is busy), two
-// windows counting folder sizes at once, Abort, and its remembered place.
+// the commands (each naming the entry's own folder, refused while the main window is busy or
+// has left the entry's account), two windows counting folder sizes at once, Abort, and its
+// remembered place.
 #include "ftp/FakeFtpServer.h"
 
 #include "app/Main.h"
@@ -117,14 +118,9 @@ private:
         return WaitFor([&] { return IsIdle(Window) && Window->CurrentPath == path; });
     }
 
-private Q_SLOTS:
-    void init()
+    // The listings of kRootListing's tree, and the changes it takes recorded in changes.
+    void Script(FakeFtpServer& server, QStringList* changes)
     {
-        Changes.clear();
-        HeldFolder.clear();
-        HeldListing = {};
-        Server = new FakeFtpServer;
-        FakeFtpServer& server = *Server;
         server.On(QStringLiteral("LIST"), [this, &server](const QString&) {
             const QString folder = Folder(server);
             server.Listing = folder == QLatin1String("/docs")   ? kDocsListing
@@ -137,10 +133,10 @@ private Q_SLOTS:
                 server.SendListing();
         });
         for (const QString& verb : {QStringLiteral("SITE"), QStringLiteral("RNFR"), QStringLiteral("RNTO")}) {
-            server.On(verb, [this, &server, verb](const QString& argument) {
+            server.On(verb, [changes, &server, verb](const QString& argument) {
                 const QString target = argument.section(QLatin1Char(' '), verb == u"SITE" ? 2 : 0);
-                Changes << verb + QLatin1Char(' ') + argument.section(QLatin1Char(' '), 0, verb == u"SITE" ? 1 : -1)
-                        + QStringLiteral(" -> ") + Resolved(Folder(server), target);
+                *changes << verb + QLatin1Char(' ') + argument.section(QLatin1Char(' '), 0, verb == u"SITE" ? 1 : -1)
+                            + QStringLiteral(" -> ") + Resolved(Folder(server), target);
                 server.Send(verb == u"RNFR" ? "350 Ready for RNTO.\r\n"
                             : verb == u"RNTO" ? "250 Rename successful.\r\n"
                                               : "200 SITE command successful.\r\n");
@@ -148,6 +144,17 @@ private Q_SLOTS:
         }
         // No entry exists under a new name.
         server.On(QStringLiteral("SIZE"), [&server](const QString&) { server.Send("550 Could not get file size.\r\n"); });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Changes.clear();
+        HeldFolder.clear();
+        HeldListing = {};
+        Server = new FakeFtpServer;
+        FakeFtpServer& server = *Server;
+        Script(server, &Changes);
 
         LaunchSetup setup;
         setup.Accounts = {LocalAccount(QStringLiteral("Fake"), server.Port())};
@@ -523,6 +530,78 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(Server->Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(SITE|RNFR)"))), QStringList());
         QVERIFY(!Entered(Server->Commands.mid(before), QStringLiteral("docs")));
+    }
+
+    // Get Info acts for the account it was opened on: once the main window has left it for
+    // another account whose server has the same folders, every command sends nothing there and
+    // says why; back on the first account, its commands act again.
+    void commandsKeepToTheirAccount()
+    {
+        FakeFtpServer second;
+        QStringList secondChanges;
+        Script(second, &secondChanges);
+        LaunchSetup setup;
+        setup.Accounts = {LocalAccount(QStringLiteral("Fake"), Server->Port()),
+                          LocalAccount(QStringLiteral("Second"), second.Port())};
+        StartApplication(setup);
+        Recorded.Record();
+        Window = FirstWindow();
+        QVERIFY(Window && QTest::qWaitForWindowExposed(Window));
+        auto openSession = [&](const QString& account, const FakeFtpServer& server) {
+            Window->Server_Disconnect(false);
+            return WaitFor([&] { return IsIdle(Window) && Window->PagePanel1->currentIndex() == 0; })
+                && DoubleClickServer(Window, account)
+                && WaitFor([&] {
+                       return IsIdle(Window) && server.IsControlConnected() && Window->LB_Files->model()->rowCount() == 7;
+                   });
+        };
+        QVERIFY(openSession(QStringLiteral("Fake"), *Server));
+        Dlg_Info* info = GetInfo({QStringLiteral("docs")});
+        QVERIFY(info);
+        QVERIFY(openSession(QStringLiteral("Second"), second));
+        QVERIFY(second.Settle(Window->CurrentConnection()));
+        const qsizetype before = second.Commands.size();
+
+        const QString why = QStringLiteral("Nothing was sent because its main window is no longer connected to the "
+                                           "server this information comes from.");
+        const QList<std::pair<QString, std::function<void()>>> commands {
+            {QStringLiteral("rename"), [&] {
+                 info->ED_FileName->setText(QStringLiteral("papers"));
+                 info->PB_FileRename->click();
+             }},
+            {QStringLiteral("owner and group"), [&] {
+                 info->ED_Owner->setText(QStringLiteral("bob"));
+                 info->PB_Ownership->click();
+             }},
+            {QStringLiteral("permissions"), [&] {
+                 info->ED_Octal->setText(QStringLiteral("700"));
+                 info->PB_Permissions->click();
+             }},
+            {QStringLiteral("folder size"), [&] { ClickLink(info); }},
+        };
+        for (const auto& [name, command] : commands) {
+            Alerts().Shown.clear();
+            command();
+            QVERIFY2(Alerts().Shown.size() == 1, qPrintable(name));
+            QCOMPARE(Alerts().Shown.first().Message, why);
+            QCOMPARE(Alerts().Shown.first().Parent, static_cast<QWidget*>(info));
+        }
+        QCOMPARE(info->ST_Size->text(), QStringLiteral("Calculate"));
+        QVERIFY(info->ProgressWheel_Size->isHidden());
+        QVERIFY(SaveScreenshot(info, QStringLiteral("getinfo_other_account")));
+        QVERIFY(second.ReceiveAll(*Window->CurrentConnection()));
+        QCOMPARE(second.Commands.mid(before), QStringList());
+        QVERIFY(secondChanges.isEmpty());
+        QVERIFY(IsIdle(Window));
+
+        QVERIFY(openSession(QStringLiteral("Fake"), *Server));
+        Alerts().Shown.clear();
+        Changes.clear();
+        info->PB_FileRename->click();
+        QVERIFY(WaitFor([&] { return Changes.size() == 2 && IsIdle(Window); }));
+        QCOMPARE(Changes, (QStringList {QStringLiteral("RNFR /docs -> /docs"), QStringLiteral("RNTO /papers -> /papers")}));
+        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(secondChanges.isEmpty());
     }
 
     // The last window closed gives the next one its place; the main window's close closes its

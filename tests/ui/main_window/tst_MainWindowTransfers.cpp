@@ -4,7 +4,8 @@
 // drawn at most a few times for thousands of chunks, opening remote files in editors or with
 // the desktop, an editor's save, Download As and uploads of a chosen file, a refused "RETR",
 // and background uploads into server rows (the drop, the local selection, a chosen file,
-// refusals, failed logins, the stop button) while the browsing session goes on untouched.
+// refusals, failed logins, the stop button) while the browsing session goes on untouched, and
+// dropped folders whose links lead out of them.
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
@@ -35,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -674,6 +677,67 @@ private Q_SLOTS:
         QCOMPARE(AlertMessages(),
                  QStringList {QStringLiteral("Files can be uploaded in the background to FTP, FTPES and FTPS servers only.")});
         Seams::SetDialogRunner({});
+    }
+
+    // A folder dropped on the remote list or on another account's row goes up without its links
+    // that lead out of it (to a private key, or to nothing): one warning at the end names them.
+    // A link that stays inside goes up as its file.
+    void linksOutOfADroppedFolder_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("remote list") << false;
+        QTest::newRow("server row") << true;
+    }
+
+    void linksOutOfADroppedFolder()
+    {
+        QFETCH(bool, background);
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        browsingTree.AddFile(QStringLiteral("/here.txt"), "here");
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFolder(QStringLiteral("/in"));
+        const QString base = LocalFolder(QStringLiteral("links"));
+        const QString site = base + QStringLiteral("/site");
+        QVERIFY(Write(site + QStringLiteral("/index.html"), "<p>site</p>\n"));
+        QVERIFY(Write(base + QStringLiteral("/private/id_rsa"), "PRIVATE KEY"));
+        for (const auto& [target, link] : {std::pair {"index.html", "home.html"}, std::pair {"../private/id_rsa", "id_rsa"},
+                                           std::pair {"gone.txt", "gone.txt"}})
+            QVERIFY(::symlink(target, QFile::encodeName(site + QLatin1Char('/') + QLatin1String(link)).constData()) == 0);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                 LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window) == QStringList {QStringLiteral("here.txt")}; }));
+
+        RemoteTree& tree = background ? otherTree : browsingTree;
+        const QString folder = background ? QStringLiteral("/in/site/") : QStringLiteral("/site/");
+        if (background) {
+            window->Interface_SelectPanel(0);
+            QVERIFY(DropFilesOnServerList(window, {site}, ServerRowCentre(window, QStringLiteral("Other"))));
+        } else {
+            QWidget* files = window->LB_Files->viewport();
+            QVERIFY(SendFileDrop(files, {site}, QPoint(30, files->height() - 10)));
+            FinishDrop();
+        }
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && !window->Server_UploadInProgress() && !Alerts().Shown.isEmpty(); }),
+                 qPrintable(window->StatusText()));
+        QStringList uploaded;
+        for (const QString& path : tree.Files.keys()) {
+            if (path.startsWith(folder))
+                uploaded << path;
+        }
+        QCOMPARE(uploaded, (QStringList {folder + QStringLiteral("home.html"), folder + QStringLiteral("index.html")}));
+        QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), tree.Files.value(folder + QStringLiteral("index.html")));
+        QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertMessages().join(QLatin1Char('|'))));
+        const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
+        QCOMPARE(warning.Title, QStringLiteral("Warning"));
+        QCOMPARE(warning.Message, QStringLiteral("These links were not uploaded because they do not lead to a file inside "
+                                                 "the folders being uploaded (2):"));
+        QStringList named = warning.Explanation.split(QLatin1Char('\n'));
+        named.sort();
+        QCOMPARE(named, (QStringList {QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa")}));
+        QCOMPARE(warning.Parent, static_cast<QWidget*>(window));
     }
 
     // A background upload that cannot log in says so and ends; one still connecting ends at the
