@@ -260,10 +260,12 @@ void FTP_CommandSocket::Upload_Next()
             return;
         }
         InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
-        // A file found inside a handed folder that leads out of the handed folders (a link to a
-        // private key, say) or to nothing is never read: it counts as skipped, is named at the
-        // batch's end, and the next row follows without a round trip.
-        if (q.Directory || q.RelativePath.isEmpty() || Upload_LeadsInside(q.FolderFile))
+        // A link found inside a handed folder that leads out of the handed folders (to a private
+        // key, say) or to nothing is never read: it counts as skipped, is named at the batch's
+        // end, and the next row follows without a round trip. A plain file that has gone goes on
+        // to fail when it is opened, as any unreadable file does.
+        if (q.Directory || q.RelativePath.isEmpty() || !QFileInfo(q.FolderFile.absoluteFilePath()).isSymLink()
+            || Upload_LeadsInside(q.FolderFile))
             break;
         const QString shown = PathBelowHandedItem(q);
         InterfaceHandler->Send_DataTransferResponse(
