@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 #include <sys/socket.h>
 
 namespace quobra::test {
@@ -213,10 +215,20 @@ void FakeFtpServer::Send(const QByteArray& bytes, int delayMs)
         QTimer::singleShot(delayMs, this, [this, bytes] { Send(bytes); });
         return;
     }
+    if (Holding) {
+        Held += bytes;
+        return;
+    }
     if (Control && Control->state() == QAbstractSocket::ConnectedState) {
         Control->write(bytes);
         Control->flush();
     }
+}
+
+void FakeFtpServer::ReleaseReplies()
+{
+    Holding = false;
+    Send(std::exchange(Held, QByteArray()));
 }
 
 void FakeFtpServer::SendPieces(const QList<QByteArray>& pieces, int gapMs)

@@ -44,6 +44,10 @@ public:
     void FailNext(const QString& verb, const QByteArray& reply, const QString& argumentPart = QString());
     // Raw bytes on the control connection, now or after delayMs.
     void Send(const QByteArray& bytes, int delayMs = 0);
+    // A server slow to answer: from HoldReplies on, what Send sends waits, in order, until
+    // ReleaseReplies sends it all at once.
+    void HoldReplies() { Holding = true; }
+    void ReleaseReplies();
     // Pieces sent gapMs apart, so they arrive in separate reads.
     void SendPieces(const QList<QByteArray>& pieces, int gapMs = 40);
     // Ends the control connection: with a FIN, or with a reset when abort is true.
@@ -122,6 +126,8 @@ private:
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
     int SettleMarks = 0; // markers of Settle received
+    bool Holding = false;
+    QByteArray Held;
 };
 
 } // namespace quobra::test
