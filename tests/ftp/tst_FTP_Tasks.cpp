@@ -1076,6 +1076,33 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(next + QStringLiteral("/g.bin")), content);
     }
 
+    // The same in the listing that follows an upload: the listing ends there, and the upload's
+    // own completion, which waited for it, still comes once.
+    void unusablePassiveReplyInTheListingAfterAnUpload()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), "f"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const QByteArray reply = "227 Entering Passive Mode (127,0,0,1,0,0).";
+        const auto record = s.Rec.Handler.FileUploadComplete;
+        s.Rec.Handler.FileUploadComplete = [&](const QFileInfo& file, const QString& path, bool ok, const QString& message,
+                                               const DesktopWindow& window) {
+            record(file, path, ok, message, window);
+            server.FailNext(QStringLiteral("PASV"), reply + "\r\n");
+        };
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), QString(), true, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(CommandError|UploadProcessComplete|DirectoryList[IC])"))),
+                 (QStringList{QStringLiteral("CommandError:425 ") + QString::fromLatin1(reply),
+                              QStringLiteral("DirectoryListComplete"), QStringLiteral("UploadProcessComplete:true")}));
+        QCOMPARE(server.Commands.last(), QStringLiteral("PASV"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/f.bin")), QByteArray("f"));
+    }
+
     // A reply owed to a command of an earlier task never acts on a later one. Here the user
     // leaves a change of folder for another task while the server is slow to answer: the late
     // "250" neither lists, nor changes the new task's folder, nor moves it on.
