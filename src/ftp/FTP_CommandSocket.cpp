@@ -95,8 +95,11 @@ void FTP_CommandSocket::FTP_ResumeProcess()
 
 bool FTP_CommandSocket::ConnectOnDemand(const QString& firstStage, bool initialPathIsCurrent)
 {
-    if (IsConnected())
+    if (IsConnected()) {
+        // A task starts: a reply still owed answers a command of the one before it.
+        RetireOwedReplies();
         return false;
+    }
     // A connection that has no folder yet (a background upload's, or one never logged in)
     // keeps the folder it was given: the login must end there, not in the server's own.
     if (initialPathIsCurrent && !CurrentPath.isEmpty())
@@ -123,6 +126,17 @@ void FTP_CommandSocket::RestoreInitialSecurity()
     // A new login starts in plain text again; "AUTH TLS" switches it as before.
     SetSecure(InitialSecure);
     SetSSLConnectionType(0);
+}
+
+void FTP_CommandSocket::RetireOwedReplies()
+{
+    for (OwedReply& owed : RepliesOwed) {
+        if (owed.KeepAlive)
+            continue;
+        owed.KeepAlive = true;
+        if (owed.Verb == u"CWD" || owed.Verb == u"CDUP" || owed.Verb == u"XCWD" || owed.Verb == u"XCUP")
+            CurrentPath.clear();
+    }
 }
 
 void FTP_CommandSocket::ConnectionEnded()
@@ -225,11 +239,12 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
 void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
 {
     RepliesOwed.push_back(OwedReply {keepAlive, FTP_Buffer.Received(), command.section(QLatin1Char(' '), 0, 0).toUpper()});
+    const QString& verb = RepliesOwed.back().Verb;
+    DataConnectionRequested = verb == u"PASV" || verb == u"PORT";
     ActivityWatchDog->AwaitReply();
     Write(command.toUtf8() + "\r\n");
     // A transfer command goes at once: the server opens its side of the data connection on it,
     // which it can do while this side sets up the connection's TLS.
-    const QString& verb = RepliesOwed.back().Verb;
     if (verb == u"RETR" || verb == u"STOR" || verb == u"LIST")
         Flush();
 }
@@ -320,10 +335,9 @@ void FTP_CommandSocket::AbortProcess()
         return;
     // The transfer in flight ends here; what the server still answers to the commands sent
     // so far ("426" or "226" for the transfer, a late "227", "250" or "257") is read but not
-    // acted on. A change of folder may have been among them: the folder is unknown until the
-    // end of the batch has changed back to where it started.
-    for (OwedReply& owed : RepliesOwed)
-        owed.KeepAlive = true;
+    // acted on. A change of folder may have been among them, or answered just before: the
+    // folder is unknown until the end of the batch has changed back to where it started.
+    RetireOwedReplies();
     CurrentPath.clear();
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();

@@ -147,8 +147,8 @@ public:
 private:
     struct OwedReply
     {
-        // Only consumed when it arrives: a keep-alive's reply, or one to a command sent before
-        // the task was aborted.
+        // Only consumed when it arrives: a keep-alive's reply, or one to a command of a task
+        // that has ended since (aborted, failed, or left for another task).
         bool KeepAlive = false;
         quint64 SentAt = 0; // bytes received when the command was written
         QString Verb;       // the command word, upper case
@@ -168,6 +168,10 @@ private:
     // The service is gone ("421", or no reply in time): the window is told, the connection ends.
     void ServiceLost(const QString& text);
     void RestoreInitialSecurity();
+    // The task that sent the commands still owed a reply is over: their replies are only
+    // consumed. A change of folder among them leaves the folder unknown (CurrentPath empty)
+    // until the next one is reported.
+    void RetireOwedReplies();
 
     // ---- FTP_CommandSocket_Reply.cpp
     void FTP_ReadParse();
@@ -179,7 +183,9 @@ private:
 
     // ---- FTP_CommandSocket_Data.cpp
     void Port_Connect();
-    bool Port_GetPassive(const QString& line);
+    // Connects the data connection to the port of a "227" or "229"; false when it names none
+    // that can be used, and the task has ended with its error.
+    bool Port_GetPassive(const FTP_Reply& reply);
     QString Port_CreateActive();
 
     // ---- FTP_CommandSocket_Route.cpp
@@ -346,7 +352,8 @@ private:
     std::deque<OwedReply> RepliesOwed;
     // The reply reader is running; replies that arrive meanwhile wait their turn.
     int ReplyDepth = 0;
-    // A data connection has been asked for and no transfer command has been sent on it yet.
+    // The last command sent asks for a data connection ("PASV" or "PORT"): a refusal now means
+    // there is none to transfer on.
     bool DataConnectionRequested = false;
     bool RefusingCommand = false;
     // The running batch ended in failure: its end raises the failure events, not success.

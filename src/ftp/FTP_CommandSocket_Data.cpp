@@ -22,19 +22,19 @@ void FTP_CommandSocket::Port_Connect()
         // The key exchange the server chose for the control connection is the one it wants.
         DataSocket->SetCurveToOffer(KeyExchangeCurve());
     }
-    DataConnectionRequested = true;
     if (ServerAccount->TransferMode)
         FTP_SendCommand(QStringLiteral("PASV"));
     else
         FTP_SendCommand(QStringLiteral("PORT ") + Port_CreateActive());
 }
 
-bool FTP_CommandSocket::Port_GetPassive(const QString& line)
+bool FTP_CommandSocket::Port_GetPassive(const FTP_Reply& reply)
 {
-    const std::optional<quint16> port = PassivePort(line);
+    const std::optional<quint16> port = reply.Code == 229 ? ExtendedPassivePort(reply.Line) : PassivePort(reply.Line);
     if (!port) {
-        // Without a port nothing could connect; the task ends as for a refused "PASV".
-        FTP_HandleError(425, line);
+        // Without a port nothing could connect: the task ends as for a refused "PASV", and
+        // nothing that needs the data connection is sent for it.
+        FTP_HandleError(425, reply.Line);
         return false;
     }
     DataSocket->Port = *port;

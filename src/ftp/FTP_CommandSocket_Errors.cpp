@@ -16,6 +16,9 @@ bool TaskIs(const QString& task, QStringView name)
 
 void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
 {
+    // The task ends or is repaired here: a reply still owed to one of its commands (a transfer's
+    // after the data connection's verdict) moves nothing, in it or in the next task.
+    RetireOwedReplies();
     const QString task = GetCurrentTask();
     if (TaskIs(task, u"LOGIN")) {
         Login_Error(code, text);
@@ -36,12 +39,16 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     } else {
         Reset();
         InterfaceHandler->Send_CommandError(code, text);
-        // A refused change of folder (or its "PWD") leaves "LIST-0" without the data connection
-        // that stage relies on: the folder shown is listed again instead.
-        if (StageIs(u"LIST-0") && !DataConnectionRequested)
-            Port_Connect();
-        else
+        if (!StageIs(u"LIST-0"))
             FTP_Route(QString());
+        else if (DataConnectionRequested)
+            // No data connection to list on (refused, or no port that can be used): the listing
+            // ends here, with what waits for its end.
+            FTP_Route(QStringLiteral("LIST-2"));
+        else
+            // A refused change of folder (or its "PWD") leaves "LIST-0" without the data
+            // connection that stage relies on: the folder shown is listed again instead.
+            Port_Connect();
     }
 }
 

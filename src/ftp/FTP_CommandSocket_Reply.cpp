@@ -43,7 +43,8 @@ bool RouteReplyFits(int code, const QString& verb)
     switch (code) {
     case 200: return ok200.contains(verb);
     case 211: return verb == u"FEAT" || verb == u"STAT";
-    case 227: return verb == u"PASV";
+    case 227:
+    case 229: return verb == u"PASV";
     case 250: return ok250.contains(verb);
     case 257: return verb == u"PWD" || verb == u"MKD";
     default: return true;
@@ -157,7 +158,8 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         }
         return;
     case 227:
-        if (Port_GetPassive(reply.Line))
+    case 229:
+        if (Port_GetPassive(reply))
             FTP_Route(QString());
         return;
     case 230:

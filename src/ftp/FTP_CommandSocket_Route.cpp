@@ -99,7 +99,6 @@ void FTP_CommandSocket::Route_List()
     } else if (StageIs(u"LIST-1")) {
         FTP_Stage = QStringLiteral("LIST-2");
         InterfaceHandler->Send_DirectoryListInitiated();
-        DataConnectionRequested = false;
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"LIST-2")) {
         InterfaceHandler->Send_DirectoryListComplete();
@@ -111,6 +110,7 @@ void FTP_CommandSocket::ChangeDirectory(const QString& path)
 {
     Status_RequestedDirectory = path;
     if (IsConnected()) {
+        RetireOwedReplies();
         FTP_Route(QStringLiteral("LIST-CWD"));
         return;
     }

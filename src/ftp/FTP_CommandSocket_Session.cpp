@@ -51,6 +51,8 @@ void FTP_CommandSocket::GetSessionPaths()
 void FTP_CommandSocket::SendCommand(const QString& command)
 {
     FTP_Stage = QStringLiteral("FTP_CMD");
+    // The task under way, if any, is left: its replies move nothing now.
+    RetireOwedReplies();
     FTP_SendCommand(command);
 }
 

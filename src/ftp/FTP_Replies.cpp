@@ -35,6 +35,22 @@ QByteArrayView LineAt(const QByteArray& buffer, qsizetype start, qsizetype end)
     return QByteArrayView(buffer.constData() + start, stop - start);
 }
 
+// A field of decimal digits alone, at most max: "4x", "4.5", "+4" and "" name no number.
+std::optional<quint64> Digits(QStringView field, quint64 max)
+{
+    if (field.isEmpty())
+        return std::nullopt;
+    quint64 value = 0;
+    for (const QChar c : field) {
+        if (c.unicode() > 127 || !IsDigit(char(c.unicode())))
+            return std::nullopt;
+        value = value * 10 + quint64(c.unicode() - u'0');
+        if (value > max)
+            return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 void FTP_ReplyBuffer::Append(QByteArrayView bytes)
@@ -154,9 +170,10 @@ std::optional<quint16> PassivePort(const QString& line)
     const qsizetype close = line.indexOf(QLatin1Char(')'));
     if (open >= 0 && close > open)
         fields = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
-    if (fields.size() < 6) {
-        // The parentheses are optional: take the first six comma-separated numbers.
-        static const QRegularExpression numbers(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
+    if (fields.size() != 6) {
+        // The parentheses are optional: six comma-separated numbers, and no more, anywhere.
+        static const QRegularExpression numbers(
+            QStringLiteral("(?<![\\d,])(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)(?![\\d,])"));
         const QRegularExpressionMatch match = numbers.match(line);
         if (!match.hasMatch())
             return std::nullopt;
@@ -164,14 +181,30 @@ std::optional<quint16> PassivePort(const QString& line)
         for (int i = 1; i <= 6; ++i)
             fields << match.captured(i);
     }
-    // Each byte is checked before the two make a port.
-    bool highOk = false;
-    bool lowOk = false;
-    const qint64 high = ValInt(fields[4].trimmed(), &highOk);
-    const qint64 low = ValInt(fields[5].trimmed(), &lowOk);
-    if (!highOk || !lowOk || high < 0 || high > 255 || low < 0 || low > 255 || high + low == 0)
+    const std::optional<quint64> high = Digits(fields[4].trimmed(), 255);
+    const std::optional<quint64> low = Digits(fields[5].trimmed(), 255);
+    if (!high || !low || *high + *low == 0)
         return std::nullopt;
-    return quint16(high * 256 + low);
+    return quint16(*high * 256 + *low);
+}
+
+std::optional<quint16> ExtendedPassivePort(const QString& line)
+{
+    // "(|||6446|)": one delimiter four times, the port between the third and the fourth. The
+    // protocol and host fields are empty: the port is on the host the command went to.
+    const qsizetype open = line.indexOf(QLatin1Char('('));
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0 || close - open - 1 < 5)
+        return std::nullopt;
+    const QStringView form = QStringView(line).sliced(open + 1, close - open - 1);
+    const QChar delimiter = form.front();
+    if (delimiter.unicode() < 33 || delimiter.unicode() > 126 || IsDigit(char(delimiter.unicode()))
+        || form[1] != delimiter || form[2] != delimiter || form.back() != delimiter)
+        return std::nullopt;
+    const std::optional<quint64> port = Digits(form.sliced(3, form.size() - 4), 65535);
+    if (!port || *port == 0)
+        return std::nullopt;
+    return quint16(*port);
 }
 
 qint64 ReplySize(const QString& line)

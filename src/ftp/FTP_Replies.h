@@ -65,10 +65,14 @@ QString TakeReceivedLines(FTP_ReplyBuffer& buffer, bool unterminatedToo = false)
 // not doubled ("" inside stands for one "); empty when there is no such pair.
 QString QuotedPath(const QString& line);
 
-// The data port of a "227" line: the fifth and sixth comma-separated numbers between its
-// parentheses (or, without them, of the first six comma-separated numbers), fifth x 256 + sixth.
-// None when they are missing, either lies outside 0 to 255, or the port is 0.
+// The data port of a "227" line: the fifth and sixth of the six comma-separated numbers between
+// its parentheses (or, without them, of six such numbers in the line), fifth x 256 + sixth. None
+// when there are not exactly six, either is not plain digits from 0 to 255, or the port is 0.
 std::optional<quint16> PassivePort(const QString& line);
+
+// The data port of a "229" line: the digits of its "(|||port|)" (any one delimiter from "!" to
+// "~" that is no digit, four times). None without that form, or for a port outside 1 to 65535.
+std::optional<quint16> ExtendedPassivePort(const QString& line);
 
 // The size of a "213" line: its last blank-separated field read as a number; 0 when it holds none.
 qint64 ReplySize(const QString& line);

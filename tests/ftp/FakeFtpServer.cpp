@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
+
 #include <sys/socket.h>
 
 namespace quobra::test {
@@ -185,8 +187,8 @@ void FakeFtpServer::OnControlData()
             continue;
         }
         Commands << line;
-        if (Holding)
-            Held << line;
+        if (HoldingCommands)
+            HeldCommands << line;
         else
             Dispatch(line);
     }
@@ -194,10 +196,10 @@ void FakeFtpServer::OnControlData()
 
 void FakeFtpServer::Release()
 {
-    Holding = false;
+    HoldingCommands = false;
     // An answer may hold again: what is left waits for the next release.
-    while (!Held.isEmpty() && !Holding)
-        Dispatch(Held.takeFirst());
+    while (!HeldCommands.isEmpty() && !HoldingCommands)
+        Dispatch(HeldCommands.takeFirst());
 }
 
 void FakeFtpServer::Dispatch(const QString& line)
@@ -224,10 +226,20 @@ void FakeFtpServer::Send(const QByteArray& bytes, int delayMs)
         QTimer::singleShot(delayMs, this, [this, bytes] { Send(bytes); });
         return;
     }
+    if (HoldingReplies) {
+        HeldReplies += bytes;
+        return;
+    }
     if (Control && Control->state() == QAbstractSocket::ConnectedState) {
         Control->write(bytes);
         Control->flush();
     }
+}
+
+void FakeFtpServer::ReleaseReplies()
+{
+    HoldingReplies = false;
+    Send(std::exchange(HeldReplies, QByteArray()));
 }
 
 void FakeFtpServer::SendPieces(const QList<QByteArray>& pieces, int gapMs)

@@ -44,6 +44,10 @@ public:
     void FailNext(const QString& verb, const QByteArray& reply, const QString& argumentPart = QString());
     // Raw bytes on the control connection, now or after delayMs.
     void Send(const QByteArray& bytes, int delayMs = 0);
+    // A server slow to answer: from HoldReplies on, what Send sends waits, in order, until
+    // ReleaseReplies sends it all at once.
+    void HoldReplies() { HoldingReplies = true; }
+    void ReleaseReplies();
     // Pieces sent gapMs apart, so they arrive in separate reads.
     void SendPieces(const QList<QByteArray>& pieces, int gapMs = 40);
     // Ends the control connection: with a FIN, or with a reset when abort is true.
@@ -63,7 +67,7 @@ public:
     void CloseData();
     // From Hold() on, commands are recorded as they arrive but acted on only at Release(), in
     // order, as a server still busy with an earlier command takes them.
-    void Hold() { Holding = true; }
+    void Hold() { HoldingCommands = true; }
     void Release();
 
     // For a transfer command's answer: false (after answering "425") when no "PASV" or "PORT"
@@ -126,8 +130,10 @@ private:
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
     int SettleMarks = 0; // markers of Settle received
-    bool Holding = false;
-    QStringList Held; // command lines waiting for Release()
+    bool HoldingCommands = false;
+    QStringList HeldCommands; // command lines waiting for Release()
+    bool HoldingReplies = false;
+    QByteArray HeldReplies; // what Send was given since HoldReplies
 };
 
 } // namespace quobra::test

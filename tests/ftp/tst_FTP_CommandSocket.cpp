@@ -865,10 +865,11 @@ private Q_SLOTS:
         QTest::newRow("no password needed") << QStringLiteral("USER") << QByteArray("230 Welcome.\r\n")
                                             << QStringList{QStringLiteral("DirectoryListComplete")}
                                             << QStringList{QStringLiteral("PASS")};
+        // No data connection: the listing ends without asking for a listing.
         QTest::newRow("PASV refused") << QStringLiteral("PASV") << QByteArray("425 No data connections.\r\n")
                                       << QStringList{QStringLiteral("CommandError:425 No data connections."),
                                                      QStringLiteral("DirectoryListComplete")}
-                                      << QStringList();
+                                      << QStringList{QStringLiteral("TYPE"), QStringLiteral("LIST")};
         QTest::newRow("unlisted refusal of LIST") << QStringLiteral("LIST") << QByteArray("522 SSL connection failed.\r\n")
                                                   << QStringList{QStringLiteral("CommandError:522 SSL connection failed."),
                                                                  QStringLiteral("DirectoryListComplete")}
@@ -964,6 +965,36 @@ private Q_SLOTS:
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("a.txt")});
+    }
+
+    // A "229" in its own form names the port on the host the control connection went to: the
+    // data connection goes there as after a "227".
+    void extendedPassiveReply()
+    {
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> data;
+        QObject::connect(&listener, &QTcpServer::newConnection, [&] { data = listener.nextPendingConnection(); });
+        server.On(QStringLiteral("PASV"), [&](const QString&) {
+            server.Send("229 Entering Extended Passive Mode (|||" + QByteArray::number(listener.serverPort()) + "|)\r\n");
+        });
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            server.Send("150 Here.\r\n");
+            QTimer::singleShot(100, [&] {
+                QVERIFY(data);
+                data->write(kFile + "a.txt\r\n");
+                data->disconnectFromHost();
+                server.Send("226 Done.\r\n", 50);
+            });
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("a.txt")});
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
     }
 
     void unreadablePassiveReply()

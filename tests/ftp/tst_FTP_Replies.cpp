@@ -174,6 +174,15 @@ private Q_SLOTS:
         QTest::newRow("a byte beyond 64 bits") << QStringLiteral("227 (127,0,0,1,99999999999999999999,1)") << -1;
         QTest::newRow("a byte at the 64-bit limit") << QStringLiteral("227 (127,0,0,1,9223372036854775807,1)") << -1;
         QTest::newRow("letters for a byte") << QStringLiteral("227 (127,0,0,1,x,1)") << -1;
+        // Numbers only in part: whatever port they were meant to name, it is not known.
+        QTest::newRow("letters after a byte") << QStringLiteral("227 (127,0,0,1,4x,1)") << -1;
+        QTest::newRow("a fraction for a byte") << QStringLiteral("227 (127,0,0,1,4.5,1)") << -1;
+        QTest::newRow("a signed byte") << QStringLiteral("227 (127,0,0,1,+4,1)") << -1;
+        QTest::newRow("an empty byte") << QStringLiteral("227 (127,0,0,1,,1)") << -1;
+        QTest::newRow("low byte above 255, a port below 65536") << QStringLiteral("227 (127,0,0,1,4,300)") << -1;
+        QTest::newRow("seven numbers") << QStringLiteral("227 (127,0,0,1,4,1,9)") << -1;
+        QTest::newRow("seven numbers, no parentheses") << QStringLiteral("227 Entering 127,0,0,1,4,1,9") << -1;
+        QTest::newRow("port 1") << QStringLiteral("227 (127,0,0,1,0,1)") << 1;
     }
 
     void passivePort()
@@ -181,6 +190,34 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(int, port);
         const std::optional<quint16> read = PassivePort(line);
+        QCOMPARE(read ? int(*read) : -1, port);
+    }
+
+    void extendedPassivePort_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("port"); // -1: none
+        QTest::newRow("usual form") << QStringLiteral("229 Entering Extended Passive Mode (|||6446|)") << 6446;
+        QTest::newRow("another delimiter") << QStringLiteral("229 Entering Extended Passive Mode (!!!6446!)") << 6446;
+        QTest::newRow("highest port") << QStringLiteral("229 OK (|||65535|).") << 65535;
+        QTest::newRow("no parentheses") << QStringLiteral("229 Entering Extended Passive Mode |||6446|") << -1;
+        QTest::newRow("no form at all") << QStringLiteral("229 Entering Extended Passive Mode.") << -1;
+        QTest::newRow("a bare port") << QStringLiteral("229 Entering Extended Passive Mode (6446)") << -1;
+        QTest::newRow("a host in the form") << QStringLiteral("229 OK (|1|10.0.0.5|6446|)") << -1;
+        QTest::newRow("delimiters that differ") << QStringLiteral("229 OK (||!6446|)") << -1;
+        QTest::newRow("port 0") << QStringLiteral("229 OK (|||0|)") << -1;
+        QTest::newRow("port above 65535") << QStringLiteral("229 OK (|||99999|)") << -1;
+        QTest::newRow("port far beyond") << QStringLiteral("229 OK (|||4294973742|)") << -1;
+        QTest::newRow("no port") << QStringLiteral("229 OK (||||)") << -1;
+        QTest::newRow("letters in the port") << QStringLiteral("229 OK (|||64x6|)") << -1;
+        QTest::newRow("a signed port") << QStringLiteral("229 OK (|||+6446|)") << -1;
+    }
+
+    void extendedPassivePort()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, port);
+        const std::optional<quint16> read = ExtendedPassivePort(line);
         QCOMPARE(read ? int(*read) : -1, port);
     }
 

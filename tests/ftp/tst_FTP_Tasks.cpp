@@ -1033,6 +1033,9 @@ private Q_SLOTS:
         QTest::newRow("200 to CWD of a folder to download")
             << QStringLiteral("download") << QStringLiteral("CWD") << QByteArray("200 OK.\r\n")
             << QStringLiteral("FileDownloadComplete:d|false");
+        QTest::newRow("229 to CWD of a folder to delete")
+            << QStringLiteral("delete folder") << QStringLiteral("CWD") << QByteArray("229 Extended (|||1025|).\r\n")
+            << QStringLiteral("FileDeletionError:d|Extended (|||1025|).");
         QTest::newRow("200 to SIZE of a rename") << QStringLiteral("rename") << QStringLiteral("SIZE")
                                                  << QByteArray("200 OK.\r\n") << QStringLiteral("FileRenamingError:x|OK.");
         QTest::newRow("250 to PWD") << QStringLiteral("download") << QStringLiteral("PWD") << QByteArray("250 OK.\r\n")
@@ -1082,6 +1085,277 @@ private Q_SLOTS:
         s.Socket->ChangeDirectory(QStringLiteral("/d"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/d"));
+    }
+
+    // A passive reply that names no port the engine can use ends the task that asked for it, as
+    // a refused "PASV" would: its error or failure events come once, nothing that needs the data
+    // connection is sent for it, and the next download runs as if nothing had happened.
+    void unusablePassiveReplies_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QByteArray>("reply");
+        const QList<std::pair<const char*, QByteArray>> forms = {
+            {"port 0", "227 Entering Passive Mode (127,0,0,1,0,0)."},
+            {"port 99999", "227 Entering Passive Mode (127,0,0,1,390,159)."},
+            {"low byte above 255", "227 Entering Passive Mode (127,0,0,1,4,300)."},
+            {"letters in a byte", "227 Entering Passive Mode (127,0,0,1,4x,1)."},
+            {"229 without its form", "229 Entering Extended Passive Mode (6446)."},
+            {"229 naming port 0", "229 Entering Extended Passive Mode (|||0|)."},
+        };
+        for (const char* task : {"listing", "download"}) {
+            for (const auto& [tag, reply] : forms)
+                QTest::addRow("%s: %s", task, tag) << QString::fromLatin1(task) << reply;
+        }
+        for (const char* task : {"upload", "folder download", "delete folder", "folder size", "permissions"}) {
+            for (const auto& form : {forms[0], forms[4]})
+                QTest::addRow("%s: %s", task, form.first) << QString::fromLatin1(task) << form.second;
+        }
+    }
+
+    void unusablePassiveReplies()
+    {
+        QFETCH(QString, task);
+        QFETCH(QByteArray, reply);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray content = RandomBytes(5000, 11);
+        tree.AddFile(QStringLiteral("/g.bin"), content);
+        tree.AddFile(QStringLiteral("/d/inner.bin"), "i");
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), "f"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const QString line = QString::fromLatin1(reply);
+        server.FailNext(QStringLiteral("PASV"), reply + "\r\n");
+        const qsizetype before = server.Commands.size();
+
+        // Each of these ends once, and only so.
+        QStringList ends;
+        if (task == u"listing") {
+            s.Socket->ChangeDirectory(QStringLiteral("/d"));
+            ends = QStringList{QStringLiteral("CommandError:425 ") + line};
+        } else if (task == u"download") {
+            s.Socket->Download(Entry(QStringLiteral("g.bin"), false, content.size()), QFileInfo(local), QString(), QString(),
+                               QString());
+            ends = QStringList{QStringLiteral("FileDownloadComplete:g.bin|false"), QStringLiteral("DownloadProcessComplete:false")};
+        } else if (task == u"folder download") {
+            s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
+            ends = QStringList{QStringLiteral("FileDownloadComplete:d|false"), QStringLiteral("DownloadProcessComplete:false")};
+        } else if (task == u"upload") {
+            s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), QString(), false, QString());
+            ends = QStringList{QStringLiteral("FileUploadComplete:f.bin|false|") + line,
+                               QStringLiteral("UploadProcessComplete:false")};
+        } else if (task == u"delete folder") {
+            s.Socket->Delete(QStringLiteral("d"), true, QString());
+            ends = QStringList{QStringLiteral("FileDeletionError:d|") + line, QStringLiteral("DeletionProcessComplete")};
+        } else if (task == u"folder size") {
+            s.Socket->FolderSize(Entry(QStringLiteral("d"), true), nullptr, 5, QString(), QString());
+            ends = QStringList{QStringLiteral("FolderSizeError:5")};
+        } else {
+            s.Socket->SetPermissions(QStringLiteral("d"), true, QStringLiteral("700"), true, QString());
+            ends = QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|d|false"),
+                               QStringLiteral("BatchProcessComplete")};
+        }
+        QVERIFY2(WaitFor(s.Rec, ends.last().section(QLatin1Char(':'), 0, 0)), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        for (const QString& end : ends) {
+            QVERIFY2(s.Rec.Events.contains(end), qPrintable(end + QStringLiteral("\n---\n") + s.Log()));
+            QVERIFY2(s.Rec.Count(end.section(QLatin1Char(':'), 0, 0)) == 1, qPrintable(end + QStringLiteral("\n---\n") + s.Log()));
+        }
+        for (const char* success : {"DownloadProcessComplete:true", "UploadProcessComplete:true", "FolderSizeComplete"})
+            QVERIFY2(s.Rec.IndexOfPrefix(QString::fromLatin1(success)) < 0, qPrintable(s.Log()));
+        // The listing never started; the other tasks have no command error to report.
+        QVERIFY2(!s.Rec.Has(task == u"listing" ? QStringLiteral("DirectoryListInitiated") : QStringLiteral("CommandError")),
+                 qPrintable(s.Log()));
+        // What follows the unusable reply, up to the next data connection asked for (the listing
+        // that ends some tasks), needs none.
+        const QStringList sent = server.Commands.mid(before);
+        const qsizetype failed = sent.indexOf(QStringLiteral("PASV"));
+        QVERIFY(failed >= 0);
+        for (const QString& command : sent.mid(failed + 1)) {
+            if (command == u"PASV")
+                break;
+            QVERIFY2(!QRegularExpression(QStringLiteral("^(TYPE|LIST|NLST|RETR|STOR|REST)\\b")).match(command).hasMatch(),
+                     qPrintable(sent.join(QLatin1Char('|'))));
+        }
+
+        s.Rec.Clear();
+        const QString next = LocalFolder();
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, content.size()), QFileInfo(next), QStringLiteral("/"),
+                           QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcess|CommandError)"))),
+                 (QStringList{QStringLiteral("DownloadProcessInitiated"), QStringLiteral("FileDownloadComplete:g.bin|true"),
+                              QStringLiteral("DownloadProcessComplete:true")}));
+        QCOMPARE(ReadFile(next + QStringLiteral("/g.bin")), content);
+    }
+
+    // The same in the listing that follows an upload: the listing ends there, and the upload's
+    // own completion, which waited for it, still comes once.
+    void unusablePassiveReplyInTheListingAfterAnUpload()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), "f"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        const QByteArray reply = "227 Entering Passive Mode (127,0,0,1,0,0).";
+        const auto record = s.Rec.Handler.FileUploadComplete;
+        s.Rec.Handler.FileUploadComplete = [&](const QFileInfo& file, const QString& path, bool ok, const QString& message,
+                                               const DesktopWindow& window) {
+            record(file, path, ok, message, window);
+            server.FailNext(QStringLiteral("PASV"), reply + "\r\n");
+        };
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), QString(), true, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(CommandError|UploadProcessComplete|DirectoryList[IC])"))),
+                 (QStringList{QStringLiteral("CommandError:425 ") + QString::fromLatin1(reply),
+                              QStringLiteral("DirectoryListComplete"), QStringLiteral("UploadProcessComplete:true")}));
+        QCOMPARE(server.Commands.last(), QStringLiteral("PASV"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/f.bin")), QByteArray("f"));
+    }
+
+    // A reply owed to a command of an earlier task never acts on a later one. Here the user
+    // leaves a change of folder for another task while the server is slow to answer: the late
+    // "250" neither lists, nor changes the new task's folder, nor moves it on.
+    void laterTaskWhileRepliesAreOwed_data()
+    {
+        QTest::addColumn<QString>("later");
+        QTest::newRow("download") << QStringLiteral("download");
+        QTest::newRow("another change of folder") << QStringLiteral("listing");
+        QTest::newRow("raw command") << QStringLiteral("raw");
+    }
+
+    void laterTaskWhileRepliesAreOwed()
+    {
+        QFETCH(QString, later);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray content = RandomBytes(5000, 12);
+        tree.AddFile(QStringLiteral("/g.bin"), content);
+        tree.AddFile(QStringLiteral("/d/g.bin"), "the other one");
+        tree.AddFile(QStringLiteral("/e/x.txt"), "x");
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        server.HoldReplies();
+        s.Socket->ChangeDirectory(QStringLiteral("/d"));
+        QTRY_COMPARE(server.Commands.last(), QStringLiteral("CWD /d"));
+        s.Rec.Clear();
+        const QString local = LocalFolder();
+        if (later == u"download") {
+            s.Socket->Download(Entry(QStringLiteral("g.bin"), false, content.size()), QFileInfo(local), QString(), QString(),
+                               QString());
+            QTRY_COMPARE(server.Commands.last(), QStringLiteral("TYPE I"));
+        } else if (later == u"listing") {
+            s.Socket->ChangeDirectory(QStringLiteral("/e"));
+            QTRY_COMPARE(server.Commands.last(), QStringLiteral("CWD /e"));
+        } else {
+            s.Socket->SendCommand(QStringLiteral("NOOP"));
+            QTRY_COMPARE(server.Commands.last(), QStringLiteral("NOOP"));
+        }
+        const qsizetype before = server.Commands.size();
+        server.ReleaseReplies();
+        QVERIFY(server.Settle(*s.Socket));
+        QVERIFY2(!s.Rec.Has(QStringLiteral("CommandError")), qPrintable(s.Log()));
+
+        if (later == u"download") {
+            QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                     (QStringList{QStringLiteral("FileDownloadComplete:g.bin|true"), QStringLiteral("DownloadProcessComplete:true")}));
+            QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), content);
+            QCOMPARE(s.Socket->GetCurrentPath(), server.Cwd);
+        } else if (later == u"listing") {
+            QCOMPARE(s.Rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+            QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^DirectoryListItem:[^.]"))),
+                     QStringList{QStringLiteral("DirectoryListItem:x.txt")});
+            QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/e"));
+            QCOMPARE(server.CountOf(QStringLiteral("PASV")), 2); // the login's and this listing's
+        } else {
+            QCOMPARE(server.Commands.mid(before), QStringList());
+            QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryListInitiated")));
+        }
+    }
+
+    // The data connection's verdict ends a download while the server has still to answer its
+    // "RETR": the download ends once, and the server's late "426" ends nothing more.
+    void transferFailedBeforeTheServerAnswered()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray content = RandomBytes(5000, 13);
+        tree.AddFile(QStringLiteral("/g.bin"), content);
+        tree.HoldDownload = true;
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, content.size()), QFileInfo(LocalFolder()), QString(),
+                           QString(), QString());
+        QTRY_VERIFY(s.Rec.Progress.value(QStringLiteral("g.bin")) > 0);
+        // The server's "426" comes once the data connection is gone.
+        s.Socket->DataConnectionFailed(QStringLiteral("Data connection failed."));
+        QVERIFY(server.Settle(*s.Socket));
+        QVERIFY2(!s.Rec.Events.filter(QStringLiteral("426 Connection closed")).isEmpty(), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcess)"))),
+                 (QStringList{QStringLiteral("DownloadProcessInitiated"), QStringLiteral("FileDownloadComplete:g.bin|false"),
+                              QStringLiteral("DownloadProcessComplete:false")}));
+
+        tree.HoldDownload = false;
+        s.Rec.Clear();
+        const QString local = LocalFolder();
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, content.size()), QFileInfo(local), QString(), QString(),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                 (QStringList{QStringLiteral("FileDownloadComplete:g.bin|true"), QStringLiteral("DownloadProcessComplete:true")}));
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), content);
+    }
+
+    // A refused change of folder lists the folder shown again, also after a task that asked for
+    // a data connection of its own.
+    void refusedChangeOfFolderAfterATask_data()
+    {
+        QTest::addColumn<QString>("task");
+        QTest::newRow("download") << QStringLiteral("download");
+        QTest::newRow("upload") << QStringLiteral("upload");
+        QTest::newRow("folder size") << QStringLiteral("size");
+    }
+
+    void refusedChangeOfFolderAfterATask()
+    {
+        QFETCH(QString, task);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/g.bin"), "g");
+        tree.AddFile(QStringLiteral("/d/inner.bin"), "i");
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), "f"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        if (task == u"download") {
+            s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 1), QFileInfo(local), QString(), QString(), QString());
+            QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        } else if (task == u"upload") {
+            s.Socket->Upload(QFileInfo(local + QStringLiteral("/f.bin")), QString(), false, QString());
+            QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        } else {
+            s.Socket->FolderSize(Entry(QStringLiteral("d"), true), nullptr, 1, QString(), QString());
+            QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
+        }
+        QVERIFY(server.Settle(*s.Socket));
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/nope"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(CommandError|DirectoryList(Initiated|Complete))"))),
+                 (QStringList{QStringLiteral("CommandError:550 Failed to change directory."),
+                              QStringLiteral("DirectoryListInitiated"), QStringLiteral("DirectoryListComplete")}));
+        QVERIFY(s.Rec.Has(QStringLiteral("DirectoryListItem:g.bin")));
+        QCOMPARE(server.Commands.mid(server.Commands.size() - 4),
+                 (QStringList{QStringLiteral("CWD /nope"), QStringLiteral("PASV"), QStringLiteral("TYPE A"),
+                              QStringLiteral("LIST -al")}));
     }
 
     // The start folder is gone when the batch wants to return there: it tries once and ends.

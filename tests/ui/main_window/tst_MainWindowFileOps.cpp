@@ -383,6 +383,8 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return renameHeld; }));
         Relist(window, kRootListing);
         server.Send("250 Rename successful.\r\n");
+        // The answer is in and acted on before the next task starts.
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QVERIFY(WaitUntilIdle(window));
         QCOMPARE(RemoteRowNames(window), (QStringList {"docs", "link", "old.txt", "other.txt"}));
         for (int row = 0; row < 4; ++row)
@@ -404,7 +406,8 @@ private Q_SLOTS:
         Relist(window, kRootListing);
         server.Listing = kDocsListing;
         server.SendListing();
-        QVERIFY(WaitFor([&] { return server.Commands.last() == QLatin1String("CWD /"); }));
+        // The count goes back to where it started, then asks where that is.
+        QVERIFY(WaitFor([&] { return server.Commands.contains(QLatin1String("CWD /")); }));
         QVERIFY(WaitUntilIdle(window));
         QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(SizeCell(window, QStringLiteral("docs")), QStringLiteral("--"));
