@@ -96,6 +96,7 @@ private Q_SLOTS:
 
     void onlyTheMakersHttpsPagesAreShown_data();
     void onlyTheMakersHttpsPagesAreShown();
+    void chatKeepsItsConversationAfterARefusedLink();
 
 private:
     // Puts the three sites' addresses in for "{maker}", "{elsewhere}" and "{plain}".
@@ -240,6 +241,39 @@ void tst_HTMLViewer::onlyTheMakersHttpsPagesAreShown()
     QVERIFY(Elsewhere->RequestsFor("/page").isEmpty());
     if (shown == QLatin1String("Second"))
         QVERIFY(Opened.Widget->grab().save(ScreenshotPath(QStringLiteral("web_window_followed_link_%1").arg(window))));
+}
+
+void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
+{
+    const QByteArray path = PagePath(SupportChat);
+    Maker->Serve(path, Page("Start", Fill("<a href=\"{elsewhere}/page\" style=\"display: block; height: 50%\">Help "
+                                          "centre</a><a href=\"{plain}/page\" style=\"display: block; height: 50%\">"
+                                          "Old help</a>")));
+    Opened = Create(SupportChat);
+    QSignalSpy loaded(Opened.Viewer, &QWebEngineView::loadFinished);
+    Opened.Widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
+    QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
+    QWidget* surface = Opened.Viewer->focusProxy();
+    QVERIFY(surface);
+
+    // One link goes to the desktop, the other is refused; the chat page stays, and coming back
+    // to the window does not load it again.
+    for (int y : {surface->height() / 4, surface->height() * 3 / 4}) {
+        const int before = int(loaded.size());
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(surface->width() / 2, y));
+        QTRY_COMPARE_WITH_TIMEOUT(int(loaded.size()), before + 1, 20000);
+        Dlg_Main* main = OpenWindows().value(0);
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        Opened.Widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
+    }
+    QCOMPARE(HandedToDesktop, QStringList {Elsewhere->BaseUrl() + "/page"});
+    QVERIFY(LetTimerRounds(50, 4));
+    QCOMPARE(Maker->RequestsFor(path).size(), 1);
+    QCOMPARE(Opened.Viewer->title(), QStringLiteral("Start"));
 }
 
 QUOBRA_SHELL_TEST_MAIN(tst_HTMLViewer)
