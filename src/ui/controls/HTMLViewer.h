@@ -11,7 +11,8 @@ namespace quobra {
 // The viewer shows no address, so it shows nothing but https pages of the maker's site
 // (App().MakerSite): a link or a new window to any other https page goes to the desktop's
 // browser, and everything else (plain http, other schemes, redirects and form posts away from
-// the site) is refused. Frames inside a page may come from elsewhere, but only over https.
+// the site) is refused. A frame inside a page may come from elsewhere over https, or be made by
+// the page itself.
 class HTMLViewer : public QWebEngineView
 {
     Q_OBJECT
