@@ -39,6 +39,20 @@ QByteArray ReasonPhrase(int status)
     }
 }
 
+// Hands out its connections as sockets that never start TLS.
+class PlainServer : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket);
+        else
+            delete socket;
+    }
+};
+
 } // namespace
 
 struct LocalHttpsServer::Connection
@@ -142,13 +156,26 @@ bool LocalHttpsServer::Listen()
     configuration.setPrivateKey(key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-    Server = std::make_unique<QSslServer>();
-    Server->setSslConfiguration(configuration);
-    connect(Server.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpsServer::Accept);
-    connect(Server.get(), &QSslServer::errorOccurred, this, [this](QSslSocket*, QAbstractSocket::SocketError error) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    connect(server.get(), &QSslServer::errorOccurred, this, [this](QSslSocket*, QAbstractSocket::SocketError error) {
         if (error == QAbstractSocket::SslHandshakeFailedError)
             ++Failures;
     });
+    Server = std::move(server);
+    return StartListening();
+}
+
+bool LocalHttpsServer::ListenPlain()
+{
+    Plain = true;
+    Server = std::make_unique<PlainServer>();
+    return StartListening();
+}
+
+bool LocalHttpsServer::StartListening()
+{
+    connect(Server.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpsServer::Accept);
     if (!Server->listen(QHostAddress::LocalHost, 0)) {
         qWarning("LocalHttpsServer: cannot listen: %s", qPrintable(Server->errorString()));
         return false;
@@ -163,7 +190,7 @@ quint16 LocalHttpsServer::Port() const
 
 QString LocalHttpsServer::BaseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:") + QString::number(Port());
+    return (Plain ? QStringLiteral("http://127.0.0.1:") : QStringLiteral("https://127.0.0.1:")) + QString::number(Port());
 }
 
 void LocalHttpsServer::Serve(const QByteArray& target, const Reply& reply)

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-class QSslServer;
 class QSslSocket;
+class QTcpServer;
 
 namespace quobra::test {
 
@@ -71,8 +71,10 @@ public:
     // Listens on a free port of 127.0.0.1; false (with a warning) when the fixture's
     // certificate cannot be read or nothing can listen.
     bool Listen();
+    // The same server without TLS: plain HTTP, the kind of page nothing should load.
+    bool ListenPlain();
     quint16 Port() const;
-    // "https://127.0.0.1:<port>"
+    // "https://127.0.0.1:<port>" ("http://" when plain)
     QString BaseUrl() const;
 
     // The reply to requests for target: an exact match of path and query first, else of the
@@ -96,6 +98,7 @@ public:
 
 private:
     struct Connection;
+    bool StartListening();
     void Accept();
     void Read(Connection* connection);
     void AnswerNext(Connection* connection);
@@ -104,7 +107,8 @@ private:
     void Drop(Connection* connection);
     Reply ReplyFor(const QByteArray& target);
 
-    std::unique_ptr<QSslServer> Server;
+    std::unique_ptr<QTcpServer> Server;
+    bool Plain = false;
     QList<Connection*> Open;
     QHash<QByteArray, QList<Reply>> Script;
     QList<Request> Received;

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 
 namespace quobra {
 
@@ -47,9 +49,10 @@ Dlg_Support_Chat::Dlg_Support_Chat()
     HTMLViewer1 = new HTMLViewer(this);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     HTMLViewer1->setGeometry(rect());
-    connect(HTMLViewer1, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        // A failed load is tried again at the next activation.
-        if (!ok)
+    connect(HTMLViewer1->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        // A failed load is tried again at the next activation; a navigation the viewer refused
+        // (a link handed to the desktop, say) leaves the page, and its conversation, as it was.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
             Status_PageLoaded = false;
     });
 }

@@ -20,7 +20,11 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+
+#include <sys/resource.h>
 
 namespace quobra {
 
@@ -32,6 +36,15 @@ int& BeforeApplication(int& argc)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return argc;
+}
+
+// The process holds every account's password in memory: a core dump would put them on disk.
+// The hard limit goes too, so nothing loaded later can turn them back on.
+void DisableCoreDumps()
+{
+    const rlimit none {0, 0};
+    if (setrlimit(RLIMIT_CORE, &none) != 0)
+        qWarning("Cannot turn core dumps off: %s", strerror(errno));
 }
 
 } // namespace
@@ -54,6 +67,7 @@ MainApplication::MainApplication(int& argc, char** argv)
 
 void MainApplication::Start()
 {
+    DisableCoreDumps();
     Texts_InstallCatalogue();
     gFileTypes::AllTypes();
     App();

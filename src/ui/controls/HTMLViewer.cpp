@@ -1,16 +1,86 @@
 #include "ui/controls/HTMLViewer.h"
 
+#include "app/Main.h"
+#include "ui/log_update/VersionCheckRules.h"
+#include "ui/seams/Seams.h"
+
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
 #include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
 namespace quobra {
 
+namespace {
+
+bool IsHttps(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
+}
+
+bool OnMakerSite(const QUrl& url)
+{
+    const QUrl site(VersionCheckRules::SecureAddress(App().MakerSite));
+    return IsHttps(url) && url.host().compare(site.host(), Qt::CaseInsensitive) == 0 && url.port(443) == site.port(443);
+}
+
+enum class Navigation { Show, OpenOnDesktop, Refuse };
+
+// What becomes of a navigation to url: in the page itself (mainFrame) or in a frame of it,
+// started by a link (or a script's change of location) or otherwise (a redirect, a form).
+Navigation Judge(const QUrl& url, bool mainFrame, bool link)
+{
+    if (!mainFrame) {
+        // The parts of a page: embedded services over https, and what the page makes itself.
+        const QString scheme = url.scheme().toLower();
+        const bool local = scheme == QLatin1String("data") || scheme == QLatin1String("blob")
+            || scheme == QLatin1String("about");
+        return IsHttps(url) || local ? Navigation::Show : Navigation::Refuse;
+    }
+    if (OnMakerSite(url))
+        return Navigation::Show;
+    return link && IsHttps(url) ? Navigation::OpenOnDesktop : Navigation::Refuse;
+}
+
+class ViewerPage : public QWebEnginePage
+{
+public:
+    explicit ViewerPage(QObject* parent)
+        : QWebEnginePage(parent)
+    {
+        // A page may ask for a window only when the user clicked for it; such a window opens
+        // on the desktop, never inside the application.
+        connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
+            if (request.isUserInitiated() && IsHttps(request.requestedUrl()))
+                Seams::OpenUrl(request.requestedUrl());
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        // A script's change of location arrives as a clicked link too.
+        switch (Judge(url, isMainFrame, type == NavigationTypeLinkClicked)) {
+        case Navigation::Show:
+            return true;
+        case Navigation::OpenOnDesktop:
+            Seams::OpenUrl(url);
+            return false;
+        case Navigation::Refuse:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 HTMLViewer::HTMLViewer(QWidget* parent)
     : QWebEngineView(parent)
 {
+    setPage(new ViewerPage(this));
     connect(page(), &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& error) {
         QWebEngineCertificateError answer = error;
         const QList<QSslCertificate> chain = answer.certificateChain();

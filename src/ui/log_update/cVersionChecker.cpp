@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProgressBar>
@@ -45,6 +47,26 @@ QString DownloadName(const QString& file)
     return file + QStringLiteral(".download");
 }
 
+// A new file for the installer beside the chosen one: "<chosen>.download", or a fresh name of
+// that kind when something is there already (a file of an earlier attempt, or a link planted to
+// have the installer written over its target). Never an existing file, never through a link:
+// NewOnly creates exclusively. Not open when no file can be made.
+std::unique_ptr<QFile> CreateDownloadFile(const QString& chosen)
+{
+    auto file = std::make_unique<QFile>(DownloadName(chosen));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        if (attempt > 0)
+            file->setFileName(DownloadName(chosen + QLatin1Char('.')
+                                           + QString::number(QRandomGenerator::global()->generate(), 36)));
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        const QFileInfo taken(file->fileName());
+        if (!taken.exists() && !taken.isSymLink())
+            break;
+    }
+    return file;
+}
+
 // A request that got no HTTP reply, or lost its reply on the way; an HTTP error status is a reply.
 bool NoReply(QNetworkReply::NetworkError error, int status)
 {
@@ -63,10 +85,8 @@ cVersionChecker::cVersionChecker()
 cVersionChecker::~cVersionChecker()
 {
     Disconnect();
-    if (mOutputStream) {
-        mOutputStream->close();
-        QFile::remove(DownloadName(mFile));
-    }
+    if (mOutputStream && mOutputStream->isOpen())
+        mOutputStream->remove();
 }
 
 void cVersionChecker::Check(const QString& sku, const QString& appName, bool manual)
@@ -325,8 +345,8 @@ void cVersionChecker::InstallerAddressReceived(const QString& address)
         Dlg_Progress::CloseIfOpen();
         return;
     }
-    mOutputStream = std::make_unique<QFile>(DownloadName(mFile));
-    if (!mOutputStream->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    mOutputStream = CreateDownloadFile(mFile);
+    if (!mOutputStream->isOpen()) {
         FileFailed(QStringLiteral("create"));
         return;
     }
@@ -375,13 +395,14 @@ void cVersionChecker::DownloadComplete()
         return;
     }
     mOutputStream->close();
+    const QString downloaded = mOutputStream->fileName();
     mOutputStream.reset();
-    // The installer keeps the name the user chose; a file of that name is replaced.
+    // The installer keeps the name the user chose; a file or link of that name is replaced.
     std::error_code failure;
-    std::filesystem::rename(QFile::encodeName(DownloadName(mFile)).toStdString(),
-                            QFile::encodeName(mFile).toStdString(), failure);
+    std::filesystem::rename(QFile::encodeName(downloaded).toStdString(), QFile::encodeName(mFile).toStdString(),
+                            failure);
     if (failure) {
-        QFile::remove(DownloadName(mFile));
+        QFile::remove(downloaded);
         App().UnhandledException(std::make_exception_ptr(std::system_error(failure)));
         return;
     }
@@ -398,15 +419,17 @@ void cVersionChecker::StopDownload()
     Dlg_Progress::CloseIfOpen();
     if (!mOutputStream)
         return;
-    mOutputStream->close();
-    mOutputStream->remove();
+    // The file this download made, open until the download ends; nothing else is removed.
+    if (mOutputStream->isOpen())
+        mOutputStream->remove();
     mOutputStream.reset();
 }
 
 void cVersionChecker::FileFailed(const QString& what)
 {
     const QString reason = mOutputStream ? mOutputStream->errorString() : QString();
-    const QString message = QStringLiteral("The installer could not %1 %2: %3").arg(what, DownloadName(mFile), reason);
+    const QString file = mOutputStream ? mOutputStream->fileName() : DownloadName(mFile);
+    const QString message = QStringLiteral("The installer could not %1 %2: %3").arg(what, file, reason);
     Disconnect();
     StopDownload();
     App().UnhandledException(std::make_exception_ptr(std::runtime_error(message.toStdString())));

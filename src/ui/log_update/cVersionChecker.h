@@ -42,8 +42,8 @@ public:
     bool mManual = false;
     // The installer's name as its address gives it: the save dialog's suggestion.
     QString mFileName;
-    // The file the user chose; the installer arrives in it with ".download" appended and takes
-    // this name once complete.
+    // The file the user chose; the installer arrives in a new file beside it ("<chosen>.download",
+    // or a fresh name of that kind when that one is taken) and takes this name once complete.
     QString mFile;
 
     // The connection's events: a whole reply, a piece of the installer, a request that got no
@@ -89,7 +89,7 @@ private:
     qint64 Received = 0;
     qint64 Announced = -1;
     int Redirects = 0;
-    // The open ".download" file.
+    // The download's own file, made new beside the chosen one and open until the download ends.
     std::unique_ptr<QFile> mOutputStream;
     bool Ended = false;
 };

@@ -52,6 +52,9 @@ namespace quobra {
 
 namespace {
 
+// The largest list font size, in points (four inches).
+constexpr qint64 kLargestListFontSize = 288;
+
 void RefreshMenus()
 {
     App().Interface_RefreshMenus();
@@ -331,8 +334,9 @@ void Dlg_Main::Interface_SetListsFontAndSize()
                            ? QApplication::font().family()
                            : name);
         // Sizes are the desktop's points of 1/72 inch as the preference has always meant them,
-        // one pixel each, as the form's geometry counts them.
-        if (size > 0)
+        // one pixel each, as the form's geometry counts them. A size beyond any list's (a damaged
+        // file's huge number, say) keeps the standard size, as 0 and below do.
+        if (size > 0 && size <= kLargestListFontSize)
             font.setPixelSize(int(size));
         list->setFont(font);
         // The columns follow the font; a list not laid out yet is fitted when it gets its widths.

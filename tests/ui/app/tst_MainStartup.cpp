@@ -4,11 +4,14 @@
 #include "platform/Exceptions.h"
 
 #include <QIcon>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTranslator>
 
 #include <stdexcept>
 #include <system_error>
+
+#include <sys/resource.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -63,6 +66,9 @@ private Q_SLOTS:
 
     void startUpInOrder();
     void startUpWithoutAPreferencesFile();
+    void startUpTurnsCoreDumpsOff();
+    void listSizeOutOfRange_data();
+    void listSizeOutOfRange();
     void certificateQuestion_data();
     void certificateQuestion();
     void rightToLeftLanguages_data();
@@ -151,6 +157,65 @@ void tst_MainStartup::startUpWithoutAPreferencesFile()
     QCOMPARE(kyReview::LaunchCount, 1);
     QCOMPARE(OpenWindows().size(), 1);
     QVERIFY(ReadFile(PrefsPath()).contains("CheckForUpdatesAtLaunch=\t0\n"));
+}
+
+void tst_MainStartup::startUpTurnsCoreDumpsOff()
+{
+    // Started from a shell that allows core dumps: the process holds every account's password.
+    rlimit limit {};
+    QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    if (limit.rlim_cur == 0 || setrlimit(RLIMIT_CORE, &limit) != 0)
+        QSKIP("core dumps cannot be allowed in this environment");
+    FreshLaunch();
+    QVERIFY(WriteFile(PrefsPath(), QuietPrefs()));
+    Application().Start();
+
+    QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
+    QCOMPARE(limit.rlim_cur, rlim_t(0));
+    QCOMPARE(limit.rlim_max, rlim_t(0));
+}
+
+void tst_MainStartup::listSizeOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    // The lists' pixel size; 0 for the standard size of the desktop's font.
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("smallest") << QByteArray("1") << 1;
+    QTest::newRow("largest") << QByteArray("288") << 288;
+    QTest::newRow("too large") << QByteArray("289") << 0;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-12") << 0;
+    QTest::newRow("past an int") << QByteArray("2147483648") << 0;
+    QTest::newRow("wraps to a plausible size") << QByteArray("4294967308") << 0;
+    QTest::newRow("largest 64-bit number") << QByteArray("9223372036854775807") << 0;
+    QTest::newRow("past 64 bits") << QByteArray("99999999999999999999") << 0;
+    QTest::newRow("smallest 64-bit number") << QByteArray("-9223372036854775808") << 0;
+    QTest::newRow("huge exponent") << QByteArray("1e300") << 0;
+}
+
+void tst_MainStartup::listSizeOutOfRange()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, size);
+
+    FreshLaunch();
+    QVERIFY(WriteFile(PrefsPath(), QuietPrefs("ListSize=\t" + value + "\n")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QFont")));
+    Application().Start();
+    Dlg_Main* window = OpenWindows().value(0);
+    QVERIFY(window);
+    const QFont standard = QApplication::font();
+    for (QTreeView* list : {window->LB_Servers, static_cast<QTreeView*>(window->LB_Files),
+                            static_cast<QTreeView*>(window->LB_History), static_cast<QTreeView*>(window->LB_Files_Local)}) {
+        if (size > 0) {
+            QCOMPARE(list->font().pixelSize(), size);
+        } else {
+            QCOMPARE(list->font().pixelSize(), standard.pixelSize());
+            QCOMPARE(list->font().pointSizeF(), standard.pointSizeF());
+        }
+    }
 }
 
 void tst_MainStartup::certificateQuestion_data()

@@ -51,6 +51,18 @@ QByteArray FileSha256(const QString& path)
     return file.open(QIODevice::ReadOnly) ? Sha256(file.readAll()) : QByteArray("(no file)");
 }
 
+bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Every entry of a folder, links that lead nowhere included, sorted.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QByteArray RandomBytes(qsizetype size)
 {
     QByteArray data(size, Qt::Uninitialized);
@@ -111,6 +123,8 @@ private Q_SLOTS:
     void refusedInstallers_data();
     void refusedInstallers();
     void saveDialogCancelled();
+    void temporaryNameTaken_data();
+    void temporaryNameTaken();
 
 private:
     // Runs one check to its end (the checker is gone); false when it did not end in time.
@@ -572,6 +586,78 @@ void tst_cVersionChecker::saveDialogCancelled()
     QCOMPARE(Run.SaveDialogs.size(), 1);
     QCOMPARE(Run.Alerts.size(), 1);
     QCOMPARE(Server.RequestsFor(kInstallerPath).size(), installerRequests);
+    QVERIFY(!Dlg_Progress::IsOpen());
+}
+
+void tst_cVersionChecker::temporaryNameTaken_data()
+{
+    // What is at "<chosen>.download" (or at the chosen name) before the download starts.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("link to a file") << "link" << false;
+    QTest::newRow("link to a file, download fails") << "link" << true;
+    QTest::newRow("link to nothing yet") << "dangling link" << false;
+    QTest::newRow("file of an earlier attempt") << "file" << false;
+    QTest::newRow("file of an earlier attempt, download fails") << "file" << true;
+    QTest::newRow("link at the chosen name") << "chosen is a link" << false;
+}
+
+void tst_cVersionChecker::temporaryNameTaken()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, dropped);
+
+    OfferNewVersion();
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("precious"));
+    QFile precious(victim);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    const QString temporary = Chosen() + QStringLiteral(".download");
+    const QString nothing = elsewhere.filePath(QStringLiteral("made through a link"));
+    if (planted == u"link")
+        QVERIFY(QFile::link(victim, temporary));
+    else if (planted == u"dangling link")
+        QVERIFY(QFile::link(nothing, temporary));
+    else if (planted == u"file")
+        QVERIFY(WriteFile(temporary, "stale"));
+    else
+        QVERIFY(QFile::link(victim, Chosen()));
+    const QStringList before = Entries(Folder->path());
+
+    const QByteArray installer = RandomBytes(1000);
+    Reply reply = Reply::Chunked(installer, 400, 50);
+    if (dropped)
+        reply.DropAfterChunks = 1;
+    Server.Serve(kInstallerPath, reply);
+    Run.Answers = {1, 1};
+    QVERIFY(RunCheck(true));
+
+    // Nothing reached through a link was written or made.
+    QCOMPARE(FileSha256(victim), Sha256("keep me"));
+    QVERIFY(!QFileInfo::exists(nothing));
+    if (dropped) {
+        QCOMPARE(Run.Quits, 0);
+        QCOMPARE(Run.Titles().last(), kUnreachable);
+    } else {
+        QCOMPARE(Run.Quits, 1);
+        QVERIFY(!QFileInfo(Chosen()).isSymLink());
+        QCOMPARE(FileSha256(Chosen()), Sha256(installer));
+    }
+    // What was planted stays as it was, and no partial file is left beside it.
+    if (planted == u"link")
+        QCOMPARE(QFileInfo(temporary).symLinkTarget(), victim);
+    else if (planted == u"dangling link")
+        QCOMPARE(QFileInfo(temporary).symLinkTarget(), nothing);
+    else if (planted == u"file")
+        QCOMPARE(FileSha256(temporary), Sha256("stale"));
+    QStringList expected = before;
+    if (!dropped && !expected.contains(QFileInfo(Chosen()).fileName()))
+        expected.append(QFileInfo(Chosen()).fileName());
+    expected.sort();
+    QCOMPARE(Entries(Folder->path()), expected);
     QVERIFY(!Dlg_Progress::IsOpen());
 }
 
