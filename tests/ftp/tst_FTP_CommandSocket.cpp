@@ -985,6 +985,47 @@ private Q_SLOTS:
         QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
     }
 
+    // A data connection that cannot be made ends its listing as soon as the command is out,
+    // whether the server answers it later or never; a late answer changes nothing.
+    void dataConnectionNotMade_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // the server's answer to "LIST"
+        QTest::newRow("never answered") << QByteArray();
+        QTest::newRow("425 later") << QByteArray("425 Failed to establish connection.\r\n");
+    }
+
+    void dataConnectionNotMade()
+    {
+        QFETCH(QByteArray, answer);
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        FakeFtpServer server;
+        server.On(QStringLiteral("PASV"), [&](const QString&) {
+            server.Send("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(closed / 256) + ','
+                        + QByteArray::number(closed % 256) + ").\r\n");
+        });
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            server.Send("150 Here comes the directory listing.\r\n");
+            if (!answer.isEmpty())
+                server.Send(answer);
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(rec.Has(QStringLiteral("CommandError:426 ") + kErrors::kError_DataConnectionNotMade()),
+                 qPrintable(rec.Events.join('\n')));
+        if (!answer.isEmpty())
+            QVERIFY(WaitAtRest(socket));
+        QCOMPARE(rec.Count(QStringLiteral("CommandError")), 1);
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QVERIFY(socket.IsConnected());
+    }
+
     void activeMode()
     {
         FakeFtpServer server;
