@@ -245,8 +245,22 @@ void FTP_CommandSocket::WriteCommand(const QString& command, bool keepAlive)
     Write(command.toUtf8() + "\r\n");
     // A transfer command goes at once: the server opens its side of the data connection on it,
     // which it can do while this side sets up the connection's TLS.
-    if (verb == u"RETR" || verb == u"STOR" || verb == u"LIST")
+    if (verb == u"RETR" || verb == u"STOR" || verb == u"LIST") {
         Flush();
+        // Only now may the data connection speak: some servers drop one that does before its
+        // command has arrived.
+        if (DataSocket)
+            DataSocket->TransferCommandSent();
+    }
+}
+
+bool FTP_CommandSocket::AwaitsTransferReply() const
+{
+    for (const OwedReply& owed : RepliesOwed) {
+        if (!owed.KeepAlive && (owed.Verb == u"RETR" || owed.Verb == u"STOR" || owed.Verb == u"LIST"))
+            return true;
+    }
+    return false;
 }
 
 bool FTP_CommandSocket::OwesReply() const

@@ -4,8 +4,6 @@
 #include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
 
-#include <QRandomGenerator>
-
 namespace quobra {
 
 void FTP_CommandSocket::Port_Connect()
@@ -48,16 +46,13 @@ QString FTP_CommandSocket::Port_CreateActive()
 {
     const QString local = LocalAddress();
     DataSocket->Address = local;
-    // A drawn port that is taken is drawn again, within the same range.
-    qint64 port = 0;
-    bool listening = false;
-    for (int attempt = 0; attempt < 20 && !listening; ++attempt) {
-        port = qint64(QRandomGenerator::global()->bounded(100)) + 1024;
-        DataSocket->Port = port;
-        listening = DataSocket->TryListen();
-    }
-    if (!listening)
-        DataSocket->Listen(); // reports the failure through the data connection's events
+    // Only the server may connect: whoever else reaches the port first is turned away.
+    DataSocket->SetExpectedPeer(PeerAddress());
+    // A port of the system's choosing, free and hard to guess; a failure is reported through
+    // the data connection's events.
+    DataSocket->Port = 0;
+    DataSocket->Listen();
+    const qint64 port = DataSocket->Port;
     QString argument = local;
     argument.replace(QLatin1Char('.'), QLatin1Char(','));
     return argument + QLatin1Char(',') + QString::number(port / 256) + QLatin1Char(',') + QString::number(port % 256);

@@ -31,6 +31,8 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     SetReadBufferSize(ReadAheadBytes);
     // Every data connection starts from the control connection's session.
     SetRemembersSession(false);
+    // Its TLS hello goes out after the transfer command (TransferCommandSent).
+    SetHoldHandshake(true);
     Connected = [this] { OnConnected(); };
     DataAvailable = [this] { OnDataAvailable(); };
     SendProgress = [this](qint64 sent, qint64) {
@@ -47,6 +49,10 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     Error = [this](int code, const QString& message) { OnError(code, message); };
     Closed = [this] { OnClosed(); };
     TrustDecided = [this] { ActivityWatchDog->Reset(); };
+    IncomingRefused = [this](const QString& address) {
+        InterfaceHandler->Send_DataTransferResponse(
+            kErrors::kError_DataConnectionFromElsewhere().arg(address, Parent->PeerAddress()) + QStringLiteral("\r\n"));
+    };
 }
 
 FTP_DataSocket::~FTP_DataSocket() = default;
@@ -57,6 +63,45 @@ void FTP_DataSocket::OnConnected()
     ActivityWatchDog->Reset();
     if (Uploadtask)
         Uploadtask->DataConnected();
+}
+
+void FTP_DataSocket::TransferCommandSent()
+{
+    StartHandshake();
+    // The connection may have ended before the command went out.
+    if (LostBeforeReady)
+        QueueLostCheck();
+}
+
+void FTP_DataSocket::NoteEndBeforeReady()
+{
+    if (TransferConnected || IsConnected() || IsConnecting() || IsListening())
+        return;
+    LostBeforeReady = true;
+    QueueLostCheck();
+}
+
+void FTP_DataSocket::QueueLostCheck()
+{
+    // Acted on once the socket's event (or the stage that sent the command) has returned; a
+    // new transfer set up meanwhile starts without the mark.
+    QMetaObject::invokeMethod(this, [this] {
+        Guard(QStringLiteral("[FTP_DataSocket] Closed (event)"), [this] { FailIfLostBeforeReady(); });
+    }, Qt::QueuedConnection);
+}
+
+void FTP_DataSocket::FailIfLostBeforeReady()
+{
+    if (!LostBeforeReady || TransferConnected || TransferFinished || !Parent->AwaitsTransferReply())
+        return;
+    TransferFinished = true;
+    Buffer.clear();
+    if (Uploadtask)
+        Uploadtask->Stop();
+    UploadSource.reset();
+    CloseDownload();
+    Parent->DataConnectionLost(Secure() ? kErrors::kError_DataConnectionNotSecured()
+                                        : kErrors::kError_DataConnectionNotMade());
 }
 
 bool FTP_DataSocket::IsListingStage(const QString& stage)
@@ -70,6 +115,9 @@ bool FTP_DataSocket::IsListingStage(const QString& stage)
 
 void FTP_DataSocket::PrepareTransfer()
 {
+    // Nothing of an earlier connection may reach this transfer, its end included.
+    Close();
+    LostBeforeReady = false;
     SetReadBufferSize(Secure() ? TLSReadAheadBytes : ReadAheadBytes);
     Buffer.clear();
     BlockUsed = 0;
@@ -418,6 +466,7 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
 
 void FTP_DataSocket::OnError(int code, const QString& /*message*/)
 {
+    NoteEndBeforeReady();
     if (code != ErrorPeerClosed)
         InterfaceHandler->Send_DataTransferError(code);
     if (Uploadtask && !IsConnected())
@@ -426,6 +475,7 @@ void FTP_DataSocket::OnError(int code, const QString& /*message*/)
 
 void FTP_DataSocket::OnClosed()
 {
+    NoteEndBeforeReady();
     if (Uploadtask)
         Uploadtask->DataClosed();
     if (Parent->DataSocketCloseWatchDog)

@@ -52,8 +52,11 @@ public:
     void SendBytesTransfered(qint64 bytes);
     // Judges the end of a transfer and lets the control connection go on. Once per transfer.
     void Finish();
-    // A new transfer is being set up: what the last one left is dropped.
+    // A new transfer is being set up: what the last one left (its connection too) is dropped.
     void PrepareTransfer();
+    // The listing's or transfer's command has gone to the server: a protected connection starts
+    // its TLS handshake now (the server may drop one that speaks before the command arrived).
+    void TransferCommandSent();
     bool IsFinished() const { return TransferFinished; }
 
     // Text received and not yet handled: listing text is kept only up to its last line end.
@@ -106,6 +109,12 @@ private:
     void OnError(int code, const QString& message);
     void OnClosed();
     void OnConnected();
+    // The connection ended (or could not be made) before it was ready for its transfer.
+    void NoteEndBeforeReady();
+    // Such an end fails the transfer at once, once its command has been sent and while its
+    // reply is owed: nothing can come of the transfer, and the server may never answer.
+    void FailIfLostBeforeReady();
+    void QueueLostCheck();
     void ProcessListing(bool atEnd);
     // Takes what has arrived of a download into the block.
     void TakeDownload();
@@ -128,6 +137,7 @@ private:
     bool FinishPending = false;
     bool TransferFinished = false;
     bool TransferConnected = false;
+    bool LostBeforeReady = false;
 };
 
 } // namespace quobra

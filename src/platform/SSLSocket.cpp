@@ -149,6 +149,24 @@ QString CurveOf(const QSslKey& key)
     }
 }
 
+// The address the connection on descriptor comes from; null when it cannot be told.
+QHostAddress PeerOf(qintptr descriptor)
+{
+    sockaddr_storage address {};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return QHostAddress();
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+}
+
+// IPv4 addresses dotted, also when the system gives them as IPv6-mapped ones.
+QString AddressText(const QHostAddress& address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
 int CodeFor(QAbstractSocket::SocketError error)
 {
     switch (error) {
@@ -248,6 +266,7 @@ void SSLSocket::DropSocket()
     ClosingByUs = false;
     EndHandled = false;
     WasConnected = false;
+    HandshakeWanted = false;
     RefusalReason.clear();
     Failure = TLSFailure();
 }
@@ -313,12 +332,34 @@ void SSLSocket::Connect()
     auto* socket = new QSslSocket(this);
     Attach(socket);
     TLSAtConnect = SecureWanted;
-    if (SecureWanted) {
+    if (SecureWanted && !HoldHandshake) {
         ConfigureTLS(socket);
         socket->connectToHostEncrypted(Address, quint16(Port), TrustHost);
     } else {
         socket->connectToHost(Address, quint16(Port));
     }
+}
+
+void SSLSocket::StartHandshake()
+{
+    HandshakeWanted = true;
+    if (Socket && SecureWanted && !EndHandled && !ClosingByUs && Socket->state() == QAbstractSocket::ConnectedState
+        && Socket->mode() == QSslSocket::UnencryptedMode)
+        BeginTLS(Socket);
+}
+
+void SSLSocket::BeginTLS(QSslSocket* socket)
+{
+    ConfigureTLS(socket);
+    socket->startClientEncryption();
+}
+
+qint64 SSLSocket::Readable(const QSslSocket* socket) const
+{
+    // What a peer sends before the TLS handshake is not protected: it is never data.
+    if (TLSAtConnect && socket->mode() == QSslSocket::UnencryptedMode)
+        return 0;
+    return socket->bytesAvailable();
 }
 
 void SSLSocket::Listen()
@@ -347,6 +388,9 @@ bool SSLSocket::TryListen()
         return false;
     }
     Server = server;
+    Port = server->serverPort();
+    if (!TrustIdentitySet)
+        TrustPort = quint16(Port);
     return true;
 }
 
@@ -357,6 +401,17 @@ void SSLSocket::OnIncoming(qintptr descriptor)
         discard.setSocketDescriptor(descriptor);
         discard.abort();
         return;
+    }
+    if (!ExpectedPeer.isEmpty()) {
+        const QHostAddress peer = PeerOf(descriptor);
+        if (!peer.isEqual(QHostAddress(ExpectedPeer), QHostAddress::TolerantConversion)) {
+            QTcpSocket discard;
+            discard.setSocketDescriptor(descriptor);
+            discard.abort();
+            const QString from = peer.isNull() ? QStringLiteral("?") : AddressText(peer);
+            RaiseEvent("IncomingRefused", [&] { if (IncomingRefused) IncomingRefused(from); });
+            return;
+        }
     }
     // One connection per Listen.
     QTcpServer* server = Server;
@@ -373,8 +428,8 @@ void SSLSocket::OnIncoming(qintptr descriptor)
     WasConnected = true;
     TLSAtConnect = SecureWanted;
     if (SecureWanted) {
-        ConfigureTLS(socket);
-        socket->startClientEncryption();
+        if (!HoldHandshake || HandshakeWanted)
+            BeginTLS(socket);
     } else {
         RaiseEvent("Connected", [this] { if (Connected) Connected(); });
     }
@@ -398,13 +453,13 @@ void SSLSocket::Flush()
 QByteArray SSLSocket::ReadAll()
 {
     ++Reads;
-    return Socket ? Socket->readAll() : QByteArray();
+    return Socket && Readable(Socket) > 0 ? Socket->readAll() : QByteArray();
 }
 
 qint64 SSLSocket::Read(char* into, qint64 most)
 {
     ++Reads;
-    if (!Socket)
+    if (!Socket || Readable(Socket) == 0)
         return 0;
     const qint64 n = Socket->read(into, most);
     return n > 0 ? n : 0;
@@ -412,7 +467,7 @@ qint64 SSLSocket::Read(char* into, qint64 most)
 
 qint64 SSLSocket::BytesAvailable() const
 {
-    return Socket ? Socket->bytesAvailable() : 0;
+    return Socket ? Readable(Socket) : 0;
 }
 
 void SSLSocket::Disconnect()
@@ -441,7 +496,7 @@ void SSLSocket::Poll()
 {
     if (Socket && Socket->state() == QAbstractSocket::ConnectedState)
         Socket->waitForReadyRead(0);
-    if (Socket && Socket->bytesAvailable() > 0)
+    if (Socket && Readable(Socket) > 0)
         OnReadyRead(Socket);
 }
 
@@ -485,10 +540,14 @@ QString SSLSocket::LocalAddress() const
 {
     if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
         return {};
-    const QHostAddress local = Socket->localAddress();
-    bool ok = false;
-    const quint32 v4 = local.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : local.toString();
+    return AddressText(Socket->localAddress());
+}
+
+QString SSLSocket::PeerAddress() const
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
+        return {};
+    return AddressText(Socket->peerAddress());
 }
 
 qint64 SSLSocket::BytesToWrite() const
@@ -502,7 +561,7 @@ bool SSLSocket::IsClosedAndDrained() const
         return false;
     if (!Socket)
         return true;
-    return (EndHandled || Socket->state() == QAbstractSocket::UnconnectedState) && Socket->bytesAvailable() == 0;
+    return (EndHandled || Socket->state() == QAbstractSocket::UnconnectedState) && Readable(Socket) == 0;
 }
 
 void SSLSocket::SetSecure(bool secure)
@@ -528,6 +587,8 @@ void SSLSocket::OnSocketConnected(QSslSocket* socket)
     WasConnected = true;
     if (!TLSAtConnect)
         RaiseEvent("Connected", [this] { if (Connected) Connected(); });
+    else if (HandshakeWanted && socket->mode() == QSslSocket::UnencryptedMode)
+        BeginTLS(socket);
 }
 
 void SSLSocket::OnEncrypted(QSslSocket* socket)
@@ -558,6 +619,8 @@ void SSLSocket::OnReadyRead(QSslSocket* socket)
 {
     if (socket != Socket || socket == ReadingSocket)
         return;
+    if (TLSAtConnect && socket->mode() == QSslSocket::UnencryptedMode)
+        return; // not protected: never data (see Readable)
     // Qt does not signal data that arrives while a DataAvailable handler runs a nested event
     // loop (a modal dialog); it is delivered here once the handler has returned.
     QSslSocket* const outer = ReadingSocket;
@@ -566,7 +629,7 @@ void SSLSocket::OnReadyRead(QSslSocket* socket)
     for (;;) {
         const quint64 readsBefore = Reads;
         RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
-        if (!guard || socket != Socket || Reads == readsBefore || socket->bytesAvailable() == 0)
+        if (!guard || socket != Socket || Reads == readsBefore || Readable(socket) == 0)
             break;
     }
     ReadingSocket = outer;
@@ -641,10 +704,10 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         return;
     EndHandled = true;
     // What arrived with the close is read before the close is reported.
-    while (socket == Socket && socket->bytesAvailable() > 0) {
-        const qint64 before = socket->bytesAvailable();
+    while (socket == Socket && Readable(socket) > 0) {
+        const qint64 before = Readable(socket);
         RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
-        if (socket == Socket && socket->bytesAvailable() >= before)
+        if (socket == Socket && Readable(socket) >= before)
             break;
     }
     if (socket != Socket)
@@ -664,10 +727,10 @@ void SSLSocket::Ended(QSslSocket* socket)
     if (EndHandled)
         return;
     EndHandled = true;
-    while (socket == Socket && socket->bytesAvailable() > 0) {
-        const qint64 before = socket->bytesAvailable();
+    while (socket == Socket && Readable(socket) > 0) {
+        const qint64 before = Readable(socket);
         RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
-        if (socket == Socket && socket->bytesAvailable() >= before)
+        if (socket == Socket && Readable(socket) >= before)
             break;
     }
     if (socket == Socket)

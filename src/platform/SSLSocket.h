@@ -29,8 +29,10 @@ struct TLSFailure
 };
 
 // A TCP connection that can run TLS: it connects to Address:Port, or listens on Port and takes
-// the first connection made to it, and reports through its event slots. Setting Secure on an
-// open connection starts TLS on it; TLS peers are checked as CertificateTrust decides.
+// the first connection made to it (from the expected peer, when one is set), and reports through
+// its event slots. Setting Secure on an open connection starts TLS on it; a Secure connection
+// may hold its TLS handshake until asked (StartHandshake). TLS peers are checked as
+// CertificateTrust decides.
 // Events are delivered on the main thread from socket signals; an object must not be deleted
 // inside one of its own events (use deleteLater).
 class SSLSocket : public QObject
@@ -67,9 +69,11 @@ public:
     QString Address;
     qint64 Port = 0;
 
-    // Connects to Address:Port (with TLS at once when Secure), dropping any earlier connection.
+    // Connects to Address:Port (with TLS at once when Secure, unless the handshake is held),
+    // dropping any earlier connection.
     void Connect();
     // Listens on Port (on Address when set) for one incoming connection; Error reports a failure.
+    // Port 0 lets the system choose; Port is then the one chosen.
     void Listen();
     // The same without the error event: false when the port cannot be listened on.
     bool TryListen();
@@ -98,6 +102,11 @@ public:
     bool PeerHasClosed() const;
     // The local IPv4 address of the connection, dotted; empty when not connected.
     QString LocalAddress() const;
+    // The peer's address, IPv4 dotted where it is one; empty when not connected.
+    QString PeerAddress() const;
+    // Listen takes a connection from this address only (empty: from any); any other is closed
+    // and reported through IncomingRefused, and the listening goes on.
+    void SetExpectedPeer(const QString& address) { ExpectedPeer = address; }
     qint64 BytesToWrite() const;
     // The most received bytes held before they are read (0: no limit); a peer that sends
     // faster than they are read is slowed down instead.
@@ -107,6 +116,12 @@ public:
 
     bool Secure() const { return SecureWanted; }
     void SetSecure(bool secure);
+    // Held: a Secure connection is made (or taken) in plain TCP and its TLS handshake waits for
+    // StartHandshake. Nothing the peer sends before the handshake is ever read; Connected still
+    // comes once the connection is encrypted.
+    void SetHoldHandshake(bool hold) { HoldHandshake = hold; }
+    // Starts the held handshake of the current connection: now, or as soon as it is made.
+    void StartHandshake();
     // Two settings of the TLS versions: ConnectionType, when set (not 0), decides; otherwise
     // SSLConnectionType; with neither, code 1.
     qint64 ConnectionType() const { return ConnectionTypeValue; }
@@ -148,6 +163,8 @@ public:
     // Bytes just sent and bytes still waiting; the answer is ignored.
     std::function<bool(qint64 sent, qint64 left)> SendProgress;
     std::function<void(int code, const QString& message)> Error;
+    // A connection to the listening port from another address than the expected peer was closed.
+    std::function<void(const QString& address)> IncomingRefused;
     // The peer ended the connection (or it failed) and everything it sent has been read.
     std::function<void()> Closed;
     // A certificate that failed verification was accepted or refused; the user may have been
@@ -170,6 +187,9 @@ private:
     void OnError(QSslSocket* socket, int socketError);
     void OnDisconnected(QSslSocket* socket);
     void OnIncoming(qintptr descriptor);
+    void BeginTLS(QSslSocket* socket);
+    // Bytes of the socket that may be read: none while a TLS connection is still plain.
+    qint64 Readable(const QSslSocket* socket) const;
     void PeerClosed(QSslSocket* socket);
     void Ended(QSslSocket* socket);
     void RaiseError(int code, const QString& message);
@@ -179,7 +199,9 @@ private:
     QPointer<QSslSocket> Socket;
     QPointer<QTcpServer> Server;
     bool SecureWanted = false;
-    bool TLSAtConnect = false;  // the current connection started TLS at once
+    bool TLSAtConnect = false;  // the current connection is to be encrypted from its start
+    bool HoldHandshake = false;
+    bool HandshakeWanted = false; // StartHandshake was called for the current connection
     bool ClosingByUs = false;
     bool EndHandled = false;
     bool WasConnected = false;
@@ -193,6 +215,7 @@ private:
     quint64 Reads = 0; // ReadAll calls, to see whether a DataAvailable handler read anything
     int ListenError = NoError;
     QString ListenErrorText;
+    QString ExpectedPeer;
     QString TrustHost;
     quint16 TrustPort = 0;
     bool TrustIdentitySet = false;

@@ -76,6 +76,16 @@ QString kError_DataConnectionNotSecured(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The data connection ended before its encryption (TLS) was set up: nothing was transferred.", "kError_DataConnectionNotSecured");
 }
 
+QString kError_DataConnectionNotMade(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection could not be made: nothing was transferred.", "kError_DataConnectionNotMade");
+}
+
+QString kError_DataConnectionFromElsewhere(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "A data connection from %1 was refused: only the server (%2) may connect.", "kError_DataConnectionFromElsewhere");
+}
+
 QString kError_CertificateChanged(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The certificate of '%1' has changed since you trusted it. The connection was refused.", "kError_CertificateChanged");

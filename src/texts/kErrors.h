@@ -24,6 +24,11 @@ QString kError_AuthenticationFailureComment(const QString& language = QString())
 QString kError_ReplyTimeout(const QString& language = QString());
 // A protected data connection that never finished its TLS handshake.
 QString kError_DataConnectionNotSecured(const QString& language = QString());
+// A plain data connection that could not be made.
+QString kError_DataConnectionNotMade(const QString& language = QString());
+// A data connection to the listening port came from another address ("%1") than the server's
+// ("%2") and was refused.
+QString kError_DataConnectionFromElsewhere(const QString& language = QString());
 // Refused TLS connections: the certificate, the TLS version, the handshake.
 QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());

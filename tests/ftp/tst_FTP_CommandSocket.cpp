@@ -45,6 +45,12 @@ bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 5000
     return rec.Has(name);
 }
 
+QByteArray ReadProcFile(const char* path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList Names(const QList<FTP_DirectoryItemPtr>& items)
 {
     QStringList names;
@@ -1010,6 +1016,47 @@ private Q_SLOTS:
         QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
     }
 
+    // A data connection that cannot be made ends its listing as soon as the command is out,
+    // whether the server answers it later or never; a late answer changes nothing.
+    void dataConnectionNotMade_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // the server's answer to "LIST"
+        QTest::newRow("never answered") << QByteArray();
+        QTest::newRow("425 later") << QByteArray("425 Failed to establish connection.\r\n");
+    }
+
+    void dataConnectionNotMade()
+    {
+        QFETCH(QByteArray, answer);
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        FakeFtpServer server;
+        server.On(QStringLiteral("PASV"), [&](const QString&) {
+            server.Send("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(closed / 256) + ','
+                        + QByteArray::number(closed % 256) + ").\r\n");
+        });
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            server.Send("150 Here comes the directory listing.\r\n");
+            if (!answer.isEmpty())
+                server.Send(answer);
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(rec.Has(QStringLiteral("CommandError:426 ") + kErrors::kError_DataConnectionNotMade()),
+                 qPrintable(rec.Events.join('\n')));
+        if (!answer.isEmpty())
+            QVERIFY(WaitAtRest(socket));
+        QCOMPARE(rec.Count(QStringLiteral("CommandError")), 1);
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListComplete")), 1);
+        QVERIFY(socket.IsConnected());
+    }
+
     void activeMode()
     {
         FakeFtpServer server;
@@ -1024,11 +1071,58 @@ private Q_SLOTS:
             const QStringList n = port.mid(5).split(QLatin1Char(','));
             QCOMPARE(n.size(), 6);
             QCOMPARE(n.mid(0, 4).join(QLatin1Char('.')), QStringLiteral("127.0.0.1"));
+            // A port the system chose: one of its ephemeral range.
             const int number = n[4].toInt() * 256 + n[5].toInt();
-            QVERIFY2(number >= 1024 && number <= 1123, qPrintable(port));
+            const QList<QByteArray> range = ReadProcFile("/proc/sys/net/ipv4/ip_local_port_range").simplified().split(' ');
+            QCOMPARE(range.size(), 2);
+            QVERIFY2(number >= range[0].toInt() && number <= range[1].toInt(), qPrintable(port));
             rec.Clear();
             socket.ChangeDirectory(QStringLiteral("/d%1").arg(i));
         }
+    }
+
+    // In active mode only the server may connect: another party that connects first, from
+    // another local address, is refused and logged, and the listing is the server's.
+    void activeModeTakesOnlyTheServer_data()
+    {
+        QTest::addColumn<QString>("other"); // where another party connects from first (empty: none)
+        QTest::newRow("the server alone") << QString();
+        QTest::newRow("another local address first") << QStringLiteral("127.0.0.2");
+    }
+
+    void activeModeTakesOnlyTheServer()
+    {
+        QFETCH(QString, other);
+        FakeFtpServer server;
+        server.Listing = kFile + "a.txt\r\n";
+        QTcpSocket intruder;
+        bool refused = false;
+        QObject::connect(&intruder, &QTcpSocket::connected, &intruder, [&] { intruder.write(kFile + "injected.txt\r\n"); });
+        // The server connects once the other party's connection has been dealt with.
+        QObject::connect(&intruder, &QTcpSocket::disconnected, &server, [&] {
+            refused = true;
+            server.SendListing();
+        });
+        server.On(QStringLiteral("LIST"), [&](const QString&) {
+            if (other.isEmpty()) {
+                server.SendListing();
+                return;
+            }
+            if (!intruder.bind(QHostAddress(other))) {
+                server.Send("425 The test could not bind.\r\n");
+                return;
+            }
+            intruder.connectToHost(QHostAddress(server.ActiveHost), server.ActivePort);
+        });
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port(), QString(), false), -1);
+        socket.Connect();
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Names(rec.Items), QStringList{QStringLiteral("a.txt")});
+        QCOMPARE(rec.Count(QStringLiteral("CommandError")), 0);
+        QCOMPARE(refused, !other.isEmpty());
+        if (!other.isEmpty())
+            QCOMPARE(rec.Events.filter(QStringLiteral("DataTransferResponse:")).filter(other).size(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
-// The engine against the vsftpd fixtures: the listing road for FTP, FTPES and FTPS in passive
-// and active mode, TLS session reuse over many data connections, certificate trust, errors and
+// The engine against the vsftpd fixtures (and the FTPES listing against pyftpdlib, which drops a
+// data connection whose TLS hello comes before its command): the listing road for FTP, FTPES
+// and FTPS in passive and active mode, TLS session reuse over many data connections, certificate trust, errors and
 // the keep-alive.
 #include "AtRest.h"
 #include "EventRecorder.h"
@@ -28,6 +29,7 @@ namespace {
 
 const QString kFtpes = QStringLiteral("vsftpd_ftpes");
 const QString kFtps = QStringLiteral("vsftpd_ftps");
+const QString kPyftpdlib = QStringLiteral("pyftpdlib_ftpes");
 
 FTP_ServerPtr Account(const QString& fixture, qint64 protocol, bool passive, qint64 selectedSecurity = 99,
                       const QString& initialPath = QString(), bool stayConnected = false)
@@ -109,7 +111,7 @@ private:
     void TrustFixtureCAs()
     {
         QSslConfiguration config = PlainDefault;
-        for (const QString& fixture : {kFtpes, kFtps})
+        for (const QString& fixture : {kFtpes, kFtps, kPyftpdlib})
             config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
         QSslConfiguration::setDefaultConfiguration(config);
     }
@@ -126,20 +128,20 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps}) {
+        for (const QString& fixture : {kFtpes, kFtps, kPyftpdlib}) {
             if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
         }
         PlainDefault = QSslConfiguration::defaultConfiguration();
         App().Prefs_CreateFolders();
         QVERIFY(!App().Folder_Prefs.isEmpty());
-        for (const QString& fixture : {kFtpes, kFtps})
+        for (const QString& fixture : {kFtpes, kFtps, kPyftpdlib})
             QVERIFY(MakeOwnFolder(fixture));
     }
 
     void cleanupTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps})
+        for (const QString& fixture : {kFtpes, kFtps, kPyftpdlib})
             QDir(OwnFolder(fixture)).removeRecursively();
     }
 
@@ -172,6 +174,8 @@ private Q_SLOTS:
         QTest::newRow("FTPS passive") << kFtps << qint64(2) << true << true << ftps;
         QTest::newRow("FTPS active") << kFtps << qint64(2) << false << true << ftps;
         QTest::newRow("FTPES passive, no initial folder") << kFtpes << qint64(1) << true << false << ftpes;
+        QTest::newRow("FTPES pyftpdlib passive") << kPyftpdlib << qint64(1) << true << true << ftpes;
+        QTest::newRow("FTPES pyftpdlib active") << kPyftpdlib << qint64(1) << false << true << ftpes;
     }
 
     void listingRoad()

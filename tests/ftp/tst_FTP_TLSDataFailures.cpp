@@ -1,8 +1,9 @@
 // Transfers whose data connection failed while the server reports success: an FTPES server that
 // closes every data connection before its TLS handshake and answers "226" (with and without
-// "SIZE"), or "426"; and one that sends only half of a file and answers "226". Each runs as a
+// "SIZE"), "426", or nothing at all; and one that sends only half of a file and answers "226". Each runs as a
 // private instance of the ticket-less test server, scripted to fail; the same server without a
 // fault is the control.
+#include "AtRest.h"
 #include "EventRecorder.h"
 #include "ScriptedFtpesServer.h"
 #include "TransferTestSupport.h"
@@ -89,38 +90,43 @@ private Q_SLOTS:
     }
 
     // Whatever the server answers after a data connection that never became secure, the task
-    // ends with its failure events: no listing, and no file reported as received.
+    // ends with its failure events, once: no listing, and no file reported as received. It ends
+    // as soon as the connection has, also when the server never answers.
     void dataConnectionClosedBeforeHandshake_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("task");
-        QTest::addColumn<QString>("reason");
+        // The failure's reason: the engine's own, or the server's answer when that was read
+        // before the end of the data connection.
+        QTest::addColumn<QStringList>("reasons");
         QTest::addColumn<QByteArray>("content");
 
         const QString insecure = kErrors::kError_DataConnectionNotSecured();
-        const QString refused = QStringLiteral("Failure writing network stream.");
+        const QStringList insecureOrRefused = {insecure, QStringLiteral("Failure writing network stream.")};
         const QStringList answer226 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=226")};
         const QStringList answer426 = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=426")};
+        const QStringList noAnswer = kClosedBeforeHandshake + QStringList{QStringLiteral("FAULT_REPLY=none")};
         const QStringList noSize = {QStringLiteral("REFUSE_SIZE=YES")};
-        QTest::newRow("listing, 226") << answer226 << "LIST" << insecure << kSeven;
-        QTest::newRow("listing, 426") << answer426 << "LIST" << refused << kSeven;
-        QTest::newRow("download, 226") << answer226 << "RETR" << insecure << kSeven;
-        QTest::newRow("download, 226, SIZE refused") << answer226 + noSize << "RETR" << insecure << kSeven;
+        QTest::newRow("listing, 226") << answer226 << "LIST" << QStringList{insecure} << kSeven;
+        QTest::newRow("listing, 426") << answer426 << "LIST" << insecureOrRefused << kSeven;
+        QTest::newRow("listing, no answer") << noAnswer << "LIST" << QStringList{insecure} << kSeven;
+        QTest::newRow("download, 226") << answer226 << "RETR" << QStringList{insecure} << kSeven;
+        QTest::newRow("download, 226, SIZE refused") << answer226 + noSize << "RETR" << QStringList{insecure} << kSeven;
         // Nothing to count: only the missing handshake tells.
-        QTest::newRow("download of an empty file, 226") << answer226 << "RETR" << insecure << QByteArray("");
-        QTest::newRow("download, 426") << answer426 << "RETR" << refused << kSeven;
-        QTest::newRow("upload, 226") << answer226 << "STOR" << insecure << kSeven;
+        QTest::newRow("download of an empty file, 226") << answer226 << "RETR" << QStringList{insecure} << QByteArray("");
+        QTest::newRow("download, 426") << answer426 << "RETR" << insecureOrRefused << kSeven;
+        QTest::newRow("upload, 226") << answer226 << "STOR" << QStringList{insecure} << kSeven;
         // The data connection is fine, but only half of the file comes: the listing said more.
         QTest::newRow("download cut short, 226, SIZE refused")
-            << QStringList{QStringLiteral("DATA_FAULT=short"), QStringLiteral("REFUSE_SIZE=YES")} << "RETR" << QString()
-            << kSeven;
+            << QStringList{QStringLiteral("DATA_FAULT=short"), QStringLiteral("REFUSE_SIZE=YES")} << "RETR"
+            << QStringList() << kSeven;
     }
 
     void dataConnectionClosedBeforeHandshake()
     {
         QFETCH(QStringList, options);
         QFETCH(QString, task);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, reasons);
         QFETCH(QByteArray, content);
 
         ScriptedFtpesServer server(options);
@@ -130,11 +136,21 @@ private Q_SLOTS:
         const bool cutShort = options.contains(QStringLiteral("DATA_FAULT=short"));
         if (!cutShort) {
             // The login's own listing met the fault first.
-            const QString error = QStringLiteral("CommandError:426 ") + reason;
-            QVERIFY2(session.Rec.Has(error), qPrintable(session.Log() + server.Log()));
+            const QString error = session.Rec.First(QStringLiteral("CommandError:"));
+            QVERIFY2(error.startsWith(QStringLiteral("CommandError:426 "))
+                         && reasons.contains(error.mid(QStringLiteral("CommandError:426 ").size())),
+                     qPrintable(session.Log() + server.Log()));
             QCOMPARE(session.Rec.Count(QStringLiteral("DirectoryListItem")), 0);
             const qsizetype complete = session.Rec.IndexOf(QStringLiteral("DirectoryListComplete"));
             QVERIFY2(complete < 0 || complete > session.Rec.IndexOf(error), qPrintable(session.Log()));
+            if (options.contains(QStringLiteral("FAULT_REPLY=none"))) {
+                // Not left to the reply time-out: the connection is still there.
+                QVERIFY2(!session.Rec.Has(QStringLiteral("ServiceDisconnected")), qPrintable(session.Log()));
+            } else {
+                // The server's late answer is read, and changes nothing.
+                QVERIFY(WaitAtRest(*session.Socket));
+                QCOMPARE(session.Rec.Count(QStringLiteral("CommandError")), 1);
+            }
         }
         QVERIFY(session.Socket->IsConnected());
 
@@ -155,7 +171,7 @@ private Q_SLOTS:
             QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
             session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
             QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
-            QCOMPARE(rec.First(QStringLiteral("FileUploadComplete:")), QStringLiteral("FileUploadComplete:up.txt|false|") + reason);
+            QCOMPARE(rec.First(QStringLiteral("FileUploadComplete:")), QStringLiteral("FileUploadComplete:up.txt|false|") + reasons.first());
             QCOMPARE(rec.Count(QStringLiteral("UploadProcessComplete")), 1);
             QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
         }

@@ -28,6 +28,9 @@ const QString kFtpes = QStringLiteral("vsftpd_ftpes");
 const QString kFtps = QStringLiteral("vsftpd_ftps");
 // A server that sends no TLS session tickets.
 const QString kTicketless = QStringLiteral("ticketless_ftpes");
+// A server that drops a data connection whose TLS hello comes before its command, and stores
+// text ("A") uploads with its own line ends.
+const QString kPyftpdlib = QStringLiteral("pyftpdlib_ftpes");
 constexpr int kWaitMs = 60000;
 
 QString FixtureRoot(const QString& fixture)
@@ -198,12 +201,12 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps, kTicketless}) {
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless, kPyftpdlib}) {
             if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
         }
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        for (const QString& fixture : {kFtpes, kFtps, kTicketless})
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless, kPyftpdlib})
             config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
@@ -214,7 +217,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const QString& fixture : {kFtpes, kFtps, kTicketless})
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless, kPyftpdlib})
             QDir(OwnRoot(fixture)).removeRecursively();
     }
 
@@ -229,14 +232,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("passive");
         QTest::addColumn<qint64>("security");
         QTest::addColumn<int>("tls");
-        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << qint64(99) << int(QSsl::UnknownProtocol);
-        QTest::newRow("FTP active") << kFtps << qint64(0) << false << qint64(99) << int(QSsl::UnknownProtocol);
-        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3);
-        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3);
-        QTest::newRow("FTPES TLS 1.2") << kFtpes << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2);
-        QTest::newRow("ticket-less passive") << kTicketless << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3);
-        QTest::newRow("ticket-less active") << kTicketless << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3);
-        QTest::newRow("ticket-less TLS 1.2") << kTicketless << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2);
+        // The server stores a text upload with CR LF as sent (false: with its own LF).
+        QTest::addColumn<bool>("keepsCrlf");
+        QTest::newRow("FTP passive") << kFtps << qint64(0) << true << qint64(99) << int(QSsl::UnknownProtocol) << true;
+        QTest::newRow("FTP active") << kFtps << qint64(0) << false << qint64(99) << int(QSsl::UnknownProtocol) << true;
+        QTest::newRow("FTPES passive") << kFtpes << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3) << true;
+        QTest::newRow("FTPES active") << kFtpes << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3) << true;
+        QTest::newRow("FTPES TLS 1.2") << kFtpes << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2) << true;
+        QTest::newRow("ticket-less passive") << kTicketless << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3) << true;
+        QTest::newRow("ticket-less active") << kTicketless << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3) << true;
+        QTest::newRow("ticket-less TLS 1.2") << kTicketless << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2) << true;
+        QTest::newRow("pyftpdlib passive") << kPyftpdlib << qint64(1) << true << qint64(99) << int(QSsl::TlsV1_3) << false;
+        QTest::newRow("pyftpdlib active") << kPyftpdlib << qint64(1) << false << qint64(99) << int(QSsl::TlsV1_3) << false;
+        QTest::newRow("pyftpdlib TLS 1.2") << kPyftpdlib << qint64(1) << true << qint64(5) << int(QSsl::TlsV1_2) << false;
     }
 
     void roundTrip()
@@ -246,6 +254,7 @@ private Q_SLOTS:
         QFETCH(bool, passive);
         QFETCH(qint64, security);
         QFETCH(int, tls);
+        QFETCH(bool, keepsCrlf);
 
         const QString remote = RemoteFolder(fixture);
         QVERIFY(!remote.isEmpty());
@@ -277,8 +286,9 @@ private Q_SLOTS:
         QMap<QString, QByteArray> expected = TreeHashes(tree);
         expected.remove(QStringLiteral("nested/.secret"));
         QMap<QString, QByteArray> onServer = TreeHashes(remote + QStringLiteral("/tree"));
-        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/Grüße ✓ notes.txt")), Crlf(text));
-        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/nested/readme.txt")), QByteArray("read me\r\n"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/Grüße ✓ notes.txt")), keepsCrlf ? Crlf(text) : text);
+        QCOMPARE(ReadFile(remote + QStringLiteral("/tree/nested/readme.txt")),
+                 QByteArray(keepsCrlf ? "read me\r\n" : "read me\n"));
         for (const QString& textFile : {QStringLiteral("Grüße ✓ notes.txt"), QStringLiteral("nested/readme.txt"),
                                         QStringLiteral(".config/settings.ini")}) {
             expected.remove(textFile);

@@ -1,6 +1,7 @@
 // The end of a connection the client closes: a peer that sends something after the client is
 // done writing (as a TLS 1.3 server's session tickets come after the handshake) must still get
-// every byte and an orderly end, never a reset.
+// every byte and an orderly end, never a reset. A connection whose TLS handshake waits never
+// takes what comes before it as data.
 #include "platform/SSLSocket.h"
 
 #include <QTcpServer>
@@ -153,6 +154,51 @@ private Q_SLOTS:
             client.DataAvailable = [&] { read += client.ReadAll(); };
             QTRY_COMPARE(read, QByteArray("x"));
         }
+    }
+
+    // A connection whose TLS handshake is held is made in plain TCP, yet it is a TLS connection:
+    // what the peer sends before the handshake (an injected reply, a listing) is never data.
+    void plainTextBeforeHeldHandshake_data()
+    {
+        QTest::addColumn<bool>("started"); // the handshake was asked for before the text came
+        QTest::newRow("held") << false;
+        QTest::newRow("started") << true;
+    }
+
+    void plainTextBeforeHeldHandshake()
+    {
+        QFETCH(bool, started);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server.serverPort();
+        client.SetSecure(true);
+        client.SetHoldHandshake(true);
+        QByteArray delivered;
+        int connected = 0;
+        bool closed = false;
+        client.Connected = [&] { ++connected; };
+        client.DataAvailable = [&] { delivered += client.ReadAll(); };
+        client.Closed = [&] { closed = true; };
+        client.Connect();
+        QTRY_VERIFY(server.hasPendingConnections());
+        QTcpSocket* peer = server.nextPendingConnection();
+        QTRY_VERIFY(client.IsConnected());
+        if (started) {
+            client.StartHandshake();
+            // The client's hello: a TLS handshake record.
+            QTRY_VERIFY(peer->bytesAvailable() > 0);
+            QCOMPARE(peer->peek(1), QByteArray("\x16"));
+        }
+        peer->write("-rw-r--r-- 1 a a 9 Jan 02 2020 injected.txt\r\n226 Done.\r\n");
+        QVERIFY(peer->waitForBytesWritten(1000));
+        peer->disconnectFromHost();
+        QTRY_VERIFY(closed);
+        QCOMPARE(delivered, QByteArray());
+        QCOMPARE(client.BytesAvailable(), qint64(0));
+        QCOMPARE(connected, 0);
+        QVERIFY(!client.IsEncrypted());
     }
 };
 

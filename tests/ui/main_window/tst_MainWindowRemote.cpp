@@ -1,9 +1,9 @@
-// A user's session in the main window against the real servers: FTP and FTPES (vsftpd, the test
-// server's certificate pinned as a user who accepted it would have it) and SFTP (sshd, the
-// unknown host key accepted in the alert). Through the window's own rows, bar and commands:
-// double-click the account, see the folder exactly as the server's disk holds it, open a
-// folder, Back, Forward, a path tab, disconnect; the connection log file and the log window's
-// Mark; screenshots of the listed folders.
+// A user's session in the main window against the real servers: FTP and FTPES (vsftpd, and
+// pyftpdlib for FTPES, the test server's certificate pinned as a user who accepted it would
+// have it) and SFTP (sshd, the unknown host key accepted in the alert). Through the window's
+// own rows, bar and commands: double-click the account, see the folder exactly as the server's
+// disk holds it, open a folder, Back, Forward, a path tab, disconnect; the connection log file
+// and the log window's Mark; screenshots of the listed folders.
 #include "app/Main.h"
 #include "ftp/AtRest.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -126,7 +126,8 @@ class tst_MainWindowRemote : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp")}) {
+        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp"),
+                                       QStringLiteral("pyftpdlib_ftpes")}) {
             if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
             QVERIFY(MakeOwnFolder(fixture));
@@ -135,7 +136,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp")})
+        for (const QString& fixture : {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("sshd_sftp"),
+                                       QStringLiteral("pyftpdlib_ftpes")})
             QDir(OwnFolder(fixture)).removeRecursively();
         CloseEverything();
     }
@@ -147,6 +149,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screenshot");
         QTest::newRow("FTP") << "vsftpd_ftps" << qint64(0) << "remote_ftp_folder";
         QTest::newRow("FTPES, pinned certificate") << "vsftpd_ftpes" << qint64(1) << "remote_ftpes_folder";
+        QTest::newRow("FTPES pyftpdlib, pinned certificate") << "pyftpdlib_ftpes" << qint64(1)
+                                                             << "remote_ftpes_pyftpdlib_folder";
         QTest::newRow("SFTP, new host key") << "sshd_sftp" << qint64(3) << "remote_sftp_folder";
     }
 
