@@ -254,6 +254,9 @@ void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
     Opened.Widget->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
     QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
+    // The title comes before the load has finished: a click before then may be lost, and the
+    // page's own end of loading would pass for the click's.
+    QTRY_COMPARE_WITH_TIMEOUT(int(loaded.size()), 1, 20000);
     QWidget* surface = Opened.Viewer->focusProxy();
     QVERIFY(surface);
 
