@@ -117,11 +117,9 @@ public:
     // then raises no success event; the failure events say what happened.
     void MarkBatchFailed() { BatchFailed = true; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
-    // ends as when the server refuses it ("426"), with text as the reason.
+    // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
+    // its commands, if it ever comes, changes nothing.
     void DataConnectionFailed(const QString& text);
-    // The data connection ended before its transfer could start, while the transfer command's
-    // reply is still owed: the task fails now, and that reply, if it ever comes, changes nothing.
-    void DataConnectionLost(const QString& text);
     // A listing's or transfer's command was sent and its final reply has not come yet.
     bool AwaitsTransferReply() const;
 

@@ -59,15 +59,6 @@ void FTP_CommandSocket::DataConnectionFailed(const QString& text)
     FTP_HandleError(DataConnectionFailedCode, text);
 }
 
-void FTP_CommandSocket::DataConnectionLost(const QString& text)
-{
-    for (OwedReply& owed : RepliesOwed) {
-        if (owed.Verb == u"RETR" || owed.Verb == u"STOR" || owed.Verb == u"LIST")
-            owed.KeepAlive = true;
-    }
-    DataConnectionFailed(text);
-}
-
 void FTP_CommandSocket::RefuseCommand()
 {
     // The error routine may route to a stage that writes again; one refusal at a time.

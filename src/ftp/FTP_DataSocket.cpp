@@ -100,8 +100,8 @@ void FTP_DataSocket::FailIfLostBeforeReady()
         Uploadtask->Stop();
     UploadSource.reset();
     CloseDownload();
-    Parent->DataConnectionLost(Secure() ? kErrors::kError_DataConnectionNotSecured()
-                                        : kErrors::kError_DataConnectionNotMade());
+    Parent->DataConnectionFailed(Secure() ? kErrors::kError_DataConnectionNotSecured()
+                                          : kErrors::kError_DataConnectionNotMade());
 }
 
 bool FTP_DataSocket::IsListingStage(const QString& stage)
