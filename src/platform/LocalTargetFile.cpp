@@ -108,11 +108,11 @@ bool LocalTargetFile::Commit()
         return true;
     Pending = false;
     CloseDescriptor();
-    if (OpenMode != Mode::Replace)
+    // The folder is let go of once the file is settled.
+    const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
+    if (OpenMode != Mode::Replace || folder.Rename(Temporary, Name))
         return true;
-    if (Folder.Rename(Temporary, Name))
-        return true;
-    Folder.RemoveFile(Temporary, Identity, false);
+    folder.RemoveFile(Temporary, Identity, false);
     return false;
 }
 
@@ -122,10 +122,11 @@ void LocalTargetFile::Discard()
         return;
     Pending = false;
     CloseDescriptor();
+    const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
     if (OpenMode == Mode::Replace)
-        Folder.RemoveFile(Temporary, Identity, false);
+        folder.RemoveFile(Temporary, Identity, false);
     else if (OpenMode == Mode::Create)
-        Folder.RemoveFile(Name, Identity, true);
+        folder.RemoveFile(Name, Identity, true);
 }
 
 } // namespace quobra

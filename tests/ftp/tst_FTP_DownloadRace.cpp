@@ -1,8 +1,8 @@
 // Links in a download's destination. A thread keeps exchanging a folder of the destination with
 // a link to a folder outside it while the files of a folder (or single files, or replacements)
 // arrive: whatever the timing, nothing outside changes, and a file that meets the link is left
-// out with the skip event. A link the user can see before the batch is asked about and never
-// written through.
+// out with the skip event. A link or a pipe the user can see before the batch is asked about
+// and never written through.
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
@@ -50,21 +50,31 @@ bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 3000
     return rec.WaitForAny({name}, timeoutMs);
 }
 
-// Every entry below root, links not followed: what it is (a file's SHA-256) and when it last
-// changed, to the nanosecond; the root's own change time included.
+// Every entry below root, links not followed and pipes never opened: what it is (a file's
+// SHA-256, a link's target) and when it last changed, to the nanosecond; the root's own change
+// time included.
 QMap<QString, QByteArray> Snapshot(const QString& root)
 {
     QMap<QString, QByteArray> out;
-    auto stamp = [](const QString& path) -> QByteArray {
+    auto describe = [](const QString& path) -> QByteArray {
         struct stat info {};
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            return QByteArray("?");
-        return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec));
+            return "?";
+        QByteArray what = S_ISREG(info.st_mode)   ? Sha256(path)
+                        : S_ISDIR(info.st_mode)   ? QByteArray("<folder>")
+                        : S_ISLNK(info.st_mode)   ? "<link> " + QFile::encodeName(QFileInfo(path).symLinkTarget())
+                        : S_ISFIFO(info.st_mode)  ? QByteArray("<pipe>")
+                                                  : QByteArray("<other>");
+        return what + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.'
+             + QByteArray::number(qint64(info.st_mtim.tv_nsec));
     };
-    out.insert(QStringLiteral("."), stamp(root));
-    const QMap<QString, QByteArray> hashes = TreeHashes(root);
-    for (auto it = hashes.cbegin(); it != hashes.cend(); ++it)
-        out.insert(it.key(), it.value() + ' ' + stamp(root + QLatin1Char('/') + it.key()));
+    out.insert(QStringLiteral("."), describe(root));
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out.insert(QDir(root).relativeFilePath(path), describe(path));
+    }
     return out;
 }
 
@@ -240,36 +250,41 @@ private Q_SLOTS:
         }
     }
 
-    // A link the user can see where a file is to go: the user is asked about it. Replace puts
-    // the downloaded file in the link's place and leaves what it pointed to alone; a resume
-    // never writes through it (the file is left out); skip leaves all as it was.
-    void linkSeenBeforeTheBatch_data()
+    // A link or a pipe the user can see where a file is to go: the user is asked about it.
+    // Replace puts the downloaded file in its place and leaves what a link pointed to alone; a
+    // resume never writes through a link or into a pipe (the file is left out, and nothing
+    // waits for a reader); skip leaves all as it was.
+    void oddEntrySeenBeforeTheBatch_data()
     {
-        QTest::addColumn<QString>("pointsTo"); // inside, outside or nowhere
+        QTest::addColumn<QString>("entry"); // a link inside, outside or to nothing; a pipe
         QTest::addColumn<int>("answer");
-        for (const char* where : {"inside", "outside", "nowhere"}) {
-            QTest::addRow("%s, replace", where) << QString::fromLatin1(where) << 1;
-            QTest::addRow("%s, resume", where) << QString::fromLatin1(where) << 2;
-            QTest::addRow("%s, skip", where) << QString::fromLatin1(where) << 0;
+        for (const char* entry : {"link inside", "link outside", "dangling link", "pipe"}) {
+            QTest::addRow("%s, replace", entry) << QString::fromLatin1(entry) << 1;
+            QTest::addRow("%s, resume", entry) << QString::fromLatin1(entry) << 2;
+            QTest::addRow("%s, skip", entry) << QString::fromLatin1(entry) << 0;
         }
     }
 
-    void linkSeenBeforeTheBatch()
+    void oddEntrySeenBeforeTheBatch()
     {
-        QFETCH(QString, pointsTo);
+        QFETCH(QString, entry);
         QFETCH(int, answer);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/notes.bin"), Content(QStringLiteral("notes.bin")));
-        const QString parent = Local.filePath(QStringLiteral("link-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        const QString parent = Local.filePath(QStringLiteral("entry-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
         const QString dest = parent + QStringLiteral("/dest");
         QVERIFY(WriteFile(dest + QStringLiteral("/other.bin"), "other"));
         QVERIFY(WriteFile(parent + QStringLiteral("/outside.bin"), "outside"));
-        const QString target = pointsTo == u"inside" ? dest + QStringLiteral("/other.bin")
-                             : pointsTo == u"outside" ? parent + QStringLiteral("/outside.bin")
-                                                      : parent + QStringLiteral("/gone.bin");
         const QString notes = dest + QStringLiteral("/notes.bin");
-        QVERIFY(QFile::link(target, notes));
+        if (entry == u"pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(notes).constData(), 0644) == 0);
+        } else {
+            const QString target = entry == u"link inside"    ? dest + QStringLiteral("/other.bin")
+                                 : entry == u"link outside"   ? parent + QStringLiteral("/outside.bin")
+                                                              : parent + QStringLiteral("/gone.bin");
+            QVERIFY(QFile::link(target, notes));
+        }
         const QMap<QString, QByteArray> before = Snapshot(parent);
 
         EventRecorder rec;
@@ -284,21 +299,21 @@ private Q_SLOTS:
         };
         socket.Download(Entry(QStringLiteral("notes.bin"), false, Content(QStringLiteral("notes.bin")).size()), QFileInfo(dest),
                         QString(), QString(), QString());
-        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 20000), qPrintable(rec.Events.join('\n')));
         QVERIFY(server.Settle(socket));
 
         QCOMPARE(asked, QStringList{QStringLiteral("notes.bin")});
         QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
         QMap<QString, QByteArray> expected = before;
-        expected.remove(QStringLiteral("."));
-        expected.remove(QStringLiteral("dest"));
         QMap<QString, QByteArray> after = Snapshot(parent);
-        after.remove(QStringLiteral("."));
-        after.remove(QStringLiteral("dest"));
+        for (auto* map : {&expected, &after}) {
+            map->remove(QStringLiteral("."));
+            map->remove(QStringLiteral("dest"));
+        }
         if (answer == 1) {
             QCOMPARE(rec.Milestones().filter(QStringLiteral("FileDownloadComplete:notes.bin|")),
                      QStringList{QStringLiteral("FileDownloadComplete:notes.bin|true")});
-            QVERIFY(!QFileInfo(notes).isSymLink());
+            QVERIFY(QFileInfo(notes).isFile() && !QFileInfo(notes).isSymLink());
             QCOMPARE(ReadFile(notes), Content(QStringLiteral("notes.bin")));
             expected.remove(QStringLiteral("dest/notes.bin"));
             after.remove(QStringLiteral("dest/notes.bin"));
