@@ -6,6 +6,7 @@
 #include "ftp/FTP_Replies.h"
 #include "model/FTP_DirectoryItem.h"
 #include "model/FTP_Server.h"
+#include "platform/ConfinedFolder.h"
 #include "platform/DesktopWindow.h"
 #include "platform/SSLSocket.h"
 
@@ -236,8 +237,15 @@ private:
     // open file must also be the very file it leads to now.
     bool Upload_LeadsInside(const QFileInfo& file, int openedHandle = -1) const;
     void Route_Download();                                // _Download.cpp
+    // Where the selected row's local file goes: its folder, reached from the destination's
+    // descriptor, and its name there.
+    struct LocalPlace
+    {
+        ConfinedFolder Folder;
+        QString Name;
+    };
     QFileInfo Download_GetFolderItem(const QFileInfo& destination, const QString& path,
-                                     const FTP_FileTransferQueue& queue);
+                                     const FTP_FileTransferQueue& queue, LocalPlace* place = nullptr);
     QString Download_AskUser(const QFileInfo& file);
     void Download_GetPath();
     void Download_Next();
@@ -246,16 +254,16 @@ private:
     QString Download_MirrorPath() const;
     // The current folder row's own local folder, created; empty when it cannot be.
     QFileInfo Download_LocalFolder();
-    bool Download_InsideDestination(const QString& path) const;
-    // Creates path's folders below destination; false when one cannot be made or would lie
-    // outside it (DownloadTargetUnsafe tells which).
-    bool MakeLocalFolder(const QFileInfo& destination, const QString& path, QDir* folder);
-    // True when folder (made of destination and parts) was found inside the destination
-    // earlier in this batch and is still that same folder, reached through no link below the
-    // destination; a folder that changed is checked in full again.
-    bool StillVerifiedFolder(const QString& base, const QStringList& parts, const QString& folder) const;
+    // Opens (making what is missing) path's folders below destination, each from the one above
+    // it; false when one cannot be made or is refused (DownloadTargetUnsafe tells which).
+    bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
+    // The destination, opened once per batch: everything below it is reached from it.
+    ConfinedFolder Download_Root(const QFileInfo& destination);
     void Download_Start();
     void Download_Skip(const QString& why);
+    // The server refused the selected file (or broke it off): it is reported and left out, and
+    // the batch goes on.
+    void Download_FileRefused();
     bool PrepareTemporaryCopy(const QString& localName);
     void Route_Delete();                                  // _Delete.cpp
     void Delete_GetPath();
@@ -313,9 +321,8 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
-    // The local folders of this batch already found inside the destination: by path, the
-    // identity (device, inode) of the folder checked.
-    QHash<QString, std::pair<quint64, quint64>> VerifiedFolders;
+    // DownloadDestination as opened for the running batch.
+    ConfinedFolder DownloadRoot;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;
@@ -363,6 +370,13 @@ private:
     bool BatchFailed = false;
     // The last local target was refused as unsafe (not merely impossible to create).
     bool DownloadTargetUnsafe = false;
+    // The file-exists question was asked for the selected row: only then may its local file be
+    // replaced or continued.
+    bool DownloadExistingAsked = false;
+    // The selected row failed and was reported so; a file of the batch failed and the batch went
+    // on past it (its end reports the failure, and nothing is built on it).
+    bool DownloadFileFailed = false;
+    bool DownloadFilesFailed = false;
     // The batch's end has already sent its change back to the start folder once.
     bool StartFolderReturnTried = false;
     // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").

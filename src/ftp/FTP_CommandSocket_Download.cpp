@@ -8,7 +8,11 @@
 #include "ftp/FTP_DataSocketProcess.h"
 #include "util/StringUtils.h"
 
+#include "platform/LocalTargetFile.h"
+
 #include <QDir>
+
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -16,22 +20,14 @@ namespace quobra {
 
 namespace {
 
-// The device and inode path leads to, following links; false when it cannot be read.
-bool Identity(const QString& path, bool followLinks, struct stat* info)
-{
-    const QByteArray native = QFile::encodeName(path);
-    return (followLinks ? ::stat(native.constData(), info) : ::lstat(native.constData(), info)) == 0;
-}
-
 // The "/"-separated parts of a local folder path below a destination; false when one of them
-// would leave it. ":" is taken out of every part.
+// would leave it or, once ":" is taken out of it, names no folder of its own (it would merge
+// into the one above).
 bool FolderParts(const QString& path, QStringList* parts)
 {
     parts->clear();
     for (QString part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         part.remove(QLatin1Char(':'));
-        if (part.isEmpty())
-            continue;
         if (FTP_DataSocketProcess::IsUnsafeName(part))
             return false;
         *parts << part;
@@ -82,7 +78,9 @@ void FTP_CommandSocket::Download(const FTP_DirectoryItemPtr& item, const QFileIn
 
 void FTP_CommandSocket::Download_Start()
 {
-    VerifiedFolders.clear();
+    DownloadRoot = ConfinedFolder();
+    DownloadFilesFailed = false;
+    DownloadFileFailed = false;
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
@@ -217,27 +215,16 @@ QString FTP_CommandSocket::Download_MirrorPath() const
     return CurrentPath;
 }
 
-bool FTP_CommandSocket::Download_InsideDestination(const QString& path) const
+ConfinedFolder FTP_CommandSocket::Download_Root(const QFileInfo& destination)
 {
-    // Resolved through every link: what is written must land inside the destination.
-    const QString root = DownloadDestination.canonicalFilePath();
-    if (root.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    QString resolved;
-    if (info.isSymLink())
-        resolved = info.exists() ? info.canonicalFilePath() : QString();
-    else if (info.exists())
-        resolved = info.canonicalFilePath();
-    else
-        resolved = QFileInfo(info.absolutePath()).canonicalFilePath() + QLatin1Char('/') + info.fileName();
-    if (resolved.isEmpty())
-        return false;
-    return resolved == root || resolved.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    const QString path = destination.absoluteFilePath();
+    if (!DownloadRoot.IsOpen() || DownloadRoot.Path() != path)
+        DownloadRoot = destination.filePath().isEmpty() ? ConfinedFolder() : ConfinedFolder::Open(path);
+    return DownloadRoot;
 }
 
 QFileInfo FTP_CommandSocket::Download_GetFolderItem(const QFileInfo& destination, const QString& path,
-                                                    const FTP_FileTransferQueue& queue)
+                                                    const FTP_FileTransferQueue& queue, LocalPlace* place)
 {
     DownloadTargetUnsafe = false;
     const QString newName = queue.ItemNewName.trimmed();
@@ -248,73 +235,27 @@ QFileInfo FTP_CommandSocket::Download_GetFolderItem(const QFileInfo& destination
         DownloadTargetUnsafe = true;
         return QFileInfo();
     }
-    QDir folder;
+    ConfinedFolder folder;
     if (!MakeLocalFolder(destination, folderPath, &folder))
         return QFileInfo();
-    const QString target = folder.filePath(name);
-    // The folder lies inside the destination; so does a name in it that is not a link.
-    struct stat info {};
-    const bool link = Identity(target, false, &info) && S_ISLNK(info.st_mode);
-    if (link && !Download_InsideDestination(target)) {
-        DownloadTargetUnsafe = true;
-        return QFileInfo();
-    }
-    return QFileInfo(target);
+    if (place)
+        *place = {folder, name};
+    return QFileInfo(folder.Path() + QLatin1Char('/') + name);
 }
 
-bool FTP_CommandSocket::StillVerifiedFolder(const QString& base, const QStringList& parts, const QString& folder) const
-{
-    const auto known = VerifiedFolders.constFind(folder);
-    if (known == VerifiedFolders.cend())
-        return false;
-    struct stat info {};
-    if (!Identity(folder, true, &info) || !S_ISDIR(info.st_mode)
-        || std::pair<quint64, quint64>(info.st_dev, info.st_ino) != *known)
-        return false;
-    // The same folder, but a link swapped in below the destination could lead to it where it
-    // was moved to, outside.
-    QString path = base;
-    for (const QString& part : parts) {
-        path += QLatin1Char('/') + part;
-        if (!Identity(path, false, &info) || S_ISLNK(info.st_mode))
-            return false;
-    }
-    return true;
-}
-
-bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QString& path, QDir* folder)
+bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder)
 {
     QStringList parts;
     if (!FolderParts(path, &parts)) {
         DownloadTargetUnsafe = true;
         return false;
     }
-    if (destination.filePath().isEmpty() || !destination.isDir())
-        return false;
-    const QString base = destination.absoluteFilePath();
-    QString known = base;
-    for (const QString& part : parts)
-        known += QLatin1Char('/') + part;
-    if (StillVerifiedFolder(base, parts, known)) {
-        *folder = QDir(known);
-        return true;
-    }
-    QDir dir(base);
-    for (const QString& part : parts) {
-        if (!QFileInfo(dir.filePath(part)).isDir() && !dir.mkdir(part))
-            return false;
-        if (!dir.cd(part))
-            return false;
-    }
-    if (!Download_InsideDestination(dir.absolutePath())) {
+    const ConfinedFolder root = Download_Root(destination);
+    ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
+    *folder = root.Folder(parts, true, &outcome);
+    if (outcome == ConfinedFolder::Outcome::Refused)
         DownloadTargetUnsafe = true;
-        return false;
-    }
-    struct stat info {};
-    if (known == dir.absolutePath() && Identity(known, true, &info))
-        VerifiedFolders.insert(known, {quint64(info.st_dev), quint64(info.st_ino)});
-    *folder = dir;
-    return true;
+    return outcome == ConfinedFolder::Outcome::Done;
 }
 
 QFileInfo FTP_CommandSocket::Download_LocalFolder()
@@ -337,10 +278,10 @@ QFileInfo FTP_CommandSocket::Download_LocalFolder()
         }
         path = Download_MirrorPath() + QLatin1Char('/') + name;
     }
-    QDir folder;
+    ConfinedFolder folder;
     if (!MakeLocalFolder(DownloadDestination, path, &folder))
         return QFileInfo();
-    return QFileInfo(folder.absolutePath());
+    return QFileInfo(folder.Path());
 }
 
 // ---- Stages
@@ -369,8 +310,9 @@ void FTP_CommandSocket::Route_Download()
             return;
         }
         Download_GetPath();
-        // Known again only from this item's own "SIZE" reply.
+        // Known again only from this item's own "SIZE" reply and question.
         FileSize = -1;
+        DownloadExistingAsked = false;
         if (q.Directory && q.Dredged) {
             FTP_Stage = QStringLiteral("RETR-UPD");
             Status_RequestedDirectory = q.AbsolutePath;
@@ -418,6 +360,7 @@ void FTP_CommandSocket::Route_Download()
     } else if (StageIs(u"RETR-END")) {
         FileTransferQueue->DeleteAll();
         DataSocket->CloseDownload();
+        DownloadRoot = ConfinedFolder();
         if (ReturnToStartFolder(DownloadStartPath))
             return;
         PendingResultToBeSent = QStringLiteral("RETR-END");
@@ -430,7 +373,8 @@ void FTP_CommandSocket::Download_LocalFileStep()
     FTP_FileTransferQueue& q = *FileTransferQueue;
     // After a change into the item's folder its name alone addresses it.
     Download_GetPath();
-    const QFileInfo local = Download_GetFolderItem(DownloadDestination, Download_MirrorPath(), q);
+    LocalPlace place;
+    const QFileInfo local = Download_GetFolderItem(DownloadDestination, Download_MirrorPath(), q, &place);
     if (local.filePath().isEmpty()) {
         if (DownloadTargetUnsafe)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
@@ -440,12 +384,34 @@ void FTP_CommandSocket::Download_LocalFileStep()
     }
     DataSocket->FileToDownload = local;
 
-    // Resume only a binary file that is there: a text file's line ends change byte offsets.
-    const bool resume = DownloadStatus == 2 && local.exists() && CurrentTransferType == u"I";
-    const qint64 localLength = resume ? local.size() : 0;
+    // What is there is replaced or continued only when the user was asked about it; anything
+    // that came since is not ours to touch. Resume only a binary plain file (never through a
+    // link): a text file's line ends change byte offsets.
+    struct stat existing {};
+    const bool exists = DownloadExistingAsked && place.Folder.Inspect(place.Name, &existing);
+    const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I";
+    if (resume && !S_ISREG(existing.st_mode)) {
+        Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
+        return;
+    }
+    const qint64 localLength = resume ? qint64(existing.st_size) : 0;
     if (resume && StageIs(u"RETR-PORT")) {
         FTP_Stage = QStringLiteral("RETR-RESUME");
         FTP_SendCommand(QStringLiteral("REST ") + QString::number(localLength));
+        return;
+    }
+
+    // A file that exists is replaced by a new one that takes its place once complete.
+    LocalTargetFile target;
+    ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
+    const LocalTargetFile::Mode mode = resume ? LocalTargetFile::Mode::Continue
+                                     : exists ? LocalTargetFile::Mode::Replace
+                                              : LocalTargetFile::Mode::Create;
+    if (!target.Open(place.Folder, place.Name, mode, &outcome)) {
+        if (outcome == ConfinedFolder::Outcome::Refused)
+            Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
+        else
+            Download_Error();
         return;
     }
 
@@ -453,7 +419,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
     InterfaceHandler->Send_FileDownloadAccepted(q.ItemName);
     q.FolderFile = local;
 
-    if (!DataSocket->OpenDownload(local, CurrentTransferType == u"I", resume)) {
+    if (!DataSocket->OpenDownload(std::move(target), CurrentTransferType == u"I", resume)) {
         Download_Error();
         return;
     }
@@ -467,14 +433,27 @@ void FTP_CommandSocket::Download_LocalFileStep()
     FTP_SendCommand(QStringLiteral("RETR ") + q.TargetPath);
 }
 
+void FTP_CommandSocket::Download_FileRefused()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    // Nothing more is written; what it was to replace stays as it was.
+    DataSocket->AbortTransfer();
+    DownloadFileFailed = true;
+    DownloadFilesFailed = true;
+    InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, false);
+    FTP_Route(QStringLiteral("RETR-DONE"));
+}
+
 void FTP_CommandSocket::Download_Next()
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
-    if (q.ItemSize != -1)
+    // A file that failed was reported where it failed, and is not opened.
+    const bool failed = std::exchange(DownloadFileFailed, false);
+    if (!failed && q.ItemSize != -1)
         InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, true);
-    else
+    else if (!failed)
         InterfaceHandler->Send_FileDownloadSkipped(q.ItemName);
-    if (DownloadGoal == 4)
+    if (DownloadGoal == 4 && !failed)
         CurrentEditWindow = InterfaceHandler->Send_FileOpen(q.ItemName, q.AbsolutePath, q.FolderFile);
 
     if (!q.NextItem()) {

@@ -28,8 +28,14 @@ void FTP_CommandSocket::FTP_SendPendingResult()
                 DownloadGoal = 0;
         }
     } else if (pending == u"RETR-END") {
+        const bool filesFailed = std::exchange(DownloadFilesFailed, false);
         if (failed) {
             // The failure events follow from the routine that found it.
+        } else if (filesFailed && DownloadStatus != -1) {
+            // A file was left out after it failed: the batch did not succeed, and a copy or move
+            // does not go on with what came.
+            Reset();
+            InterfaceHandler->Send_DownloadProcessComplete(false);
         } else if (DownloadStatus == 1 || DownloadStatus == 3) {
             if (DownloadGoal == 1 || DownloadGoal == 2 || DownloadGoal == 3) {
                 const QString target = DownloadGoal == 1 ? QString() : MoveDestination;

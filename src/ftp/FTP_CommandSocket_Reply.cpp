@@ -7,6 +7,8 @@
 
 #include <QScopeGuard>
 
+#include <sys/stat.h>
+
 namespace quobra {
 
 namespace {
@@ -101,6 +103,13 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     // A raw command's stage has no step: its replies move nothing.
     if (!answered.isEmpty() && !StageIs(u"FTP_CMD") && !RouteReplyFits(code, answered)) {
         FTP_HandleError(code, text);
+        return;
+    }
+    // A file-system refusal ("x5x": busy, unavailable, a read error) of one file of a download,
+    // also after its transfer began: that file fails alone. Connection and command trouble
+    // still ends the batch.
+    if ((code / 100 == 4 || code / 100 == 5) && code / 10 % 10 == 5 && answered == u"RETR" && StageIs(u"RETR-DONE")) {
+        Download_FileRefused();
         return;
     }
 
@@ -230,11 +239,21 @@ void FTP_CommandSocket::Reply213Checks()
 
 void FTP_CommandSocket::RetrExistsCheck()
 {
-    const QFileInfo item = Download_GetFolderItem(DownloadDestination, Download_MirrorPath(), *FileTransferQueue);
-    if (!item.filePath().isEmpty() && item.exists())
+    // Whatever stands at the name (a link too, not followed) is what the user is asked about.
+    LocalPlace place;
+    const QFileInfo item = Download_GetFolderItem(DownloadDestination, Download_MirrorPath(), *FileTransferQueue, &place);
+    struct stat existing {};
+    if (item.filePath().isEmpty()) {
+        if (DownloadTargetUnsafe)
+            Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + FileTransferQueue->ItemName);
+        else
+            Download_Error();
+    } else if (place.Folder.Inspect(place.Name, &existing)) {
+        DownloadExistingAsked = true;
         FTP_Route(Download_AskUser(item));
-    else
+    } else {
         FTP_Route(QString());
+    }
 }
 
 void FTP_CommandSocket::Reply250()

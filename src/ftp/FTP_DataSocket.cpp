@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace quobra {
 
 FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* handler,
@@ -149,7 +151,7 @@ void FTP_DataSocket::UploadFile(const QFileInfo& file)
     });
 }
 
-bool FTP_DataSocket::OpenDownload(const QFileInfo& file, bool binary, bool resume)
+bool FTP_DataSocket::OpenDownload(LocalTargetFile target, bool binary, bool resume)
 {
     TargetBinaryFile.reset();
     TargetTextFile.reset();
@@ -157,12 +159,16 @@ bool FTP_DataSocket::OpenDownload(const QFileInfo& file, bool binary, bool resum
     BlockUsed = 0;
     DownloadWriteFailed = false;
     BytesDownloaded = 0;
+    DownloadTarget = std::move(target);
     // Unbuffered: a write that fails (a full disk) fails where it happens.
-    auto output = std::make_unique<QFile>(file.absoluteFilePath());
+    auto output = std::make_unique<QFile>();
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
-                                   | (resume ? QIODevice::Append : QIODevice::Truncate);
-    if (!output->open(mode))
+                                   | (resume ? QIODevice::Append : QIODevice::NotOpen);
+    if (!output->open(DownloadTarget.Descriptor(), mode, QFileDevice::AutoCloseHandle)) {
+        DownloadTarget.Discard();
         return false;
+    }
+    DownloadTarget.Release();
     if (binary)
         TargetBinaryFile = std::move(output);
     else
@@ -179,6 +185,7 @@ void FTP_DataSocket::CloseDownload()
         TargetTextFile->close();
     TargetBinaryFile.reset();
     TargetTextFile.reset();
+    DownloadTarget.Discard();
     BytesDownloaded = 0;
     if (IsConnected())
         Disconnect();
@@ -434,9 +441,14 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     SendBytesTransfered(bytes);
     BytesDownloaded += bytes;
     Buffer.clear();
+    // The length of the file written, not of whatever its path leads to now.
+    qint64 length = 0;
     for (QFile* output : {TargetBinaryFile.get(), TargetTextFile.get()}) {
         if (output && (!output->flush() || output->error() != QFileDevice::NoError))
             DownloadWriteFailed = true;
+        struct stat info {};
+        if (output && ::fstat(output->handle(), &info) == 0)
+            length = info.st_size;
         if (output)
             output->close();
     }
@@ -445,13 +457,17 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     // Closed before the stage machine goes on, which may already set up the next transfer.
     Disconnect();
 
-    const qint64 length = QFileInfo(FileToDownload.absoluteFilePath()).size();
     const qint64 received = BytesDownloaded;
     BytesDownloaded = 0;
     // A connection that ended early, whatever the server said about it, leaves fewer bytes
     // than the server gave as the file's size.
-    const bool whole = !DownloadWriteFailed && received >= length
-                    && (ExpectedDownloadBytes < 0 || received >= ExpectedDownloadBytes);
+    bool whole = !DownloadWriteFailed && received >= length
+              && (ExpectedDownloadBytes < 0 || received >= ExpectedDownloadBytes);
+    // In its place only once whole; a replacement that is not leaves the old file as it was.
+    if (whole && !DownloadTarget.Commit())
+        whole = false;
+    if (!whole)
+        DownloadTarget.Discard();
     if (whole) {
         Parent->Run(QString());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LocalTargetFile.h"
 #include "platform/SSLSocket.h"
 
 #include <QByteArray>
@@ -36,10 +37,11 @@ public:
     // Streams a local file to the server (the upload thread); the file UploadSource holds open
     // when there is one.
     void UploadFile(const QFileInfo& file);
-    // Opens the output of a download: binary or text, new (replacing what is there) or, for a
-    // binary resume, continued at its end. False when it cannot be opened.
-    bool OpenDownload(const QFileInfo& file, bool binary, bool resume);
-    // Closes a download's output and the connection, if still open; no verdict.
+    // Takes the opened local file of a download as its output, binary or text; a resumed one is
+    // continued at its end. False when it cannot be used.
+    bool OpenDownload(LocalTargetFile target, bool binary, bool resume);
+    // Closes a download's output and the connection, if still open; no verdict. A file that
+    // did not arrive is taken away as far as it would replace one (LocalTargetFile::Discard).
     void CloseDownload();
     // The user stopped the transfer: no more is sent or written, nothing is judged.
     void AbortTransfer();
@@ -75,6 +77,8 @@ public:
     QFileInfo FileToDownload;
     std::unique_ptr<QFile> TargetBinaryFile;
     std::unique_ptr<QFile> TargetTextFile;
+    // Where that output goes: put in place once the download is whole, else taken away again.
+    LocalTargetFile DownloadTarget;
     qint64 BytesDownloaded = 0;
     // Upload position in the local file, a skipped resume part included.
     qint64 BytesTransfered = 0;

@@ -97,9 +97,12 @@ void FTP_DataSocketProcess::Run()
         if (entry->Name == u"." || entry->Name == u"..")
             continue;
         // A name no folder can hold would address something else on the server (or, once
-        // downloaded, on this computer): it is logged but never listed or queued.
+        // downloaded, on this computer): it is logged but never listed or queued. A download
+        // tells the user what it left out.
         if (IsUnsafeName(entry->Name)) {
             handler->Send_DataTransferResponse(line + crlf);
+            if (consumer == Consumer::Download)
+                handler->Send_FileDownloadSkipped(entry->Name);
             continue;
         }
 

@@ -509,11 +509,74 @@ private Q_SLOTS:
                                                                     {QStringLiteral("target/d/ok.txt"), Sha256(target + QStringLiteral("/d/ok.txt"))}}));
             QCOMPARE(ReadFile(target + QStringLiteral("/d/ok.txt")), QByteArray("fine\n"));
             QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+            // The user is told what was left out.
+            QStringList skipped = s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileDownloadSkipped:")));
+            skipped.sort();
+            QStringList expected;
+            for (const QString& name : {QStringLiteral("../escape.txt"), QStringLiteral("a/b"), QStringLiteral("x\ry"),
+                                        QStringLiteral("/etc"), QString(QStringLiteral("nul") + QChar(0) + QStringLiteral("x"))})
+                expected << QStringLiteral("FileDownloadSkipped:") + name;
+            expected.sort();
+            QCOMPARE(skipped, expected);
         } else {
             QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))),
                      (QStringList{QStringLiteral("DELE ok.txt"), QStringLiteral("RMD //d")}));
             QVERIFY(!tree.Folders.contains(QStringLiteral("/d")));
         }
+    }
+
+    // A remote folder whose local name comes out empty, "." or ".." (":" is taken out of local
+    // folder names) is left out with the skip event, inside a tree and as the item itself: its
+    // files never land beside its parent's, nor meet the file-exists question for them.
+    void foldersWithoutLocalName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colon") << QStringLiteral(":");
+        QTest::newRow("colons") << QStringLiteral("::");
+        QTest::newRow("dot") << QStringLiteral(".:");
+        QTest::newRow("dot dot") << QStringLiteral(":..");
+    }
+
+    void foldersWithoutLocalName()
+    {
+        QFETCH(QString, name);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/d/ok.bin"), "the parent's");
+        tree.AddFile(QStringLiteral("/d/") + name + QStringLiteral("/ok.bin"), "not the parent's");
+        tree.AddFile(QStringLiteral("/") + name + QStringLiteral("/top.bin"), "top");
+        const QString parent = LocalFolder();
+        const QString target = parent + QStringLiteral("/target");
+        QVERIFY(QDir().mkpath(target));
+        Session s(server);
+        QVERIFY(s.Ready);
+        QStringList asked;
+        s.Rec.Handler.FileDownloadOverwrite = [&](const QFileInfo& file) {
+            asked << file.fileName();
+            return qint64(1);
+        };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(target), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileDownloadSkipped:"))),
+                 QStringList{QStringLiteral("FileDownloadSkipped:") + name});
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^RETR "))), QStringList{QStringLiteral("RETR ok.bin")});
+        QCOMPARE(ReadFile(target + QStringLiteral("/d/ok.bin")), QByteArray("the parent's"));
+        QCOMPARE(QStringList(TreeHashes(parent).keys()),
+                 (QStringList{QStringLiteral("target"), QStringLiteral("target/d"), QStringLiteral("target/d/ok.bin")}));
+
+        s.Rec.Clear();
+        s.Socket->Download(Entry(name, true), QFileInfo(target), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownload(Complete|Skipped)|DownloadProcess)"))),
+                 (QStringList{QStringLiteral("DownloadProcessInitiated"), QStringLiteral("FileDownloadSkipped:") + name,
+                              QStringLiteral("DownloadProcessComplete:true")}));
+        QCOMPARE(QStringList(TreeHashes(parent).keys()),
+                 (QStringList{QStringLiteral("target"), QStringLiteral("target/d"), QStringLiteral("target/d/ok.bin")}));
     }
 
     // A local folder found safe earlier in the batch is checked again once it changed: a link
@@ -886,6 +949,147 @@ private Q_SLOTS:
         const QStringList sent = server.Commands.mid(before);
         QCOMPARE(sent.contains(QStringLiteral("RETR g.bin")), retr);
         QCOMPARE(sent.contains(QStringLiteral("REST 300")), retr);
+    }
+
+    // A file the server refuses (a file-system reply), also once its transfer began, changes
+    // nothing here: a file it was to replace stays byte for byte and a new one is not left
+    // behind. It is reported as failed, the batch goes on with the next file, and its end
+    // reports the failure.
+    void refusedDownload_data()
+    {
+        QTest::addColumn<QByteArray>("local"); // notes.bin before the batch; null: none
+        QTest::addColumn<QByteArray>("refusal");
+        const QByteArray old = RandomBytes(700, 31);
+        const QByteArray refused = "550 Failed to open file.\r\n";
+        const QByteArray broken = "150 Opening BINARY mode data connection.\r\n451 Transfer aborted: read error.\r\n";
+        QTest::newRow("replace, refused") << old << refused;
+        QTest::newRow("replace, busy") << old << QByteArray("450 File busy.\r\n");
+        QTest::newRow("replace, broken off") << old << broken;
+        QTest::newRow("new file, refused") << QByteArray() << refused;
+        QTest::newRow("new file, broken off") << QByteArray() << broken;
+    }
+
+    void refusedDownload()
+    {
+        QFETCH(QByteArray, local);
+        QFETCH(QByteArray, refusal);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/notes.bin"), RandomBytes(1000, 32));
+        tree.AddFile(QStringLiteral("/next.bin"), RandomBytes(900, 33));
+        const QString folder = LocalFolder();
+        const QString notes = folder + QStringLiteral("/notes.bin");
+        if (!local.isNull())
+            QVERIFY(WriteFile(notes, local));
+        Session s(server);
+        QVERIFY(s.Ready);
+        QStringList asked;
+        s.Rec.Handler.FileDownloadOverwrite = [&](const QFileInfo& file) {
+            asked << file.fileName();
+            return qint64(1);
+        };
+        server.FailNext(QStringLiteral("RETR"), refusal, QStringLiteral("notes.bin"));
+        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 1000), QFileInfo(folder), QString(), QString(), QString());
+        s.Socket->Download(Entry(QStringLiteral("next.bin"), false, 900), QFileInfo(folder), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QVERIFY(server.Commands.contains(QStringLiteral("RETR notes.bin")));
+        QCOMPARE(asked, local.isNull() ? QStringList() : QStringList{QStringLiteral("notes.bin")});
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownload(Complete|Skipped)|DownloadProcess)"))),
+                 (QStringList{QStringLiteral("DownloadProcessInitiated"), QStringLiteral("FileDownloadComplete:notes.bin|false"),
+                              QStringLiteral("FileDownloadComplete:next.bin|true"), QStringLiteral("DownloadProcessComplete:false")}));
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        QCOMPARE(left, local.isNull() ? QStringList{QStringLiteral("next.bin")}
+                                      : (QStringList{QStringLiteral("next.bin"), QStringLiteral("notes.bin")}));
+        if (!local.isNull())
+            QCOMPARE(ReadFile(notes), local);
+        QCOMPARE(ReadFile(folder + QStringLiteral("/next.bin")), RandomBytes(900, 33));
+        QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+    }
+
+    // A move or duplicate whose download left a refused file out goes no further: a folder
+    // that lacks the file is neither uploaded nor deleted at its old place.
+    void refusedFileEndsMove_data()
+    {
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("move") << false;
+        QTest::newRow("duplicate") << true;
+    }
+
+    void refusedFileEndsMove()
+    {
+        QFETCH(bool, duplicate);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/d/a.bin"), "a");
+        tree.AddFile(QStringLiteral("/d/b.bin"), "b");
+        tree.AddFolder(QStringLiteral("/dest"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
+        const qsizetype before = server.Commands.size();
+        if (duplicate)
+            s.Socket->Duplicate(Entry(QStringLiteral("d"), true), QStringLiteral("copy/"), QString(), QString());
+        else
+            s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), true, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete:.\\.bin|DownloadProcessComplete|Upload)"))),
+                 (QStringList{QStringLiteral("FileDownloadComplete:b.bin|true"), QStringLiteral("FileDownloadComplete:a.bin|false"),
+                              QStringLiteral("DownloadProcessComplete:false")}));
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(STOR|MKD|DELE|RMD) "))), QStringList());
+        QCOMPARE(tree.Files.keys(), (QStringList{QStringLiteral("/d/a.bin"), QStringLiteral("/d/b.bin")}));
+    }
+
+    // A download whose data connection ends early fails. A file it was to replace stays as it
+    // was, with no temporary file left beside it; a new or resumed file keeps what arrived, for
+    // a later resume. A whole replacement keeps the old file's permissions.
+    void brokenOrWholeReplacement_data()
+    {
+        QTest::addColumn<QByteArray>("local"); // null: none
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<qint64>("cutAt");     // -1: the whole file comes
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray remote = RandomBytes(1000, 41);
+        const QByteArray old = RandomBytes(700, 42);
+        QTest::newRow("replace, broken off") << old << 1 << qint64(400) << old;
+        QTest::newRow("replace, whole") << old << 1 << qint64(-1) << remote;
+        QTest::newRow("new file, broken off") << QByteArray() << 1 << qint64(400) << remote.left(400);
+        QTest::newRow("resume, broken off") << remote.left(300) << 2 << qint64(400) << remote.left(700);
+    }
+
+    void brokenOrWholeReplacement()
+    {
+        QFETCH(QByteArray, local);
+        QFETCH(int, answer);
+        QFETCH(qint64, cutAt);
+        QFETCH(QByteArray, after);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/notes.bin"), RandomBytes(1000, 41));
+        tree.CutDownloadAt = cutAt;
+        const QString folder = LocalFolder();
+        const QString notes = folder + QStringLiteral("/notes.bin");
+        if (!local.isNull()) {
+            QVERIFY(WriteFile(notes, local));
+            QVERIFY(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        }
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [answer](const QFileInfo&) { return qint64(answer); };
+        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 1000), QFileInfo(folder), QString(), QString(), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        const QString ok = cutAt < 0 ? QStringLiteral("true") : QStringLiteral("false");
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                 (QStringList{QStringLiteral("FileDownloadComplete:notes.bin|") + ok, QStringLiteral("DownloadProcessComplete:") + ok}));
+        QCOMPARE(ReadFile(notes), after);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("notes.bin")});
+        if (!local.isNull())
+            QCOMPARE(ModeOf(notes), 0640);
     }
 
     // The user takes long over a question the engine waits on (the file exists): neither the

@@ -430,6 +430,8 @@ private Q_SLOTS:
         QVERIFY(s.Rec.CommandsSent.contains(QStringLiteral("REST %1").arg(partial)));
         QCOMPARE(s.Rec.FirstProgress.value(QStringLiteral("large.bin")), partial);
         QCOMPARE(Sha256(local + QStringLiteral("/large.bin")), Sha256(remote + QStringLiteral("/large.bin")));
+        QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("large.bin")});
 
         // Upload, stopped.
         QVERIFY(WriteFile(local + QStringLiteral("/up.bin"), content));
@@ -554,6 +556,8 @@ private Q_SLOTS:
             const QByteArray expected = (result[i] == QLatin1Char('N') ? "new " : "old ") + names[i].toUtf8();
             QCOMPARE(ReadFile(target + QLatin1Char('/') + names[i]), expected);
         }
+        // A replacement took its file's place: nothing else stays beside it.
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), names);
         const QString done = upload ? QStringLiteral("FileUploadComplete:%1|true|") : QStringLiteral("FileDownloadComplete:%1|true");
         const QString skipped = upload ? QStringLiteral("FileUploadCancelled:%1") : QStringLiteral("FileDownloadSkipped:%1");
         for (int i = 0; i < names.size(); ++i) {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace quobra {
+
+// A local folder opened once; everything below it is reached from its descriptor, one name at a
+// time and never through a link. Someone who renames or links entries inside it meanwhile can
+// make a step fail, but never lead it outside: a path is never looked up again.
+class ConfinedFolder
+{
+public:
+    enum class Outcome {
+        Done,
+        // A link, or something that came in the place looked at, stands where a folder or a
+        // file of ours was to be: refused.
+        Refused,
+        // The system said no (no permission, no room, a plain file where a folder must be).
+        Failed,
+    };
+
+    ConfinedFolder() = default;
+    // The folder at path itself; a link to it is followed (the caller chose it). Not open when
+    // it cannot be opened.
+    static ConfinedFolder Open(const QString& path);
+
+    bool IsOpen() const { return bool(Handle); }
+    // The path this folder was reached by: for display and events only, never to open it again.
+    const QString& Path() const { return FolderPath; }
+    int Descriptor() const;
+
+    // The folder below this one along parts (single names), each a real folder, made when
+    // missing if create is set.
+    ConfinedFolder Folder(const QStringList& parts, bool create, Outcome* outcome) const;
+    // The entry name here, not followed when it is a link; false when there is none.
+    bool Inspect(const QString& name, struct stat* info) const;
+    // A new file name here, open for writing (with mode, less the umask); Refused when anything
+    // is already there.
+    int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
+    // The plain file name here, open for writing at its end; Refused for a link or anything that
+    // is not a plain file.
+    int AppendFile(const QString& name, Outcome* outcome) const;
+    bool Rename(const QString& from, const QString& to) const;
+    // Removes name when it is still the file identity describes (device and inode), and, when
+    // onlyEmpty is set, still empty.
+    bool RemoveFile(const QString& name, const struct stat& identity, bool onlyEmpty) const;
+
+private:
+    ConfinedFolder(int descriptor, const QString& path);
+
+    std::shared_ptr<const int> Handle; // the descriptor, closed with the last copy
+    QString FolderPath;
+};
+
+} // namespace quobra
