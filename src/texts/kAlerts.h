@@ -43,5 +43,8 @@ QString kAlert_SaveNotConnected(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());
+// A file its encoding did not read whole (a UTF-16 file of odd length): save anyway, or cancel.
+QString kAlert_FileNotKeptExactly(const QString& language = QString());
+QString kAlert_FileNotKeptExactly_Explanation(const QString& language = QString());
 
 } // namespace quobra::kAlerts
