@@ -330,9 +330,10 @@ private Q_SLOTS:
         Window = nullptr;
     }
 
-    // Lines ending in CR LF, LF and CR, in the transfer mode a user has: one character typed,
-    // File > Save, and the server's file differs by that character alone. A UTF-16 file of odd
-    // length asks first, and Cancel leaves the server's file untouched.
+    // Lines ending in CR LF, LF and CR, transferred as they are (a text transfer makes every line
+    // end the network's): one character typed, File > Save, and the server's file differs by that
+    // character alone. A UTF-16 file of odd length asks first, and Cancel leaves the server's file
+    // untouched.
     void mixedLineEndsKeptOnTheServer()
     {
         const QByteArray mixed = "a\r\nb\nc\rd\n";
@@ -352,6 +353,7 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("notes.txt")); },
                          kWaitMs),
                  qPrintable(Window->StatusText()));
+        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
 
         Dlg_Edit* notes = OpenEditor(QStringLiteral("notes.txt"));
         QVERIFY(notes);
@@ -362,6 +364,7 @@ private Q_SLOTS:
         Dlg_Edit* oddEditor = OpenEditor(QStringLiteral("odd.txt"));
         QVERIFY(oddEditor);
         QVERIFY(TypeInto(oddEditor->GSE_Edit, QStringLiteral("x")));
+        Alerts() = AlertScript();
         Alerts().Answers = {0};
         QVERIFY(ChooseEditorItem(oddEditor, QStringLiteral("FileSave")));
         QCOMPARE(Alerts().Shown.size(), 1);
