@@ -65,6 +65,12 @@
 
   function textWithEnds() {
     var lines = doc.getAllLines();
+    // Most texts have one kind of line end: joined at once.
+    var uniform = ends.length === lines.length - 1;
+    for (var j = 0; uniform && j < ends.length; ++j)
+      uniform = ends[j] === usualEnd;
+    if (uniform)
+      return lines.join(usualEnd);
     var parts = new Array(2 * lines.length - 1);
     for (var i = 0; i < lines.length; ++i) {
       parts[2 * i] = lines[i];
