@@ -36,7 +36,7 @@ struct FindOutcome
 // first match that starts inside the request's range; a backward find the last match before the
 // request's current position that comes before the range. A Replace All replaces every match of
 // the whole text, or of the selection it was asked for, with the replacement as it is written.
-// An unpaired surrogate is a character like any other: it matches only itself.
+// An unpaired surrogate does not stop the search: it is searched as U+FFFD.
 FindOutcome Document_Find(const QString& text, const cFindSettings& request, bool backwards);
 
 } // namespace quobra
