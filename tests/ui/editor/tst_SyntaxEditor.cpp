@@ -80,6 +80,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<SyntaxEditor> Shown(const QString& text);
+    // One editor for all the line-end edits: setting a text starts its history afresh.
+    std::unique_ptr<SyntaxEditor> LineEndsEditor;
 };
 
 void tst_SyntaxEditor::initTestCase()
@@ -212,8 +214,11 @@ void tst_SyntaxEditor::lineEndsStayWithTheirLines()
     QFETCH(LineEndEdit::Then, after);
     QFETCH(QString, expected);
 
-    const auto editor = Shown(text);
-    QVERIFY(WaitReady(editor.get()));
+    if (!LineEndsEditor)
+        LineEndsEditor = Shown(QString());
+    SyntaxEditor* editor = LineEndsEditor.get();
+    QVERIFY(WaitReady(editor));
+    editor->SetText(text);
     QCOMPARE(editor->Text(), text);
     const QString edit = QStringLiteral(
         "(function () {"
@@ -228,11 +233,10 @@ void tst_SyntaxEditor::lineEndsStayWithTheirLines()
         " if (%4 >= 1) ed.undo();"
         " if (%4 >= 2) ed.redo();"
         " return true; })()");
-    QJsonArray insertedJs {inserted};
-    const QByteArray json = QJsonDocument(insertedJs).toJson(QJsonDocument::Compact);
-    QCOMPARE(Evaluate(editor.get(), edit.arg(from).arg(to).arg(QString::fromUtf8(json.mid(1, json.size() - 2))).arg(int(after)))
-                 .toBool(),
-             true);
+    const QByteArray json = QJsonDocument(QJsonArray {inserted}).toJson(QJsonDocument::Compact);
+    const QString script = edit.arg(QString::number(from), QString::number(to),
+                                    QString::fromUtf8(json.mid(1, json.size() - 2)), QString::number(int(after)));
+    QCOMPARE(Evaluate(editor, script).toBool(), true);
     QCOMPARE(editor->Text(), expected);
 }
 
