@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 # ccache speeds up rebuilds where it is installed; the build never needs it.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
-# The core library and its unit tests built with ASan and UBSan, in a build folder of their own.
+# The core library, the windows' rules and their unit tests built with ASan and UBSan, in a build
+# folder of their own.
 SANITIZE_DIR ?= build-sanitize
 
 .PHONY: all setup configure build run test sanitize clean

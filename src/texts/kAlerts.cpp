@@ -171,4 +171,14 @@ QString kAlert_EncodingCannotHold_Explanation(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "Save the file as UTF-8 instead, or cancel to keep editing.", "kAlert_EncodingCannotHold_Explanation");
 }
 
+QString kAlert_FileNotKeptExactly(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "'%1' cannot be saved exactly as it was opened.", "kAlert_FileNotKeptExactly");
+}
+
+QString kAlert_FileNotKeptExactly_Explanation(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Part of the file could not be read as %1, and saving would change it. Save anyway, or cancel to leave the file as it is.", "kAlert_FileNotKeptExactly_Explanation");
+}
+
 } // namespace quobra::kAlerts

@@ -47,5 +47,8 @@ QString kAlert_LinksNotUploaded(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());
+// A file its encoding did not read whole (a UTF-16 file of odd length): save anyway, or cancel.
+QString kAlert_FileNotKeptExactly(const QString& language = QString());
+QString kAlert_FileNotKeptExactly_Explanation(const QString& language = QString());
 
 } // namespace quobra::kAlerts

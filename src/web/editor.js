@@ -15,6 +15,71 @@
     fontFamily: "Monospace, monospace", fontSize: "12pt"
   });
 
+  // Each line's own end, beside the document: the component holds lines only and would join
+  // them all with one kind of line end. ends[i] ends line i (the last line has none). A line end
+  // the user makes gets the text's usual one (its first, as Ace's own new-line mode takes it).
+  // Edits keep the list in step with the lines: a removal takes the ends it removes along (on
+  // its change, so that undoing it puts them back), an insertion adds usual ones (or, as undo
+  // or redo, the ones it had).
+  var doc = session.getDocument();
+  var lineEnds = /\r\n|\r|\n/g;
+  var ends = [];
+  var usualEnd = "\n";
+  var loading = false;
+  // The ends an undo is putting back, taken in order by the insertions it makes.
+  var restoring = null;
+
+  function takeRestored(count) {
+    var taken = restoring ? restoring.ends.slice(restoring.next, restoring.next + count) : [];
+    if (restoring)
+      restoring.next += count;
+    while (taken.length < count)
+      taken.push(usualEnd);
+    return taken;
+  }
+
+  doc.on("change", function (delta) {
+    var breaks = delta.lines.length - 1;
+    if (loading || breaks === 0)
+      return;
+    var row = delta.start.row;
+    if (delta.action === "remove") {
+      delta.lineEnds = ends.splice(row, breaks);
+      return;
+    }
+    var added = delta.lineEnds && delta.lineEnds.length === breaks ? delta.lineEnds : takeRestored(breaks);
+    delta.lineEnds = added;
+    // Ace applies large insertions in pieces of at most 20000 lines, so this stays in range.
+    Array.prototype.splice.apply(ends, [row, 0].concat(added));
+  });
+  // Undoing a removal inserts its lines again: with their own ends.
+  var revertDelta = doc.revertDelta;
+  doc.revertDelta = function (delta) {
+    restoring = delta.action === "remove" && delta.lineEnds ? { ends: delta.lineEnds, next: 0 } : null;
+    try {
+      revertDelta.call(this, delta);
+    } finally {
+      restoring = null;
+    }
+  };
+
+  function textWithEnds() {
+    var lines = doc.getAllLines();
+    // Most texts have one kind of line end: joined at once.
+    var uniform = ends.length === lines.length - 1;
+    for (var j = 0; uniform && j < ends.length; ++j)
+      uniform = ends[j] === usualEnd;
+    if (uniform)
+      return lines.join(usualEnd);
+    var parts = new Array(2 * lines.length - 1);
+    for (var i = 0; i < lines.length; ++i) {
+      parts[2 * i] = lines[i];
+      if (i + 1 < lines.length)
+        parts[2 * i + 1] = i < ends.length ? ends[i] : usualEnd;
+    }
+    return parts.join("");
+  }
+
   var bridge = null;
   var applying = false;
   // Edits made in the page since it opened; the application compares it with the count it saw
@@ -47,10 +112,15 @@
   }
 
   function setText(text) {
+    var found = text.match(lineEnds) || [];
+    ends = found;
+    usualEnd = found.length > 0 ? found[0] : "\n";
     applying = true;
+    loading = true;
     try {
       session.setValue(text);
     } finally {
+      loading = false;
       applying = false;
     }
     editor.renderer.once("afterRender", function () {
@@ -145,7 +215,7 @@
       editor.focus();
     },
     setText: setText,
-    getText: function () { return editor.getValue(); },
+    getText: textWithEnds,
     edits: function () { return edits; },
     setMode: function (name) { session.setMode("ace/mode/" + name); },
     setTheme: setTheme,

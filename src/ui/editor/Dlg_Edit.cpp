@@ -12,6 +12,7 @@
 #include "ui/controls/cCanvas.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/Dlg_FindReplace.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
@@ -230,9 +231,7 @@ bool Dlg_Edit::LoadText()
         GSE_Edit->DeselectAll();
     } else {
         PP_ViewEdit->setCurrentIndex(0);
-        // The text area has one kind of line end: a text of CR LF lines gets them back on saving.
-        m_PlainTextCrLf = text.contains(QStringLiteral("\r\n"));
-        ED_Text->setPlainText(m_PlainTextCrLf ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : text);
+        PlainTextLines::Show(*ED_Text, text);
     }
     Changed = false;
     return true;

@@ -165,8 +165,6 @@ private:
     void Save_Alert(const QString& message, const QString& explanation);
 
     bool m_LoadFailed = false;
-    // The plain-text page shows a text of CR LF lines with plain line ends.
-    bool m_PlainTextCrLf = false;
     // A save's upload is on its way; the window closes once it has arrived.
     bool m_UploadPending = false;
     // The syntax editor's count of edits when its text was last loaded or saved.

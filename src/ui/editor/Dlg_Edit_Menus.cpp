@@ -10,6 +10,7 @@
 #include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/EditorMenuRules.h"
 #include "ui/editor/EditorPrinting.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
@@ -232,7 +233,9 @@ void Dlg_Edit::Document_Find(const std::shared_ptr<cFindSettings>& settings, boo
     QTextEdit* area = settings ? settings->mTextArea.data() : nullptr;
     if (!area)
         return;
-    const FindOutcome outcome = quobra::Document_Find(area->toPlainText(), *settings, backwards);
+    // The raw text: a no-break space is no space, and a match's position is the document's.
+    const FindOutcome outcome =
+        quobra::Document_Find(PlainTextLines::SearchText(*area->document()), *settings, backwards);
     switch (outcome.Result) {
     case FindOutcome::NoMatch:
         Beep();
@@ -256,8 +259,17 @@ void Dlg_Edit::Document_Find(const std::shared_ptr<cFindSettings>& settings, boo
         // The undoable field records the whole change before it happens.
         if (auto* field = qobject_cast<UndoableEditField*>(area))
             field->FindAndReplaceAll(outcome.Text);
+        // Only the matches change: every other character and line end stays as it was. From the
+        // last to the first, so that the earlier positions stay right.
         cursor.beginEditBlock();
-        cursor.insertText(outcome.Text);
+        for (auto match = outcome.Matches.crbegin(); match != outcome.Matches.crend(); ++match) {
+            cursor.setPosition(int(match->Position));
+            cursor.setPosition(int(match->Position + match->Length), QTextCursor::KeepAnchor);
+            if (settings->mReplaceAllString.isEmpty())
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(settings->mReplaceAllString);
+        }
         cursor.endEditBlock();
         cursor.clearSelection();
         area->setTextCursor(cursor);

@@ -10,6 +10,7 @@
 #include "texts/kStandardButtons.h"
 #include "ui/controls/WindowEvents.h"
 #include "ui/dialogs/Dlg_SaveAs.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/UndoableEditField.h"
 #include "ui/main_window/Dlg_Main.h"
@@ -51,9 +52,7 @@ bool Dlg_Edit::ShownText(QString& text)
         text = GSE_Edit->Text(&ok);
         return ok;
     }
-    // The raw text: no-break spaces stay what they are; paragraph ends are the text's line ends.
-    text = ED_Text->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, m_PlainTextCrLf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    text = PlainTextLines::Text(*ED_Text->document());
     return true;
 }
 
@@ -77,6 +76,15 @@ bool Dlg_Edit::SaveText(const QString& newName)
     }
     if (ItemEncoding.IsNone())
         ItemEncoding = {TextEncoding::Utf8, false};
+    // Never a silent change to bytes the user did not touch: Cancel leaves the file as it is.
+    if (!ItemEncoding.Lossless) {
+        const int answer = kyToolbox::Interface_ShowAlert(
+            1, GenericStrings::kCaution(), ListTexts::ReplaceFirst(kAlerts::kAlert_FileNotKeptExactly(), u"%1", shownName),
+            ListTexts::ReplaceFirst(kAlerts::kAlert_FileNotKeptExactly_Explanation(), u"%1", ItemEncoding.Name()),
+            kStandardButtons::kSaveBtn(), kStandardButtons::kCancelBtn(), QString(), true, false, this, false);
+        if (answer != 1)
+            return false;
+    }
     std::optional<QByteArray> bytes = TextFileCodec::Encode(text, ItemEncoding);
     if (!bytes) {
         // Never a lossy file: the user chooses UTF-8 or goes on editing.
@@ -89,12 +97,20 @@ bool Dlg_Edit::SaveText(const QString& newName)
             return false;
         ItemEncoding = {TextEncoding::Utf8, false};
         bytes = TextFileCodec::Encode(text, ItemEncoding);
+        // An unpaired surrogate: UTF-8 cannot hold it either.
+        if (!bytes) {
+            Save_Alert(ListTexts::ReplaceFirst(kAlerts::kAlert_EncodingCannotHold(), u"%1", ItemEncoding.Name()),
+                       QString());
+            return false;
+        }
     }
     // A failed write keeps the copy as it was.
     if (!AtomicFile::Write(ItemFile, *bytes)) {
         Save_Alert(ListTexts::ReplaceFirst(kAlerts::kAlert_FileNotWritten(), u"%1", shownName), QString());
         return false;
     }
+    // The copy now holds what the text reads back as.
+    ItemEncoding.Lossless = true;
     if (!newName.trimmed().isEmpty() && newName != shownName) {
         const QString renamed = QFileInfo(ItemFile).dir().filePath(newName);
         if (!UsableName(newName)) {

@@ -3,7 +3,6 @@
 #include "ui/editor/cFindSettings.h"
 #include "util/kyToolbox.h"
 
-#include <QList>
 #include <QRegularExpression>
 
 #include <optional>
@@ -12,15 +11,29 @@ namespace quobra {
 
 namespace {
 
-struct Match
+// The regular expression engine finds nothing at all in a text that is not valid UTF-16. An
+// unpaired surrogate is searched as U+FFFD instead, in the text and in what is searched for
+// alike: every position stays where it was.
+QString Searchable(const QString& text)
 {
-    qint64 Position;
-    qint64 Length;
-};
+    QString searchable = text;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        searchable[i] = QChar::ReplacementCharacter;
+    }
+    return searchable;
+}
 
 QRegularExpression PatternOf(const cFindSettings& request)
 {
-    QString pattern = kyToolbox::RegEx_Escape(request.mTextToSearch);
+    QString pattern = kyToolbox::RegEx_Escape(Searchable(request.mTextToSearch));
     if (request.mWholeWord)
         pattern = QStringLiteral("\\b") + pattern + QStringLiteral("\\b");
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
@@ -29,24 +42,31 @@ QRegularExpression PatternOf(const cFindSettings& request)
     return QRegularExpression(pattern, options);
 }
 
-// Every match in order, each searched from the end of the one before.
-QList<Match> MatchesIn(const QString& text, const QRegularExpression& pattern)
+// Every match in order, each searched from the end of the one before; positions from offset.
+QList<TextSpan> MatchesIn(const QString& text, const QRegularExpression& pattern, qint64 offset = 0)
 {
-    QList<Match> matches;
+    QList<TextSpan> matches;
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        matches.append({match.capturedStart(), match.capturedLength()});
+        matches.append({offset + match.capturedStart(), match.capturedLength()});
     }
     return matches;
 }
 
-QString ReplaceAll(const QString& text, const QList<Match>& matches, const QString& replacement)
+// The text with each match replaced, built in one pass: as many matches as the text holds cost
+// no more than the text's length.
+QString ReplaceAll(const QString& text, const QList<TextSpan>& matches, const QString& replacement)
 {
-    QString result = text;
-    // From the last to the first, so that the earlier positions stay right.
-    for (auto it = matches.crbegin(); it != matches.crend(); ++it)
-        result.replace(it->Position, it->Length, replacement);
+    QString result;
+    result.reserve(text.size());
+    qint64 from = 0;
+    for (const TextSpan& match : matches) {
+        result.append(QStringView(text).mid(from, match.Position - from));
+        result.append(replacement);
+        from = match.Position + match.Length;
+    }
+    result.append(QStringView(text).mid(from));
     return result;
 }
 
@@ -60,24 +80,24 @@ FindOutcome Document_Find(const QString& text, const cFindSettings& request, boo
     const QRegularExpression pattern = PatternOf(request);
     if (!pattern.isValid())
         return outcome;
+    const QString searched = Searchable(text);
 
     if (request.mReplaceAll) {
         outcome.Result = FindOutcome::Replaced;
         if (!request.mSelectedTextOnly) {
-            outcome.Text = ReplaceAll(text, MatchesIn(text, pattern), request.mReplaceAllString);
-            return outcome;
+            outcome.Matches = MatchesIn(searched, pattern);
+        } else {
+            const qint64 start = qBound<qint64>(0, request.mStartPosition, text.size());
+            const qint64 length = qBound<qint64>(0, request.mSelectionLength, text.size() - start);
+            outcome.Matches = MatchesIn(searched.mid(start, length), pattern, start);
         }
-        const qint64 start = qBound<qint64>(0, request.mStartPosition, text.size());
-        const qint64 length = qBound<qint64>(0, request.mSelectionLength, text.size() - start);
-        const QString part = text.mid(start, length);
-        outcome.Text = text.left(start) + ReplaceAll(part, MatchesIn(part, pattern), request.mReplaceAllString)
-                     + text.mid(start + length);
+        outcome.Text = ReplaceAll(text, outcome.Matches, request.mReplaceAllString);
         return outcome;
     }
 
-    std::optional<Match> found;
-    std::optional<Match> previous;
-    for (const Match& match : MatchesIn(text, pattern)) {
+    std::optional<TextSpan> found;
+    std::optional<TextSpan> previous;
+    for (const TextSpan& match : MatchesIn(searched, pattern)) {
         if (match.Position >= request.mStartPosition && match.Position <= request.mStopPosition) {
             found = match;
             break;
@@ -85,7 +105,7 @@ FindOutcome Document_Find(const QString& text, const cFindSettings& request, boo
         if (match.Position < request.mCurrentPosition)
             previous = match;
     }
-    const std::optional<Match>& chosen = backwards ? previous : found;
+    const std::optional<TextSpan>& chosen = backwards ? previous : found;
     if (!chosen)
         return outcome;
     outcome.Result = FindOutcome::Found;

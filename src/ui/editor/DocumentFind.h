@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace quobra {
 
 class cFindSettings;
+
+// A piece of a text: its first character and its length.
+struct TextSpan
+{
+    qint64 Position = -1;
+    qint64 Length = 0;
+    bool operator==(const TextSpan&) const = default;
+};
 
 // What one find request found in a text.
 struct FindOutcome
@@ -16,6 +25,9 @@ struct FindOutcome
     qint64 Length = 0;
     // The whole text after a Replace All (Replaced).
     QString Text;
+    // The matches a Replace All replaced, in order, where they stood in the text searched: a text
+    // area replaces just these and leaves every other character as it is.
+    QList<TextSpan> Matches;
 };
 
 // Runs a find request over text, as the editor's plain-text page and the find window search:
@@ -24,6 +36,7 @@ struct FindOutcome
 // first match that starts inside the request's range; a backward find the last match before the
 // request's current position that comes before the range. A Replace All replaces every match of
 // the whole text, or of the selection it was asked for, with the replacement as it is written.
+// An unpaired surrogate does not stop the search: it is searched as U+FFFD.
 FindOutcome Document_Find(const QString& text, const cFindSettings& request, bool backwards);
 
 } // namespace quobra

@@ -31,7 +31,9 @@ public:
     ~SyntaxEditor() override;
 
     // The document as it is now: asks the page and waits for its answer, so that everything typed
-    // is there. ok is false (and the text empty) when the page could not answer.
+    // is there. Each line ends as it did when the text was set (CR LF, LF or CR), a line end made
+    // since as the text's first one. ok is false (and the text empty) when the page could not
+    // answer.
     QString Text(bool* ok = nullptr);
     // Replaces the document; the caret goes to its start and its undo history starts afresh.
     void SetText(const QString& text);

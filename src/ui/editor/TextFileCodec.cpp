@@ -31,13 +31,15 @@ QByteArray MarkOf(TextEncoding::Kind kind)
     }
 }
 
-// Whether the bytes read in that encoding come back as the same bytes.
-bool DecodesCleanly(const QByteArray& bytes, QStringConverter::Encoding encoding)
+// The text of bytes in that encoding, read as it is: an initial U+FEFF is a character of the
+// text (the file's own mark is taken off before); nothing when the bytes are no such text.
+std::optional<QString> Read(const QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -60,15 +62,29 @@ TextEncoding Detect(const QByteArray& bytes)
 {
     // A byte order mark names the encoding, unless what follows cannot be read in it: ISO
     // Latin-1 then keeps every byte as it is.
+    TextEncoding encoding {TextEncoding::Latin1, false};
+    std::optional<QString> text;
+    bool marked = false;
     for (const TextEncoding::Kind kind : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
         const QByteArray mark = MarkOf(kind);
         if (bytes.startsWith(mark)) {
-            if (DecodesCleanly(bytes.mid(mark.size()), ConverterOf(kind)))
-                return {kind, true};
-            return {TextEncoding::Latin1, false};
+            marked = true;
+            text = Read(QByteArrayView(bytes).sliced(mark.size()), ConverterOf(kind));
+            if (text)
+                encoding = {kind, true};
+            break;
         }
     }
-    return {DecodesCleanly(bytes, QStringConverter::Utf8) ? TextEncoding::Utf8 : TextEncoding::Latin1, false};
+    if (!marked) {
+        text = Read(bytes, QStringConverter::Utf8);
+        if (text)
+            encoding = {TextEncoding::Utf8, false};
+    }
+    // Latin-1 holds every byte; another encoding may read a byte as no character (half a UTF-16
+    // code unit at the end), which writing the text back would change.
+    if (encoding.Encoding != TextEncoding::Latin1)
+        encoding.Lossless = Encode(*text, encoding) == bytes;
+    return encoding;
 }
 
 QString Decode(const QByteArray& bytes, const TextEncoding& encoding)
@@ -78,7 +94,9 @@ QString Decode(const QByteArray& bytes, const TextEncoding& encoding)
                                 : bytes;
     if (encoding.Encoding == TextEncoding::Latin1)
         return QString::fromLatin1(body);
-    QStringDecoder decoder(ConverterOf(encoding.Encoding), QStringConverter::Flag::Stateless);
+    // A second mark after the file's own is a character of the text, kept like any other.
+    QStringDecoder decoder(ConverterOf(encoding.Encoding),
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(body);
 }
 
@@ -93,6 +111,9 @@ std::optional<QByteArray> Encode(const QString& text, const TextEncoding& encodi
     }
     QStringEncoder encoder(ConverterOf(encoding.Encoding), QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
+    // An unpaired surrogate would be written as a replacement character.
+    if (encoder.hasError())
+        return std::nullopt;
     if (encoding.ByteOrderMark)
         bytes.prepend(MarkOf(encoding.Encoding));
     return bytes;

@@ -8,9 +8,22 @@
 #include <QTextBoundaryFinder>
 #include <QTime>
 
+#include <limits>
+
 namespace quobra::InfoRules {
 
 // ---- The selection
+
+namespace {
+
+// Sizes come from the server: a total they would carry past the 64-bit range stays at its end.
+qint64 SaturatingAdd(qint64 total, quint64 size)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    return size >= quint64(max - total) ? max : total + qint64(size);
+}
+
+} // namespace
 
 Selection CheckSelection(const QList<SelectedRow>& rows)
 {
@@ -24,7 +37,7 @@ Selection CheckSelection(const QList<SelectedRow>& rows)
         if (row.Item->Folder || row.Item->Linked)
             selection.HasFolder = true;
         else
-            selection.Size += qint64(row.Item->Size);
+            selection.Size = SaturatingAdd(selection.Size, row.Item->Size);
     }
     if (selection.Count != 1)
         selection.Index = -1;

@@ -33,7 +33,8 @@ struct Selection
     qint64 Index = -1;
     // A selected entry is a folder or a link.
     bool HasFolder = false;
-    // The listed sizes of the selected files, added up.
+    // The listed sizes of the selected files, added up; a total past the 64-bit range stays at
+    // its largest value.
     qint64 Size = 0;
     // The selected entries, in row order: what the window acts on.
     QList<FTP_DirectoryItemPtr> Entries;

@@ -6,7 +6,9 @@
 // inline page, where typing uploads nothing; closing the main window with a changed editor,
 // answered Save, uploads and then closes both. With the syntax editor switched off, a file opened
 // with the toolbar's Edit button gets whole-word Replace All from the find window and is saved
-// back byte for byte. Screenshots of a PHP file, of a picture and of the find window.
+// back byte for byte. A file whose lines end in different ways keeps every line end it had; a
+// UTF-16 file of odd length asks before it is saved, and Cancel leaves the server's file as it
+// is. Screenshots of a PHP file, of a picture and of the find window.
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
@@ -325,6 +327,55 @@ private Q_SLOTS:
         finder->close();
         App().Prefs_UseHTMLSyntaxEditor = 1;
         editor->close();
+        Window = nullptr;
+    }
+
+    // Lines ending in CR LF, LF and CR, transferred as they are (a text transfer makes every line
+    // end the network's): one character typed, File > Save, and the server's file differs by that
+    // character alone. A UTF-16 file of odd length asks first, and Cancel leaves the server's file
+    // untouched.
+    void mixedLineEndsKeptOnTheServer()
+    {
+        const QByteArray mixed = "a\r\nb\nc\rd\n";
+        const QByteArray odd("\xFF\xFE" "o\0d\0d", 7);
+        QVERIFY(WriteFile(OnServer(QStringLiteral("notes.txt")), mixed));
+        QVERIFY(WriteFile(OnServer(QStringLiteral("odd.txt")), odd));
+        QVERIFY(GiveOwnership(FixtureRoot() + QLatin1Char('/') + kOwnFolder, FixtureRoot()));
+        LaunchSetup setup;
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Web site"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder;
+        setup.Accounts = {account};
+        setup.TrustedFixtures = {kFixture};
+        StartApplication(setup);
+        Window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(Window));
+        QVERIFY(DoubleClickServer(Window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("notes.txt")); },
+                         kWaitMs),
+                 qPrintable(Window->StatusText()));
+        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
+
+        Dlg_Edit* notes = OpenEditor(QStringLiteral("notes.txt"));
+        QVERIFY(notes);
+        QVERIFY(TypeInto(notes->GSE_Edit, QStringLiteral("x")));
+        QVERIFY(SaveAndWait(notes, QStringLiteral("notes.txt"), "xa\r\nb\nc\rd\n"));
+        QVERIFY(SaveScreenshot(notes, QStringLiteral("editor_mixed_line_ends")));
+
+        Dlg_Edit* oddEditor = OpenEditor(QStringLiteral("odd.txt"));
+        QVERIFY(oddEditor);
+        QVERIFY(TypeInto(oddEditor->GSE_Edit, QStringLiteral("x")));
+        Alerts() = AlertScript();
+        Alerts().Answers = {0};
+        QVERIFY(ChooseEditorItem(oddEditor, QStringLiteral("FileSave")));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("'odd.txt' cannot be saved exactly as it was opened."));
+        QTest::qWait(300);
+        QVERIFY(IsIdle(Window));
+        QVERIFY(oddEditor->Changed);
+        QCOMPARE(ReadFile(OnServer(QStringLiteral("odd.txt"))), odd);
+        oddEditor->Changed = false;
+        for (Dlg_Edit* editor : {notes, oddEditor})
+            editor->close();
         Window = nullptr;
     }
 };

@@ -1,21 +1,28 @@
 // The editor's decisions that need no window: the mode and theme table, the text files'
-// encodings, the plain-text page's search, which menu items are enabled, and what is printed.
+// encodings, the plain-text page's text and search, which menu items are enabled, and what is
+// printed.
 #include "app/Main.h"
 #include "ui/editor/DocumentFind.h"
 #include "ui/editor/EditorMenuRules.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/EditorPrinting.h"
 #include "ui/editor/FindRules.h"
+#include "ui/editor/PlainTextLines.h"
+#include "ui/editor/TextCases.h"
 #include "ui/editor/TextFileCodec.h"
 #include "ui/editor/cFindSettings.h"
 
 #include <QSet>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 using namespace quobra;
 using EditorModes::Window;
 
 Q_DECLARE_METATYPE(quobra::TextEncoding)
+Q_DECLARE_METATYPE(quobra::test::LineEndEdit::Then)
 Q_DECLARE_METATYPE(quobra::EditorMenuRules::Situation)
 
 namespace {
@@ -67,10 +74,16 @@ private Q_SLOTS:
     void encodingDetected_data();
     void encodingDetected();
     void encodingWrittenBack();
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void readWithALoss();
+    void plainTextLineEnds_data();
+    void plainTextLineEnds();
     void find_data();
     void find();
     void replaceAll_data();
     void replaceAll();
+    void replaceAllManyMatches();
     void findWindowRange_data();
     void findWindowRange();
     void findWindowLayout_data();
@@ -230,6 +243,85 @@ void tst_EditorRules::encodingWrittenBack()
     QCOMPARE(TextFileCodec::Encode(QStringLiteral("5 €"), TextEncoding {TextEncoding::Utf8, true}).value_or("lost"),
              QByteArray("\xEF\xBB\xBF" "5 \xE2\x82\xAC"));
     QCOMPARE(latin1.Name(), QStringLiteral("ISO-8859-1"));
+    // UTF-8 cannot hold an unpaired surrogate: no replacement character is written for it.
+    QVERIFY(!TextFileCodec::Encode(QStringLiteral("a") + QChar(0xD800), TextEncoding {TextEncoding::Utf8, false}));
+}
+
+// Read, "x" typed at the start of the text, written: through the codec alone and through the
+// plain-text page's document, only the typed character differs from the file.
+void tst_EditorRules::textRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("edited");
+    for (const test::RoundTrip& trip : test::RoundTrips())
+        QTest::newRow(trip.Name) << trip.File << trip.Edited;
+}
+
+void tst_EditorRules::textRoundTrip()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, edited);
+    const TextEncoding encoding = TextFileCodec::Detect(file);
+    QVERIFY(encoding.Lossless);
+    const QString text = TextFileCodec::Decode(file, encoding);
+    QCOMPARE(TextFileCodec::Encode(text, encoding).value_or("lost"), file);
+    QCOMPARE(TextFileCodec::Encode(QStringLiteral("x") + text, encoding).value_or("lost"), edited);
+
+    QTextEdit area;
+    PlainTextLines::Show(area, text);
+    QCOMPARE(TextFileCodec::Encode(PlainTextLines::Text(*area.document()), encoding).value_or("lost"), file);
+    QTextCursor(area.document()).insertText(QStringLiteral("x"));
+    QCOMPARE(TextFileCodec::Encode(PlainTextLines::Text(*area.document()), encoding).value_or("lost"), edited);
+}
+
+// Half a UTF-16 code unit at the end is no character: the reading says that writing back would
+// change the file.
+void tst_EditorRules::readWithALoss()
+{
+    for (const QByteArray& odd : {QByteArray("\xFF\xFE" "a\0b", 5), QByteArray("\xFE\xFF\0a\0", 5)}) {
+        const TextEncoding encoding = TextFileCodec::Detect(odd);
+        QVERIFY(encoding.Encoding == TextEncoding::Utf16LE || encoding.Encoding == TextEncoding::Utf16BE);
+        QVERIFY(!encoding.Lossless);
+        QVERIFY(TextFileCodec::Encode(TextFileCodec::Decode(odd, encoding), encoding) != odd);
+    }
+}
+
+// An edit of the plain-text page's document keeps the line ends of the lines it did not touch;
+// undo and redo put back the ones they had.
+void tst_EditorRules::plainTextLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<test::LineEndEdit::Then>("after");
+    QTest::addColumn<QString>("expected");
+    for (const test::LineEndEdit& edit : test::LineEndEdits())
+        QTest::newRow(edit.Name) << edit.Text << edit.From << edit.To << edit.Inserted << edit.After << edit.Expected;
+}
+
+void tst_EditorRules::plainTextLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+    QFETCH(test::LineEndEdit::Then, after);
+    QFETCH(QString, expected);
+
+    QTextEdit area;
+    PlainTextLines::Show(area, text);
+    // Showing the text is no edit to undo.
+    QVERIFY(!area.document()->isUndoAvailable());
+    QTextCursor cursor(area.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.insertText(inserted);
+    if (after != test::LineEndEdit::Nothing)
+        area.document()->undo();
+    if (after == test::LineEndEdit::UndoRedo)
+        area.document()->redo();
+    QCOMPARE(PlainTextLines::Text(*area.document()), expected);
 }
 
 void tst_EditorRules::find_data()
@@ -261,6 +353,11 @@ void tst_EditorRules::find_data()
                                                      << -1LL << 0LL;
     QTest::newRow("backward: the last before the current") << "ab ab ab" << "ab" << false << false << 8LL << 6LL
                                                             << true << 3LL << 2LL;
+    const QString unpaired(QChar(0xD800));
+    QTest::newRow("after an unpaired surrogate") << QString(unpaired + " cat") << "cat" << true << false << 0LL << 0LL << false
+                                                 << 2LL << 3LL;
+    QTest::newRow("an unpaired surrogate found") << QString("a" + unpaired + "b") << QString("a" + unpaired) << false << false << 0LL
+                                                 << 0LL << false << 0LL << 2LL;
 }
 
 void tst_EditorRules::find()
@@ -301,6 +398,12 @@ void tst_EditorRules::replaceAll_data()
     QTest::newRow("selection cutting the matches") << "foo foo" << "foo" << "x" << true << 1LL << 4LL << "foo foo";
     QTest::newRow("selection holding the first") << "foo foo" << "foo" << "x" << true << 0LL << 3LL << "x foo";
     QTest::newRow("longer replacement") << "ab ab" << "ab" << "abab" << false << 0LL << 0LL << "abab abab";
+    const QString high(QChar(0xD800));
+    const QString low(QChar(0xDC00));
+    QTest::newRow("unpaired surrogates stay") << QString(high + "cat" + low + " cat") << "cat" << "dog" << false << 0LL
+                                              << 0LL << QString(high + "dog" + low + " dog");
+    QTest::newRow("a pair is one character") << QStringLiteral("\U0001F600cat") << "cat" << "x" << false << 0LL << 0LL
+                                             << QStringLiteral("\U0001F600x");
 }
 
 void tst_EditorRules::replaceAll()
@@ -318,6 +421,24 @@ void tst_EditorRules::replaceAll()
     const FindOutcome outcome = Document_Find(text, request, false);
     QCOMPARE(outcome.Result, FindOutcome::Replaced);
     QCOMPARE(outcome.Text, result);
+    // The matches, where they stood: replacing just these gives the same text.
+    QString replaced = text;
+    for (auto match = outcome.Matches.crbegin(); match != outcome.Matches.crend(); ++match)
+        replaced.replace(match->Position, match->Length, replacement);
+    QCOMPARE(replaced, result);
+}
+
+// A text of millions of matches is replaced in one pass: replacing them one by one in the text
+// would move its tail once per match.
+void tst_EditorRules::replaceAllManyMatches()
+{
+    constexpr qsizetype pairs = 4'000'000;
+    cFindSettings request(nullptr, QStringLiteral("a"), false, true, false, 0, 0, 0, QString());
+    request.mReplaceAll = true;
+    const FindOutcome outcome = Document_Find(QStringLiteral("ab").repeated(pairs), request, false);
+    QCOMPARE(outcome.Matches.size(), pairs);
+    QCOMPARE(outcome.Matches.last(), (TextSpan {2 * (pairs - 1), 1}));
+    QCOMPARE(outcome.Text, QStringLiteral("b").repeated(pairs));
 }
 
 // The find window's range: a new search by the two options, or a search going on after the

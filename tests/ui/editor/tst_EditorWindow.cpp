@@ -1,9 +1,11 @@
 // The editor window and the main window's inline page against a scripted FTP server, driven
 // through the main window's own commands: what a file opens as (page, title, encoding, mode,
-// picture size), saving in the file's own encoding and the question before a lossy save, a
-// refused upload, the close question, Save As, saves refused for another server or a busy
-// window and taken while a keep-alive awaits its reply, the menus, printing to PDF, the
-// remembered frame, and the inline page.
+// picture size), saving in the file's own encoding and the question before a lossy save, saves
+// that change only what was typed on both text pages (line ends, special characters, second
+// byte order marks) and the question before saving a file that was not read whole, a refused
+// upload, the close question, Save As, saves refused for another server or a busy window and
+// taken while a keep-alive awaits its reply, the menus, printing to PDF, the remembered frame,
+// and the inline page.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -15,7 +17,9 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/EditorModes.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/TextCases.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/menus/Menu_Edit.h"
 
@@ -27,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +280,126 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return tree.Files.value(QStringLiteral("/price.txt")) == "\xE2\x82\xAC" "5 \xC2\xA4\n"; }));
         QCOMPARE(editor->ItemEncoding.Encoding, TextEncoding::Utf8);
         QVERIFY(!editor->Changed);
+    }
+
+    // One character typed at the start of the text and File > Save, on the syntax editor's page
+    // and on the plain-text page: the server's file differs by that character alone.
+    void savingChangesOnlyWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("plainText");
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("saved");
+        for (const bool plainText : {false, true}) {
+            for (const RoundTrip& trip : RoundTrips())
+                QTest::addRow("%s, %s", plainText ? "plain text" : "syntax editor", trip.Name)
+                    << plainText << trip.File << trip.Edited;
+        }
+    }
+
+    void savingChangesOnlyWhatWasTyped()
+    {
+        QFETCH(bool, plainText);
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, saved);
+
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/notes.txt"), original);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("notes.txt"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
+        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("notes.txt"));
+        QVERIFY(editor);
+        QCOMPARE(editor->PP_ViewEdit->currentIndex(), plainText ? 0 : 2);
+        if (plainText) {
+            editor->activateWindow();
+            editor->ED_Text->setFocus();
+            editor->ED_Text->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(editor->ED_Text, QStringLiteral("x"));
+        } else {
+            QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("x")));
+        }
+        QTRY_VERIFY(editor->Changed);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 1; }));
+        QVERIFY(WaitFor([&] { return tree.Files.value(QStringLiteral("/notes.txt")) == saved; }));
+        QCOMPARE(tree.Files.value(QStringLiteral("/notes.txt")), saved);
+        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(!editor->Changed);
+    }
+
+    // Replace All on the plain-text page replaces the matches and nothing else: no-break spaces,
+    // line separators and every line end stay as they were.
+    void replaceAllChangesOnlyTheMatches()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray original = "a\xC2\xA0" "cat\xE2\x80\xA8" "cat\r\ndog cat\rcat\n";
+        tree.AddFile(QStringLiteral("/pets.txt"), original);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("pets.txt"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
+        App().Prefs_UseHTMLSyntaxEditor = 0;
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("pets.txt"));
+        QVERIFY(editor);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+        QVERIFY(editor->FindSettings);
+        editor->FindSettings->mTextToSearch = QStringLiteral("cat");
+        editor->FindSettings->mReplaceAllString = QStringLiteral("bird");
+        editor->FindSettings->mReplaceAll = true;
+        editor->Document_Find(editor->FindSettings, false);
+        QVERIFY(editor->Changed);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        const QByteArray saved = "a\xC2\xA0" "bird\xE2\x80\xA8" "bird\r\ndog bird\rbird\n";
+        QVERIFY(WaitFor([&] { return IsIdle(window) && tree.Files.value(QStringLiteral("/pets.txt")) == saved; }));
+        QCOMPARE(tree.Files.value(QStringLiteral("/pets.txt")), saved);
+        // Undone in one step: the text as it was read.
+        editor->ED_Text->undo();
+        QCOMPARE(PlainTextLines::Text(*editor->ED_Text->document()), QString::fromUtf8(original));
+        editor->Changed = false;
+    }
+
+    // A UTF-16 file of odd length: its last byte is no character, so saving would change it.
+    // Saving asks first; Cancel writes and sends nothing, Save writes what the text holds.
+    void fileNotReadWholeAsksBeforeSaving()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray original("\xFF\xFE" "a\0b\0c", 7);
+        tree.AddFile(QStringLiteral("/odd.txt"), original);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("odd.txt"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("odd.txt"));
+        QVERIFY(editor);
+        QCOMPARE(editor->ItemEncoding.Encoding, TextEncoding::Utf16LE);
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("x")));
+        QTRY_VERIFY(editor->Changed);
+
+        const QByteArray localBefore = ReadFile(editor->ItemFile);
+        Alerts().Answers = {0};
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("'odd.txt' cannot be saved exactly as it was opened.")});
+        QCOMPARE(Alerts().Shown.first().ActionCaption, QStringLiteral("Save"));
+        QVERIFY(editor->Changed);
+        QTest::qWait(200);
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
+        QCOMPARE(ReadFile(editor->ItemFile), localBefore);
+        QCOMPARE(tree.Files.value(QStringLiteral("/odd.txt")), original);
+
+        // Save: what the page shows goes up, and the next save asks no more.
+        Alerts().Answers = {1};
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        const QByteArray saved("\xFF\xFE" "x\0a\0b\0\xFD\xFF", 10);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && tree.Files.value(QStringLiteral("/odd.txt")) == saved; }));
+        QVERIFY(!editor->Changed);
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("y")));
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 2; }));
+        QCOMPARE(Alerts().Shown.size(), 2);
     }
 
     // A refused upload is reported and leaves the editor open and changed, also when the close

@@ -1,13 +1,15 @@
 // The syntax editor control in its web page, offscreen: every mode and theme of the table loads,
 // values set before the page is ready arrive, typing raises Change and reads back at once while
-// setting the text raises none, the menu's Copy, Cut and Paste act on the focused editor, a
-// dropped file is inserted only where drops are taken, and no navigation replaces the document.
+// setting the text raises none, each line keeps its own line end through edits, undo and redo,
+// the menu's Copy, Cut and Paste act on the focused editor, a dropped file is inserted only where
+// drops are taken, and no navigation replaces the document.
 #include "ui/WindowFixture.h"
 #include "ui/editor/EditorTestSupport.h"
 
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/EditorModes.h"
 #include "ui/editor/SyntaxEditor.h"
+#include "ui/editor/TextCases.h"
 #include "ui/menus/Menu_Edit.h"
 
 #include <QClipboard>
@@ -15,6 +17,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QWebEnginePage>
@@ -23,6 +27,8 @@
 
 using namespace quobra;
 using namespace quobra::test;
+
+Q_DECLARE_METATYPE(quobra::test::LineEndEdit::Then)
 
 namespace {
 
@@ -66,12 +72,16 @@ private Q_SLOTS:
     void everyModeAndThemeLoads();
     void valuesSetBeforeTheEditorIsReady();
     void typingRaisesAChangeAndReadsBack();
+    void lineEndsStayWithTheirLines_data();
+    void lineEndsStayWithTheirLines();
     void menuEditCommandsActOnTheFocusedEditor();
     void droppedFilesAreInsertedOnlyWhereTaken();
     void navigationKeepsTheDocument();
 
 private:
     std::unique_ptr<SyntaxEditor> Shown(const QString& text);
+    // One editor for all the line-end edits: setting a text starts its history afresh.
+    std::unique_ptr<SyntaxEditor> LineEndsEditor;
 };
 
 void tst_SyntaxEditor::initTestCase()
@@ -179,6 +189,55 @@ void tst_SyntaxEditor::typingRaisesAChangeAndReadsBack()
     editor->InsertText(QStringLiteral("€"));
     QTRY_VERIFY_WITH_TIMEOUT(changes.count() > before, kEditorPageMs);
     QCOMPARE(editor->Text(), QStringLiteral("xy€irst\nsecond"));
+}
+
+// The editor component joins its lines with one kind of line end; the page gives each line its
+// own back. Positions count each line end as one character, as in the edits' table.
+void tst_SyntaxEditor::lineEndsStayWithTheirLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<LineEndEdit::Then>("after");
+    QTest::addColumn<QString>("expected");
+    for (const LineEndEdit& edit : LineEndEdits())
+        QTest::newRow(edit.Name) << edit.Text << edit.From << edit.To << edit.Inserted << edit.After << edit.Expected;
+}
+
+void tst_SyntaxEditor::lineEndsStayWithTheirLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+    QFETCH(LineEndEdit::Then, after);
+    QFETCH(QString, expected);
+
+    if (!LineEndsEditor)
+        LineEndsEditor = Shown(QString());
+    SyntaxEditor* editor = LineEndsEditor.get();
+    QVERIFY(WaitReady(editor));
+    editor->SetText(text);
+    QCOMPARE(editor->Text(), text);
+    const QString edit = QStringLiteral(
+        "(function () {"
+        " var ed = ace.edit('editor'), session = ed.session, doc = session.getDocument();"
+        " function at(p) { var row = 0;"
+        "   while (p > doc.getLine(row).length) { p -= doc.getLine(row).length + 1; ++row; }"
+        "   return [row, p]; }"
+        " var a = at(%1), b = at(%2);"
+        " session.markUndoGroup();"
+        " doc.replace(new (ace.require('ace/range').Range)(a[0], a[1], b[0], b[1]), %3);"
+        " session.markUndoGroup();"
+        " if (%4 >= 1) ed.undo();"
+        " if (%4 >= 2) ed.redo();"
+        " return true; })()");
+    const QByteArray json = QJsonDocument(QJsonArray {inserted}).toJson(QJsonDocument::Compact);
+    const QString script = edit.arg(QString::number(from), QString::number(to),
+                                    QString::fromUtf8(json.mid(1, json.size() - 2)), QString::number(int(after)));
+    QCOMPARE(Evaluate(editor, script).toBool(), true);
+    QCOMPARE(editor->Text(), expected);
 }
 
 void tst_SyntaxEditor::menuEditCommandsActOnTheFocusedEditor()

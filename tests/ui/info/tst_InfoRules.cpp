@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace quobra;
 
 Q_DECLARE_METATYPE(InfoLayout::ColumnsInput)
@@ -220,6 +222,14 @@ private Q_SLOTS:
         QTest::newRow("\"../\" and a file of 5 bytes")
             << QList<InfoRules::SelectedRow> {{0, Item("../", 0, true), true}, {5, Item("f", 5)}}
             << QList<qint64> {1, 5, 0, 5} << QStringList {"f"};
+        // Listed sizes come from the server: a total past the 64-bit range stays at its end.
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QTest::newRow("two sizes adding up past the range")
+            << QList<InfoRules::SelectedRow> {{1, Item("a", quint64(1) << 62)}, {2, Item("b", quint64(1) << 62)}}
+            << QList<qint64> {2, -1, 0, largest} << QStringList {"a", "b"};
+        QTest::newRow("a size past the range alone")
+            << QList<InfoRules::SelectedRow> {{1, Item("a", std::numeric_limits<quint64>::max())}, {2, Item("b", 1)}}
+            << QList<qint64> {2, -1, 0, largest} << QStringList {"a", "b"};
     }
 
     void selection()
