@@ -76,6 +76,16 @@ QString kError_DataConnectionNotSecured(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The data connection ended before its encryption (TLS) was set up: nothing was transferred.", "kError_DataConnectionNotSecured");
 }
 
+QString kError_DataConnectionBroken(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection broke off (%1): what it carried is incomplete.", "kError_DataConnectionBroken");
+}
+
+QString kError_DataConnectionStalled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection stayed open with nothing more coming after the server reported the end: what it carried may be incomplete.", "kError_DataConnectionStalled");
+}
+
 QString kError_CertificateChanged(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The certificate of '%1' has changed since you trusted it. The connection was refused.", "kError_CertificateChanged");

@@ -24,6 +24,10 @@ QString kError_AuthenticationFailureComment(const QString& language = QString())
 QString kError_ReplyTimeout(const QString& language = QString());
 // A protected data connection that never finished its TLS handshake.
 QString kError_DataConnectionNotSecured(const QString& language = QString());
+// A listing or download whose data connection failed ("%1": the system's words), and one whose
+// data connection stayed open with nothing more coming after the server reported the end.
+QString kError_DataConnectionBroken(const QString& language = QString());
+QString kError_DataConnectionStalled(const QString& language = QString());
 // Refused TLS connections: the certificate, the TLS version, the handshake.
 QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());
