@@ -51,6 +51,16 @@ QString kError_FolderSizeFailure(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "An error ocurred while calculating the size of the folder '%1'.", "kError_FolderSizeFailure");
 }
 
+QString kError_PermissionsFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The permissions of '%1' were not changed because of an error.", "kError_PermissionsFailure");
+}
+
+QString kError_OwnershipFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The owner and group of '%1' were not changed because of an error.", "kError_OwnershipFailure");
+}
+
 QString kError_DirectoryCreationFailure(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "An error ocurred while creating the folder '%1'.", "kError_DirectoryCreationFailure");

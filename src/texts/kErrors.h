@@ -17,6 +17,9 @@ QString kError_CommandError(const QString& language = QString());
 QString kError_DirectoryNotFound(const QString& language = QString());
 QString kError_FileRenamingFailure(const QString& language = QString());
 QString kError_FolderSizeFailure(const QString& language = QString());
+// A refused change of an item's ("%1") permissions, or of its owner and group.
+QString kError_PermissionsFailure(const QString& language = QString());
+QString kError_OwnershipFailure(const QString& language = QString());
 QString kError_DirectoryCreationFailure(const QString& language = QString());
 QString kError_AuthenticationFailure(const QString& language = QString());
 QString kError_AuthenticationFailureComment(const QString& language = QString());
