@@ -114,9 +114,14 @@ public:
     // operation connects again.
     void ReplyTimedOut();
 
-    // The data connection's verdict on the running transfer: the file failed. The batch's end
-    // then raises no success event; the failure events say what happened.
-    void MarkBatchFailed() { BatchFailed = true; }
+    // The data connection's verdict on the running transfer: the file failed (for reason, when
+    // it is known). The batch's end then raises no success event; the failure events say what
+    // happened.
+    void MarkBatchFailed(const QString& reason = QString());
+    // Why the latest task failed, for those who hear of its failure events: the server's reply
+    // ("550 Permission denied.") or what went wrong on the data connection; empty when nothing is
+    // known. Kept until the next task starts.
+    QString FailureReason() const { return LastFailureReason; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
     // its commands, if it ever comes, changes nothing.
@@ -356,6 +361,9 @@ private:
     // ---- Our own bookkeeping
     bool LoggedIn = false;
     QString LastEndReason;
+    QString LastFailureReason;
+    // LastFailureReason has been given for the error being handled (it is not a server's reply).
+    bool FailureReasonGiven = false;
     // The control connection's security before the login switched it to TLS.
     bool InitialSecure = false;
     // Replies owed, oldest first; a keep-alive's reply is only consumed.

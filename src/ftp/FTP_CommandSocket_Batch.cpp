@@ -54,6 +54,7 @@ void FTP_CommandSocket::Set(const QString& process, const QString& name, bool is
     Status_ProcessAborted = false;
     BatchProcessPointer = 1;
     StartFolderReturnTried = false;
+    LastFailureReason.clear();
     if (!FileBatchProcessQueue->NextItem())
         return;
     InterfaceHandler->Send_BatchProcessInitiated(CurrentBatchProcess);
@@ -236,6 +237,7 @@ void FTP_CommandSocket::FolderSize_Start(const FolderSizeRequest& request)
     DownloadStartPath = CurrentPath;
     Status_ProcessAborted = false;
     BatchFailed = false;
+    LastFailureReason.clear();
     StartFolderReturnTried = false;
     FileTransferQueue->NextItem();
     InterfaceHandler->Send_FolderSizeInitiated();

@@ -12,6 +12,7 @@ void FTP_CommandSocket::Delete(const QString& name, bool isFolder, const QString
     DeleteRefreshDirectory = true;
     Status_ProcessAborted = false;
     StartFolderReturnTried = false;
+    LastFailureReason.clear();
     if (!FileDeleteQueue->NextItem())
         return;
     InterfaceHandler->Send_DeletionProcessInitiated();

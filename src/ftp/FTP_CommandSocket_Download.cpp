@@ -84,6 +84,7 @@ void FTP_CommandSocket::Download_Start()
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
+    LastFailureReason.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
         return;

@@ -3,6 +3,8 @@
 
 #include "ftp/FTP_DataSocket.h"
 
+#include <utility>
+
 namespace quobra {
 
 namespace {
@@ -19,6 +21,9 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     // The task ends or is repaired here: a reply still owed to one of its commands (a transfer's
     // after the data connection's verdict) moves nothing, in it or in the next task.
     RetireOwedReplies();
+    // What the task's failure events are about: a refusal is quoted as the server gave it.
+    if (!std::exchange(FailureReasonGiven, false))
+        LastFailureReason = QString::number(code) + QLatin1Char(' ') + text;
     const QString task = GetCurrentTask();
     if (TaskIs(task, u"LOGIN")) {
         Login_Error(code, text);
@@ -52,10 +57,19 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     }
 }
 
+void FTP_CommandSocket::MarkBatchFailed(const QString& reason)
+{
+    BatchFailed = true;
+    if (!reason.isEmpty())
+        LastFailureReason = reason;
+}
+
 void FTP_CommandSocket::DataConnectionFailed(const QString& text)
 {
     // Logged as well: a download's failure events carry no reason.
     InterfaceHandler->Send_DataTransferResponse(text + QStringLiteral("\r\n"));
+    LastFailureReason = text;
+    FailureReasonGiven = true;
     FTP_HandleError(DataConnectionFailedCode, text);
 }
 
@@ -65,8 +79,10 @@ void FTP_CommandSocket::RefuseCommand()
     if (RefusingCommand)
         return;
     RefusingCommand = true;
-    FTP_HandleError(RefusedCommandCode,
-                    QStringLiteral("Command not sent: it contains a line break or a NUL character."));
+    const QString why = QStringLiteral("Command not sent: it contains a line break or a NUL character.");
+    LastFailureReason = why;
+    FailureReasonGiven = true;
+    FTP_HandleError(RefusedCommandCode, why);
     RefusingCommand = false;
 }
 

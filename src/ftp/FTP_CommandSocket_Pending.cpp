@@ -101,6 +101,7 @@ void FTP_CommandSocket::StartMoveDeletion()
     }
     FilePostDeleteQueue->DeleteAll();
     StartFolderReturnTried = false;
+    LastFailureReason.clear();
     if (!FileDeleteQueue->NextItem())
         return;
     InterfaceHandler->Send_DeletionProcessInitiated();

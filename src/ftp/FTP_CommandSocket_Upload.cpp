@@ -63,6 +63,7 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     UploadStatus = 1;
     CurrentTransferType.clear();
     BatchFailed = false;
+    LastFailureReason.clear();
     StartFolderReturnTried = false;
     MoveUploadsComplete.clear();
     MoveUploadsIncomplete.clear();

@@ -31,6 +31,8 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     ReportName = QStringLiteral("FTP_DataSocket");
     // A listing is taken in as fast as it is processed, never held whole.
     SetReadBufferSize(ReadAheadBytes);
+    // A listing or download whose connection was reset did not arrive whole.
+    SetReportsResets(true);
     // Every data connection starts from the control connection's session.
     SetRemembersSession(false);
     // Its TLS hello goes out after the transfer command (TransferCommandSent).
@@ -115,6 +117,12 @@ bool FTP_DataSocket::IsListingStage(const QString& stage)
     return false;
 }
 
+bool FTP_DataSocket::CarriesTransfer() const
+{
+    const QString stage = Parent->GetCurrentStage();
+    return !TransferFinished && (IsListingStage(stage) || stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0);
+}
+
 void FTP_DataSocket::PrepareTransfer()
 {
     // Nothing of an earlier connection may reach this transfer, its end included.
@@ -135,6 +143,7 @@ void FTP_DataSocket::PrepareTransfer()
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;
+    TransferFault.clear();
 }
 
 void FTP_DataSocket::UploadFile(const QFileInfo& file)
@@ -421,6 +430,13 @@ void FTP_DataSocket::Finish()
         FileTransferComplete(Buffer.size());
         Buffer.clear();
     } else if (IsListingStage(stage)) {
+        if (!TransferFault.isEmpty()) {
+            // Not the whole listing: its task fails. A last line without its end is cut off.
+            Buffer.clear();
+            Disconnect();
+            Parent->DataConnectionFailed(TransferFault);
+            return;
+        }
         // A last line without a line end is still a line.
         ProcessListing(true);
         Buffer.clear();
@@ -428,6 +444,13 @@ void FTP_DataSocket::Finish()
     } else {
         Buffer.clear();
     }
+}
+
+void FTP_DataSocket::FinishStalled()
+{
+    if (!TransferFinished && TransferFault.isEmpty())
+        TransferFault = kErrors::kError_DataConnectionStalled();
+    Finish();
 }
 
 void FTP_DataSocket::FileTransferComplete(qint64 bytes)
@@ -460,9 +483,10 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     const qint64 received = BytesDownloaded;
     BytesDownloaded = 0;
     // A connection that ended early, whatever the server said about it, leaves fewer bytes
-    // than the server gave as the file's size.
+    // than the server gave as the file's size; without a size, one that failed or stayed open
+    // may have left anything out.
     bool whole = !DownloadWriteFailed && received >= length
-              && (ExpectedDownloadBytes < 0 || received >= ExpectedDownloadBytes);
+              && (ExpectedDownloadBytes < 0 ? TransferFault.isEmpty() : received >= ExpectedDownloadBytes);
     // In its place only once whole; a replacement that is not leaves the old file as it was.
     if (whole && !DownloadTarget.Commit())
         whole = false;
@@ -471,7 +495,7 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     if (whole) {
         Parent->Run(QString());
     } else {
-        Parent->MarkBatchFailed();
+        Parent->MarkBatchFailed(TransferFault);
         Parent->Reset();
         Parent->Run(QStringLiteral("RETR-END"));
         InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),
@@ -480,11 +504,16 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     }
 }
 
-void FTP_DataSocket::OnError(int code, const QString& /*message*/)
+void FTP_DataSocket::OnError(int code, const QString& message)
 {
     NoteEndBeforeReady();
-    if (code != ErrorPeerClosed)
+    if (code != ErrorPeerClosed && CarriesTransfer()) {
+        // Judged when the transfer is finished: its task then fails and tells why, once.
+        if (TransferFault.isEmpty())
+            TransferFault = kErrors::kError_DataConnectionBroken().arg(message);
+    } else if (code != ErrorPeerClosed && code != ErrorPeerReset) {
         InterfaceHandler->Send_DataTransferError(code);
+    }
     if (Uploadtask && !IsConnected())
         Uploadtask->DataClosed();
 }

@@ -54,6 +54,9 @@ public:
     void SendBytesTransfered(qint64 bytes);
     // Judges the end of a transfer and lets the control connection go on. Once per transfer.
     void Finish();
+    // The same when the server has reported the end and the connection still stays open with
+    // nothing more coming: what is still owed will not come.
+    void FinishStalled();
     // A new transfer is being set up: what the last one left (its connection too) is dropped.
     void PrepareTransfer();
     // The listing's or transfer's command has gone to the server: a protected connection starts
@@ -96,6 +99,9 @@ public:
     // never complete.
     qint64 ExpectedDownloadBytes = -1;
     bool DownloadWriteFailed = false;
+    // What went wrong on the connection of the running listing or download (it failed, or it
+    // stayed open past the server's end); empty while nothing did.
+    QString TransferFault;
 
     // A listing line (or what is held of one) longer than this is dropped.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
@@ -128,6 +134,8 @@ private:
     // Every line end (CR LF, CR or LF) of a text download becomes LF, in place; the new length.
     qsizetype ToLocalLineEnds(char* data, qsizetype size);
     static bool IsListingStage(const QString& stage);
+    // A listing or download is under way on this connection and not yet finished.
+    bool CarriesTransfer() const;
     // A protected data connection that never finished its TLS handshake carried nothing, even
     // when the server says it did.
     bool HandshakeMissing() const { return Secure() && !TransferConnected; }

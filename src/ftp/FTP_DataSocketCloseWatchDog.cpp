@@ -72,11 +72,15 @@ void FTP_DataSocketCloseWatchDog::Action()
         return;
     }
     if (TotalTime >= LongestWait) {
-        // Still open after the longest wait: take what has arrived and finish anyway.
+        // Still open after the longest wait: what has arrived is taken, and whatever else was
+        // owed is not coming.
         Done = true;
         Timer.stop();
         DataSocket->Poll();
-        DataSocket->Finish();
+        if (DataSocket->IsConnected())
+            DataSocket->FinishStalled();
+        else
+            DataSocket->Finish();
     }
 }
 

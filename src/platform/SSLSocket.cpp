@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -221,8 +223,33 @@ SSLSocket::~SSLSocket()
         Socket->disconnect(this);
         Socket->abort();
     }
+    ReleaseEndWatch();
     if (Server)
         Server->close();
+}
+
+void SSLSocket::WatchEnd(qintptr descriptor)
+{
+    ReleaseEndWatch();
+    if (ReportsResets && descriptor >= 0)
+        EndWatch = ::dup(int(descriptor));
+}
+
+bool SSLSocket::EndWasReset() const
+{
+    // While our descriptor holds the connection open, a peer's close leaves it waiting for our
+    // close (or, over TLS after a close alert, still established); a reset ends it at once.
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    return EndWatch >= 0 && ::getsockopt(EndWatch, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+        && info.tcpi_state == TCP_CLOSE;
+}
+
+void SSLSocket::ReleaseEndWatch()
+{
+    if (EndWatch >= 0)
+        ::close(EndWatch);
+    EndWatch = -1;
 }
 
 template <typename Body>
@@ -257,6 +284,7 @@ void SSLSocket::DropSocket()
         old->abort();
         old->deleteLater();
     }
+    ReleaseEndWatch();
     if (Server) {
         QTcpServer* old = Server;
         Server = nullptr;
@@ -426,6 +454,7 @@ void SSLSocket::OnIncoming(qintptr descriptor)
         return;
     }
     WasConnected = true;
+    WatchEnd(descriptor);
     TLSAtConnect = SecureWanted;
     if (SecureWanted) {
         if (!HoldHandshake || HandshakeWanted)
@@ -478,6 +507,8 @@ void SSLSocket::Disconnect()
         old->close();
         old->deleteLater();
     }
+    // Our own close needs no watching; a descriptor kept would hold the connection open.
+    ReleaseEndWatch();
     if (Socket && Socket->state() != QAbstractSocket::UnconnectedState) {
         ClosingByUs = true;
         if (Socket->state() == QAbstractSocket::ConnectedState && Socket->socketDescriptor() >= 0)
@@ -494,8 +525,11 @@ void SSLSocket::Close()
 
 void SSLSocket::Poll()
 {
+    // A look that finds nothing waiting is no error.
+    const bool outer = std::exchange(Polling, true);
     if (Socket && Socket->state() == QAbstractSocket::ConnectedState)
         Socket->waitForReadyRead(0);
+    Polling = outer;
     if (Socket && Readable(Socket) > 0)
         OnReadyRead(Socket);
 }
@@ -585,6 +619,7 @@ void SSLSocket::OnSocketConnected(QSslSocket* socket)
     if (socket != Socket)
         return;
     WasConnected = true;
+    WatchEnd(socket->socketDescriptor());
     if (!TLSAtConnect)
         RaiseEvent("Connected", [this] { if (Connected) Connected(); });
     else if (HandshakeWanted && socket->mode() == QSslSocket::UnencryptedMode)
@@ -607,6 +642,7 @@ void SSLSocket::OnEncrypted(QSslSocket* socket)
         socket->abort();
         Socket = nullptr;
         socket->deleteLater();
+        ReleaseEndWatch();
         EndHandled = true;
         RaiseError(ErrorCertificateRefused, reason);
         return;
@@ -674,6 +710,8 @@ void SSLSocket::OnError(QSslSocket* socket, int socketError)
     if (socket != Socket)
         return;
     const auto error = QAbstractSocket::SocketError(socketError);
+    if (Polling && error == QAbstractSocket::SocketTimeoutError)
+        return;
     if (error == QAbstractSocket::RemoteHostClosedError) {
         PeerClosed(socket);
         return;
@@ -703,6 +741,8 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
     if (EndHandled || ClosingByUs)
         return;
     EndHandled = true;
+    const bool reset = EndWasReset();
+    ReleaseEndWatch();
     // What arrived with the close is read before the close is reported.
     while (socket == Socket && Readable(socket) > 0) {
         const qint64 before = Readable(socket);
@@ -712,7 +752,10 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
     }
     if (socket != Socket)
         return;
-    RaiseError(ErrorPeerClosed, socket->errorString());
+    if (reset)
+        RaiseError(ErrorPeerReset, qt_error_string(ECONNRESET));
+    else
+        RaiseError(ErrorPeerClosed, socket->errorString());
     if (socket != Socket)
         return;
     // A TLS peer that sent its close alert waits for us to close before it goes on.
@@ -727,6 +770,7 @@ void SSLSocket::Ended(QSslSocket* socket)
     if (EndHandled)
         return;
     EndHandled = true;
+    ReleaseEndWatch();
     while (socket == Socket && Readable(socket) > 0) {
         const qint64 before = Readable(socket);
         RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });

@@ -52,6 +52,7 @@ public:
         ErrorInvalidState = 106,
         ErrorInvalidPort = 107,
         ErrorNetwork = 108,
+        ErrorPeerReset = 109, // the peer reset the connection (only where SetReportsResets is on)
         ErrorTLSHandshake = 110,
         ErrorCertificateRefused = 111, // not trusted, or not the certificate pinned for the host
         ErrorTLSVersion = 112,         // no TLS version both sides allow
@@ -111,6 +112,9 @@ public:
     // The most received bytes held before they are read (0: no limit); a peer that sends
     // faster than they are read is slowed down instead.
     void SetReadBufferSize(qint64 bytes) { ReadBufferLimit = bytes; }
+    // A peer that resets the connection is reported with ErrorPeerReset instead of
+    // ErrorPeerClosed (Qt reports both alike). Costs a descriptor per open connection.
+    void SetReportsResets(bool on) { ReportsResets = on; }
     // The connection was made and has ended, and every byte it delivered has been read.
     bool IsClosedAndDrained() const;
 
@@ -192,6 +196,11 @@ private:
     qint64 Readable(const QSslSocket* socket) const;
     void PeerClosed(QSslSocket* socket);
     void Ended(QSslSocket* socket);
+    // The connection's end is watched on a descriptor of our own: Qt closes its own at once on a
+    // peer's close or reset, and the kernel's state of the connection then tells which it was.
+    void WatchEnd(qintptr descriptor);
+    bool EndWasReset() const;
+    void ReleaseEndWatch();
     void RaiseError(int code, const QString& message);
     template <typename Body>
     void RaiseEvent(const char* event, Body&& body);
@@ -207,6 +216,9 @@ private:
     bool WasConnected = false;
     bool AskingUser = false;
     bool RemembersSession = true;
+    bool ReportsResets = false;
+    int EndWatch = -1;
+    bool Polling = false;
     qint64 ConnectionTypeValue = 0;
     qint64 SSLConnectionTypeValue = 0;
     int LastError = NoError;

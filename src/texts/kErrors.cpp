@@ -51,6 +51,16 @@ QString kError_FolderSizeFailure(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "An error ocurred while calculating the size of the folder '%1'.", "kError_FolderSizeFailure");
 }
 
+QString kError_PermissionsFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The permissions of '%1' were not changed because of an error.", "kError_PermissionsFailure");
+}
+
+QString kError_OwnershipFailure(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The owner and group of '%1' were not changed because of an error.", "kError_OwnershipFailure");
+}
+
 QString kError_DirectoryCreationFailure(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "An error ocurred while creating the folder '%1'.", "kError_DirectoryCreationFailure");
@@ -84,6 +94,16 @@ QString kError_DataConnectionNotMade(const QString& /*language*/)
 QString kError_DataConnectionFromElsewhere(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "A data connection from %1 was refused: only the server (%2) may connect.", "kError_DataConnectionFromElsewhere");
+}
+
+QString kError_DataConnectionBroken(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection broke off (%1): what it carried is incomplete.", "kError_DataConnectionBroken");
+}
+
+QString kError_DataConnectionStalled(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The data connection stayed open with nothing more coming after the server reported the end: what it carried may be incomplete.", "kError_DataConnectionStalled");
 }
 
 QString kError_CertificateChanged(const QString& /*language*/)

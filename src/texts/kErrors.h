@@ -17,6 +17,9 @@ QString kError_CommandError(const QString& language = QString());
 QString kError_DirectoryNotFound(const QString& language = QString());
 QString kError_FileRenamingFailure(const QString& language = QString());
 QString kError_FolderSizeFailure(const QString& language = QString());
+// A refused change of an item's ("%1") permissions, or of its owner and group.
+QString kError_PermissionsFailure(const QString& language = QString());
+QString kError_OwnershipFailure(const QString& language = QString());
 QString kError_DirectoryCreationFailure(const QString& language = QString());
 QString kError_AuthenticationFailure(const QString& language = QString());
 QString kError_AuthenticationFailureComment(const QString& language = QString());
@@ -29,6 +32,10 @@ QString kError_DataConnectionNotMade(const QString& language = QString());
 // A data connection to the listening port came from another address ("%1") than the server's
 // ("%2") and was refused.
 QString kError_DataConnectionFromElsewhere(const QString& language = QString());
+// A listing or download whose data connection failed ("%1": the system's words), and one whose
+// data connection stayed open with nothing more coming after the server reported the end.
+QString kError_DataConnectionBroken(const QString& language = QString());
+QString kError_DataConnectionStalled(const QString& language = QString());
 // Refused TLS connections: the certificate, the TLS version, the handshake.
 QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());

@@ -382,38 +382,48 @@ bool FakeFtpServer::TakeDataRequest()
 
 void FakeFtpServer::SendListing()
 {
-    if (!TakeDataRequest())
-        return;
-    if (ListEnd != DataEnd::Send150And226Together)
-        Send(ListStart);
-    WithDataConnection([this](QTcpSocket* data) { WriteListing(data); });
+    SendListing(ListEnd);
 }
 
-void FakeFtpServer::WriteListing(QTcpSocket* data)
+void FakeFtpServer::SendListing(DataEnd end)
+{
+    if (!TakeDataRequest())
+        return;
+    if (end != DataEnd::Send150And226Together)
+        Send(ListStart);
+    WithDataConnection([this, end](QTcpSocket* data) { WriteListing(data, end); });
+}
+
+void FakeFtpServer::WriteListing(QTcpSocket* data, DataEnd end)
 {
     // Each piece ListingGapMs after the one before (not all timed from now: long timers are
-    // coarse, and a slow listing must stay steady); then the end ListEnd chooses.
-    auto pieces = std::make_shared<QList<QByteArray>>(ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces);
+    // coarse, and a slow listing must stay steady); then the end chosen.
+    QList<QByteArray> all = ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces;
+    if (end == DataEnd::SilentThen226)
+        all.clear();
+    if (end == DataEnd::ResetMidway)
+        all = {all.join().left(all.join().size() / 2)};
+    auto pieces = std::make_shared<QList<QByteArray>>(all);
     const int gap = ListingPieces.isEmpty() ? 0 : ListingGapMs;
     // Only the pending timer owns the step: a socket deleted mid-listing drops the timer and
     // frees the step with it.
     auto next = std::make_shared<std::function<void()>>();
-    *next = [this, data, pieces, gap, step = std::weak_ptr<std::function<void()>>(next)] {
+    *next = [this, data, pieces, gap, end, step = std::weak_ptr<std::function<void()>>(next)] {
         if (!pieces->isEmpty()) {
             data->write(pieces->takeFirst());
             data->flush();
             QTimer::singleShot(pieces->isEmpty() ? 0 : gap, data, [owner = step.lock()] { (*owner)(); });
             return;
         }
-        EndListing(data);
+        EndListing(data, end);
     };
     QTimer::singleShot(0, data, [next] { (*next)(); });
 }
 
-void FakeFtpServer::EndListing(QTcpSocket* data)
+void FakeFtpServer::EndListing(QTcpSocket* data, DataEnd end)
 {
-    QTimer::singleShot(20, this, [this, data] {
-        switch (ListEnd) {
+    QTimer::singleShot(20, this, [this, data, end] {
+        switch (end) {
         case DataEnd::CloseThen226:
             data->disconnectFromHost();
             Send("226 Directory send OK.\r\n", 20);
@@ -423,8 +433,18 @@ void FakeFtpServer::EndListing(QTcpSocket* data)
             QTimer::singleShot(300, data, [data] { data->disconnectFromHost(); });
             break;
         case DataEnd::Send226KeepOpen:
+        case DataEnd::SilentThen226:
             Send("226 Directory send OK.\r\n");
             break;
+        case DataEnd::ResetMidway: {
+            // A close that lingers for nothing is a reset.
+            const linger now {1, 0};
+            if (data->socketDescriptor() >= 0)
+                ::setsockopt(int(data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            data->abort();
+            Send("226 Directory send OK.\r\n", 20);
+            break;
+        }
         case DataEnd::Send150And226Together:
             data->disconnectFromHost();
             Send(ListStart + "226 Directory send OK.\r\n", 20);

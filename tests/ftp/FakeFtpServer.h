@@ -62,8 +62,10 @@ public:
     void Vanish(bool reset);
 
     // Starts the listing of one LIST: "150", the data (in pieces when ListingPieces is set), and
-    // the end ListEnd chooses.
+    // the end ListEnd (or end) chooses.
     void SendListing();
+    enum class DataEnd;
+    void SendListing(DataEnd end);
     void CloseData();
     // From Hold() on, commands are recorded as they arrive but acted on only at Release(), in
     // order, as a server still busy with an earlier command takes them.
@@ -98,7 +100,10 @@ public:
     QList<QByteArray> ListingPieces;
     int ListingGapMs = 40; // between the pieces
     QByteArray ListStart = "150 Here comes the directory listing.\r\n";
-    enum class DataEnd { CloseThen226, Send226ThenClose, Send226KeepOpen, Send150And226Together };
+    // SilentThen226: nothing is sent, "226" comes and the data connection stays open. ResetMidway:
+    // the first half of the listing, then the data connection is reset, then "226".
+    enum class DataEnd { CloseThen226, Send226ThenClose, Send226KeepOpen, Send150And226Together, SilentThen226,
+                         ResetMidway };
     DataEnd ListEnd = DataEnd::CloseThen226;
     // Host numbers the "227" reply names (the client must ignore them).
     QByteArray PassiveHost = "127,0,0,1";
@@ -111,8 +116,8 @@ private:
     void OnControlData();
     void Dispatch(const QString& line);
     void InstallDefaults();
-    void WriteListing(QTcpSocket* data);
-    void EndListing(QTcpSocket* data);
+    void WriteListing(QTcpSocket* data, DataEnd end);
+    void EndListing(QTcpSocket* data, DataEnd end);
 
     TlsCapableListener Server;
     QTcpServer PassiveServer;

@@ -74,7 +74,7 @@ public:
         Server.On(QStringLiteral("SITE"), [this](const QString&) { Server.Send("200 SITE command ok.\r\n"); });
         Server.On(QStringLiteral("LIST"), [this](const QString&) {
             Server.Listing = ListingOf(Server.Cwd);
-            Server.SendListing();
+            Server.SendListing(ListingEnds.value(Server.Cwd, Server.ListEnd));
         });
         Server.On(QStringLiteral("RETR"), [this](const QString& a) {
             const QString path = Abs(a);
@@ -200,6 +200,8 @@ public:
     QSet<QString> Folders;
     QMap<QString, QByteArray> Files;
     QHash<QString, QByteArray> ExtraListing;
+    // Folders whose listing ends otherwise than the server's listings do.
+    QHash<QString, FakeFtpServer::DataEnd> ListingEnds;
     qint64 Restart = 0;
     QString RenameFrom;
     qint64 CutDownloadAt = -1; // the data connection ends after this many bytes

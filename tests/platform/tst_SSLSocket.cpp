@@ -1,9 +1,11 @@
 // The end of a connection the client closes: a peer that sends something after the client is
 // done writing (as a TLS 1.3 server's session tickets come after the handshake) must still get
 // every byte and an orderly end, never a reset. A connection whose TLS handshake waits never
-// takes what comes before it as data.
+// takes what comes before it as data. The end a peer makes: a close or a reset, told apart where
+// asked for, with no descriptor kept once the connection has ended.
 #include "platform/SSLSocket.h"
 
+#include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -199,6 +201,115 @@ private Q_SLOTS:
         QCOMPARE(client.BytesAvailable(), qint64(0));
         QCOMPARE(connected, 0);
         QVERIFY(!client.IsEncrypted());
+    }
+
+    // How the peer ended: its close, or a reset where that is asked for (Qt reports both alike);
+    // what it sent before is read first either way. A look for data on a quiet connection is no
+    // error.
+    void peerEnd_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("reports");
+        QTest::addColumn<int>("code");
+        QTest::newRow("close") << false << true << int(SSLSocket::ErrorPeerClosed);
+        QTest::newRow("reset") << true << true << int(SSLSocket::ErrorPeerReset);
+        QTest::newRow("reset, not asked") << true << false << int(SSLSocket::ErrorPeerClosed);
+    }
+
+    void peerEnd()
+    {
+        QFETCH(bool, reset);
+        QFETCH(bool, reports);
+        QFETCH(int, code);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SSLSocket client;
+        client.SetReportsResets(reports);
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server.serverPort();
+        bool connected = false;
+        bool closed = false;
+        QList<int> errors;
+        QByteArray read;
+        QByteArray readAtEnd;
+        client.Connected = [&] { connected = true; };
+        client.DataAvailable = [&] { read += client.ReadAll(); };
+        client.Error = [&](int error, const QString&) {
+            errors << error;
+            readAtEnd = read;
+        };
+        client.Closed = [&] { closed = true; };
+        client.Connect();
+        QTRY_VERIFY(connected && server.hasPendingConnections());
+        QTcpSocket* other = server.nextPendingConnection();
+        client.Poll();
+        QVERIFY(errors.isEmpty());
+
+        const QByteArray sent(2000, 'x');
+        other->write(sent);
+        QVERIFY(other->waitForBytesWritten(1000));
+        QTRY_COMPARE(read, sent);
+        if (reset) {
+            const linger now {1, 0};
+            ::setsockopt(int(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            other->abort();
+        } else {
+            other->disconnectFromHost();
+        }
+        QTRY_VERIFY(closed);
+        QCOMPARE(errors, QList<int> {code});
+        QCOMPARE(readAtEnd, sent);
+        QVERIFY(!client.IsConnected());
+    }
+
+    // Watching for resets keeps no descriptor once a connection has ended, however it ended:
+    // one kept would also hold the connection open after the peer's close.
+    void resetWatchKeepsNoDescriptor()
+    {
+        auto descriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+        };
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        // 0: the peer closes, 1: we close, 2: the peer resets.
+        auto connectAndEnd = [&](SSLSocket& client, int how) {
+            bool connected = false;
+            bool ended = false;
+            client.Connected = [&] { connected = true; };
+            client.Closed = [&] { ended = true; };
+            client.Connect();
+            QTRY_VERIFY(connected && server.hasPendingConnections());
+            std::unique_ptr<QTcpSocket> other(server.nextPendingConnection());
+            if (how == 1) {
+                client.Disconnect();
+                QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+                return;
+            }
+            if (how == 2) {
+                const linger now {1, 0};
+                ::setsockopt(int(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                other->abort();
+            } else {
+                other->disconnectFromHost();
+            }
+            QTRY_VERIFY(ended);
+        };
+        auto client = [&] {
+            auto made = std::make_unique<SSLSocket>();
+            made->SetReportsResets(true);
+            made->Address = QStringLiteral("127.0.0.1");
+            made->Port = server.serverPort();
+            return made;
+        };
+        // What Qt makes once is made by a first connection of a socket of its own.
+        connectAndEnd(*client(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype before = descriptors();
+        const std::unique_ptr<SSLSocket> reused = client();
+        for (const int how : {1, 2, 0, 1, 2, 0})
+            connectAndEnd(*reused, how);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE(descriptors(), before);
     }
 };
 

@@ -633,6 +633,8 @@ public:
     void FTP_Handler_FolderSizeCancelled(FTP_CommandSocket* source, const DesktopWindow& caller);
     void FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const DesktopWindow& caller, qint64 index);
     void FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString& process);
+    void FTP_Handler_FileBatchProcessComplete(FTP_CommandSocket* source, const QString& process, const QString& name,
+                                              bool isFolder, const QString& path, bool ok);
     void FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source);
     void FTP_Handler_BatchProcessCancelled(FTP_CommandSocket* source);
     void FTP_Handler_DeletionProcessInitiated(FTP_CommandSocket* source);
@@ -1026,6 +1028,8 @@ private:
     // The file the browsing connection transfers (empty between files) and the folder it lists.
     QString m_TransferName;
     qint64 m_TransferSize = 0;
+    // The running download batch has told of a failed file: its failed end adds no alert.
+    bool m_DownloadFailureTold = false;
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;

@@ -88,6 +88,10 @@ void Dlg_Main::FTP_Handler_BindFileEvents(FTP_InterfaceHandler& handler, FTP_Com
     handler.FolderSizeCancelled = [this, c](const DesktopWindow& w) { FTP_Handler_FolderSizeCancelled(c, w); };
     handler.FolderSizeError = [this, c](const DesktopWindow& w, qint64 index) { FTP_Handler_FolderSizeError(c, w, index); };
     handler.BatchProcessInitiated = [this, c](const QString& process) { FTP_Handler_BatchProcessInitiated(c, process); };
+    handler.FileBatchProcessComplete = [this, c](const QString& process, const QString& name, bool folder,
+                                                 const QString& path, bool ok) {
+        FTP_Handler_FileBatchProcessComplete(c, process, name, folder, path, ok);
+    };
     handler.BatchProcessComplete = [this, c] { FTP_Handler_BatchProcessComplete(c); };
     handler.BatchProcessCancelled = [this, c] { FTP_Handler_BatchProcessCancelled(c); };
     handler.DeletionProcessInitiated = [this, c] { FTP_Handler_DeletionProcessInitiated(c); };
@@ -251,7 +255,7 @@ void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const Desk
         ShowInfoSize(info, GenericStrings::kError(), Qt::red, false);
     } else if (qobject_cast<Dlg_Main*>(caller.data())) {
         // The folder named by its entry, whatever its row shows now.
-        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), QString());
+        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), source->FailureReason());
     }
 }
 
@@ -261,6 +265,17 @@ void Dlg_Main::FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, cons
 {
     if (Session_IsBrowsing(source))
         BeginHeldRun(*this, source, 18);
+}
+
+void Dlg_Main::FTP_Handler_FileBatchProcessComplete(FTP_CommandSocket* source, const QString& process,
+                                                   const QString& name, bool, const QString&, bool ok)
+{
+    // The batch's own end says nothing of how it went: a refused change is told here.
+    if (ok || !Session_IsBrowsing(source))
+        return;
+    const QString message = process == u"Permissions" ? kErrors::kError_PermissionsFailure()
+                                                      : kErrors::kError_OwnershipFailure();
+    Session_Alert(2, ListTexts::ReplaceFirst(message, u"%1", name), source->FailureReason());
 }
 
 void Dlg_Main::FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source)

@@ -505,6 +505,7 @@ void Dlg_Main::FTP_Handler_DownloadProcessInitiated(FTP_CommandSocket* source)
     if (!Session_IsBrowsing(source))
         return;
     Transfer_ForgetAnswer(source);
+    m_DownloadFailureTold = false;
     kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
     Interface_ProcessInitiated(true, 0, source);
 }
@@ -555,9 +556,12 @@ void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const
     Transfer_ShowProgress();
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(100);
-    if (!ok)
-        Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", NameOrUnknown(name)),
-                      QString());
+    if (ok)
+        return;
+    // The one alert of a failed batch: the file (or folder) that failed, and why.
+    m_DownloadFailureTold = true;
+    Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", NameOrUnknown(name)),
+                  source->FailureReason());
 }
 
 void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok)
@@ -578,8 +582,10 @@ void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bo
         }
     } else {
         Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-        Session_Alert(2, kErrors::kError_DownloadError(), QString());
+        if (!m_DownloadFailureTold)
+            Session_Alert(2, kErrors::kError_DownloadError(), source->FailureReason());
     }
+    m_DownloadFailureTold = false;
     Transfer_ForgetAnswer(source);
     Local_File_Refresh(LB_Files_Local);
 }
@@ -593,6 +599,7 @@ void Dlg_Main::FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source)
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
     m_TransferName.clear();
+    m_DownloadFailureTold = false;
     Transfer_ForgetAnswer(source);
     Interface_ProcessComplete(kAlerts::kAlert_DownloadCancelled(), false, source);
 }

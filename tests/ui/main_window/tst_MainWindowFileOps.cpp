@@ -176,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(Alerts().Shown.isEmpty());
     }
 
-    // A permission change the server refuses ends quietly.
-    void refusedPermissionsShowNoAlert()
+    // A permission change the server refuses is told: the item and the server's reply.
+    void refusedPermissionsAlert()
     {
         FakeFtpServer server;
         Dlg_Main* window = Open(server);
@@ -188,7 +188,10 @@ private Q_SLOTS:
         QVERIFY(WaitUntilIdle(window));
         QVERIFY(server.Commands.contains(QStringLiteral("SITE CHMOD 640 old.txt")));
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
-        QVERIFY(Alerts().Shown.isEmpty());
+        QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QCOMPARE(Alerts().Shown.first().Message, QStringLiteral("The permissions of 'old.txt' were not changed because of an error."));
+        QCOMPARE(Alerts().Shown.first().Explanation, QStringLiteral("550 SITE CHMOD command failed."));
         QVERIFY(!window->gProcess_Activity);
     }
 

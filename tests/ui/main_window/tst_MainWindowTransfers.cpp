@@ -1017,8 +1017,8 @@ private Q_SLOTS:
         QVERIFY(window->Status_Dragged_FolderItems.isEmpty());
     }
 
-    // A refused "RETR": the file's alert, then the batch's; the reply is in the session's log;
-    // the window is idle again and plays no completion sound.
+    // A refused "RETR": one alert, the file's, with the server's reply; the reply is in the
+    // session's log too; the window is idle again and plays no completion sound.
     void refusedRetrieveAlerts()
     {
         FakeFtpServer server;
@@ -1031,18 +1031,17 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("a.bin")); }));
         SelectRemoteRows(window, {QStringLiteral("a.bin")});
         window->File_Download(folder, false, false);
-        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2 && IsIdle(window); }));
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 1 && IsIdle(window); }));
+        QVERIFY(server.Settle(window->CurrentConnection()));
+        QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest file = Alerts().Shown.at(0);
         QCOMPARE(file.Icon, 2);
         QCOMPARE(file.Title, QStringLiteral("Error"));
         QCOMPARE(file.Message, QStringLiteral("The file 'a.bin' was not downloaded properly due to a communication error."));
-        QVERIFY(file.Explanation.isEmpty());
+        QCOMPARE(file.Explanation, QStringLiteral("550 Permission denied."));
         QCOMPARE(file.ActionCaption, QStringLiteral("OK"));
         QVERIFY(!file.ShowCancel && !file.ShowAlternate);
         QVERIFY(file.Beep);
-        const kyToolbox::AlertRequest batch = Alerts().Shown.at(1);
-        QCOMPARE(batch.Message, QStringLiteral("An error ocurred during the download process."));
-        QVERIFY(batch.Explanation.isEmpty());
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(!Beeps.contains(QStringLiteral(":/sounds/Sound_RedAlert.wav")));
         auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());

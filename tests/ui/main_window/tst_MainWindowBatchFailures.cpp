@@ -1,0 +1,205 @@
+// Work over a remote tree that fails on the way, as the window tells it: the listing of a folder
+// inside it stays open and silent after the server's "226", or is reset midway; and a change of
+// permissions or ownership that the server refuses, asked for from Get Info. Each ends with one
+// alert that names the item and says why, and the window idle again. The screenshots are kept
+// under the build folder.
+#include "ftp/FakeFtpServer.h"
+#include "ftp/RemoteTree.h"
+
+#include "app/Main.h"
+#include "texts/kErrors.h"
+#include "ui/WindowFixture.h"
+#include "ui/info/Dlg_Info.h"
+#include "ui/main_window/Toolbar_Main.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace quobra;
+using namespace quobra::test;
+
+namespace {
+
+using DataEnd = FakeFtpServer::DataEnd;
+
+} // namespace
+
+class tst_MainWindowBatchFailures : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir Local;
+    SoundsAndAddresses Recorded;
+    std::unique_ptr<FakeFtpServer> Server;
+    std::unique_ptr<RemoteTree> Tree;
+    Dlg_Main* Window = nullptr;
+
+    // The alert the work ended with, once the window is idle and nothing more is on its way.
+    bool WaitForEnd(qsizetype alertsBefore)
+    {
+        return WaitFor([&] { return Alerts().Shown.size() > alertsBefore && IsIdle(Window); }, 30000)
+            && Server->Settle(Window->CurrentConnection());
+    }
+
+    void CheckAlert(const kyToolbox::AlertRequest& alert, const QString& message, const QString& explanation)
+    {
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Title, QStringLiteral("Error"));
+        QCOMPARE(alert.Message, message);
+        QCOMPARE(alert.Explanation, explanation);
+        QCOMPARE(alert.ActionCaption, QStringLiteral("OK"));
+        QVERIFY(!alert.ShowCancel && !alert.ShowAlternate);
+        QVERIFY(alert.Beep);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(Local.isValid());
+        Recorded.Record();
+        Server = std::make_unique<FakeFtpServer>();
+        Tree = std::make_unique<RemoteTree>(*Server);
+        Tree->AddFile(QStringLiteral("/old.txt"), "old");
+        Tree->AddFile(QStringLiteral("/dl/a.txt"), "a");
+        Tree->AddFile(QStringLiteral("/dl/z.txt"), "z");
+        for (int i = 0; i < 40; ++i)
+            Tree->AddFile(QStringLiteral("/dl/sub/file-%1.txt").arg(i, 2, 10, QLatin1Char('0')), "x");
+        Window = StartSession({LocalAccount(QStringLiteral("Fake"), Server->Port())});
+        QVERIFY(Window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(Window).contains(QStringLiteral("dl")); }));
+    }
+
+    void cleanup()
+    {
+        SoundsAndAddresses::Stop();
+        CloseEverything();
+        Tree.reset();
+        Server.reset();
+    }
+
+    // Download, delete, permissions and size of "dl", whose folder "sub" cannot be listed whole.
+    void listingFailsInsideTheWork_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reason");
+
+        const QList<std::tuple<const char*, const char*>> works = {
+            {"download", "The file 'sub' was not downloaded properly due to a communication error."},
+            {"delete", "The file 'sub' was not deleted because of an error."},
+            {"permissions", "The permissions of 'sub' were not changed because of an error."},
+            {"size", "An error ocurred while calculating the size of the folder 'dl'."}};
+        for (const auto& [work, message] : works) {
+            QTest::addRow("%s, silent", work) << QString::fromLatin1(work) << int(DataEnd::SilentThen226)
+                                              << QString::fromLatin1(message) << kErrors::kError_DataConnectionStalled();
+            QTest::addRow("%s, reset", work) << QString::fromLatin1(work) << int(DataEnd::ResetMidway)
+                                             << QString::fromLatin1(message)
+                                             << kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
+        }
+    }
+
+    void listingFailsInsideTheWork()
+    {
+        QFETCH(QString, work);
+        QFETCH(int, end);
+        QFETCH(QString, message);
+        QFETCH(QString, reason);
+
+        Tree->ListingEnds.insert(QStringLiteral("/dl/sub"), DataEnd(end));
+        const QString local = Local.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(QDir().mkpath(local));
+        SelectRemoteRows(Window, {QStringLiteral("dl")});
+        qsizetype asked = 0;
+        if (work == u"download") {
+            Window->File_Download(local, false, false);
+        } else if (work == u"delete") {
+            // The question first: yes.
+            Alerts().Answers = {1};
+            asked = 1;
+            QVERIFY(ChooseMenuItem(Window, QStringLiteral("ItemDeleteMenu")));
+        } else if (work == u"permissions") {
+            Window->File_SetPermissions(QStringLiteral("dl"), true, QStringLiteral("700"), true, QString());
+        } else {
+            Window->File_CalculateSize();
+        }
+        QVERIFY(WaitForEnd(asked));
+        SaveScreenshot(Window, QStringLiteral("batch-failure-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")));
+
+        QCOMPARE(Alerts().Shown.size(), asked + 1);
+        CheckAlert(Alerts().Shown.last(), message, reason);
+        QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(!Recorded.Beeps.contains(QStringLiteral(":/sounds/Sound_RedAlert.wav")));
+        if (work == u"download")
+            QCOMPARE(QDir(local + QStringLiteral("/dl/sub")).entryList(QDir::Files), QStringList());
+        if (work == u"delete")
+            QVERIFY(Tree->Folders.contains(QStringLiteral("/dl/sub")) && Tree->Files.size() >= 40);
+    }
+
+    // A change the server refuses, asked for from Get Info (opened from the Item menu or the
+    // toolbar), or by the window's own command: one alert names the item and quotes the reply.
+    void refusedChange_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        const QString permissions = QStringLiteral("The permissions of 'old.txt' were not changed because of an error.");
+        const QString ownership = QStringLiteral("The owner and group of 'old.txt' were not changed because of an error.");
+        QTest::newRow("Get Info from the Item menu, permissions") << "menu" << "permissions" << permissions;
+        QTest::newRow("Get Info from the Item menu, ownership") << "menu" << "ownership" << ownership;
+        QTest::newRow("Get Info from the toolbar, permissions") << "toolbar" << "permissions" << permissions;
+        QTest::newRow("window command, ownership") << "window" << "ownership" << ownership;
+    }
+
+    void refusedChange()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        Server->On(QStringLiteral("SITE"), [this](const QString&) { Server->Send("550 Permission denied.\r\n"); });
+        SelectRemoteRows(Window, {QStringLiteral("old.txt")});
+
+        Dlg_Info* info = nullptr;
+        if (from == u"window") {
+            if (change == u"permissions")
+                Window->File_SetPermissions(QStringLiteral("old.txt"), false, QStringLiteral("640"), false, QString());
+            else
+                Window->File_SetOwnerAndGroup(QStringLiteral("old.txt"), false, QStringLiteral("bob;staff"), false, QString());
+        } else {
+            if (from == u"menu")
+                QVERIFY(ChooseMenuItem(Window, QStringLiteral("ItemGetInfoMenu")));
+            else
+                Window->ToolbarMain->GetInfoButton->trigger();
+            QCOMPARE(Window->Dialog_Info.size(), 1);
+            info = Window->Dialog_Info.last();
+            QVERIFY(info && QTest::qWaitForWindowExposed(info));
+            if (change == u"permissions") {
+                info->ED_Octal->setText(QStringLiteral("640"));
+                info->PB_Permissions->click();
+            } else {
+                info->ED_Owner->setText(QStringLiteral("bob"));
+                info->ED_Group->setText(QStringLiteral("staff"));
+                info->PB_Ownership->click();
+            }
+        }
+        QVERIFY(WaitForEnd(0));
+        if (info)
+            SaveScreenshot(info, QStringLiteral("refused-change-info-") + change);
+        SaveScreenshot(Window, QStringLiteral("refused-change-") + from + QLatin1Char('-') + change);
+
+        QCOMPARE(Server->CountOf(QStringLiteral("SITE")), qsizetype(1));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        CheckAlert(Alerts().Shown.first(), message, QStringLiteral("550 Permission denied."));
+        QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(!Window->gProcess_Activity);
+    }
+};
+
+QUOBRA_SHELL_TEST_MAIN(tst_MainWindowBatchFailures)
+#include "tst_MainWindowBatchFailures.moc"
