@@ -266,9 +266,9 @@ private:
     ConfinedFolder Download_Root(const QFileInfo& destination);
     void Download_Start();
     void Download_Skip(const QString& why);
-    // The server refused the selected file (or broke it off): it is reported and left out, and
-    // the batch goes on.
-    void Download_FileRefused();
+    // The server refused the selected file (or broke it off; reason: its reply): it is reported
+    // and left out, and the batch goes on.
+    void Download_FileRefused(const QString& reason);
     bool PrepareTemporaryCopy(const QString& localName);
     void Route_Delete();                                  // _Delete.cpp
     void Delete_GetPath();

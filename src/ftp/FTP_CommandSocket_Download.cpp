@@ -434,9 +434,10 @@ void FTP_CommandSocket::Download_LocalFileStep()
     FTP_SendCommand(QStringLiteral("RETR ") + q.TargetPath);
 }
 
-void FTP_CommandSocket::Download_FileRefused()
+void FTP_CommandSocket::Download_FileRefused(const QString& reason)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
+    LastFailureReason = reason;
     // Nothing more is written; what it was to replace stays as it was.
     DataSocket->AbortTransfer();
     DownloadFileFailed = true;

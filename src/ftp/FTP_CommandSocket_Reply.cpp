@@ -109,7 +109,7 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     // also after its transfer began: that file fails alone. Connection and command trouble
     // still ends the batch.
     if ((code / 100 == 4 || code / 100 == 5) && code / 10 % 10 == 5 && answered == u"RETR" && StageIs(u"RETR-DONE")) {
-        Download_FileRefused();
+        Download_FileRefused(QString::number(code) + QLatin1Char(' ') + text);
         return;
     }
 

@@ -68,6 +68,8 @@ class tst_SyntaxEditor : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    // The shared editor goes while the web engine is still there.
+    void cleanupTestCase() { LineEndsEditor.reset(); }
     void cleanup();
     void everyModeAndThemeLoads();
     void valuesSetBeforeTheEditorIsReady();
