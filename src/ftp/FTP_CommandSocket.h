@@ -88,10 +88,13 @@ public:
     void Reset();
     void SetInitialPath(const QString& path) { InitialPath = path; }
     qint64 GetUploadStatus() const { return UploadStatus; }
-    // The links of the last upload batch that were passed over because they lead to no file
-    // inside the folders handed to it, each by its path below the handed item ("site/id_rsa");
-    // taking them empties the list.
-    QStringList TakeSkippedUploadLinks() { return std::exchange(UploadLinksSkipped, {}); }
+    // What the last batch left out because it has no safe counterpart on the other side: links
+    // inside uploaded folders that lead out of them ("site/id_rsa", below the handed item), and
+    // remote entries no local file can safely stand for (by their remote path). Taking them
+    // empties the list.
+    QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
+    // A remote entry of the running download is left out: kept for the batch's end.
+    void Download_LeftOut(const QString& folder, const QString& name);
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -399,7 +402,7 @@ private:
     QSet<QString> MoveUploadsIncomplete;
     // The folders handed to the running upload batch and walked, by their real paths.
     QStringList UploadChosenFolders;
-    QStringList UploadLinksSkipped;
+    QStringList LeftOut;
 };
 
 } // namespace quobra

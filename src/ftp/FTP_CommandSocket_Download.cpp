@@ -85,6 +85,7 @@ void FTP_CommandSocket::Download_Start()
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
     LastFailureReason.clear();
+    LeftOut.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
         return;
@@ -289,10 +290,26 @@ QFileInfo FTP_CommandSocket::Download_LocalFolder()
 
 void FTP_CommandSocket::Download_Skip(const QString& why)
 {
-    // Never written, never asked for: logged, and the batch goes on.
+    // Never written, never asked for: logged and told at the end, and the batch goes on.
     InterfaceHandler->Send_DataTransferResponse(why + QStringLiteral("\r\n"));
+    Download_LeftOut(FileTransferQueue->AbsolutePath, FileTransferQueue->ItemName);
     FileTransferQueue->ItemSize = -1;
     FTP_Route(QStringLiteral("RETR-DONE"));
+}
+
+void FTP_CommandSocket::Download_LeftOut(const QString& folder, const QString& name)
+{
+    // Shown in an alert: a line break or other control character in a hostile name must not
+    // shape it.
+    QString shown = folder;
+    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('/')))
+        shown += QLatin1Char('/');
+    shown += name;
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    LeftOut << shown;
 }
 
 void FTP_CommandSocket::Route_Download()

@@ -29,11 +29,13 @@ void FTP_CommandSocket::FTP_SendPendingResult()
         }
     } else if (pending == u"RETR-END") {
         const bool filesFailed = std::exchange(DownloadFilesFailed, false);
+        // A copy or move goes on only with everything it was to copy.
+        const bool copyIncomplete = (DownloadGoal == 1 || DownloadGoal == 2 || DownloadGoal == 3) && !LeftOut.isEmpty();
         if (failed) {
             // The failure events follow from the routine that found it.
-        } else if (filesFailed && DownloadStatus != -1) {
-            // A file was left out after it failed: the batch did not succeed, and a copy or move
-            // does not go on with what came.
+        } else if ((filesFailed || copyIncomplete) && DownloadStatus != -1) {
+            // A file was left out after it failed, or had no safe place here: the batch did not
+            // succeed, and a copy or move does not go on with what came.
             Reset();
             InterfaceHandler->Send_DownloadProcessComplete(false);
         } else if (DownloadStatus == 1 || DownloadStatus == 3) {

@@ -47,7 +47,7 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
 {
     if (FileTransferQueue->Position() == -1) {
         UploadChosenFolders.clear();
-        UploadLinksSkipped.clear();
+        LeftOut.clear();
     }
     // Links inside the folders handed over may lead anywhere inside them, and nowhere else. A
     // link to a folder handed over is not walked, so nothing inside it counts.
@@ -271,7 +271,7 @@ void FTP_CommandSocket::Upload_Next()
         const QString shown = PathBelowHandedItem(q);
         InterfaceHandler->Send_DataTransferResponse(
             QStringLiteral("Skipped (leads outside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
-        UploadLinksSkipped << shown;
+        LeftOut << shown;
         UploadStatus = 0;
     }
     FTP_Route(QStringLiteral("STOR-START"));

@@ -101,8 +101,10 @@ void FTP_DataSocketProcess::Run()
         // tells the user what it left out.
         if (IsUnsafeName(entry->Name)) {
             handler->Send_DataTransferResponse(line + crlf);
-            if (consumer == Consumer::Download)
+            if (consumer == Consumer::Download) {
+                engine->Download_LeftOut(engine->GetCurrentPath(), entry->Name);
                 handler->Send_FileDownloadSkipped(entry->Name);
+            }
             continue;
         }
 

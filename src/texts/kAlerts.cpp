@@ -161,6 +161,16 @@ QString kAlert_LinksNotUploaded(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
 }
 
+QString kAlert_AlsoNotDownloaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These files were not downloaded either (%1):", "kAlert_AlsoNotDownloaded");
+}
+
+QString kAlert_ItemsNotDownloaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These items were not downloaded because no file on this computer can safely stand for them (%1):", "kAlert_ItemsNotDownloaded");
+}
+
 QString kAlert_EncodingCannotHold(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The text contains characters that cannot be saved as %1.", "kAlert_EncodingCannotHold");

@@ -44,6 +44,11 @@ QString kAlert_SaveNotConnected(const QString& language = QString());
 QString kAlert_InfoNotConnected(const QString& language = QString());
 // The links an upload passed over, counted in "%1"; their paths follow, one a line.
 QString kAlert_LinksNotUploaded(const QString& language = QString());
+// A download batch's end: further files that failed, and remote items left out because no
+// local file can safely stand for them (a name that is empty once made local, a link met on
+// the way), each counted in "%1"; their names follow, one a line.
+QString kAlert_AlsoNotDownloaded(const QString& language = QString());
+QString kAlert_ItemsNotDownloaded(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());

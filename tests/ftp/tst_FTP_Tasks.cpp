@@ -687,13 +687,13 @@ private Q_SLOTS:
             QCOMPARE(tree.Files.value(folder + QStringLiteral("site/page.html")), QByteArray("page"));
         if (!content.isEmpty()) {
             QCOMPARE(tree.Files.value(folder + remote), content);
-            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList());
+            QCOMPARE(socket.TakeLeftOut(), QStringList());
         } else {
             QVERIFY(!tree.Files.contains(folder + remote));
             QVERIFY(!server.Commands.contains(QStringLiteral("STOR x")));
             QVERIFY(rec.Has(QStringLiteral("FileUploadCancelled:x")));
-            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList {QStringLiteral("site/x")});
-            QCOMPARE(socket.TakeSkippedUploadLinks(), QStringList());
+            QCOMPARE(socket.TakeLeftOut(), QStringList {QStringLiteral("site/x")});
+            QCOMPARE(socket.TakeLeftOut(), QStringList());
         }
         // The secret reaches the server only when the user handed its link over.
         for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
@@ -1013,21 +1013,30 @@ private Q_SLOTS:
     void refusedFileEndsMove_data()
     {
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("move") << false;
-        QTest::newRow("duplicate") << true;
+        QTest::addColumn<bool>("leftOut"); // a folder with no local name, else a refused file
+        QTest::newRow("move, refused file") << false << false;
+        QTest::newRow("duplicate, refused file") << true << false;
+        QTest::newRow("move, folder with no local name") << false << true;
+        QTest::newRow("duplicate, folder with no local name") << true << true;
     }
 
+    // A copy or move goes on only with everything it was to copy: nothing is made or removed.
     void refusedFileEndsMove()
     {
         QFETCH(bool, duplicate);
+        QFETCH(bool, leftOut);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/d/a.bin"), "a");
         tree.AddFile(QStringLiteral("/d/b.bin"), "b");
+        if (leftOut)
+            tree.AddFile(QStringLiteral("/d/:/x.bin"), "x");
         tree.AddFolder(QStringLiteral("/dest"));
+        const QStringList files = tree.Files.keys();
         Session s(server);
         QVERIFY(s.Ready);
-        server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
+        if (!leftOut)
+            server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
         const qsizetype before = server.Commands.size();
         if (duplicate)
             s.Socket->Duplicate(Entry(QStringLiteral("d"), true), QStringLiteral("copy/"), QString(), QString());
@@ -1036,10 +1045,12 @@ private Q_SLOTS:
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
         QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete:.\\.bin|DownloadProcessComplete|Upload)"))),
-                 (QStringList{QStringLiteral("FileDownloadComplete:b.bin|true"), QStringLiteral("FileDownloadComplete:a.bin|false"),
+                 (QStringList{QStringLiteral("FileDownloadComplete:b.bin|true"),
+                              QStringLiteral("FileDownloadComplete:a.bin|%1").arg(leftOut ? "true" : "false"),
                               QStringLiteral("DownloadProcessComplete:false")}));
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(STOR|MKD|DELE|RMD) "))), QStringList());
-        QCOMPARE(tree.Files.keys(), (QStringList{QStringLiteral("/d/a.bin"), QStringLiteral("/d/b.bin")}));
+        QCOMPARE(tree.Files.keys(), files);
+        QCOMPARE(s.Socket->TakeLeftOut(), leftOut ? QStringList {QStringLiteral("/d/:")} : QStringList());
     }
 
     // A download whose data connection ends early fails. A file it was to replace stays as it

@@ -1028,8 +1028,8 @@ private:
     // The file the browsing connection transfers (empty between files) and the folder it lists.
     QString m_TransferName;
     qint64 m_TransferSize = 0;
-    // The running download batch has told of a failed file: its failed end adds no alert.
-    bool m_DownloadFailureTold = false;
+    // The files of the running download batch that failed (name, why), told at its end.
+    QList<std::pair<QString, QString>> m_DownloadFailures;
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
@@ -1082,8 +1082,8 @@ private:
     // The ask-or-remembered answer to a file-exists question of source's batch.
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
-    // At an upload batch's end: the links inside its folders that it passed over, in one warning.
-    void Transfer_ReportSkippedLinks(FTP_CommandSocket* source);
+    // At a download or upload batch's end: one alert for what failed and what was left out.
+    void Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
     // A background connection that ended or failed: its row looks normal again (the engine closes
     // a connection whose batch ended). One that lost its server or could not log in (into its
     // start folder) says so and is closed; the stop button closes one that is still connecting.

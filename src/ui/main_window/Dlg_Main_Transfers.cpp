@@ -292,16 +292,46 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
                   message);
 }
 
-void Dlg_Main::Transfer_ReportSkippedLinks(FTP_CommandSocket* source)
+void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
 {
-    // One warning for the batch names every link it passed over.
-    const QStringList links = source->TakeSkippedUploadLinks();
-    if (links.isEmpty())
+    // One alert for the batch: the file that failed first and why, the others that failed with
+    // theirs, and what was left out for want of a safe counterpart on the other side.
+    const QStringList leftOut = source->TakeLeftOut();
+    const QList<std::pair<QString, QString>> failures = std::exchange(m_DownloadFailures, {});
+    auto count = [](const QString& text, qsizetype n) { return ListTexts::ReplaceFirst(text, u"%1", QString::number(n)); };
+    QString message;
+    QStringList lines;
+    if (!failures.isEmpty()) {
+        message = ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", failures.first().first);
+        lines << failures.first().second;
+        if (failures.size() > 1) {
+            lines << QString() << count(kAlerts::kAlert_AlsoNotDownloaded(), failures.size() - 1);
+            for (qsizetype i = 1; i < failures.size(); ++i)
+                lines << failures.at(i).first + QStringLiteral(": ") + failures.at(i).second;
+        }
+    } else if (failed) {
+        message = download ? kErrors::kError_DownloadError() : QString();
+        lines << source->FailureReason();
+    }
+    if (!leftOut.isEmpty()) {
+        const QString heading =
+            count(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut.size());
+        if (message.isEmpty()) {
+            message = heading;
+            lines.clear();
+        } else {
+            lines << QString() << heading;
+        }
+        lines << leftOut;
+    }
+    if (message.isEmpty())
         return;
-    kyToolbox::AlertRequest request = Session_ErrorAlert(
-        1, ListTexts::ReplaceFirst(kAlerts::kAlert_LinksNotUploaded(), u"%1", QString::number(links.size())),
-        links.join(QLatin1Char('\n')));
-    request.Title = GenericStrings::kWarning();
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    const bool warning = failures.isEmpty() && !failed;
+    kyToolbox::AlertRequest request = Session_ErrorAlert(warning ? 1 : 2, message, lines.join(QLatin1Char('\n')));
+    if (warning)
+        request.Title = GenericStrings::kWarning();
     Session_QueueAlert(request);
 }
 
@@ -309,7 +339,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
 {
     Transfer_ForgetAnswer(source);
     if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
-        Transfer_ReportSkippedLinks(source);
+        Transfer_ReportEnd(source, false, false);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -359,7 +389,7 @@ void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
     if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
-        Transfer_ReportSkippedLinks(source);
+        Transfer_ReportEnd(source, false, false);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -505,7 +535,7 @@ void Dlg_Main::FTP_Handler_DownloadProcessInitiated(FTP_CommandSocket* source)
     if (!Session_IsBrowsing(source))
         return;
     Transfer_ForgetAnswer(source);
-    m_DownloadFailureTold = false;
+    m_DownloadFailures.clear();
     kyToolbox::Application_SetAppNapStatus(false, gProcess_Activity, gProcess_Info);
     Interface_ProcessInitiated(true, 0, source);
 }
@@ -556,12 +586,9 @@ void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const
     Transfer_ShowProgress();
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(100);
-    if (ok)
-        return;
-    // The one alert of a failed batch: the file (or folder) that failed, and why.
-    m_DownloadFailureTold = true;
-    Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", NameOrUnknown(name)),
-                  source->FailureReason());
+    // Told with the others at the batch's end, in one alert.
+    if (!ok)
+        m_DownloadFailures.append({NameOrUnknown(name), source->FailureReason()});
 }
 
 void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok)
@@ -582,10 +609,8 @@ void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bo
         }
     } else {
         Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-        if (!m_DownloadFailureTold)
-            Session_Alert(2, kErrors::kError_DownloadError(), source->FailureReason());
     }
-    m_DownloadFailureTold = false;
+    Transfer_ReportEnd(source, true, !ok);
     Transfer_ForgetAnswer(source);
     Local_File_Refresh(LB_Files_Local);
 }
@@ -599,7 +624,8 @@ void Dlg_Main::FTP_Handler_DownloadProcessCancelled(FTP_CommandSocket* source)
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
     m_TransferName.clear();
-    m_DownloadFailureTold = false;
+    m_DownloadFailures.clear();
+    source->TakeLeftOut();
     Transfer_ForgetAnswer(source);
     Interface_ProcessComplete(kAlerts::kAlert_DownloadCancelled(), false, source);
 }

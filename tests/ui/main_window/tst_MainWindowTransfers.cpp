@@ -1049,7 +1049,52 @@ private Q_SLOTS:
         QVERIFY2(log->Text().contains(QStringLiteral("550 Permission denied.")), qPrintable(log->Text()));
     }
 
-    // The failed-download alert names the file as the server did, "????" for a nameless one.
+    // A folder whose files the server refuses one by one, beside a folder no local name can
+    // stand for: the rest arrives, and the batch ends with one alert that names the first refused
+    // file with the server's reply, lists the other with its own, and names what was left out.
+    void folderDownloadToldOnce()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/dl/a.bin"), "a");
+        tree.AddFile(QStringLiteral("/dl/b.bin"), "b");
+        tree.AddFile(QStringLiteral("/dl/c.bin"), "c");
+        tree.AddFile(QStringLiteral("/dl/:/x.bin"), "x");
+        server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
+        server.FailNext(QStringLiteral("RETR"), "450 File busy.\r\n", QStringLiteral("c.bin"));
+        const QString folder = LocalFolder(QStringLiteral("refused-files"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("dl")); }));
+        SelectRemoteRows(window, {QStringLiteral("dl")});
+        window->File_Download(folder, false, false);
+        QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+        QVERIFY(server.Settle(window->CurrentConnection()));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.at(0);
+        QCOMPARE(alert.Icon, 2);
+        QStringList names {QStringLiteral("a.bin"), QStringLiteral("c.bin")};
+        const QString first = alert.Message.section(QLatin1Char('\''), 1, 1);
+        QVERIFY2(names.removeOne(first), qPrintable(alert.Message));
+        QCOMPARE(alert.Message, QStringLiteral("The file '%1' was not downloaded properly due to a communication error.").arg(first));
+        const QString reply = first == QLatin1String("a.bin") ? QStringLiteral("550 Permission denied.") : QStringLiteral("450 File busy.");
+        const QString other = first == QLatin1String("a.bin") ? QStringLiteral("450 File busy.") : QStringLiteral("550 Permission denied.");
+        QCOMPARE(alert.Explanation.split(QLatin1Char('\n')),
+                 (QStringList {reply, QString(), QStringLiteral("These files were not downloaded either (1):"),
+                               names.first() + QStringLiteral(": ") + other, QString(),
+                               QStringLiteral("These items were not downloaded because no file on this computer can "
+                                              "safely stand for them (1):"),
+                               QStringLiteral("/dl/:")}));
+        QCOMPARE(Read(folder + QStringLiteral("/dl/b.bin")), QByteArray("b"));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/dl/a.bin")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/dl/c.bin")));
+        QCOMPARE(QDir(folder + QStringLiteral("/dl")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList {QStringLiteral("b.bin")});
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+    }
+
+    // The failed-download alert names the file as the server did, "????" for a nameless one, at
+    // the end of its batch.
     void failedDownloadNamesTheFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -1069,6 +1114,7 @@ private Q_SLOTS:
         QVERIFY(window);
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         handler->Send_FileDownloadComplete(name, QStringLiteral("/"), QFileInfo(), false);
+        handler->Send_DownloadProcessComplete(false);
         // Shown once the event has been handled, not inside it.
         QVERIFY(Alerts().Shown.isEmpty());
         QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
