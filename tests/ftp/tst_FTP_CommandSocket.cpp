@@ -219,20 +219,20 @@ private Q_SLOTS:
     void multiLineGreetingSplitAcrossReads_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("split after a line end")
             << QList<QByteArray> {"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}
-            << QStringList {QStringLiteral("220-Welcome\r"), QStringLiteral("220-more welcome\r220 Ready\r")};
+            << QStringList {QStringLiteral("220-Welcome"), QStringLiteral("220-more welcome"), QStringLiteral("220 Ready")};
         QTest::newRow("split inside lines")
             << QList<QByteArray> {"220-Welcome to", " the server\r\n220-more", " welcome\r\n220 Re", "ady\r\n"}
-            << QStringList {QStringLiteral("220-Welcome to the server\r"), QStringLiteral("220-more welcome\r"),
-                            QStringLiteral("220 Ready\r")};
+            << QStringList {QStringLiteral("220-Welcome to the server"), QStringLiteral("220-more welcome"),
+                            QStringLiteral("220 Ready")};
     }
 
     void multiLineGreetingSplitAcrossReads()
     {
         QFETCH(QList<QByteArray>, pieces);
-        QFETCH(QStringList, logged);
+        QFETCH(QStringList, lines);
         FakeFtpServer server;
         server.Greeting.clear();
         server.Listing = kFile + "a.txt\r\n";
@@ -246,10 +246,19 @@ private Q_SLOTS:
         const qsizetype user = rec.IndexOfPrefix(QStringLiteral("CommandSent:USER ann"));
         QVERIFY(user > 2);
         const QStringList beforeUser = rec.Events.mid(0, user);
-        QStringList expected;
-        for (const QString& text : logged)
-            expected << QStringLiteral("ServerResponse:%1|LOGIN-0").arg(text);
-        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))), expected);
+        // How many log entries the lines make depends on how the reads were cut; what the log
+        // shows may not: each entry holds whole lines, and together they are every line once,
+        // in order.
+        const QRegularExpression response(QStringLiteral("^ServerResponse:(.*)\\|LOGIN-0$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+        QString logged;
+        for (const QString& event : beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:")))) {
+            const QRegularExpressionMatch match = response.match(event);
+            QVERIFY2(match.hasMatch(), qPrintable(event));
+            QVERIFY2(match.captured(1).endsWith(QLatin1Char('\r')), qPrintable(event));
+            logged += match.captured(1);
+        }
+        QCOMPARE(logged, lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
         QCOMPARE(beforeUser.last(), QStringLiteral("ServiceReady"));
         QCOMPARE(beforeUser.filter(QStringLiteral("ServiceReady")).size(), 1);
         QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^CommandResponse:"))),
