@@ -219,10 +219,8 @@ bool Dlg_Edit::Event_CancelClosing(bool)
             parent->Status_WindowIsClosing = false;
         return true;
     case 2:
+        // The main window's close goes on once this window has closed (Event_Closing).
         Changed = false;
-        // The main window's close goes on once this window has closed.
-        if (parent && parent->Status_WindowIsClosing)
-            parent->Interface_ResumeClose();
         return false;
     default:
         if (parent)
@@ -239,6 +237,8 @@ void Dlg_Edit::Event_Closing()
         if (WindowID >= 0 && WindowID < parent->Dialog_Edit.size() && parent->Dialog_Edit.at(WindowID) == this)
             parent->Dialog_Edit[WindowID] = nullptr;
         parent->Interface_EnableMenuItems();
+        // A close of the main window that waited for this one goes on.
+        parent->Interface_ResumeClose();
     }
 }
 

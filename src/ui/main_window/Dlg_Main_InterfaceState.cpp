@@ -200,10 +200,16 @@ void Dlg_Main::Interface_ResumeClose()
 {
     if (!Status_WindowIsClosing)
         return;
-    // A close asked for inside another close would be lost: try again afterwards.
+    // A close asked for inside another close would be lost: try again afterwards. An editor
+    // still open (its own close may be waiting for its page) resumes it when it has closed.
     QTimer::singleShot(0, this, [this] {
-        if (Status_WindowIsClosing)
-            close();
+        if (!Status_WindowIsClosing || m_Closed)
+            return;
+        for (const QPointer<Dlg_Edit>& editor : std::as_const(Dialog_Edit)) {
+            if (editor && editor->isVisible())
+                return;
+        }
+        close();
     });
 }
 
