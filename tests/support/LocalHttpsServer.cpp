@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 namespace quobra::test {
 
 namespace {
@@ -314,8 +316,19 @@ void LocalHttpsServer::SendPiece(Connection* connection, const Reply& reply, int
     }
     socket->write(reply.Chunks[piece]);
     socket->flush();
-    const int pause = piece + 1 < reply.Chunks.size() ? reply.ChunkDelayMs : 0;
+    const bool more = piece + 1 < reply.Chunks.size();
+    if (more && reply.PiecesOnRequest) {
+        NextPiece = [this, connection, reply, piece] { SendPiece(connection, reply, piece + 1); };
+        return;
+    }
+    const int pause = more ? reply.ChunkDelayMs : 0;
     QTimer::singleShot(pause, this, [this, connection, reply, piece] { SendPiece(connection, reply, piece + 1); });
+}
+
+void LocalHttpsServer::SendNextPiece()
+{
+    if (std::function<void()> next = std::exchange(NextPiece, nullptr))
+        QTimer::singleShot(0, this, next);
 }
 
 void LocalHttpsServer::Finish(Connection* connection, bool keepOpen)
