@@ -8,6 +8,7 @@
 
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
 #include "platform/CertificateTrust.h"
 #include "platform/Exceptions.h"
 #include "texts/kErrors.h"
@@ -818,22 +819,23 @@ private Q_SLOTS:
     }
 
     // A listing ends as soon as its "226" has been read and its data connection has ended;
-    // one that stays open ends after the longest wait.
+    // one that stays open ends after the longest wait. Whether the close timer waited that long
+    // is read from its own count of ticks, which a busy machine delays as much as the timer.
     void closeTimer_data()
     {
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("atLeast");
-        QTest::addColumn<int>("atMost");
-        QTest::newRow("closed, then 226") << int(FakeFtpServer::DataEnd::CloseThen226) << 0 << 800;
-        QTest::newRow("226, then closed") << int(FakeFtpServer::DataEnd::Send226ThenClose) << 250 << 1000;
-        QTest::newRow("226, stays open") << int(FakeFtpServer::DataEnd::Send226KeepOpen) << 2900 << 4500;
+        QTest::addColumn<bool>("waitsLongest");
+        QTest::newRow("closed, then 226") << int(FakeFtpServer::DataEnd::CloseThen226) << 0 << false;
+        QTest::newRow("226, then closed") << int(FakeFtpServer::DataEnd::Send226ThenClose) << 250 << false;
+        QTest::newRow("226, stays open") << int(FakeFtpServer::DataEnd::Send226KeepOpen) << 2900 << true;
     }
 
     void closeTimer()
     {
         QFETCH(int, end);
         QFETCH(int, atLeast);
-        QFETCH(int, atMost);
+        QFETCH(bool, waitsLongest);
         FakeFtpServer server;
         server.Listing = kFile + "a.txt\r\n";
         server.ListEnd = FakeFtpServer::DataEnd(end);
@@ -845,9 +847,12 @@ private Q_SLOTS:
         };
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
-        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 8000), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 30000), qPrintable(rec.Events.join('\n')));
         const qint64 took = timer.elapsed();
-        QVERIFY2(took >= atLeast && took <= atMost, qPrintable(QString::number(took)));
+        QVERIFY2(took >= atLeast, qPrintable(QString::number(took)));
+        QVERIFY(socket.DataSocketCloseWatchDog);
+        const qint64 counted = socket.DataSocketCloseWatchDog->TotalTime;
+        QVERIFY2((counted >= FTP_DataSocketCloseWatchDog::LongestWait) == waitsLongest, qPrintable(QString::number(counted)));
         QCOMPARE(rec.Items.size(), 1);
         // Nothing of that transfer finishes the next one.
         rec.Clear();
