@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -182,6 +183,7 @@ void Dlg_Edit::closeEvent(QCloseEvent* event)
 
 bool Dlg_Edit::Event_CancelClosing(bool)
 {
+    const QScopedValueRollback<bool> deciding(m_Deciding, true);
     const int page = PP_ViewEdit->currentIndex();
     const bool textPage = page == 0 || (page == 2 && App().Prefs_UseHTMLSyntaxEditor == 1);
     // A save still on its way (its main window is busy with it) closes the window when it has

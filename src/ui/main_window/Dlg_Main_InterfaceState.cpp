@@ -201,12 +201,13 @@ void Dlg_Main::Interface_ResumeClose()
     if (!Status_WindowIsClosing)
         return;
     // A close asked for inside another close would be lost: try again afterwards. An editor
-    // still open (its own close may be waiting for its page) resumes it when it has closed.
+    // that is closing itself (waiting for its page's answer, or for its save) resumes it once
+    // it has closed.
     QTimer::singleShot(0, this, [this] {
         if (!Status_WindowIsClosing || m_Closed)
             return;
         for (const QPointer<Dlg_Edit>& editor : std::as_const(Dialog_Edit)) {
-            if (editor && editor->isVisible())
+            if (editor && editor->isVisible() && editor->IsClosing())
                 return;
         }
         close();
