@@ -272,6 +272,8 @@ void LocalHttpsServer::Read(Connection* connection)
         connection->Buffer.remove(0, total);
         Received.append(request);
         connection->Waiting.append(request);
+        if (RequestArrived)
+            RequestArrived(request);
     }
     AnswerNext(connection);
 }

@@ -96,6 +96,8 @@ public:
     // Lets the piece that waits for it go (a reply with PiecesOnRequest), once the current event
     // is over; nothing when none waits.
     void SendNextPiece();
+    // Runs as each request arrives, before it is answered: the client is waiting for it then.
+    std::function<void(const Request& request)> RequestArrived;
 
     // Makes every TLS client of this process (network requests and web views) trust the
     // fixture's test authority, through the default SSL configuration: verification stays on.

@@ -166,12 +166,16 @@ void tst_cVersionChecker::init()
             if (Run.NextPieceOnProgress)
                 Server.SendNextPiece();
         });
-        // The bar tells no change of its range: watch it.
+        // The bar tells no change of its range: watch it, and look at it too whenever a request
+        // reaches the server (the range the download starts with, before any reply can change it).
+        const QPointer<QProgressBar> watched(bar);
+        auto look = [this, watched] {
+            if (watched && (Run.Maxima.isEmpty() || Run.Maxima.last() != watched->maximum()))
+                Run.Maxima.append(watched->maximum());
+        };
+        Server.RequestArrived = [look](const LocalHttpsServer::Request&) { look(); };
         auto* watch = new QTimer(bar);
-        connect(watch, &QTimer::timeout, this, [this, bar] {
-            if (Run.Maxima.isEmpty() || Run.Maxima.last() != bar->maximum())
-                Run.Maxima.append(bar->maximum());
-        });
+        connect(watch, &QTimer::timeout, this, look);
         watch->start(1);
         return Run.SaveAs.isEmpty() ? QStringList() : QStringList {Run.SaveAs};
     });
@@ -190,6 +194,7 @@ void tst_cVersionChecker::init()
 
 void tst_cVersionChecker::cleanup()
 {
+    Server.RequestArrived = nullptr;
     Dlg_Progress::CloseIfOpen();
     Seams::SetApplicationQuitter({});
     Seams::SetFileChooser({});
