@@ -79,9 +79,12 @@ private:
     Dlg_Edit* OpenEditor(const QString& name)
     {
         const qsizetype before = Window->Dialog_Edit.size();
+        const qsizetype alerts = Alerts().Shown.size();
         DoubleClickRemoteRow(Window, name);
-        if (!WaitFor([&] { return IsIdle(Window) && Window->Dialog_Edit.size() > before; }, kWaitMs))
+        if (!WaitFor([&] { return IsIdle(Window) && Window->Dialog_Edit.size() > before; }, kWaitMs)) {
+            qWarning("Not opened: %s", qPrintable(Situation(alerts)));
             return nullptr;
+        }
         return Window->Dialog_Edit.last();
     }
 
