@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <utility>
 
 namespace quobra::test {
@@ -110,6 +111,8 @@ public:
             if (!Server.TakeDataRequest())
                 return;
             const QString path = Abs(a);
+            if (Storing)
+                Storing(path);
             const qint64 offset = std::exchange(Restart, 0);
             Server.Send("150 Ok to send data.\r\n");
             Server.WithDataConnection([this, path, offset](QTcpSocket* data) {
@@ -212,6 +215,8 @@ public:
     qint64 VanishAt = -1;
     bool VanishWithReset = false;
     QString SlowCwd; // its change of folder is answered late
+    // Runs when an upload's "STOR" arrives, before it is answered.
+    std::function<void(const QString& path)> Storing;
 };
 
 } // namespace quobra::test

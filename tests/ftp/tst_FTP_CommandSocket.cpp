@@ -8,6 +8,7 @@
 
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
+#include "ftp/FTP_DataSocketCloseWatchDog.h"
 #include "platform/CertificateTrust.h"
 #include "platform/Exceptions.h"
 #include "texts/kErrors.h"
@@ -225,20 +226,20 @@ private Q_SLOTS:
     void multiLineGreetingSplitAcrossReads_data()
     {
         QTest::addColumn<QList<QByteArray>>("pieces");
-        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("split after a line end")
             << QList<QByteArray> {"220-Welcome\r\n220-", "more welcome\r\n220 Ready\r\n"}
-            << QStringList {QStringLiteral("220-Welcome\r"), QStringLiteral("220-more welcome\r220 Ready\r")};
+            << QStringList {QStringLiteral("220-Welcome"), QStringLiteral("220-more welcome"), QStringLiteral("220 Ready")};
         QTest::newRow("split inside lines")
             << QList<QByteArray> {"220-Welcome to", " the server\r\n220-more", " welcome\r\n220 Re", "ady\r\n"}
-            << QStringList {QStringLiteral("220-Welcome to the server\r"), QStringLiteral("220-more welcome\r"),
-                            QStringLiteral("220 Ready\r")};
+            << QStringList {QStringLiteral("220-Welcome to the server"), QStringLiteral("220-more welcome"),
+                            QStringLiteral("220 Ready")};
     }
 
     void multiLineGreetingSplitAcrossReads()
     {
         QFETCH(QList<QByteArray>, pieces);
-        QFETCH(QStringList, logged);
+        QFETCH(QStringList, lines);
         FakeFtpServer server;
         server.Greeting.clear();
         server.Listing = kFile + "a.txt\r\n";
@@ -252,10 +253,19 @@ private Q_SLOTS:
         const qsizetype user = rec.IndexOfPrefix(QStringLiteral("CommandSent:USER ann"));
         QVERIFY(user > 2);
         const QStringList beforeUser = rec.Events.mid(0, user);
-        QStringList expected;
-        for (const QString& text : logged)
-            expected << QStringLiteral("ServerResponse:%1|LOGIN-0").arg(text);
-        QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:"))), expected);
+        // How many log entries the lines make depends on how the reads were cut; what the log
+        // shows may not: each entry holds whole lines, and together they are every line once,
+        // in order.
+        const QRegularExpression response(QStringLiteral("^ServerResponse:(.*)\\|LOGIN-0$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+        QString logged;
+        for (const QString& event : beforeUser.filter(QRegularExpression(QStringLiteral("^ServerResponse:")))) {
+            const QRegularExpressionMatch match = response.match(event);
+            QVERIFY2(match.hasMatch(), qPrintable(event));
+            QVERIFY2(match.captured(1).endsWith(QLatin1Char('\r')), qPrintable(event));
+            logged += match.captured(1);
+        }
+        QCOMPARE(logged, lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
         QCOMPARE(beforeUser.last(), QStringLiteral("ServiceReady"));
         QCOMPARE(beforeUser.filter(QStringLiteral("ServiceReady")).size(), 1);
         QCOMPARE(beforeUser.filter(QRegularExpression(QStringLiteral("^CommandResponse:"))),
@@ -815,22 +825,23 @@ private Q_SLOTS:
     }
 
     // A listing ends as soon as its "226" has been read and its data connection has ended;
-    // one that stays open ends after the longest wait.
+    // one that stays open ends after the longest wait. Whether the close timer waited that long
+    // is read from its own count of ticks, which a busy machine delays as much as the timer.
     void closeTimer_data()
     {
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("atLeast");
-        QTest::addColumn<int>("atMost");
-        QTest::newRow("closed, then 226") << int(FakeFtpServer::DataEnd::CloseThen226) << 0 << 800;
-        QTest::newRow("226, then closed") << int(FakeFtpServer::DataEnd::Send226ThenClose) << 250 << 1000;
-        QTest::newRow("226, stays open") << int(FakeFtpServer::DataEnd::Send226KeepOpen) << 2900 << 4500;
+        QTest::addColumn<bool>("waitsLongest");
+        QTest::newRow("closed, then 226") << int(FakeFtpServer::DataEnd::CloseThen226) << 0 << false;
+        QTest::newRow("226, then closed") << int(FakeFtpServer::DataEnd::Send226ThenClose) << 250 << false;
+        QTest::newRow("226, stays open") << int(FakeFtpServer::DataEnd::Send226KeepOpen) << 2900 << true;
     }
 
     void closeTimer()
     {
         QFETCH(int, end);
         QFETCH(int, atLeast);
-        QFETCH(int, atMost);
+        QFETCH(bool, waitsLongest);
         FakeFtpServer server;
         server.Listing = kFile + "a.txt\r\n";
         server.ListEnd = FakeFtpServer::DataEnd(end);
@@ -842,9 +853,12 @@ private Q_SLOTS:
         };
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.Connect();
-        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 8000), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 30000), qPrintable(rec.Events.join('\n')));
         const qint64 took = timer.elapsed();
-        QVERIFY2(took >= atLeast && took <= atMost, qPrintable(QString::number(took)));
+        QVERIFY2(took >= atLeast, qPrintable(QString::number(took)));
+        QVERIFY(socket.DataSocketCloseWatchDog);
+        const qint64 counted = socket.DataSocketCloseWatchDog->TotalTime;
+        QVERIFY2((counted >= FTP_DataSocketCloseWatchDog::LongestWait) == waitsLongest, qPrintable(QString::number(counted)));
         QCOMPARE(rec.Items.size(), 1);
         // Nothing of that transfer finishes the next one.
         rec.Clear();

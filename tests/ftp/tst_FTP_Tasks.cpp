@@ -1288,9 +1288,9 @@ private Q_SLOTS:
             s.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), QString(), QString(), QString());
         else
             s.Socket->Rename(QStringLiteral("x"), QStringLiteral("y"), 0, nullptr);
-        WaitFor(s.Rec, end, 3000);
+        WaitFor(s.Rec, end);
         // A task that sends the command again and again never comes to rest; the count says so.
-        server.Settle(*s.Socket, 3000);
+        server.Settle(*s.Socket);
         const QStringList sent = server.Commands.mid(before);
         QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^") + verb + QStringLiteral("\\b"))).size() == 1,
                  qPrintable(sent.mid(0, 20).join(QLatin1Char('|'))));

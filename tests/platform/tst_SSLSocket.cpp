@@ -5,6 +5,7 @@
 // asked for, with no descriptor kept once the connection has ended.
 #include "platform/SSLSocket.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -145,8 +146,15 @@ private Q_SLOTS:
         } else if (peer != QLatin1String("open")) {
             ::shutdown(int(other->socketDescriptor()), SHUT_WR);
         }
-        // No event runs meanwhile: the socket has reported nothing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // No event runs meanwhile: the socket has reported nothing. An end may take a while to
+        // reach this side on a busy machine: it is waited for, still without events.
+        if (closed) {
+            const QDeadlineTimer deadline(10000);
+            while (!client.PeerHasClosed() && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         QCOMPARE(client.PeerHasClosed(), closed);
         QCOMPARE(events, 0);
         QVERIFY(client.IsConnected());

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 namespace quobra::test {
 
 namespace {
@@ -297,6 +299,8 @@ void LocalHttpsServer::Read(Connection* connection)
         connection->Buffer.remove(0, total);
         Received.append(request);
         connection->Waiting.append(request);
+        if (RequestArrived)
+            RequestArrived(request);
     }
     AnswerNext(connection);
 }
@@ -341,8 +345,19 @@ void LocalHttpsServer::SendPiece(Connection* connection, const Reply& reply, int
     }
     socket->write(reply.Chunks[piece]);
     socket->flush();
-    const int pause = piece + 1 < reply.Chunks.size() ? reply.ChunkDelayMs : 0;
+    const bool more = piece + 1 < reply.Chunks.size();
+    if (more && reply.PiecesOnRequest) {
+        NextPiece = [this, connection, reply, piece] { SendPiece(connection, reply, piece + 1); };
+        return;
+    }
+    const int pause = more ? reply.ChunkDelayMs : 0;
     QTimer::singleShot(pause, this, [this, connection, reply, piece] { SendPiece(connection, reply, piece + 1); });
+}
+
+void LocalHttpsServer::SendNextPiece()
+{
+    if (std::function<void()> next = std::exchange(NextPiece, nullptr))
+        QTimer::singleShot(0, this, next);
 }
 
 void LocalHttpsServer::Finish(Connection* connection, bool keepOpen)

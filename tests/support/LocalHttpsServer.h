@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSslSocket;
@@ -37,6 +38,10 @@ public:
         qint64 LengthOverride = -1;
         // The connection is cut, without a TLS close, once this many pieces are out; -1 never.
         int DropAfterChunks = -1;
+        // Each piece after the first waits for SendNextPiece() instead of the pause, so that a
+        // test can let the next one go once the client has shown the last: how the client's
+        // reads are cut then no longer depends on the machine's speed.
+        bool PiecesOnRequest = false;
 
         QByteArray Body() const;
         // A plain-text body in one piece.
@@ -90,6 +95,11 @@ public:
     bool WaitForRequests(int count, int timeoutMs = 10000) const;
     // TLS handshakes the server saw fail (a client that refused its certificate, say).
     int HandshakeFailures() const { return Failures; }
+    // Lets the piece that waits for it go (a reply with PiecesOnRequest), once the current event
+    // is over; nothing when none waits.
+    void SendNextPiece();
+    // Runs as each request arrives, before it is answered: the client is waiting for it then.
+    std::function<void(const Request& request)> RequestArrived;
 
     // Makes every TLS client of this process (network requests and web views) trust the
     // fixture's test authority, through the default SSL configuration: verification stays on.
@@ -113,6 +123,7 @@ private:
     QHash<QByteArray, QList<Reply>> Script;
     QList<Request> Received;
     int Failures = 0;
+    std::function<void()> NextPiece;
 };
 
 } // namespace quobra::test

@@ -116,6 +116,9 @@ public:
     // The main window's report on this window's save: a failed one leaves the window changed; a
     // successful one closes the window when its close question's Save waited for it.
     void Upload_Complete(bool ok);
+    // True while the window decides on its close (its question, its page's answers) and while
+    // it waits for its save to arrive before it closes.
+    bool IsClosing() const { return m_Deciding || m_CloseAfterUpload; }
 
     // ---- Menus, find and printing (Dlg_Edit_Menus.cpp)
 
@@ -170,6 +173,7 @@ private:
     // The syntax editor's count of edits when its text was last loaded or saved.
     qint64 m_SavedEdits = 0;
     bool m_CloseAfterUpload = false;
+    bool m_Deciding = false;
     bool m_Closed = false;
 };
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -198,6 +199,7 @@ void Dlg_Edit::closeEvent(QCloseEvent* event)
 
 bool Dlg_Edit::Event_CancelClosing(bool)
 {
+    const QScopedValueRollback<bool> deciding(m_Deciding, true);
     const int page = PP_ViewEdit->currentIndex();
     const bool textPage = page == 0 || (page == 2 && App().Prefs_UseHTMLSyntaxEditor == 1);
     // A save still on its way (its main window is busy with it) closes the window when it has
@@ -235,10 +237,8 @@ bool Dlg_Edit::Event_CancelClosing(bool)
             parent->Status_WindowIsClosing = false;
         return true;
     case 2:
+        // The main window's close goes on once this window has closed (Event_Closing).
         Changed = false;
-        // The main window's close goes on once this window has closed.
-        if (parent && parent->Status_WindowIsClosing)
-            parent->Interface_ResumeClose();
         return false;
     default:
         if (parent)
@@ -255,6 +255,8 @@ void Dlg_Edit::Event_Closing()
         if (WindowID >= 0 && WindowID < parent->Dialog_Edit.size() && parent->Dialog_Edit.at(WindowID) == this)
             parent->Dialog_Edit[WindowID] = nullptr;
         parent->Interface_EnableMenuItems();
+        // A close of the main window that waited for this one goes on.
+        parent->Interface_ResumeClose();
     }
 }
 

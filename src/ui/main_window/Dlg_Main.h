@@ -429,7 +429,8 @@ public:
     // Applies the application's list font and size to the four lists.
     void Interface_SetListsFontAndSize();
     // Finishes a close that waited for an editor (its Don't Save, or its saved upload): the
-    // close is tried again once the current event is over, when the window is still closing.
+    // close is tried again once the current event is over, when the window is still closing
+    // and none of its editors is closing itself (the last one to close calls this again).
     void Interface_ResumeClose();
     // True while the window shows a dark palette.
     bool Interface_IsDark() const;

@@ -203,10 +203,17 @@ void Dlg_Main::Interface_ResumeClose()
 {
     if (!Status_WindowIsClosing)
         return;
-    // A close asked for inside another close would be lost: try again afterwards.
+    // A close asked for inside another close would be lost: try again afterwards. An editor
+    // that is closing itself (waiting for its page's answer, or for its save) resumes it once
+    // it has closed.
     QTimer::singleShot(0, this, [this] {
-        if (Status_WindowIsClosing)
-            close();
+        if (!Status_WindowIsClosing || m_Closed)
+            return;
+        for (const QPointer<Dlg_Edit>& editor : std::as_const(Dialog_Edit)) {
+            if (editor && editor->isVisible() && editor->IsClosing())
+                return;
+        }
+        close();
     });
 }
 

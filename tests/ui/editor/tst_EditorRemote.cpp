@@ -81,9 +81,12 @@ private:
     Dlg_Edit* OpenEditor(const QString& name)
     {
         const qsizetype before = Window->Dialog_Edit.size();
+        const qsizetype alerts = Alerts().Shown.size();
         DoubleClickRemoteRow(Window, name);
-        if (!WaitFor([&] { return IsIdle(Window) && Window->Dialog_Edit.size() > before; }, kWaitMs))
+        if (!WaitFor([&] { return IsIdle(Window) && Window->Dialog_Edit.size() > before; }, kWaitMs)) {
+            qWarning("Not opened: %s", qPrintable(Situation(alerts)));
             return nullptr;
+        }
         return Window->Dialog_Edit.last();
     }
 
@@ -96,11 +99,26 @@ private:
         return ChooseMenuItem(Window, item);
     }
 
+    // What the main window shows, for a wait that failed: its status, the alerts from the one
+    // numbered from on, and the end of its log.
+    QString Situation(qsizetype from = 0) const
+    {
+        QStringList lines {Window->StatusText()};
+        for (qsizetype i = from; i < Alerts().Shown.size(); ++i)
+            lines << Alerts().Shown.at(i).Message;
+        if (auto* log = qobject_cast<Dlg_Log*>(Window->Dialog_Log.data()))
+            lines << log->Text().right(1500);
+        return lines.join(QLatin1Char('\n'));
+    }
+
     bool SaveAndWait(Dlg_Edit* editor, const QString& name, const QByteArray& expected)
     {
-        if (!ChooseEditorItem(editor, QStringLiteral("FileSave")))
-            return false;
-        return WaitFor([&] { return IsIdle(Window) && ReadFile(OnServer(name)) == expected; }, kWaitMs);
+        const qsizetype alerts = Alerts().Shown.size();
+        const bool saved = ChooseEditorItem(editor, QStringLiteral("FileSave"))
+            && WaitFor([&] { return IsIdle(Window) && ReadFile(OnServer(name)) == expected; }, kWaitMs);
+        if (!saved)
+            qWarning("Not saved: %s", qPrintable(Situation(alerts)));
+        return saved;
     }
 
 private Q_SLOTS:
@@ -145,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(DoubleClickServer(Window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("index.php")); },
                          kWaitMs),
-                 qPrintable(Window->StatusText()));
+                 qPrintable(Situation()));
         // Every file goes as it is: Transfer > Mode > Binary, with the remote list in front.
         QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
 
@@ -269,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(DoubleClickServer(Window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("pets.txt")); },
                          kWaitMs),
-                 qPrintable(Window->StatusText()));
+                 qPrintable(Situation()));
         QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
         App().Prefs_UseHTMLSyntaxEditor = 0;
 

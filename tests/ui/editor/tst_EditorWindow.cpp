@@ -499,6 +499,38 @@ private Q_SLOTS:
         }
     }
 
+    // Closing the main window with a changed editor, answered Save: the editor closes once its
+    // upload has arrived, and then the main window, asking once more. Here the editor's page is
+    // slow to answer while its window closes, so the listing that follows the upload ends
+    // meanwhile, as it does on a loaded machine.
+    void mainWindowCloseWaitsForTheEditorsSave()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/page.html"), "<p>old</p>\n");
+        QPointer<Dlg_Main> window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("page.html"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("page.html"));
+        QVERIFY(editor);
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("x")));
+        tree.Storing = [&](const QString&) {
+            editor->GSE_Edit->page()->runJavaScript(QStringLiteral("{ const until = Date.now() + 2000; while (Date.now() < until) {} }"));
+        };
+
+        Alerts().Answers = {1, 1, 1};
+        window->close();
+        QTRY_VERIFY2_WITH_TIMEOUT(!window, qPrintable(AlertMessages().join(QLatin1Char('|'))), 20000);
+        QVERIFY(!editor || !editor->isVisible());
+        QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("x<p>old</p>\n"));
+        const QString closeQuestion =
+            QStringLiteral("You are currently connected to a server. Do you really want to close this window?");
+        QCOMPARE(AlertMessages(),
+                 (QStringList {closeQuestion,
+                               QStringLiteral("Do you want to save changes to this document before closing?"),
+                               closeQuestion}));
+    }
+
     // Save As: a "/" becomes a blank, the new name goes up beside the old file, and later saves
     // go to it; an empty answer does nothing; a name another file of the folder has, or one that
     // cannot be a name, is refused and leaves the window changed.

@@ -76,7 +76,10 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
     }();
     Server.Serve("/pads/getversion.php", Reply::Text("2.0.0"));
     Server.Serve("/pads/download.php", Reply::Text(Server.BaseUrl().toUtf8() + "/files/Quobra-2.0.0.dmg"));
-    Server.Serve("/files/Quobra-2.0.0.dmg", Reply::Chunked(installer, 64 * 1024, 300));
+    // Four pieces of 64 KiB, each sent once the bar has shown the one before.
+    Reply pieces = Reply::Chunked(installer, 64 * 1024, 0);
+    pieces.PiecesOnRequest = true;
+    Server.Serve("/files/Quobra-2.0.0.dmg", pieces);
     Reply page = Reply::Text("<html><head><title>What's new</title></head><body style=\"font-family: sans-serif\">"
                              "<h2>Quobra 2.0.0</h2><ul><li>A new look for the server list.</li>"
                              "<li>Transfers resume after a lost connection.</li></ul></body></html>");
@@ -113,6 +116,8 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
             progress << value;
             if (!progressShot && value >= 50)
                 progressShot = SaveScreenshot(bar->window(), QStringLiteral("update_progress_window"));
+            if (value % 25 == 0)
+                Server.SendNextPiece();
         });
         return QStringList {chosen};
     });
@@ -144,8 +149,16 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(Sha256(saved.readAll()), Sha256(installer));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {"Quobra new.dmg"});
-    // Four pieces of 64 KiB.
-    QCOMPARE(progress, (QList<int> {25, 50, 75, 100}));
+    // Each piece's end is shown (a piece may come in several reads, each shown on its way), and
+    // the bar only moves forward.
+    QStringList values;
+    for (const int value : std::as_const(progress))
+        values << QString::number(value);
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        QVERIFY2(progress.at(i) > progress.at(i - 1), qPrintable(values.join(',')));
+    QVERIFY2(!progress.isEmpty() && progress.last() == 100, qPrintable(values.join(',')));
+    for (const int end : {25, 50, 75})
+        QVERIFY2(progress.contains(end), qPrintable(values.join(',')));
     QVERIFY(progressShot);
 
     // The quit ran once, through the window's own close: it asked, closed and saved its frame.

@@ -85,6 +85,8 @@ struct Script
     QList<int> Maxima;
     // Pressed when the bar reaches this value.
     int CancelAt = -1;
+    // An installer sent piece by piece (InPieces) gets its next piece once the bar has moved.
+    bool NextPieceOnProgress = true;
 
     QStringList Titles() const
     {
@@ -94,6 +96,15 @@ struct Script
         return titles;
     }
 };
+
+// data in pieces of size, each after the first sent once the bar has shown the one before (see
+// Script::NextPieceOnProgress), so no two pieces share a read however busy the machine is.
+Reply InPieces(const QByteArray& data, qsizetype size)
+{
+    Reply reply = Reply::Chunked(data, size, 0);
+    reply.PiecesOnRequest = true;
+    return reply;
+}
 
 } // namespace
 
@@ -166,13 +177,19 @@ void tst_cVersionChecker::init()
                 QVERIFY(bar->window()->grab().save(ScreenshotPath(QStringLiteral("update_progress_download"))));
             if (value == Run.CancelAt)
                 Dlg_Progress::Instance()->PB_Cancel->click();
+            if (Run.NextPieceOnProgress)
+                Server.SendNextPiece();
         });
-        // The bar tells no change of its range: watch it.
+        // The bar tells no change of its range: watch it, and look at it too whenever a request
+        // reaches the server (the range the download starts with, before any reply can change it).
+        const QPointer<QProgressBar> watched(bar);
+        auto look = [this, watched] {
+            if (watched && (Run.Maxima.isEmpty() || Run.Maxima.last() != watched->maximum()))
+                Run.Maxima.append(watched->maximum());
+        };
+        Server.RequestArrived = [look](const LocalHttpsServer::Request&) { look(); };
         auto* watch = new QTimer(bar);
-        connect(watch, &QTimer::timeout, this, [this, bar] {
-            if (Run.Maxima.isEmpty() || Run.Maxima.last() != bar->maximum())
-                Run.Maxima.append(bar->maximum());
-        });
+        connect(watch, &QTimer::timeout, this, look);
         watch->start(1);
         return Run.SaveAs.isEmpty() ? QStringList() : QStringList {Run.SaveAs};
     });
@@ -191,6 +208,7 @@ void tst_cVersionChecker::init()
 
 void tst_cVersionChecker::cleanup()
 {
+    Server.RequestArrived = nullptr;
     Dlg_Progress::CloseIfOpen();
     Seams::SetApplicationQuitter({});
     Seams::SetFileChooser({});
@@ -377,7 +395,7 @@ void tst_cVersionChecker::installerInChunks()
 {
     OfferNewVersion();
     const QByteArray installer = RandomBytes(1000);
-    Server.Serve(kInstallerPath, Reply::Chunked(installer, 400, 150));
+    Server.Serve(kInstallerPath, InPieces(installer, 400));
     // Download, then OK to the completion.
     Run.Answers = {1, 1};
     const int before = int(Server.Requests().size());
@@ -497,7 +515,7 @@ void tst_cVersionChecker::droppedConnection()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("the old one");
     old.close();
-    Reply reply = Reply::Chunked(RandomBytes(1000), 400, 150);
+    Reply reply = InPieces(RandomBytes(1000), 400);
     reply.DropAfterChunks = 1;
     Server.Serve(kInstallerPath, reply);
     Run.Answers = {1, 1};
@@ -514,7 +532,7 @@ void tst_cVersionChecker::droppedConnection()
 void tst_cVersionChecker::cancelDeletesThePartialFile()
 {
     OfferNewVersion();
-    Server.Serve(kInstallerPath, Reply::Chunked(RandomBytes(1000), 400, 200));
+    Server.Serve(kInstallerPath, InPieces(RandomBytes(1000), 400));
     Run.Answers = {1};
     Run.CancelAt = 40;
     QVERIFY(RunCheck(true));
@@ -529,7 +547,9 @@ void tst_cVersionChecker::cancelDeletesThePartialFile()
 void tst_cVersionChecker::quitDuringTheDownload()
 {
     OfferNewVersion();
-    Server.Serve(kInstallerPath, Reply::Chunked(RandomBytes(1000), 400, 300));
+    // The first piece only: the download is under way when the application ends.
+    Server.Serve(kInstallerPath, InPieces(RandomBytes(1000), 400));
+    Run.NextPieceOnProgress = false;
     Run.Answers = {1};
     QPointer<cVersionChecker> checker(new cVersionChecker());
     checker->Check(QStringLiteral("11"), QStringLiteral("Quobra"), true);

@@ -321,9 +321,12 @@ private Q_SLOTS:
         kyToolbox::SetAlertPresenter([&](const kyToolbox::AlertRequest& request) {
             Alerts().Shown.append(request);
             if (Alerts().Shown.size() == 1) {
+                // Open for twice the time-out at least, and until the engine has finished however
+                // slow the machine is.
                 QTest::qWait(2 * timeoutMs);
-                wentOn = server.CountOf(QStringLiteral("LIST")) > listings && IsIdle(window)
-                      && server.IsControlConnected();
+                wentOn = WaitFor([&] {
+                    return server.CountOf(QStringLiteral("LIST")) > listings && IsIdle(window) && server.IsControlConnected();
+                });
             }
             return 1;
         });

@@ -343,7 +343,7 @@ private Q_SLOTS:
         }
         QCOMPARE(drawn.count(), 0);
         QCOMPARE(window->StatusText(), before);
-        QVERIFY(WaitFor([&] { return drawn.count() > 0; }, 2000));
+        QVERIFY(WaitFor([&] { return drawn.count() > 0; }));
         QCOMPARE(drawn.count(), 1);
         QCOMPARE(window->ProgressBar1->value(), 100);
         // 10,240,000 bytes in 1,000 ticks: 614,400 bytes a second.

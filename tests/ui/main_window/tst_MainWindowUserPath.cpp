@@ -173,6 +173,15 @@ bool Listed(Dlg_Main* window, const std::function<bool()>& also = {})
     return WaitFor([&] { return IsIdle(window) && window->LB_Files->isEnabled() && (!also || also()); }, 60000);
 }
 
+// The status line and every alert shown, for a wait that failed.
+QString Shown(const Dlg_Main* window)
+{
+    QStringList lines {window->StatusText()};
+    for (const kyToolbox::AlertRequest& alert : std::as_const(Alerts().Shown))
+        lines << alert.Message + QLatin1Char(' ') + alert.Explanation;
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_MainWindowUserPath : public QObject
@@ -248,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
         QVERIFY(SaveScreenshot(window, QStringLiteral("userpath_2_server_list")));
         window->ToolbarMain->Press(window->ToolbarMain->OpenButton);
-        QVERIFY2(Listed(window, [&] { return window->CurrentPath == root; }), qPrintable(window->StatusText()));
+        QVERIFY2(Listed(window, [&] { return window->CurrentPath == root; }), qPrintable(Shown(window)));
         QVERIFY(Alerts().Shown.isEmpty());
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
 
@@ -329,7 +338,7 @@ private Q_SLOTS:
         window->ToolbarMain->Press(window->ToolbarMain->OpenButton);
         const QString start = QStringLiteral("127.0.0.1") + root + QLatin1Char('/') + kMade + QLatin1Char('/');
         QVERIFY2(Listed(window, [&] { return window->CurrentPath == start && RemoteRowNames(window).size() == 2; }),
-                 qPrintable(window->StatusText()));
+                 qPrintable(Shown(window)));
 
         // Every FTP-only command is off, with the list in hand and a row selected...
         ClickName(window, QStringLiteral("a file.txt"));
