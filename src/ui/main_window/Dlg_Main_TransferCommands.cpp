@@ -36,6 +36,11 @@ namespace quobra {
 
 namespace {
 
+// A file opened to be looked at or edited comes down, and an edited one goes back up, byte for
+// byte unless the user chose text transfers: a text transfer would turn every line end of the
+// file into one kind, lines the user never touched included.
+const QString kEditorTransferType = QStringLiteral("I");
+
 // The selected rows of a list, first to last.
 QList<int> SelectedRowsInOrder(const QAbstractItemView* list)
 {
@@ -163,7 +168,7 @@ void Dlg_Main::File_Download(const QString& folder, bool open, bool inlineEditor
             // The inline page shows its loading indicator while the file comes down.
             File_Edit_Inline_Init();
             Status_CurrentProcess = 1;
-            connection->Open(entry, QFileInfo(target), QString(), QString(), QString());
+            connection->Open(entry, QFileInfo(target), QString(), kEditorTransferType, QString());
             continue;
         }
         // A file an editor of this window already shows comes to the front, not down again.
@@ -183,7 +188,7 @@ void Dlg_Main::File_Download(const QString& folder, bool open, bool inlineEditor
             continue;
         }
         Status_CurrentProcess = 1;
-        connection->Open(entry, QFileInfo(target), QString(), QString(), QString());
+        connection->Open(entry, QFileInfo(target), QString(), kEditorTransferType, QString());
     }
 }
 
@@ -360,7 +365,7 @@ bool Dlg_Main::File_UploadEditedFile(Dlg_Edit* editor)
     const QFileInfo file(editor->ItemFile);
     m_EditorSaves.insert(file.absoluteFilePath(), editor);
     Status_ProcessType = 5;
-    connection->Upload(file, editor->ItemPath, true, QString());
+    connection->Upload(file, editor->ItemPath, true, kEditorTransferType);
     editor->Changed = false;
     return true;
 }

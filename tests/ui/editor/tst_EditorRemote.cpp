@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(OnServer(QStringLiteral("price.txt"))), QByteArray("\xE2\x82\xAC prix \xC3\xA0 5\n"));
         QVERIFY(WaitFor([&] { return RemoteRowNames(Window).contains(QStringLiteral("price copy.txt")); }, kWaitMs));
 
-        // ---- Automatic mode, a text with CR LF: it comes down as a text and goes back with CR LF.
+        // ---- Automatic mode, a text with CR LF: it goes back with CR LF.
         QVERIFY(TransferMode(QStringLiteral("TransferModeAutomaticMenu")));
         Dlg_Edit* crlf = OpenEditor(QStringLiteral("crlf.txt"));
         QVERIFY(crlf);
@@ -371,8 +371,7 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("notes.txt")); },
                          kWaitMs),
                  qPrintable(Window->StatusText()));
-        QVERIFY(TransferMode(QStringLiteral("TransferModeBinaryMenu")));
-
+        // The transfer mode stays Automatic, which would take a ".txt" file as a text.
         Dlg_Edit* notes = OpenEditor(QStringLiteral("notes.txt"));
         QVERIFY(notes);
         QVERIFY(TypeInto(notes->GSE_Edit, QStringLiteral("x")));

@@ -681,7 +681,7 @@ private Q_SLOTS:
         server.Release();
         QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 1; }));
         QVERIFY(server.Settle(connection));
-        QCOMPARE(tree.Files.value(QStringLiteral("/kept.txt")), QByteArray("edit kept\r\n"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/kept.txt")), QByteArray("edit kept\n"));
         QCOMPARE(AlertMessages(), QStringList());
         QVERIFY(!editor->Changed);
     }
