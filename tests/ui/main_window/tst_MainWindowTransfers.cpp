@@ -460,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(!editor->Changed);
         if (!refused) {
             QVERIFY(WaitFor([&] { return !alive; }));
-            QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>new</p>\r\n"));
+            QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>new</p>\n"));
             QVERIFY(FileExistsQuestions().Asked.isEmpty());
             return;
         }
