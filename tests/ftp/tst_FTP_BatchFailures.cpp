@@ -2,6 +2,7 @@
 // listing, when the listing of one folder fails on the data connection while the server says
 // "226": the connection stays open and silent, or it is reset midway. What arrived is not the
 // whole listing: the work ends failed, naming that folder and why, and nothing is reported done.
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
@@ -22,15 +23,6 @@ using namespace quobra::test;
 namespace {
 
 using DataEnd = FakeFtpServer::DataEnd;
-
-FTP_ServerPtr FakeAccount(quint16 port)
-{
-    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), QString(),
-                                        true, QStringLiteral("ann"), QStringLiteral("secret"),
-                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
-                                        std::make_shared<Date>(Date::Now()), false, false,
-                                        qint64(FTP_Server::LoginPassword), QString());
-}
 
 FTP_DirectoryItemPtr Folder(const QString& name)
 {

@@ -2,6 +2,7 @@
 // shapes and hostile listings, connection loss, refused arguments, the keep-alive, the close
 // timer, error replies and the data connection set-up.
 #include "AtRest.h"
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "support/TestSupport.h"
@@ -18,6 +19,7 @@
 
 using namespace quobra;
 using quobra::test::EventRecorder;
+using quobra::test::FakeAccount;
 using quobra::test::FakeFtpServer;
 using quobra::test::LetTimerRounds;
 using quobra::test::WaitAtRest;
@@ -26,16 +28,6 @@ namespace {
 
 const QByteArray kDir = "drwxr-xr-x    2 1000     1000         4096 Jan 02  2020 ";
 const QByteArray kFile = "-rw-r--r--    1 1000     1000          120 Jan 02  2020 ";
-
-FTP_ServerPtr FakeAccount(quint16 port, const QString& initialPath = QString(), bool passive = true,
-                          bool stayConnected = false, const QString& password = QStringLiteral("secret"))
-{
-    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(),
-                                        initialPath, passive, QStringLiteral("ann"), password,
-                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
-                                        std::make_shared<Date>(Date::Now()), false, stayConnected,
-                                        qint64(FTP_Server::LoginPassword), QString());
-}
 
 bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 5000)
 {

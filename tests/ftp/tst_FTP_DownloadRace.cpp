@@ -3,6 +3,7 @@
 // arrive: whatever the timing, nothing outside changes, and a file that meets the link is left
 // out with the skip event. A link or a pipe the user can see before the batch is asked about
 // and never written through.
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
@@ -26,24 +27,6 @@ using namespace quobra;
 using namespace quobra::test;
 
 namespace {
-
-FTP_ServerPtr FakeAccount(quint16 port)
-{
-    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), QString(),
-                                        true, QStringLiteral("ann"), QStringLiteral("secret"),
-                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
-                                        std::make_shared<Date>(Date::Now()), false, false,
-                                        qint64(FTP_Server::LoginPassword), QString());
-}
-
-FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size = 0)
-{
-    auto item = std::make_shared<FTP_DirectoryItem>();
-    item->Name = name;
-    item->Folder = folder;
-    item->Size = quint64(size);
-    return item;
-}
 
 bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 300000)
 {

@@ -2,6 +2,7 @@
 // and group changes, every error reply at each stage of each task, a data connection that ends
 // early, hostile names in the listings of a recursive download or delete, and links inside
 // folders being uploaded.
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
@@ -25,24 +26,6 @@ using namespace quobra;
 using namespace quobra::test;
 
 namespace {
-
-FTP_ServerPtr FakeAccount(quint16 port, const QString& initialPath = QString())
-{
-    return std::make_shared<FTP_Server>(QStringLiteral("fake"), QStringLiteral("127.0.0.1"), port, QString(), initialPath,
-                                        true, QStringLiteral("ann"), QStringLiteral("secret"),
-                                        qint64(FTP_Server::ProtocolFTP), qint64(0), QString(),
-                                        std::make_shared<Date>(Date::Now()), false, false,
-                                        qint64(FTP_Server::LoginPassword), QString());
-}
-
-FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size = 0)
-{
-    auto item = std::make_shared<FTP_DirectoryItem>();
-    item->Name = name;
-    item->Folder = folder;
-    item->Size = quint64(size);
-    return item;
-}
 
 bool WaitFor(const EventRecorder& rec, const QString& name, int timeoutMs = 10000)
 {

@@ -4,6 +4,7 @@
 // local file-system failures. Each test works in a folder of its own inside the fixture's root
 // (other tests write there meanwhile) and reads the server's side straight from its disk.
 #include "AtRest.h"
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "TransferTestSupport.h"
 
@@ -41,15 +42,6 @@ QString FixtureRoot(const QString& fixture)
 QString OwnRoot(const QString& fixture)
 {
     return FixtureRoot(fixture) + QStringLiteral("/quobra-transfers-%1").arg(QCoreApplication::applicationPid());
-}
-
-FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size = 0)
-{
-    auto item = std::make_shared<FTP_DirectoryItem>();
-    item->Name = name;
-    item->Folder = folder;
-    item->Size = quint64(size);
-    return item;
 }
 
 QByteArray Crlf(QByteArray text)
