@@ -228,7 +228,8 @@ private Q_SLOTS:
 
         // Into a folder by double-click.
         DoubleClickRow(window, RemoteRowOf(window, QStringLiteral("folder")));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own + QStringLiteral("/folder")); }, 60000));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RowEntries(window) == DiskEntries(own + QStringLiteral("/folder")); }, 60000),
+                 qPrintable(window->StatusText()));
         QCOMPARE(window->CurrentPath, sftp ? QString(QStringLiteral("127.0.0.1") + own + QStringLiteral("/folder/"))
                                            : QString(own + QStringLiteral("/folder")));
         cNavBar* bar = window->NavBar;
