@@ -15,8 +15,12 @@ all: build
 setup:
 	@scripts/setup
 
+# Line tables only, compressed in the executables: a crash's backtrace still names file and line,
+# and the hundred-odd test programs stay small enough for a modest disk.
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+		-DCMAKE_EXE_LINKER_FLAGS="-Wl,--compress-debug-sections=zlib" $(LAUNCHER) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

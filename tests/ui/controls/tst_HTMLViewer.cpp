@@ -3,6 +3,7 @@
 // new windows and frames are tried against three local stand-ins: the maker's HTTPS server,
 // another HTTPS site and a plain HTTP site. What the window shows, what went to the desktop's
 // browser and which server was asked tell what became of each.
+#include "../WebViewFixture.h"
 #include "../app/ShellFixture.h"
 
 #include "support/LocalHttpsServer.h"
@@ -224,6 +225,8 @@ void tst_HTMLViewer::onlyTheMakersHttpsPagesAreShown()
     QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     if (click) {
+        // The user clicks what is on screen: a click before the page's first paint is dropped.
+        QVERIFY(WaitForPageShown(Opened.Viewer));
         QCOMPARE(Opened.Viewer->title(), QStringLiteral("Start"));
         QWidget* surface = Opened.Viewer->focusProxy();
         QVERIFY(surface);
@@ -239,8 +242,10 @@ void tst_HTMLViewer::onlyTheMakersHttpsPagesAreShown()
     QCOMPARE(int(Plain->Requests().size()), 0);
     QCOMPARE(!Elsewhere->RequestsFor("/frame").isEmpty(), elsewhereAsked);
     QVERIFY(Elsewhere->RequestsFor("/page").isEmpty());
-    if (shown == QLatin1String("Second"))
+    if (shown == QLatin1String("Second")) {
+        QVERIFY(WaitForPageShown(Opened.Viewer));
         QVERIFY(Opened.Widget->grab().save(ScreenshotPath(QStringLiteral("web_window_followed_link_%1").arg(window))));
+    }
 }
 
 void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
@@ -254,9 +259,10 @@ void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
     Opened.Widget->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
     QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
-    // The title comes before the load has finished: a click before then may be lost, and the
-    // page's own end of loading would pass for the click's.
+    // The title comes before the load has finished, whose end would pass for a click's; and
+    // the end of the load comes before the first paint, without which a click is dropped.
     QTRY_COMPARE_WITH_TIMEOUT(int(loaded.size()), 1, 20000);
+    QVERIFY(WaitForPageShown(Opened.Viewer));
     QWidget* surface = Opened.Viewer->focusProxy();
     QVERIFY(surface);
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the editor tests share: a script run in the syntax editor's page, typing into it as the
-// keyboard does (letters beyond ASCII included), and choosing an editor window's menu item.
+// What the editor tests share: typing into the syntax editor's page as the keyboard does
+// (letters beyond ASCII included), and choosing an editor window's menu item. Scripts run in
+// its page through the web-view tests' Evaluate.
+#include "ui/WebViewFixture.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/SyntaxEditor.h"
@@ -12,22 +14,9 @@
 #include <QTest>
 #include <QWebEnginePage>
 
-#include <memory>
-#include <optional>
-
 namespace quobra::test {
 
 inline constexpr int kEditorPageMs = 30000;
-
-// Runs a script in the editor's page and waits for its value.
-inline QVariant Evaluate(SyntaxEditor* editor, const QString& script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    editor->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, kEditorPageMs))
-        return QVariant();
-    return answer->value_or(QVariant());
-}
 
 // The editor's window in front, the editor focused, the text typed key by key at its caret;
 // true once the page holds it.

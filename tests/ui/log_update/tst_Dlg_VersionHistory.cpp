@@ -114,7 +114,7 @@ void tst_Dlg_VersionHistory::helpMenuLoadsThePageOnEachActivation()
     QCOMPARE(window->HTML_Viewer->title(), QStringLiteral("What's new"));
     QCOMPARE(Server.RequestsFor("/store/getnews.php").value(before).RequestLine(),
              QByteArray("GET /store/getnews.php?sku=11&fromversion=&toversion=1.5.4&output=html HTTP/1.1"));
-    QTest::qWait(200);
+    QVERIFY(WaitForPageShown(window->HTML_Viewer));
     QVERIFY(window->grab().save(ScreenshotPath(QStringLiteral("whats_new_window"))));
 
     // Each return to the window loads the page again; the wheel stays hidden.

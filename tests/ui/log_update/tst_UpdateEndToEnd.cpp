@@ -1,6 +1,7 @@
 // A user connected to the FTPES fixture takes a new version: Help > Check for Updates offers
 // it, What's New shows the page, Download saves the installer under the chosen name, and the
 // completion's quit closes the connected window the way its close box does.
+#include "ui/WebViewFixture.h"
 #include "ui/WindowFixture.h"
 
 #include "support/LocalHttpsServer.h"
@@ -95,9 +96,9 @@ void tst_UpdateEndToEnd::newVersionWhileConnected()
             return int(QDialog::Rejected);
         dialog->show();
         dialog->activateWindow();
-        if (WaitFor([&] { return !whatsNew->Progress_Wheel->isVisible(); }, 30000)) {
+        if (WaitFor([&] { return !whatsNew->Progress_Wheel->isVisible(); }, 30000)
+            && WaitForPageShown(whatsNew->HTML_Viewer)) {
             pageShown = whatsNew->HTML_Viewer->title();
-            QTest::qWait(200);
             SaveScreenshot(whatsNew, QStringLiteral("update_whats_new"));
         }
         QTest::mouseClick(whatsNew->PB_Close, Qt::LeftButton);
