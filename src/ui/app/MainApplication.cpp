@@ -13,6 +13,7 @@
 #include "ui/log_update/cVersionChecker.h"
 #include "ui/menus/cMenuBar.h"
 #include "ui/prefs/Dlg_Prefs.h"
+#include "ui/seams/Seams.h"
 #include "util/gFileTypes.h"
 #include "util/kyToolbox_Alert.h"
 
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include <sys/resource.h>
 
@@ -30,11 +32,27 @@ namespace quobra {
 
 namespace {
 
+// Set when this process switched the web engine's sandbox off; told in the error log once.
+bool g_SandboxSwitchedOff = false;
+
+// The web engine's sandbox refuses to run for the super-user and ends the whole process, with
+// every open session, the moment the first page (the editor, what's new, support) is made.
+// Without it the pages still work; the environment is read when the engine starts.
+void AllowWebPagesAsRoot()
+{
+    static const char* const kDisableSandbox = "QTWEBENGINE_DISABLE_SANDBOX";
+    if (!Seams::RunsAsRoot() || qEnvironmentVariableIsSet(kDisableSandbox))
+        return;
+    qputenv(kDisableSandbox, "1");
+    g_SandboxSwitchedOff = true;
+}
+
 // What must be set before the Qt application object exists: the web engine of the editor's
-// page shares its drawing contexts with the application's.
+// page shares its drawing contexts with the application's, and may have to run unsandboxed.
 int& BeforeApplication(int& argc)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    AllowWebPagesAsRoot();
     return argc;
 }
 
@@ -74,6 +92,10 @@ void MainApplication::Start()
     BindApplicationHooks();
     App().AddMenuHandlers();
     App().Event_Opening();
+    // The error log's folder exists now.
+    if (std::exchange(g_SandboxSwitchedOff, false))
+        App().Log_Exception(QStringLiteral("[Main] Opening (event)"),
+                            QStringLiteral("Running as root: web pages run without the web engine's sandbox"));
     if (App().Prefs_AppIcon)
         setWindowIcon(*App().Prefs_AppIcon);
     App().Event_DocumentCreated();

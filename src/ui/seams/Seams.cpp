@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace quobra::Seams {
 
 namespace {
@@ -239,6 +241,28 @@ Dlg_Info* CreateInfoWindow(qint64 id)
 void SetInfoWindowFactory(InfoWindowFactory factory)
 {
     InfoWindowFactorySlot() = std::move(factory);
+}
+
+namespace {
+
+RootCheck& RootCheckSlot()
+{
+    static RootCheck slot;
+    return slot;
+}
+
+} // namespace
+
+bool RunsAsRoot()
+{
+    if (const auto& check = RootCheckSlot())
+        return check();
+    return geteuid() == 0;
+}
+
+void SetRootCheck(RootCheck check)
+{
+    RootCheckSlot() = std::move(check);
 }
 
 } // namespace quobra::Seams

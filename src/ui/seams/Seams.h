@@ -114,4 +114,12 @@ Dlg_Info* CreateInfoWindow(qint64 id);
 using InfoWindowFactory = std::function<Dlg_Info*(qint64 id)>;
 void SetInfoWindowFactory(InfoWindowFactory factory);
 
+// ---- The user the application runs as
+
+// Whether the process runs with the super-user's rights. Asked before the Qt application
+// object exists, so a test sets its answer first thing in main().
+bool RunsAsRoot();
+using RootCheck = std::function<bool()>;
+void SetRootCheck(RootCheck check);
+
 } // namespace quobra::Seams

@@ -44,6 +44,24 @@ inline bool TypeInto(SyntaxEditor* editor, const QString& text)
     return QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kEditorPageMs);
 }
 
+// Waits until the syntax editor's first line shows text on screen, right of the line numbers:
+// the web engine paints a while after the page took the text. False on time-out.
+inline bool WaitForTextPainted(SyntaxEditor* editor)
+{
+    return QTest::qWaitFor(
+        [editor] {
+            const QImage picture = editor->grab().toImage();
+            for (int y = 0; y < qMin(picture.height(), 24); ++y) {
+                for (int x = 60; x < qMin(picture.width(), 300); ++x) {
+                    if (qGray(picture.pixel(x, y)) < 100)
+                        return true;
+                }
+            }
+            return false;
+        },
+        kEditorPageMs);
+}
+
 // Chooses an item of an editor window's menu bar as the user does; false when it cannot be chosen.
 inline bool ChooseEditorItem(Dlg_Edit* editor, const QString& name)
 {
