@@ -893,6 +893,10 @@ public:
 
     // Local files dragged over and dropped on LB_Servers (x, y and at in its viewport).
     void LB_Servers_DragOver(int x, int y);
+    // Whether files dropped at (x, y) would go anywhere or be told why not: a row whose account
+    // has a start folder below "/" (or that refuses out loud: SFTP, an upload running). Elsewhere
+    // the pointer shows that they cannot be dropped.
+    bool LB_Servers_TakesDrop(int x, int y) const;
     void LB_Servers_DropObject(const QMimeData* data, const QPoint& at);
     // Uploads exactly items in the background into the account's start folder, over a connection
     // of its own drawn in the account's row. Refused with an alert for an SFTP account and with a

@@ -67,6 +67,12 @@ QStringList LocalItems(const QMimeData* data)
     return items;
 }
 
+// The folder background uploads into an account go to; empty for none (no start folder, or "/").
+QString BackgroundUploadFolder(const FTP_Server& account)
+{
+    return StringUtils::Trim(account.InitialPath, QStringLiteral("/"));
+}
+
 // One local file picked in the open dialog of the upload commands; "" when cancelled.
 QString ChooseFileToUpload(QWidget* parent, const QString& start)
 {
@@ -101,14 +107,25 @@ protected:
                 return false;
             const QPoint at = drag->position().toPoint();
             Window->LB_Servers_DragOver(at.x(), at.y());
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
+            // The list stays the drag's target from its entry on; each move says whether the
+            // row under the pointer takes the files.
+            if (event->type() == QEvent::DragEnter || Window->LB_Servers_TakesDrop(at.x(), at.y())) {
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+            } else {
+                drag->ignore();
+            }
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             if (LocalItems(drop->mimeData()).isEmpty())
                 return false;
+            const QPoint at = drop->position().toPoint();
+            if (!Window->LB_Servers_TakesDrop(at.x(), at.y())) {
+                drop->ignore();
+                return true;
+            }
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
             Window->LB_Servers_DropObject(drop->mimeData(), drop->position().toPoint());
@@ -392,7 +409,18 @@ void Dlg_Main::LB_Servers_DragOver(int x, int y)
     if (FocusedControl != LB_Servers)
         LB_Servers->setFocus(Qt::OtherFocusReason);
     Interface_SetFocusedControl(LB_Servers);
-    Status_Upload_TargetFolder = StringUtils::Trim(account->InitialPath, QStringLiteral("/"));
+    Status_Upload_TargetFolder = BackgroundUploadFolder(*account);
+}
+
+bool Dlg_Main::LB_Servers_TakesDrop(int x, int y) const
+{
+    const ServerListModel* model = Server_Model();
+    const QModelIndex index = model ? LB_Servers->indexAt(QPoint(x, y)) : QModelIndex();
+    const FTP_ServerPtr account = index.isValid() ? model->Account(index.row()) : nullptr;
+    if (!account)
+        return false;
+    return account->Protocol == FTP_Server::ProtocolSFTP || model->Progress(account->UniqueID)
+        || !BackgroundUploadFolder(*account).isEmpty();
 }
 
 void Dlg_Main::LB_Servers_DropObject(const QMimeData* data, const QPoint& at)
@@ -424,7 +452,7 @@ bool Dlg_Main::Server_UploadInBackground(const FTP_ServerPtr& account, const QSt
     // One upload at a time in a row.
     if (RemoteList_Refuse(model->Progress(account->UniqueID) != nullptr))
         return false;
-    const QString target = StringUtils::Trim(account->InitialPath, QStringLiteral("/"));
+    const QString target = BackgroundUploadFolder(*account);
     if (requireFolder && target.isEmpty())
         return false;
     Server_SelectAccount(*account);

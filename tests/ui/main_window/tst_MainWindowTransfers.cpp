@@ -560,8 +560,9 @@ private Q_SLOTS:
     }
 
     // What a drop on the server list refuses: an SFTP account (with an alert), a row whose
-    // upload runs (a beep), an account without a start folder, and the empty area below the
-    // rows, even after a drag over a row.
+    // upload runs (a beep). Rows of accounts whose start folder is none or "/", and the empty
+    // area below the rows, take no drop at all: the pointer shows it while a drag passes over
+    // them, even after a row that takes it, and a drop there starts nothing.
     void backgroundUploadRefusals()
     {
         FakeFtpServer other;
@@ -573,7 +574,8 @@ private Q_SLOTS:
         auto sftp = LocalAccount(QStringLiteral("Secure"), 22, FTP_Server::ProtocolSFTP, QStringLiteral("/in"));
         LaunchSetup setup;
         setup.Accounts = {LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in")), sftp,
-                          LocalAccount(QStringLiteral("Rootless"), other.Port(), 0, QStringLiteral("/"))};
+                          LocalAccount(QStringLiteral("Rootless"), other.Port(), 0, QStringLiteral("/")),
+                          LocalAccount(QStringLiteral("Pathless"), other.Port(), 0, QString())};
         StartApplication(setup);
         Dlg_Main* window = FirstWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -584,20 +586,39 @@ private Q_SLOTS:
                  QStringList {QStringLiteral("Files can be uploaded in the background to FTP, FTPES and FTPS servers only.")});
         QCOMPARE(window->FTP_Command.size(), connections);
 
-        QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Rootless"))));
-        QCOMPARE(window->FTP_Command.size(), connections);
-
-        // Over a row, then dropped below the rows: nothing.
+        // One drag from a file manager across the list: each move answers for the place under
+        // the pointer.
         const int rows = window->LB_Servers->model()->rowCount();
         const QRect last = window->LB_Servers->visualRect(window->LB_Servers->model()->index(rows - 1, 0));
+        const QPoint below = last.bottomLeft() + QPoint(10, 40);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(file)});
-        QDragEnterEvent over(ServerRowCentre(window, QStringLiteral("Other")), Qt::CopyAction, &data, Qt::LeftButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(window->LB_Servers->viewport(), &over);
+        QWidget* viewport = window->LB_Servers->viewport();
+        QDragEnterEvent enter(ServerRowCentre(window, QStringLiteral("Other")), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
         QCOMPARE(window->Server_SelectedRow(), qint64(ServerRow(window, QStringLiteral("Other"))));
-        QVERIFY(DropFilesOnServerList(window, {file}, last.bottomLeft() + QPoint(10, 40)));
+        auto moveTo = [&](const QPoint& at) {
+            QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            return move.isAccepted();
+        };
+        const QList<std::pair<QString, bool>> passes {
+            {QStringLiteral("Other"), true}, {QStringLiteral("Rootless"), false}, {QStringLiteral("Secure"), true},
+            {QStringLiteral("Pathless"), false}, {QStringLiteral("Other"), true}, {QString(), false}};
+        for (const auto& [name, takes] : passes) {
+            QCOMPARE(moveTo(name.isEmpty() ? below : ServerRowCentre(window, name)), takes);
+            if (!name.isEmpty())
+                QCOMPARE(window->Server_SelectedRow(), qint64(ServerRow(window, name)));
+        }
+        // Dropped on such a row or below the rows: refused, and nothing starts.
+        for (const QString& name : {QStringLiteral("Rootless"), QStringLiteral("Pathless")})
+            QVERIFY(!DropFilesOnServerList(window, {file}, ServerRowCentre(window, name)));
+        QVERIFY(!DropFilesOnServerList(window, {file}, below));
         QCOMPARE(window->FTP_Command.size(), connections);
+        QCOMPARE(AlertMessages().size(), 1);
+        QVERIFY(Beeps.isEmpty());
 
         // A second drop while the first upload runs: refused with a beep.
         QVERIFY(DropFilesOnServerList(window, {file}, ServerRowCentre(window, QStringLiteral("Other"))));
