@@ -91,7 +91,20 @@
   var dropLayer = document.getElementById("drop");
   var loaderLayer = document.getElementById("loader");
 
-  // One notice per turn of the page's events, however many pieces an edit changed.
+  // What Undo and Redo can do, as the application last heard it: it is told whenever that
+  // changes, so its menus never wait for the page.
+  var undoTold = { undo: false, redo: false };
+  function tellUndoState() {
+    var manager = session.getUndoManager();
+    var undo = manager.hasUndo(), redo = manager.hasRedo();
+    if (!bridge || (undo === undoTold.undo && redo === undoTold.redo))
+      return;
+    undoTold = { undo: undo, redo: redo };
+    bridge.undoChanged(undo, redo);
+  }
+
+  // One notice per turn of the page's events, however many pieces an edit changed; an undo or
+  // redo is done with its stacks by then.
   editor.on("change", function () {
     if (applying)
       return;
@@ -102,6 +115,7 @@
     setTimeout(function () {
       changePending = false;
       bridge.changed();
+      tellUndoState();
     }, 0);
   });
 
@@ -123,6 +137,8 @@
       loading = false;
       applying = false;
     }
+    // A new text starts a new history.
+    tellUndoState();
     editor.renderer.once("afterRender", function () {
       if (bridge)
         bridge.textShown();

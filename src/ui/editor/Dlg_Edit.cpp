@@ -149,6 +149,8 @@ void Dlg_Edit::CreateControls()
     connect(GSE_Edit, &SyntaxEditor::FileDropped, this,
             [this](const QString& name, const QString& text) { GSE_Edit_FileDropped(name, text); });
     connect(GSE_Edit, &SyntaxEditor::Opening, this, [this] { GSE_Edit_Opening(); });
+    // Undo and Redo (and their keys) follow what the page can do.
+    connect(GSE_Edit, &SyntaxEditor::UndoChanged, this, [this] { MenuBar->Refresh(); });
     PP_ViewEdit->addWidget(GSE_Edit);
 
     PP_ViewEdit->setCurrentIndex(0);

@@ -13,6 +13,7 @@
 #include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/UndoableEditField.h"
+#include "util/cMenuTarget.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/menus/Menu_Edit.h"
@@ -91,6 +92,10 @@ void Dlg_Edit::Event_MenuBarSelected()
     situation.HasFindRequest = FindSettings != nullptr;
     situation.FindTextEmpty = !FindSettings || FindSettings->mTextToSearch.isEmpty();
     situation.SelectionEmpty = !ED_Text->textCursor().hasSelection();
+    // The bar hands Undo and Redo to the focused control only.
+    const bool editorFocused = cMenuTarget::Focused(this) == static_cast<cMenuTarget*>(GSE_Edit);
+    situation.CanUndo = editorFocused && GSE_Edit->CanUndo();
+    situation.CanRedo = editorFocused && GSE_Edit->CanRedo();
     for (const auto& [name, enabled] : EditorMenuRules::Decide(situation)) {
         if (QAction* item = MenuItem(name))
             item->setEnabled(enabled);

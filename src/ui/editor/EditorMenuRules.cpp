@@ -22,6 +22,12 @@ QList<QPair<QString, bool>> Decide(const Situation& situation)
                       situation.HasFindRequest && !situation.SelectionEmpty});
     } else if (situation.Page == 2) {
         items.append({QStringLiteral("EditFindAsMenu"), true});
+        // The syntax editor answers Undo and Redo itself; the plain-text area keeps no history
+        // that the menu could offer.
+        if (situation.SyntaxEditorOn) {
+            items.append({QStringLiteral("EditUndo"), situation.CanUndo});
+            items.append({QStringLiteral("EditRedo"), situation.CanRedo});
+        }
     }
     return items;
 }

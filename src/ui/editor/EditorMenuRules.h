@@ -19,6 +19,9 @@ struct Situation
     bool HasFindRequest = false;
     bool FindTextEmpty = true;
     bool SelectionEmpty = true;
+    // The syntax editor has the focus and has an edit to undo, and one to redo.
+    bool CanUndo = false;
+    bool CanRedo = false;
 };
 
 // The items the window decides, with their state; every other item keeps the bar's automatic

@@ -88,8 +88,8 @@ const QHash<QString, QString>& PageCalls()
 
 } // namespace
 
-// What the page says: it is ready, the user changed the text, the text is shown, a file was
-// dropped.
+// What the page says: it is ready, the user changed the text, the text is shown, what can be
+// undone and redone, a file was dropped.
 class SyntaxEditorBridge : public QObject
 {
     Q_OBJECT
@@ -104,6 +104,7 @@ public Q_SLOTS:
     void pageReady() { Editor->PageReady(); }
     void changed() { Q_EMIT Editor->Change(); }
     void textShown() { Q_EMIT Editor->TextShown(); }
+    void undoChanged(bool canUndo, bool canRedo) { Editor->SetUndoState(canUndo, canRedo); }
     void fileDropped(const QString& name, const QString& text) { Q_EMIT Editor->FileDropped(name, text); }
 
 private:
@@ -122,6 +123,7 @@ SyntaxEditor::SyntaxEditor(QWidget* parent)
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_Ready = false;
         m_PageLost = true;
+        SetUndoState(false, false);
     });
     setAcceptDrops(true);
     // The owner binds its handlers right after making the control.
@@ -233,6 +235,15 @@ void SyntaxEditor::SetText(const QString& text)
         return;
     }
     Call(QStringLiteral("quobra.setText(%1)").arg(Js(text)));
+}
+
+void SyntaxEditor::SetUndoState(bool canUndo, bool canRedo)
+{
+    if (canUndo == m_CanUndo && canRedo == m_CanRedo)
+        return;
+    m_CanUndo = canUndo;
+    m_CanRedo = canRedo;
+    Q_EMIT UndoChanged();
 }
 
 void SyntaxEditor::SetMode(int mode)

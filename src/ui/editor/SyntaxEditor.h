@@ -77,6 +77,11 @@ public:
     // True once the page has taken every value set so far and answers.
     bool IsReady() const { return m_Ready; }
 
+    // Whether the control has an edit to undo, and one to redo, as the page last reported them
+    // (it reports each change; setting Text clears both).
+    bool CanUndo() const { return m_CanUndo; }
+    bool CanRedo() const { return m_CanRedo; }
+
     bool HandlesMenuItem(const QString& name) const override;
     bool RunMenuHandler(const QString& name) override;
 
@@ -91,6 +96,8 @@ Q_SIGNALS:
     void Ready();
     // The page shows the text last set.
     void TextShown();
+    // CanUndo or CanRedo changed.
+    void UndoChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,6 +115,7 @@ private:
     std::optional<QVariant> Ask(const QString& script);
     QJsonObject DropSettings() const;
     void SendDropSettings();
+    void SetUndoState(bool canUndo, bool canRedo);
 
     // What the page is to show; the text only until the page has taken it.
     struct State
@@ -130,6 +138,8 @@ private:
     bool m_Ready = false;
     // The page's process ended: what was typed since the last read is gone.
     bool m_PageLost = false;
+    bool m_CanUndo = false;
+    bool m_CanRedo = false;
     QWebChannel* m_Channel = nullptr;
     SyntaxEditorBridge* m_Bridge = nullptr;
 };

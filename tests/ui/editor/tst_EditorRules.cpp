@@ -534,15 +534,24 @@ void tst_EditorRules::menuEnabling_data()
     using S = EditorMenuRules::Situation;
     const QString always = QStringLiteral("EditCut EditCopy EditPaste ");
     QTest::newRow("syntax editor, idle") << S {2, true, true, false, true, true}
-                                         << always + "FileSave FilePrint FileSaveAs EditFindAsMenu" << "";
+                                         << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
+                                         << "EditUndo EditRedo";
     QTest::newRow("syntax editor, busy") << S {2, true, false, false, true, true}
-                                         << always + "FilePrint FileSaveAs EditFindAsMenu" << "FileSave";
-    QTest::newRow("syntax editor page with the editor off") << S {2, false, true, false, true, true}
+                                         << always + "FilePrint FileSaveAs EditFindAsMenu"
+                                         << "FileSave EditUndo EditRedo";
+    QTest::newRow("syntax editor with an edit to undo")
+        << S {2, true, true, false, true, true, true, false}
+        << always + "FileSave FilePrint FileSaveAs EditFindAsMenu EditUndo" << "EditRedo";
+    QTest::newRow("syntax editor with edits to undo and redo")
+        << S {2, true, false, false, true, true, true, true}
+        << always + "FilePrint FileSaveAs EditFindAsMenu EditUndo EditRedo" << "FileSave";
+    QTest::newRow("syntax editor page with the editor off") << S {2, false, true, false, true, true, true, true}
                                                             << always + "EditFindAsMenu"
                                                             << "FileSave FilePrint FileSaveAs";
-    QTest::newRow("picture") << S {1, true, true, true, false, false} << always << "FileSave FilePrint FileSaveAs";
+    QTest::newRow("picture") << S {1, true, true, true, false, false, true, true} << always
+                             << "FileSave FilePrint FileSaveAs";
     QTest::newRow("plain text without a request")
-        << S {0, false, true, false, true, false} << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
+        << S {0, false, true, false, true, false, true, true} << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
         << "EditFindNextMenu EditFindPreviousMenu EditUseSelectionForFindMenu";
     QTest::newRow("plain text, request without text")
         << S {0, false, true, true, true, true} << always + "FileSave FilePrint FileSaveAs EditFindAsMenu"
@@ -562,9 +571,13 @@ void tst_EditorRules::menuEnabling()
     const auto items = EditorMenuRules::Decide(situation);
     QCOMPARE(Enabled(items), Words(enabled));
     QCOMPARE(Decided(items) - Enabled(items), Words(disabled));
-    // Undo, Redo, Jump to Selection and Preferences are never the window's to enable.
-    for (const char* name : {"EditUndo", "EditRedo", "EditJumpToSelectionMenu", "EditPreferences"})
+    // Jump to Selection and Preferences are never the window's to enable; Undo and Redo only on
+    // the syntax editor's page (the plain-text area keeps no history the menu offers).
+    for (const char* name : {"EditJumpToSelectionMenu", "EditPreferences"})
         QVERIFY(!Decided(items).contains(QLatin1String(name)));
+    if (situation.Page != 2 || !situation.SyntaxEditorOn)
+        QVERIFY(!Decided(items).contains(QStringLiteral("EditUndo"))
+                && !Decided(items).contains(QStringLiteral("EditRedo")));
 }
 
 void tst_EditorRules::headerTitle_data()

@@ -726,6 +726,50 @@ private Q_SLOTS:
         QVERIFY(!text->FindSettings);
     }
 
+    // Edit > Undo and Redo follow what the syntax editor can undo and redo: grey for a text just
+    // opened, Undo once something was typed, Redo once it was undone; each acts once.
+    void undoAndRedoInTheEditMenu()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString original = QStringLiteral("body { color: red; }\n");
+        tree.AddFile(QStringLiteral("/a.css"), original.toUtf8());
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("a.css"));
+        QVERIFY(window);
+        Dlg_Edit* editor = OpenEditor(window, QStringLiteral("a.css"));
+        QVERIFY(editor);
+        editor->show();
+        // The two items as the Edit menu shows them when it opens.
+        auto offered = [editor] {
+            editor->MenuBar->Refresh();
+            QStringList names;
+            for (const char* name : {"EditUndo", "EditRedo"}) {
+                if (editor->MenuItem(QString::fromLatin1(name))->isEnabled())
+                    names << QString::fromLatin1(name);
+            }
+            return names.join(QLatin1Char(' '));
+        };
+        QVERIFY(TypeInto(editor->GSE_Edit, QString()));
+        QCOMPARE(offered(), QString());
+        QVERIFY(WaitForTextPainted(editor->GSE_Edit));
+        const QImage opened = editor->GSE_Edit->grab().toImage();
+
+        QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("x")));
+        QCOMPARE(editor->GSE_Edit->Text(), QStringLiteral("x") + original);
+        QTRY_COMPARE_WITH_TIMEOUT(offered(), QStringLiteral("EditUndo"), kEditorPageMs);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->GSE_Edit->grab().toImage() != opened, kEditorPageMs);
+        QVERIFY(SaveScreenshot(editor, QStringLiteral("editor_undo_offered")));
+
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditUndo")));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->GSE_Edit->Text(), original, kEditorPageMs);
+        QTRY_COMPARE_WITH_TIMEOUT(offered(), QStringLiteral("EditRedo"), kEditorPageMs);
+
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditRedo")));
+        QTRY_COMPARE_WITH_TIMEOUT(editor->GSE_Edit->Text(), QStringLiteral("x") + original, kEditorPageMs);
+        QTRY_COMPARE_WITH_TIMEOUT(offered(), QStringLiteral("EditUndo"), kEditorPageMs);
+        editor->Changed = false;
+    }
+
     // With the syntax editor switched off the text opens in the plain-text area: saved back with
     // its encoding and line ends; Find opens the find window on the window's request, and the
     // request's search selects in the area, a Replace All with nothing deletes as one change and
