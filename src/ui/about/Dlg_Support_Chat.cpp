@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "texts/kStandardButtons.h"
 #include "ui/controls/HTMLViewer.h"
+#include "ui/dialogs/DialogFrame.h"
 #include "ui/log_update/VersionCheckRules.h"
 
 #include <QEvent>
@@ -46,6 +47,7 @@ Dlg_Support_Chat::Dlg_Support_Chat()
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(300, 360));
     }
+    DialogFrame::AddCloseAction(this, [this] { return close(); });
     HTMLViewer1 = new HTMLViewer(this);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     HTMLViewer1->setGeometry(rect());

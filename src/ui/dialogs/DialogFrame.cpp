@@ -22,7 +22,7 @@ constexpr int kButtonGap = 12;
 constexpr int kEdgeInset = 20;
 constexpr int kButtonDesignHeight = 20;
 
-void AddAction(QWidget* window, const QString& name, std::function<bool()> handler)
+QAction* AddAction(QWidget* window, const QString& name, std::function<bool()> handler)
 {
     auto* action = new QAction(window);
     action->setObjectName(name);
@@ -30,6 +30,7 @@ void AddAction(QWidget* window, const QString& name, std::function<bool()> handl
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window, [handler = std::move(handler)] { handler(); });
     window->addAction(action);
+    return action;
 }
 
 } // namespace
@@ -51,7 +52,9 @@ void AddEditMenuActions(QWidget* window, std::function<bool()> selectAll, std::f
 
 void AddCloseAction(QWidget* window, std::function<bool()> close)
 {
-    AddAction(window, QStringLiteral("FileClose"), std::move(close));
+    QAction* action = AddAction(window, QStringLiteral("FileClose"), std::move(close));
+    // These windows have no Cancel button for Escape to press: it closes them as their close box does.
+    action->setShortcuts({action->shortcut(), QKeySequence(Qt::Key_Escape)});
 }
 
 bool SelectAll(QWidget* window)

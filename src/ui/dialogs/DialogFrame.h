@@ -23,7 +23,8 @@ QKeySequence MainMenuShortcut(const QString& itemName);
 // bar's keys, that run the handlers: these windows have no menu bar of their own.
 void AddEditMenuActions(QWidget* window, std::function<bool()> selectAll, std::function<bool()> selectNone);
 
-// Adds a window-level action named "FileClose", with the main bar's keys, that runs the handler.
+// Adds a window-level action named "FileClose", with the main bar's keys and Escape, that runs
+// the handler.
 void AddCloseAction(QWidget* window, std::function<bool()> close);
 
 // Edit > Select All on the window's focused control. Always handled: answers true.

@@ -388,6 +388,7 @@ void Dlg_Info::AddMenuHandlers()
 {
     DialogFrame::AddEditMenuActions(
         this, [this] { return _EditSelectAllMenu_Action(); }, [this] { return _EditSelectNoneMenu_Action(); });
+    DialogFrame::AddCloseAction(this, [this] { return close(); });
     TransferAbortMenu = new QAction(this);
     TransferAbortMenu->setObjectName(QStringLiteral("TransferAbortMenu"));
     TransferAbortMenu->setShortcut(DialogFrame::MainMenuShortcut(QStringLiteral("TransferAbortMenu")));
@@ -481,7 +482,7 @@ void Dlg_Info::Interface_PopulateData()
     const bool several = Selection_Count > 1;
     const InfoRules::DateTexts dates = InfoRules::ModificationTexts(item.ModificationDate, Version::kLanguageCode());
 
-    const QString title = InfoRules::Title(several ? QString() : item.Name);
+    const QString title = InfoRules::Title(several ? InfoRules::ItemsText(Selection_Count) : item.Name);
     setWindowTitle(title);
     const QIcon icon = several  ? Interface_GetItemsIcon()
         : item.Folder           ? Interface_GetFolderIcon()
@@ -493,10 +494,7 @@ void Dlg_Info::Interface_PopulateData()
         ST_FileName->move(ST_FileName->x(), ST_FileName->y() + 10);
         ST_Modified2->hide();
     } else {
-        const InfoLayout::TextMeasure& measure = InfoLayout::Measure();
-        const QFont font = ST_FileName->font();
-        ST_FileName->setText(InfoRules::FitName(item.Name, ST_FileName->width(),
-                                                [&](const QString& text) { return measure.Width(text, font); }));
+        ShowName(item.Name);
         ST_Modified2->setText(dates.Header);
     }
     App().Interface_UpdateWindowMenu(this, title);
@@ -914,10 +912,24 @@ void Dlg_Info::ST_Size_MouseExit()
         ST_Size->setCursor(Qt::ArrowCursor);
 }
 
+void Dlg_Info::ShowName(const QString& name)
+{
+    const InfoLayout::TextMeasure& measure = InfoLayout::Measure();
+    const QFont font = ST_FileName->font();
+    ST_FileName->setText(
+        InfoRules::FitName(name, ST_FileName->width(), [&](const QString& text) { return measure.Width(text, font); }));
+}
+
 void Dlg_Info::Update_SelectedItemName(const QString& name)
 {
-    if (SelectedItem)
-        SelectedItem->Name = name;
+    if (!SelectedItem)
+        return;
+    SelectedItem->Name = name;
+    // Title and header name what the entry is called now; the name field keeps what was typed.
+    if (Selection_Count == 1) {
+        setWindowTitle(InfoRules::Title(name));
+        ShowName(name);
+    }
 }
 
 // ---- Menus

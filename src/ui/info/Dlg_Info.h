@@ -159,7 +159,7 @@ public:
     void ST_Size_MouseEnter();
     void ST_Size_MouseExit();
 
-    // The shown entry is named name from now on; the window's texts stay as they are.
+    // The shown entry is named name from now on: the title and the header say so.
     virtual void Update_SelectedItemName(const QString& name);
 
     // ---- Menus
@@ -189,6 +189,8 @@ private:
     void Event_Closing();
     // The size label as a link (or back to plain text), its text and colour.
     void ShowSizeLink();
+    // The header's name, shortened to fit.
+    void ShowName(const QString& name);
     // True (after a beep) when the parent's connection is busy with anything but counting
     // folder sizes (countsAllowed) or when there is no parent.
     bool RefuseWhileBusy(bool countsAllowed);

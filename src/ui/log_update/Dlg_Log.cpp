@@ -80,6 +80,8 @@ void Dlg_Log::AddMenuHandlers()
 {
     DialogFrame::AddEditMenuActions(
         this, [this] { return _EditSelectAllMenu_Action(); }, [this] { return _EditSelectNoneMenu_Action(); });
+    // As the close box: the window hides and keeps collecting.
+    DialogFrame::AddCloseAction(this, [this] { return close(); });
 }
 
 void Dlg_Log::Event_Opening()

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void restoreWithoutAFile();
     void licenceAgreementPage();
     void supportChatLoadsOnce();
+    void keysClose_data();
+    void keysClose();
 
 private:
     LocalHttpsServer Server;
@@ -301,6 +303,49 @@ void tst_Dlg_About::supportChatLoadsOnce()
     QTRY_COMPARE_WITH_TIMEOUT(Recorder.Loads.size(), 3, 20000);
     QCOMPARE(Recorder.Loads.last(), address);
     QTRY_COMPARE_WITH_TIMEOUT(chat->HTMLViewer1->title(), QStringLiteral("Chat"), 20000);
+}
+
+void tst_Dlg_About::keysClose_data()
+{
+    QTest::addColumn<bool>("support");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("About, Escape") << false << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("About, Ctrl+W") << false << int(Qt::Key_W) << int(Qt::ControlModifier);
+    QTest::newRow("support, Escape") << true << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("support, Ctrl+W") << true << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+// Escape and File > Close's keys close About and the support window, the page having the
+// keyboard in the latter; the main window stays.
+void tst_Dlg_About::keysClose()
+{
+    QFETCH(bool, support);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    StartApplication();
+    App().MakerSite = Server.BaseUrl();
+    Dlg_Main* window = FirstWindow();
+    QPointer<QWidget> shown;
+    if (support) {
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("HelpSupportMenu")));
+        Dlg_Support_Chat* chat = Visible<Dlg_Support_Chat>().value(0);
+        QVERIFY(chat);
+        shown = chat;
+        QVERIFY(Activate(chat));
+        QTRY_COMPARE_WITH_TIMEOUT(chat->HTMLViewer1->title(), QStringLiteral("Chat"), 20000);
+        QVERIFY(WaitForPageShown(chat->HTMLViewer1));
+        chat->HTMLViewer1->setFocus();
+        QVERIFY(SaveScreenshot(chat, QStringLiteral("support_window")));
+    } else {
+        shown = OpenAbout(window);
+        QVERIFY(shown);
+        QVERIFY(Activate(shown));
+    }
+    QWidget* keys = shown->focusWidget() ? shown->focusWidget() : shown.data();
+    QTest::keyClick(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(shown.isNull());
+    QVERIFY(window->isVisible());
 }
 
 QUOBRA_SHELL_TEST_MAIN(tst_Dlg_About)

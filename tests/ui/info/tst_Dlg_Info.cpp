@@ -279,7 +279,7 @@ private Q_SLOTS:
         Dlg_Info* several = GetInfo({QStringLiteral("old.txt"), QStringLiteral("other.txt")});
         QVERIFY(several);
         QCOMPARE(several->Selection_Count, qint64(2));
-        QCOMPARE(several->windowTitle(), QStringLiteral(" Info"));
+        QCOMPARE(several->windowTitle(), QStringLiteral("2 items Info"));
         QCOMPARE(several->ST_FileName->text(), QStringLiteral("2 items"));
         QCOMPARE(several->ST_FileName->y(), 22);
         QVERIFY(several->ST_Modified2->isHidden());
@@ -427,7 +427,11 @@ private Q_SLOTS:
         QCOMPARE(Changes, (QStringList {QStringLiteral("RNFR /docs/a.bin -> /docs/a.bin"),
                                         QStringLiteral("RNTO /docs/c.bin -> /docs/c.bin")}));
         QCOMPARE(info->SelectedItem->Name, QStringLiteral("c.bin"));
-        QCOMPARE(info->windowTitle(), QStringLiteral("a.bin Info"));
+        // Title and header name it as it is called now.
+        QCOMPARE(info->windowTitle(), QStringLiteral("c.bin Info"));
+        QCOMPARE(info->ST_FileName->text(), QStringLiteral("c.bin"));
+        QCOMPARE(info->ED_FileName->text(), QStringLiteral("c.bin"));
+        QVERIFY(SaveScreenshot(info, QStringLiteral("getinfo_after_rename")));
         QCOMPARE(RemoteRowNames(Window), rootRows);
         // A change of letter case alone is a change.
         Changes.clear();
@@ -435,6 +439,8 @@ private Q_SLOTS:
         info->PB_FileRename->click();
         QVERIFY(WaitFor([&] { return Changes.size() == 2 && IsIdle(Window); }));
         QCOMPARE(Changes.last(), QStringLiteral("RNTO /docs/C.bin -> /docs/C.bin"));
+        QCOMPARE(info->windowTitle(), QStringLiteral("C.bin Info"));
+        QCOMPARE(info->ST_FileName->text(), QStringLiteral("C.bin"));
 
         // Several rows: each of the rows it was opened for, whatever is selected now.
         Dlg_Info* several = GetInfo({QStringLiteral("old.txt"), QStringLiteral("run.sh")});
@@ -602,6 +608,35 @@ private Q_SLOTS:
         QCOMPARE(Changes, (QStringList {QStringLiteral("RNFR /docs -> /docs"), QStringLiteral("RNTO /papers -> /papers")}));
         QVERIFY(Alerts().Shown.isEmpty());
         QVERIFY(secondChanges.isEmpty());
+    }
+
+    // Escape and File > Close's keys close the window as its close box does, also while a text
+    // field has the focus; its place is kept for the next one.
+    void keysClose_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+
+    void keysClose()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Dlg_Info* info = GetInfo({QStringLiteral("old.txt")});
+        QVERIFY(info);
+        info->move(260, 180);
+        const QPoint place = info->pos();
+        info->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(info));
+        info->ED_FileName->setFocus();
+        QTest::keyClick(info->ED_FileName, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!info->isVisible());
+        QCOMPARE(App().Prefs_GetInfoWindow_Left, qint64(place.x()));
+        QCOMPARE(App().Prefs_GetInfoWindow_Top, qint64(place.y()));
+        // The main window stays.
+        QVERIFY(Window->isVisible());
     }
 
     // The last window closed gives the next one its place; the main window's close closes its

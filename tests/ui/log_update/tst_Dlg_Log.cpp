@@ -129,6 +129,8 @@ private Q_SLOTS:
     void markLine();
     void reloadWithoutAFile();
     void closeBoxHidesMainWindowEnds();
+    void keysHideIt_data();
+    void keysHideIt();
     void goneMainWindowEndsItsLog();
     void restoredFrame_data();
     void restoredFrame();
@@ -340,6 +342,38 @@ void tst_Dlg_Log::closeBoxHidesMainWindowEnds()
     QVERIFY(ReadAll(App().GetFolderItem_Preferences()).contains("LogWindow_Left=\t160\n"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(log.isNull());
+}
+
+void tst_Dlg_Log::keysHideIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+// Escape and File > Close's keys do what the close box does: the window hides, its frame is
+// saved, and it goes on collecting.
+void tst_Dlg_Log::keysHideIt()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    FakeMainWindow main;
+    QPointer<Dlg_Log> log = main.OpenLog();
+    log->show();
+    log->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(log));
+    log->move(130, 150);
+    log->ED_Log->setFocus();
+    Press(log, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!log->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(log);
+    QVERIFY(main.Status_Window_Log);
+    QVERIFY(ReadAll(App().GetFolderItem_Preferences()).contains("LogWindow_Left=\t130\n"));
+    main.Interface_UpdateLog(QStringLiteral("still collecting\n"));
+    QCOMPARE(log->Text(), QStringLiteral("still collecting\n"));
+    log->CloseForGood();
 }
 
 void tst_Dlg_Log::goneMainWindowEndsItsLog()
