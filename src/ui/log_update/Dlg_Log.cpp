@@ -96,9 +96,17 @@ void Dlg_Log::Event_Opening()
     });
     if (Parent.SetStatus_Window_Log)
         Parent.SetStatus_Window_Log(true);
-    setWindowTitle(windowTitle().section(QStringLiteral(" - "), 0, 0) + QStringLiteral(" - ")
-                   + ParentWindow->windowTitle());
+    // The window is made with its main window, long before a session names that one.
+    ShowParentTitle();
+    connect(ParentWindow, &QWidget::windowTitleChanged, this, &Dlg_Log::ShowParentTitle);
     Interface_Init();
+}
+
+void Dlg_Log::ShowParentTitle()
+{
+    if (ParentWindow)
+        setWindowTitle(windowTitle().section(QStringLiteral(" - "), 0, 0) + QStringLiteral(" - ")
+                       + ParentWindow->windowTitle());
 }
 
 void Dlg_Log::Interface_Init()

@@ -25,8 +25,9 @@ public:
     // What the log window uses of its main window.
     struct Host
     {
-        // The main window (ParentWindow): its title is read once at opening, and when it goes the
-        // log window closes for good. Nothing below is called once it has gone.
+        // The main window (ParentWindow): the log's title follows its title (the account while
+        // connected), and when it goes the log window closes for good. Nothing below is called
+        // once it has gone.
         QPointer<QWidget> Window;
         // Sets the main window's Status_Window_Log.
         std::function<void(bool)> SetStatus_Window_Log;
@@ -87,6 +88,8 @@ protected:
 
 private:
     void Event_Opening();
+    // "Log - " and the main window's title.
+    void ShowParentTitle();
     void FlushPending();
     // Moves the waiting text out of memory into the window's own temporary file.
     void SpillPending();

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void closeBoxHidesMainWindowEnds();
     void keysHideIt_data();
     void keysHideIt();
+    void titleFollowsTheMainWindow();
     void goneMainWindowEndsItsLog();
     void restoredFrame_data();
     void restoredFrame();
@@ -373,6 +374,20 @@ void tst_Dlg_Log::keysHideIt()
     QVERIFY(ReadAll(App().GetFolderItem_Preferences()).contains("LogWindow_Left=\t130\n"));
     main.Interface_UpdateLog(QStringLiteral("still collecting\n"));
     QCOMPARE(log->Text(), QStringLiteral("still collecting\n"));
+    log->CloseForGood();
+}
+
+// The window is made with its main window, before any session: its title names what the main
+// window is called now, the account while connected.
+void tst_Dlg_Log::titleFollowsTheMainWindow()
+{
+    FakeMainWindow main;
+    Dlg_Log* log = main.OpenLog();
+    QCOMPARE(log->windowTitle(), QStringLiteral("Log - untitled 3"));
+    main.Window->setWindowTitle(QStringLiteral("Office - Backup"));
+    QCOMPARE(log->windowTitle(), QStringLiteral("Log - Office - Backup"));
+    main.Window->setWindowTitle(QStringLiteral("untitled 3"));
+    QCOMPARE(log->windowTitle(), QStringLiteral("Log - untitled 3"));
     log->CloseForGood();
 }
 

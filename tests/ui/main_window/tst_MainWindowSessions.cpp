@@ -579,6 +579,31 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(ReadFile(path)).endsWith(mark));
     }
 
+    // Server > Connection Log while connected: the log window names the account; Escape and
+    // File > Close's keys hide it again.
+    void connectionLogWindowNamesTheAccount()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Open(server);
+        QVERIFY(window && Listed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Fake"));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("ServerConnectionLogMenu")));
+        QPointer<Dlg_Log> log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        QVERIFY(QTest::qWaitForWindowActive(log));
+        QCOMPARE(log->windowTitle(), QStringLiteral("Log - Fake"));
+        QVERIFY(SaveScreenshot(log, QStringLiteral("connection_log_connected")));
+        for (const QKeyCombination keys :
+             {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+            QTest::keyClick(log->focusWidget() ? log->focusWidget() : log.data(), keys.key(), keys.keyboardModifiers());
+            QTRY_VERIFY(!log->isVisible());
+            QVERIFY(log);
+            QVERIFY(window->isVisible());
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("ServerConnectionLogMenu")));
+            QVERIFY(QTest::qWaitForWindowActive(log));
+        }
+    }
+
     // The log file's name follows each entry's date: a session running past midnight continues
     // in a file of the next day with the same number.
     void connectionLogSplitsAtMidnight()
