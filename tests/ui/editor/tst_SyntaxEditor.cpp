@@ -267,6 +267,8 @@ void tst_SyntaxEditor::menuEditCommandsActOnTheFocusedEditor()
     QVERIFY(choose("EditPaste"));
     QTRY_COMPARE(editor->Text(), QStringLiteral("hello worldhello"));
     QTRY_VERIFY(window->Changed);
+    // The page reports what it can undo once the edit is over: the cut below is an edit of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(editor->CanUndo() && !editor->CanRedo(), kEditorPageMs);
 
     Evaluate(editor, Ace(QStringLiteral("selection.setRange(new (ace.require('ace/range').Range)(0, 5, 0, 11))")));
     QVERIFY(choose("EditCut"));
@@ -276,8 +278,12 @@ void tst_SyntaxEditor::menuEditCommandsActOnTheFocusedEditor()
     QVERIFY(choose("EditCopy"));
     QTest::qWait(100);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral(" world"));
-    // Undo and Redo are never the menu's here.
-    QVERIFY(!choose("EditUndo"));
+    // Undo takes the cut back; Redo cuts again.
+    QVERIFY(!choose("EditRedo"));
+    QVERIFY(choose("EditUndo"));
+    QTRY_COMPARE(editor->Text(), QStringLiteral("hello worldhello"));
+    QTRY_VERIFY_WITH_TIMEOUT(choose("EditRedo"), kEditorPageMs);
+    QTRY_COMPARE(editor->Text(), QStringLiteral("hellohello"));
     window->Changed = false;
     window->close();
 }
