@@ -20,6 +20,8 @@
 #include "util/cListBox.h"
 
 #include <QAction>
+#include <QPainter>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -308,7 +310,22 @@ private Q_SLOTS:
             corners.append(frame.topLeft());
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
-        QVERIFY(SaveScreenshot(window->Dialog_Info.first(), QStringLiteral("get-info-cascaded")));
+        // The screen as the user sees it: each window drawn at its place, framed.
+        QImage screen(usable.size(), QImage::Format_RGB32);
+        screen.fill(QColor(90, 90, 100));
+        QPainter painter(&screen);
+        painter.setPen(Qt::black);
+        for (QWidget* shown : QList<QWidget*> {window} + [&] {
+                 QList<QWidget*> windows;
+                 for (const Opened& one : opened)
+                     windows << one.Window;
+                 return windows;
+             }()) {
+            painter.drawPixmap(shown->geometry().topLeft() - usable.topLeft(), shown->grab());
+            painter.drawRect(QRect(shown->frameGeometry().topLeft() - usable.topLeft(), shown->frameGeometry().size() - QSize(1, 1)));
+        }
+        painter.end();
+        QVERIFY(screen.save(ScreenshotPath(QStringLiteral("windows-cascaded-on-a-laptop-screen"))));
     }
 
     // Help: the support window cascaded from the main window until it has a place of its own;
