@@ -960,6 +960,22 @@ void tst_MainWindowForm::nameColumnKeepsItsRoom()
     CheckTextsFit(remote, {1, 2, 3});
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-wider-long-name")));
 
+    // A column widened past what the list has never takes the Name column's room; widening the
+    // Name column takes the width from the column beside it.
+    QHeaderView* header = window->LB_Files_Local->header();
+    header->resizeSection(kFileColumnDate, 5000);
+    QTest::qWait(20);
+    CheckNameRoom(window->LB_Files_Local, 0);
+    const int widened = header->sectionSize(kFileColumnDate);
+    QVERIFY(widened < 5000);
+    header->resizeSection(kFileColumnDate, 200);
+    QTest::qWait(20);
+    const QList<int> before = SectionSizes(window->LB_Files_Local);
+    header->resizeSection(kFileColumnName, before.at(kFileColumnName) + 30);
+    QTest::qWait(20);
+    QCOMPARE(SectionSizes(window->LB_Files_Local),
+             (QList<int> {before.at(0) + 30, before.at(1) - 30, before.at(2), before.at(3)}));
+
     // Back to the smallest window with the local pane pushed to its narrowest.
     window->resize(window->minimumSize());
     window->Splitter_SetLeft(window->width());
