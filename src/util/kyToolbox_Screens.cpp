@@ -92,7 +92,9 @@ void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& wid
     auto coordinate = [](qint64 value) { return int(std::clamp<qint64>(value, -32000, 32000)); };
     int x = coordinate(left);
     int y = coordinate(top);
-    if (!Screen_ValidCoordinates(x, y))
+    // A window never placed (0 for both) takes the place the opening gives it, at its size.
+    const bool placed = x != 0 || y != 0;
+    if (placed && !Screen_ValidCoordinates(x, y))
         return;
     int w = std::max(coordinate(width), minimum.width());
     int h = std::max(coordinate(height), minimum.height());
@@ -106,7 +108,8 @@ void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& wid
             w = minimum.width();
     }
     // The position is the outer frame's, the size the window's own, as the windows store them.
-    window->move(x, y);
+    if (placed)
+        window->move(x, y);
     window->resize(w, h);
     left = x;
     top = y;
@@ -119,6 +122,52 @@ QPoint Window_CentredOn(const QRect& parent, const QSize& dialog)
     const int top = int(std::trunc(parent.height() / 2.0 + parent.top() - dialog.height() / 2.0));
     const int left = int(std::trunc(parent.width() / 2.0 + parent.left() - dialog.width() / 2.0));
     return QPoint(left, top);
+}
+
+QRect Screen_UsableAreaFor(const QRect& frame, const QPoint& near)
+{
+    const QList<ScreenArea> screens = Screens();
+    QRect best;
+    qint64 most = 0;
+    QRect holdingNear;
+    for (const ScreenArea& screen : screens) {
+        const QRect usable(screen.AvailableLeft, screen.AvailableTop, screen.AvailableWidth, screen.AvailableHeight);
+        const QRect common = usable.intersected(frame);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            best = usable;
+        }
+        if (holdingNear.isNull() && usable.contains(near))
+            holdingNear = usable;
+    }
+    if (!best.isNull())
+        return best;
+    if (!holdingNear.isNull())
+        return holdingNear;
+    if (screens.isEmpty())
+        return QRect();
+    const ScreenArea& main = screens.first();
+    return QRect(main.AvailableLeft, main.AvailableTop, main.AvailableWidth, main.AvailableHeight);
+}
+
+QRect Window_FitIn(const QRect& frame, const QRect& area)
+{
+    const int width = std::min(frame.width(), area.width());
+    const int height = std::min(frame.height(), area.height());
+    const int left = std::clamp(frame.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(frame.top(), area.top(), area.top() + area.height() - height);
+    return QRect(left, top, width, height);
+}
+
+QPoint Window_CascadeFrom(const QPoint& owner, int step, const QList<QPoint>& taken)
+{
+    constexpr int kFurther = 25;
+    constexpr int kMostSteps = 40;
+    QPoint at = owner + QPoint(step, step);
+    for (int i = 0; i < kMostSteps && taken.contains(at); ++i)
+        at += QPoint(kFurther, kFurther);
+    return at;
 }
 
 } // namespace quobra::kyToolbox

@@ -38,12 +38,23 @@ bool Screen_ValidCoordinates(int& left, int& top);
 
 // A window's remembered frame, put back: nothing when its place is on no screen; otherwise the
 // window goes there, at the remembered size but never under minimum, and at minimum where the
-// screen is too small for the window as it stands. The values become what was applied.
+// screen is too small for the window as it stands. A window never placed (left and top both 0)
+// only gets the size. The values become what was applied.
 void Screen_RestoreFrame(QWidget* window, qint64& left, qint64& top, qint64& width, qint64& height,
                          const QSize& minimum);
 
 // Where a window of size dialog stands centred on the frame parent: each half-size offset is
 // computed exactly and the result cut toward zero. The screens are not consulted.
 QPoint Window_CentredOn(const QRect& parent, const QSize& dialog);
+
+// The usable area of the screen that holds the most of frame; when none holds any of it, of the
+// screen that holds the point near (a window's owner, say), else of the main screen. An empty
+// rectangle when there is no screen.
+QRect Screen_UsableAreaFor(const QRect& frame, const QPoint& near);
+// The frame moved, and cut down where it is larger than the area, so that it lies wholly in area.
+QRect Window_FitIn(const QRect& frame, const QRect& area);
+// Where the next window cascaded from an owner's frame corner stands: step right of and below
+// it, then a further 25 pixels each way for as long as a window already stands at that corner.
+QPoint Window_CascadeFrom(const QPoint& owner, int step, const QList<QPoint>& taken);
 
 } // namespace quobra::kyToolbox

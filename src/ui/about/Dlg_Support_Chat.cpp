@@ -7,9 +7,7 @@
 #include "ui/log_update/VersionCheckRules.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
@@ -42,11 +40,8 @@ Dlg_Support_Chat::Dlg_Support_Chat()
     setObjectName(QStringLiteral("Dlg_Support_Chat"));
     setWindowTitle(kStandardButtons::kHelpBtn());
     setMinimumSize(64, 64);
+    // Placed as it is shown: on screen, cascaded from the main window that asked for it.
     resize(600, 720);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(300, 360));
-    }
     DialogFrame::AddCloseAction(this, [this] { return close(); });
     HTMLViewer1 = new HTMLViewer(this);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));

@@ -9,6 +9,7 @@
 #include "ui/about/Dlg_About.h"
 #include "ui/about/Dlg_Support_Chat.h"
 #include "ui/about/ReviewPrompt.h"
+#include "ui/app/WindowPlacement.h"
 #include "ui/log_update/Dlg_VersionHistory.h"
 #include "ui/log_update/cVersionChecker.h"
 #include "ui/menus/cMenuBar.h"
@@ -74,6 +75,8 @@ MainApplication::MainApplication(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Vendrel"));
     setApplicationVersion(QStringLiteral("1.5.4"));
     connect(this, &QCoreApplication::aboutToQuit, this, [] { App().Event_Closing(); });
+    // Every window opens on screen, cascaded from its main window when it has no place of its own.
+    installEventFilter(new WindowPlacement(this));
     // The menus follow the focus: Copy is there while a list that copies has it.
     connect(this, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
         if (!now)

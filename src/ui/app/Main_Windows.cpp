@@ -3,6 +3,7 @@
 
 #include "platform/Exceptions.h"
 #include "texts/GenericStrings.h"
+#include "ui/app/WindowPlacement.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/seams/Seams.h"
 #include "util/kyToolbox_Screens.h"
@@ -119,6 +120,8 @@ void Main::ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal)
         if (parent) {
             const QPoint at = kyToolbox::Window_CentredOn(parent->geometry(), dialog->size());
             dialog->setGeometry(at.x(), at.y(), dialog->width(), dialog->height());
+            // Centred on a main window near a screen's edge, it still opens wholly on screen.
+            WindowPlacement::KeepOnScreen(dialog, parent);
         }
         if (!modal) {
             dialog->show();

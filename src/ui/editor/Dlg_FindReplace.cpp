@@ -215,7 +215,8 @@ void Dlg_FindReplace::Interface_RestoreState()
     Main& app = App();
     int left = ToInt(app.Prefs_FindWindow_Left);
     int top = ToInt(app.Prefs_FindWindow_Top);
-    if (kyToolbox::Screen_ValidCoordinates(left, top)) {
+    // Never placed (0 for both): it opens cascaded from the window it was opened from.
+    if ((left != 0 || top != 0) && kyToolbox::Screen_ValidCoordinates(left, top)) {
         setGeometry(left, top, width(), height());
         app.Prefs_FindWindow_Left = left;
         app.Prefs_FindWindow_Top = top;

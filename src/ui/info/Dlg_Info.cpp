@@ -440,6 +440,9 @@ void Dlg_Info::Interface_RestoreState()
     Main& app = App();
     int left = int(app.Prefs_GetInfoWindow_Left);
     int top = int(app.Prefs_GetInfoWindow_Top);
+    // Never placed: it opens cascaded from its main window.
+    if (left == 0 && top == 0)
+        return;
     if (!kyToolbox::Screen_ValidCoordinates(left, top))
         return;
     move(left, top);

@@ -64,6 +64,7 @@ class Dlg_Info;
 class FTP_CommandSocket;
 class FTP_DirectoryItemParser;
 class FTP_InterfaceHandler;
+class ListColumnFit;
 class LocalFilesModel;
 class LocalListing;
 class Menu;
@@ -1047,10 +1048,16 @@ private:
     void SaveList(QTreeView* list, QString& widths, qint64& column, qint64& direction) const;
     void ApplyColumnWidths(QTreeView* list, const QString& widths);
     QString ColumnWidthsText(const QTreeView* list) const;
-    // Makes the list's "*" column take the width the others leave, and widens each other column
-    // to its heading and its widest text in the list's font.
+    // Makes the list's "*" column take the width the others leave (never less than room for a
+    // name), and widens each other column to its heading and its widest text in the list's font.
     void Interface_FitColumns(QTreeView* list);
     QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
+    // The sharing of each list's width among its columns, made with the list's first widths.
+    ListColumnFit* ColumnFit(QTreeView* list);
+    QHash<const QTreeView*, ListColumnFit*> m_ColumnFits;
+    // The left half's share of the window's width while the window is resized; below 0 when
+    // the splitter was placed since.
+    double m_SplitterShare = -1;
 
     // Server list: the rows' model and painting, and a press that the list's handlers took
     // (its release is theirs too).

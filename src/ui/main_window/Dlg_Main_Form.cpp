@@ -318,7 +318,8 @@ void Dlg_Main::CreateControls()
     WS_Horizontal->addWidget(right);
     left->setMinimumWidth(WindowLayout::kSplitterMinArea - WindowLayout::kSplitterGap);
     right->setMinimumWidth(WindowLayout::kSplitterMinArea - WindowLayout::kSplitterGap);
-    // The left half keeps its width when the window grows; the right half takes the rest.
+    // Until the window is shown the left half keeps the width it was given; from then on a
+    // change of the window's width is shared by both halves (resizeEvent).
     WS_Horizontal->setStretchFactor(0, 0);
     WS_Horizontal->setStretchFactor(1, 1);
     WS_Horizontal->setSizes({557 - WindowLayout::kSplitterGap, 1124 - 557 - WindowLayout::kSplitterBarWidth
@@ -748,6 +749,7 @@ void Dlg_Main::Splitter_SetLeft(int left)
     const int total = sizes.value(0) + sizes.value(1);
     const int first = left - WindowLayout::kSplitterGap;
     WS_Horizontal->setSizes({first, qMax(0, total - first)});
+    m_SplitterShare = -1;
 }
 
 // ---- Small handlers the form binds
@@ -869,6 +871,7 @@ void Dlg_Main::CV_ConnectionStatus_Opening(cCanvas*)
 
 void Dlg_Main::WS_Horizontal_SplitterMoved(QSplitter*, int, int)
 {
+    m_SplitterShare = -1;
     Interface_Resize();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/info/Dlg_Info.h"
 #include "ui/main_window/FileListDelegate.h"
 #include "ui/main_window/FileListRows.h"
+#include "ui/main_window/ListColumnFit.h"
 #include "ui/main_window/ListColumns.h"
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/ListTexts.h"
@@ -253,6 +254,15 @@ void Dlg_Main::changeEvent(QEvent* event)
 void Dlg_Main::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // On screen, a change of the window's width goes to both halves in proportion, so the
+    // remote list grows and shrinks with the local one. (Before that the left half keeps the
+    // width it was given.) The share is kept while the window is resized, so it does not drift.
+    const int before = event->oldSize().width();
+    if (isVisible() && WS_Horizontal && before > 0 && before != width()) {
+        const double share = m_SplitterShare >= 0 ? m_SplitterShare : double(Splitter_Left()) / before;
+        Splitter_SetLeft(qRound(share * width()));
+        m_SplitterShare = share;
+    }
     Event_Resized();
 }
 
@@ -435,36 +445,28 @@ void Dlg_Main::SaveList(QTreeView* list, QString& widths, qint64& column, qint64
 void Dlg_Main::ApplyColumnWidths(QTreeView* list, const QString& widths)
 {
     const int columns = list->model()->columnCount();
-    const QList<int> resolved = WindowLayout::ColumnWidths_Resolve(widths, columns, list->viewport()->width());
-    QHeaderView* header = list->header();
-    for (int column = 0; column < columns; ++column) {
-        const int width = resolved.value(column);
-        header->setSectionHidden(column, width == 0);
-        if (width > 0)
-            header->resizeSection(column, width);
-    }
+    ColumnFit(list)->SetWidths(WindowLayout::ColumnWidths_Resolve(widths, columns, list->viewport()->width()));
     Interface_FitColumns(list);
+}
+
+ListColumnFit* Dlg_Main::ColumnFit(QTreeView* list)
+{
+    ListColumnFit*& fit = m_ColumnFits[list];
+    if (!fit) {
+        // The "*" column and the room its cells keep beside their text.
+        if (list == LB_Servers)
+            fit = new ListColumnFit(list, ServerListModel::ColumnInitialPath, ServerListDelegate::PathTextRoom());
+        else
+            fit = new ListColumnFit(list, kFileColumnName, FileListDelegate::kNameRoom);
+    }
+    return fit;
 }
 
 void Dlg_Main::Interface_FitColumns(QTreeView* list)
 {
-    // The "*" column takes what the others leave, also when the pane grows; the others are at
-    // least as wide as their heading and their widest text.
-    const int rest = list == LB_Servers ? int(ServerListModel::ColumnInitialPath) : int(kFileColumnName);
-    const QList<int> least = Interface_ColumnLeastWidths(list);
-    QHeaderView* header = list->header();
-    header->setStretchLastSection(false);
-    for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        if (column == rest) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch);
-            continue;
-        }
-        header->setSectionResizeMode(column, QHeaderView::Interactive);
-        if (header->sectionSize(column) < least.value(column))
-            header->resizeSection(column, least.value(column));
-    }
+    // The others are wanted at least as wide as their heading and their widest text; the "*"
+    // column takes what they leave, and they give way while that is too little.
+    ColumnFit(list)->RaiseWidths(Interface_ColumnLeastWidths(list));
 }
 
 QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
@@ -509,10 +511,16 @@ QString Dlg_Main::ColumnWidthsText(const QTreeView* list) const
     const auto pending = m_PendingWidths.constFind(const_cast<QTreeView*>(list));
     if (pending != m_PendingWidths.cend())
         return pending.value();
-    const QHeaderView* header = list->header();
+    // The widths the columns have where the list is wide enough, not those a narrow window
+    // made them give way to.
     QList<int> widths;
-    for (int column = 0; column < list->model()->columnCount(); ++column)
-        widths.append(header->isSectionHidden(column) ? 0 : header->sectionSize(column));
+    if (const ListColumnFit* fit = m_ColumnFits.value(list)) {
+        widths = fit->Widths();
+    } else {
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < list->model()->columnCount(); ++column)
+            widths.append(header->isSectionHidden(column) ? 0 : header->sectionSize(column));
+    }
     // The file lists keep sixteen entries, the columns they never show counting as hidden.
     const int designed = list == LB_Servers ? 3 : 16;
     while (widths.size() < designed)

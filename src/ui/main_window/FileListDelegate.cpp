@@ -1,7 +1,10 @@
 #include "ui/main_window/FileListDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QToolTip>
 
 namespace quobra {
 
@@ -10,6 +13,17 @@ namespace {
 constexpr int kPadding = FileListDelegate::kTextRoom / 2;
 constexpr int kIconSize = 16;
 constexpr int kRowHeight = 20;
+
+static_assert(FileListDelegate::kNameRoom == 2 * kPadding + kIconSize + kPadding);
+
+// Where a cell's text goes: between its margins, right of its picture when it has one.
+QRect TextArea(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    if (!index.data(Qt::DecorationRole).value<QIcon>().isNull())
+        area.setLeft(area.left() + kIconSize + kPadding);
+    return area;
+}
 
 } // namespace
 
@@ -32,12 +46,12 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->fillRect(option.rect, Background(index.row(), selected));
 
-    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect area = TextArea(option, index);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     if (!icon.isNull()) {
-        const QRect iconRect(area.left(), area.top() + (area.height() - kIconSize) / 2, kIconSize, kIconSize);
+        const QRect iconRect(option.rect.left() + kPadding, option.rect.top() + (option.rect.height() - kIconSize) / 2,
+                             kIconSize, kIconSize);
         icon.paint(painter, iconRect);
-        area.setLeft(iconRect.right() + 1 + kPadding);
     }
 
     const QString text = index.data(Qt::DisplayRole).toString();
@@ -58,6 +72,20 @@ QSize FileListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(qMax(kRowHeight, option.fontMetrics.height() + kPadding));
     return size;
+}
+
+bool FileListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect area = TextArea(option, index);
+    if (!text.isEmpty() && QFontMetrics(option.font).horizontalAdvance(text) > area.width())
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 } // namespace quobra

@@ -8,7 +8,7 @@ namespace quobra {
 // Paints the rows of a file list: the whole cell filled (&h2E8AF7 when selected, whether or not
 // the list has the focus; the list's even-row colour on even rows, white on odd ones), the Name
 // cell's picture, and the text in one line, white on a selected row and black otherwise, cut
-// with an ellipsis when it does not fit. Editing the Name cell is the standard line edit.
+// with an ellipsis when it does not fit (the whole text is the cell's tool tip then). Editing the Name cell is the standard line edit.
 class FileListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -24,9 +24,14 @@ public:
     static QColor TextColor(bool selected) { return selected ? QColor(Qt::white) : QColor(Qt::black); }
     // The room a cell keeps beside its text, both sides together.
     static constexpr int kTextRoom = 8;
+    // The room a Name cell keeps beside its text: its margins and its picture.
+    static constexpr int kNameRoom = kTextRoom + 16 + kTextRoom / 2;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A text cut to its cell shows whole in a tool tip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     QColor EvenRows;

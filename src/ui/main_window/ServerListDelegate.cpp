@@ -5,8 +5,11 @@
 #include "ui/controls/OneLineValidator.h"
 #include "ui/main_window/ServerListModel.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -39,6 +42,36 @@ QString StopIconName(ServerListDelegate::StopButtonLook look)
     case ServerListDelegate::StopButtonLook::Normal: break;
     }
     return kStopIcon;
+}
+
+// Where a cell's text starts and how wide it may be: the account's name right of the server
+// picture, the initial folder (or a background upload's status) between the pop-up arrow and the
+// folder icon, the last connection between its margins.
+struct TextPlace
+{
+    int Left = 0;
+    int Width = 0;
+};
+
+TextPlace PlaceOfText(int column, int cellWidth, bool uploading)
+{
+    const int arrowWidth = ArtworkServers::Width(kArrowIcon);
+    switch (column) {
+    case ServerListModel::ColumnServer: {
+        const int x = 2 + kServerIconSize + 4;
+        return {x, cellWidth - x - 2};
+    }
+    case ServerListModel::ColumnInitialPath:
+        if (uploading) {
+            const int x = arrowWidth + kFolderIconWidth + 8;
+            return {x, cellWidth - x};
+        }
+        return {arrowWidth + 4, cellWidth - (arrowWidth + kFolderIconWidth + 8)};
+    case ServerListModel::ColumnLastConnection:
+        return {ServerListDelegate::kTextRoom / 2, uploading ? 0 : cellWidth - ServerListDelegate::kTextRoom};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -75,23 +108,20 @@ void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     };
 
     const auto record = account ? model->Progress(account->UniqueID) : nullptr;
-    const int arrowWidth = ArtworkServers::Width(kArrowIcon);
     const QString display = index.data(Qt::DisplayRole).toString();
+    const TextPlace place = PlaceOfText(index.column(), cell.width(), record != nullptr);
     switch (index.column()) {
-    case ServerListModel::ColumnServer: {
-        const int x = 2 + kServerIconSize + 4;
+    case ServerListModel::ColumnServer:
         picture(kServerIcon, 2, (kRowHeight - kServerIconSize) / 2);
-        text(display, x, cell.width() - x - 2);
+        text(display, place.Left, place.Width);
         break;
-    }
     case ServerListModel::ColumnInitialPath:
         if (record) {
-            const int x = arrowWidth + kFolderIconWidth + 8;
             picture(kPlugIcon, 0, 5);
-            text(record->GetStatusString(), x, cell.width() - x);
+            text(record->GetStatusString(), place.Left, place.Width);
         } else {
             picture(kArrowIcon, 0, 3);
-            text(display, arrowWidth + 4, cell.width() - (arrowWidth + kFolderIconWidth + 8));
+            text(display, place.Left, place.Width);
         }
         break;
     case ServerListModel::ColumnLastConnection:
@@ -106,7 +136,7 @@ void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             const QString stop = StopIconName(LookOf(StopButton, account->UniqueID));
             picture(stop, cell.width() - ArtworkServers::Width(stop) - 5, 4);
         } else {
-            text(display, kTextRoom / 2, cell.width() - kTextRoom);
+            text(display, place.Left, place.Width);
         }
         break;
     default:
@@ -120,6 +150,30 @@ QSize ServerListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(kRowHeight, QFontMetrics(option.font).height() + 4));
     return size;
+}
+
+bool ServerListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const auto* model = qobject_cast<const ServerListModel*>(index.model());
+    const FTP_ServerPtr account = model ? model->Account(index) : nullptr;
+    const auto record = account ? model->Progress(account->UniqueID) : nullptr;
+    const QString text = record && index.column() == ServerListModel::ColumnInitialPath
+        ? record->GetStatusString()
+        : index.data(Qt::DisplayRole).toString();
+    const TextPlace place = PlaceOfText(index.column(), option.rect.width(), record != nullptr);
+    if (place.Width > 0 && !text.isEmpty() && QFontMetrics(option.font).horizontalAdvance(text) > place.Width)
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+int ServerListDelegate::PathTextRoom()
+{
+    return ArtworkServers::Width(kArrowIcon) + kFolderIconWidth + 8;
 }
 
 QWidget* ServerListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -103,6 +103,78 @@ QString ColumnWidths_Text(const QList<int>& widths)
     return entries.join(QLatin1Char(','));
 }
 
+namespace {
+
+// Takes remove pixels from the columns other than skip, never below their floors, always from
+// the ones furthest above their floor first.
+void GiveWay(QList<int>& widths, const QList<int>& floors, int skip, int remove)
+{
+    while (remove > 0) {
+        int top = 0;
+        for (int i = 0; i < widths.size(); ++i) {
+            if (i != skip)
+                top = qMax(top, widths.at(i) - floors.at(i));
+        }
+        if (top <= 0)
+            return;
+        int next = 0;
+        int count = 0;
+        for (int i = 0; i < widths.size(); ++i) {
+            const int slack = widths.at(i) - floors.at(i);
+            if (i == skip)
+                continue;
+            if (slack == top)
+                ++count;
+            else
+                next = qMax(next, slack);
+        }
+        if (remove >= count * (top - next)) {
+            for (int i = 0; i < widths.size(); ++i) {
+                if (i != skip && widths.at(i) - floors.at(i) == top)
+                    widths[i] = floors.at(i) + next;
+            }
+            remove -= count * (top - next);
+            continue;
+        }
+        const int each = remove / count;
+        int extra = remove % count;
+        for (int i = 0; i < widths.size(); ++i) {
+            if (i == skip || widths.at(i) - floors.at(i) != top)
+                continue;
+            widths[i] -= each + (extra > 0 ? 1 : 0);
+            --extra;
+        }
+        remove = 0;
+    }
+}
+
+} // namespace
+
+QList<int> ColumnWidths_Share(int listWidth, int freeColumn, const QList<int>& wanted, const QList<int>& least)
+{
+    QList<int> widths;
+    QList<int> floors;
+    for (int i = 0; i < wanted.size(); ++i) {
+        widths.append(i == freeColumn ? 0 : qMax(0, wanted.at(i)));
+        floors.append(i == freeColumn ? 0 : qBound(0, least.value(i), widths.at(i)));
+    }
+    const int freeLeast = qMax(0, least.value(freeColumn));
+    const int room = qMax(0, listWidth - freeLeast);
+    auto used = [&widths] {
+        int sum = 0;
+        for (int width : std::as_const(widths))
+            sum += width;
+        return sum;
+    };
+    if (used() > room)
+        GiveWay(widths, floors, freeColumn, used() - room);
+    if (used() > room)
+        GiveWay(widths, QList<int>(widths.size(), 0), freeColumn, used() - room);
+    if (freeColumn >= 0 && freeColumn < widths.size())
+        widths[freeColumn] = qMax(0, listWidth - used());
+    return widths;
+}
+
 int SortColumn_Restore(qint64 saved, int columnCount)
 {
     if (saved < 0 || saved >= columnCount)

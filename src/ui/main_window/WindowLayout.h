@@ -48,6 +48,14 @@ QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWi
 // The text a list reports for its columns' widths in pixels (0 for hidden ones).
 QString ColumnWidths_Text(const QList<int>& widths);
 
+// How a list's width is shared among its columns. wanted holds each column's width as given or
+// as the user left it, least the width down to which it may give way (its heading in full), 0
+// and 0 for a hidden column. The free column (the one given as "*") takes what the others leave
+// but never less than its own least: while the list is too narrow for the others' wanted widths
+// they give way first, the widest first, down to their least and then below it. The widths
+// returned add up to listWidth.
+QList<int> ColumnWidths_Share(int listWidth, int freeColumn, const QList<int>& wanted, const QList<int>& least);
+
 // A stored sort column is used only when it names one of the list's columns; anything else
 // means no sort (-1).
 int SortColumn_Restore(qint64 saved, int columnCount);

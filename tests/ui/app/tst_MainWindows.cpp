@@ -63,6 +63,7 @@ private Q_SLOTS:
     void fullScreen();
     void dialogCentredOverItsParent_data();
     void dialogCentredOverItsParent();
+    void centredDialogKeptOnScreen();
     void modalDialogReturnsWhenClosed();
     void missingDialogIsLogged();
 };
@@ -253,7 +254,8 @@ void tst_MainWindows::dialogCentredOverItsParent()
     QFETCH(QSize, dialog);
     QFETCH(QPoint, expected);
 
-    StartWith(TwoScreens(), QuietPrefs());
+    // One screen large enough for every row, so that the centring alone places the dialog.
+    StartWith({{-3000, -3000, -3000, -3000, 8000, 6000}}, QuietPrefs());
     Dlg_Main* window = OpenWindows().first();
     window->setGeometry(parent);
     QCOMPARE(window->geometry(), parent);
@@ -270,6 +272,28 @@ void tst_MainWindows::dialogCentredOverItsParent()
     App().ShowDialog(&other, nullptr, false);
     QVERIFY(App().ParentWindow.isNull());
     QCOMPARE(other.geometry(), QRect(10, 20, 30, 40));
+}
+
+// A dialog taller than its main window, centred on it at the top of a screen under a bar, moves
+// down into the screen's usable area, and one larger than that area is cut to it.
+void tst_MainWindows::centredDialogKeptOnScreen()
+{
+    StartWith(TwoScreens(), QuietPrefs());
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->setGeometry(0, 25, 1000, 550);
+    const QRect usable(0, 25, 1440, 875);
+    for (const QSize& size : {QSize(600, 720), QSize(500, 1000)}) {
+        QWidget box;
+        box.resize(size);
+        App().ShowDialog(&box, window, false);
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        const QRect frame = box.frameGeometry();
+        QVERIFY2(usable.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                        .arg(frame.width()).arg(frame.height())));
+        // Still centred across.
+        QVERIFY(qAbs(frame.center().x() - window->frameGeometry().center().x()) <= 2);
+    }
 }
 
 void tst_MainWindows::modalDialogReturnsWhenClosed()

@@ -915,7 +915,7 @@ private Q_SLOTS:
         SaveScreenshot(editor, QStringLiteral("editor_long_text"));
     }
 
-    // The frame: nothing remembered opens at the screen's top left at the smallest size; a
+    // The frame: nothing remembered opens cascaded from the main window at the smallest size; a
     // remembered width under the smallest gives the smallest; closing a text window remembers
     // its frame, a picture window only its place.
     void frameRememberedAndRestored()
@@ -932,7 +932,12 @@ private Q_SLOTS:
         App().Prefs_EditWindow_Height = 0;
         QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("a.txt"));
         QVERIFY(editor);
-        QCOMPARE(editor->pos(), QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        // Cascaded from its main window, below that window's menu bar, wholly on the screen.
+        const QRect frame = editor->frameGeometry();
+        QVERIFY(frame.left() > window->frameGeometry().left());
+        QVERIFY(frame.top() >= window->MenuBar->mapToGlobal(QPoint(0, window->MenuBar->height())).y());
+        QVERIFY(QRect(0, 0, 1920, 1080).contains(frame));
         QCOMPARE(editor->size(), editor->minimumSize());
         QCOMPARE(editor->centralWidget()->size(), QSize(600, 400));
 

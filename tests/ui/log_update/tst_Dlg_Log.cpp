@@ -412,8 +412,9 @@ void tst_Dlg_Log::restoredFrame_data()
     QTest::addColumn<QRect>("written");
 
     const QList<ScreenArea> one {Screen(0, 0, 1920, 1080, 25)};
-    QTest::newRow("nothing stored: top left of the usable area, smallest size")
-        << one << QRect(0, 0, 0, 0) << QRect(0, 25, 600, 400) << QRect(0, 25, 600, 400);
+    // No place of its own: it stays unplaced (and is cascaded from its main window as it opens).
+    QTest::newRow("nothing stored: smallest size, no place")
+        << one << QRect(0, 0, 0, 0) << QRect(0, 0, 600, 400) << QRect(0, 0, 600, 400);
     QTest::newRow("too small a size grows to the minimum") << one << QRect(100, 100, 300, 200)
                                                            << QRect(100, 100, 600, 400) << QRect(100, 100, 600, 400);
     QTest::newRow("stored frame") << one << QRect(300, 200, 800, 500) << QRect(300, 200, 800, 500)

@@ -9,6 +9,7 @@
 #include "app/AccountsFile.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
+#include "ui/info/Dlg_Info.h"
 #include "ui/log_update/Dlg_Log.h"
 #include "ui/main_window/HistoryListModel.h"
 #include "ui/main_window/RemoteFilesModel.h"
@@ -19,6 +20,8 @@
 #include "util/cListBox.h"
 
 #include <QAction>
+#include <QPainter>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -166,6 +169,7 @@ private Q_SLOTS:
         App().Window_Preferences = {};
         App().Window_SupportChat = {};
         CloseEverything();
+        kyToolbox::SetScreensProvider({});
     }
 
     // A new window's toolbar: its fifteen items in order with their names and captions, icons on
@@ -237,7 +241,94 @@ private Q_SLOTS:
         QCOMPARE(logs(), 1);
     }
 
-    // Help: the support window centred on the main window until it has a place of its own;
+    // On a laptop's screen under a top bar, every window a main window opens for the first time
+    // (the log, Get Info, the support window, About) opens wholly on the screen's usable area,
+    // cascaded from that main window: never at the screen's top left over the main window's
+    // menu bar, and the support window's title bar never above the screen.
+    void windowsOpenOnScreenBesideTheirMainWindow()
+    {
+        FakeFtpServer server;
+        Dlg_Main* window = Start(server, true);
+        QVERIFY(window);
+        const QRect usable(0, 27, 1366, 741);
+        kyToolbox::SetScreensProvider(
+            [usable] { return QList<kyToolbox::ScreenArea> {{0, 0, usable.left(), usable.top(), usable.width(), usable.height()}}; });
+        // Where a first window opens on that screen.
+        window->move(usable.topLeft());
+        QCoreApplication::processEvents();
+        const QRect main = window->frameGeometry();
+        const QRect menuBar(window->MenuBar->mapToGlobal(QPoint(0, 0)), window->MenuBar->size());
+        QCOMPARE(main.topLeft(), usable.topLeft());
+
+        QWidget support;
+        support.resize(600, 720);
+        App().Window_SupportChat = [&support] { return &support; };
+
+        struct Opened
+        {
+            QString Name;
+            QPointer<QWidget> Window;
+            // Short enough to stand below the main window's menu bar.
+            bool BelowTheMenuBar;
+        };
+        QList<Opened> opened;
+        window->ToolbarMain->Press(window->ToolbarMain->LogButton);
+        opened.append({QStringLiteral("log"), window->Dialog_Log.data(), true});
+        SelectNames(window, {QStringLiteral("old.txt")});
+        window->LB_Files->setFocus();
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("ItemGetInfoMenu")));
+        QCOMPARE(window->Dialog_Info.size(), 1);
+        opened.append({QStringLiteral("Get Info"), window->Dialog_Info.first().data(), true});
+        window->ToolbarMain->Press(window->ToolbarMain->HelpButton);
+        opened.append({QStringLiteral("support"), &support, false});
+        App().ParentWindow = window;
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("AppleAboutMenu")));
+        QWidget* about = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("Dlg_About"))
+                about = top;
+        }
+        opened.append({QStringLiteral("About"), about, true});
+
+        QList<QPoint> corners;
+        QStringList wrong;
+        for (const Opened& one : opened) {
+            QVERIFY2(one.Window, qPrintable(one.Name));
+            QVERIFY2(QTest::qWaitForWindowExposed(one.Window), qPrintable(one.Name));
+            const QRect frame = one.Window->frameGeometry();
+            const QString where = QStringLiteral("%1 at %2,%3 %4x%5").arg(one.Name).arg(frame.x()).arg(frame.y())
+                                      .arg(frame.width()).arg(frame.height());
+            if (!usable.contains(frame))
+                wrong << where + QStringLiteral(": not wholly on the screen");
+            if (frame.left() <= main.left() || frame.top() <= main.top())
+                wrong << where + QStringLiteral(": not cascaded from the main window");
+            if (one.BelowTheMenuBar && frame.intersects(menuBar))
+                wrong << where + QStringLiteral(": over the main window's menu bar");
+            // Each window its own step of the cascade.
+            if (corners.contains(frame.topLeft()))
+                wrong << where + QStringLiteral(": on another window's corner");
+            corners.append(frame.topLeft());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        // The screen as the user sees it: each window drawn at its place, framed.
+        QImage screen(usable.size(), QImage::Format_RGB32);
+        screen.fill(QColor(90, 90, 100));
+        QPainter painter(&screen);
+        painter.setPen(Qt::black);
+        for (QWidget* shown : QList<QWidget*> {window} + [&] {
+                 QList<QWidget*> windows;
+                 for (const Opened& one : opened)
+                     windows << one.Window;
+                 return windows;
+             }()) {
+            painter.drawPixmap(shown->geometry().topLeft() - usable.topLeft(), shown->grab());
+            painter.drawRect(QRect(shown->frameGeometry().topLeft() - usable.topLeft(), shown->frameGeometry().size() - QSize(1, 1)));
+        }
+        painter.end();
+        QVERIFY(screen.save(ScreenshotPath(QStringLiteral("windows-cascaded-on-a-laptop-screen"))));
+    }
+
+    // Help: the support window cascaded from the main window until it has a place of its own;
     // Preferences: modal, with the main window as its parent, and the press ends when it closes.
     void helpAndPreferences()
     {
@@ -252,8 +343,9 @@ private Q_SLOTS:
         App().Prefs_KnowledgeBaseWindow_Top = 0;
         window->ToolbarMain->Press(window->ToolbarMain->HelpButton);
         QVERIFY(support.isVisible());
-        QVERIFY(qAbs(support.geometry().center().x() - window->geometry().center().x()) <= 1);
-        QVERIFY(qAbs(support.geometry().center().y() - window->geometry().center().y()) <= 1);
+        const int menuBottom = window->MenuBar->mapToGlobal(QPoint(0, window->MenuBar->height())).y();
+        QVERIFY(support.frameGeometry().left() > window->frameGeometry().left());
+        QVERIFY(support.frameGeometry().top() >= menuBottom);
         QCOMPARE(App().ParentWindow.data(), window);
         support.hide();
         support.move(7, 9);

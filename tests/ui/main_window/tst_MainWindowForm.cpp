@@ -11,6 +11,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/FileListDelegate.h"
 #include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/ServerListModel.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/menus/Menu.h"
 #include "ui/menus/MenuDefinition.h"
@@ -31,6 +32,7 @@
 #include <QStyleOptionHeader>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <QToolTip>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -141,6 +143,56 @@ void CheckTextsFit(QTreeView* list, const QList<int>& columns)
     }
 }
 
+// Every shown heading of a list in full beside its sort mark.
+void CheckHeadingsFit(QTreeView* list)
+{
+    QHeaderView* header = list->header();
+    QList<int> shown;
+    for (int column = 0; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column))
+            shown << column;
+    }
+    const QFontMetrics headings(header->font());
+    for (const int column : shown) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+        option.state |= QStyle::State_Horizontal;
+        const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(headings.horizontalAdvance(heading) <= room,
+                 qPrintable(QStringLiteral("%1: heading \"%2\" in %3").arg(list->objectName(), heading).arg(room)));
+    }
+}
+
+// The room the Name cell leaves for its text beside the icon: at least 20 characters of the
+// list's font, and the columns together exactly as wide as the list.
+void CheckNameRoom(QTreeView* list, int name)
+{
+    // The icon and the margins on either side of it.
+    constexpr int kBesideText = 16 + 3 * FileListDelegate::kTextRoom / 2;
+    const int least = 20 * QFontMetrics(list->font()).averageCharWidth();
+    const int room = list->header()->sectionSize(name) - (name == 0 ? kBesideText : 0);
+    QVERIFY2(room >= least, qPrintable(QStringLiteral("%1: %2 for the name, %3 wanted").arg(list->objectName()).arg(room).arg(least)));
+    int total = 0;
+    for (int column = 0; column < list->header()->count(); ++column)
+        total += list->header()->isSectionHidden(column) ? 0 : list->header()->sectionSize(column);
+    QCOMPARE(total, list->viewport()->width());
+}
+
+// The tool tip a list shows over a cell.
+QString CellTip(QTreeView* list, const QModelIndex& index)
+{
+    QToolTip::hideText();
+    if (!WaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("<tool tip never hidden>");
+    const QPoint at = list->visualRect(index).center();
+    QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 QList<int> SectionSizes(const QTreeView* list)
 {
     QList<int> sizes;
@@ -186,6 +238,7 @@ private Q_SLOTS:
     void storedSortColumnOutsideTheListMeansNoSort();
     void storedWidthsTooNarrowForTheirTexts();
     void columnsShowTheirTexts();
+    void nameColumnKeepsItsRoom();
     void sharedKeysHaveOneOwner();
     void securityLockHasAGlyph();
     void screenshots();
@@ -425,10 +478,12 @@ void tst_MainWindowForm::settingsPageTabOrderAndStretching()
     QCOMPARE(BottomGap(window->PB_Save, box), saveGap);
     QCOMPARE(BottomGap(window->ED_BaseURL, box), urlGap);
     QCOMPARE(window->ED_Name->mapTo(box, QPoint()).y(), nameTop);
-    // The left half keeps its width: widen it with the splitter.
+    // The left half takes its share of the wider window; the splitter widens it further.
+    QVERIFY(window->ED_Name->width() > nameWidth);
+    const int sharedWidth = window->ED_Name->width();
     window->Splitter_SetLeft(window->Splitter_Left() + 100);
     QCoreApplication::processEvents();
-    QCOMPARE(window->ED_Name->width(), nameWidth + 100);
+    QCOMPARE(window->ED_Name->width(), sharedWidth + 100);
     QCOMPARE(box->width() - window->ED_Port->mapTo(box, QPoint(window->ED_Port->width(), 0)).x(), portRightGap);
     QCOMPARE(box->width() - window->PB_Save->mapTo(box, QPoint(window->PB_Save->width(), 0)).x(), saveRightGap);
     QVERIFY(window->Label3->width() >= headingWidth);
@@ -705,8 +760,13 @@ void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
     QCOMPARE(window->Splitter_Left(), 400);
     QCOMPARE(window->LB_Servers->header()->sortIndicatorSection(), -1);
     QCOMPARE(window->LB_Files->header()->sortIndicatorSection(), -1);
-    QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
     QVERIFY(!window->LB_Servers->header()->isSectionHidden(2));
+    // Where the list has the room for it.
+    window->resize(1920, 1080);
+    QTest::qWait(20);
+    window->Interface_SelectPanel(0);
+    QTest::qWait(20);
+    QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
 }
 
 // Widths stored narrower than their texts (by an older version, or a window closed with a smaller
@@ -723,9 +783,10 @@ void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
     CheckTextsFit(list, {1, 2, 3});
 }
 
-// Every list opens with its headings and its Size, Date Modified and Kind texts in full, in the
-// list's own font, at the window's first size and at the size of the whole screen, and the width
-// a pane gains goes to its Name column (the server list's Initial Path). The remote list shows a
+// Every list opens with its headings in full at the window's first size, and with its Size, Date
+// Modified and Kind texts in full, in the list's own font, where it has the room (the local pane
+// at the first size, every list at the size of the whole screen); from there the width a pane
+// gains or loses is its Name column's (the server list's Initial Path). The remote list shows a
 // 4 GB file, a 50 MB one, a folder and dates of another year.
 void tst_MainWindowForm::columnsShowTheirTexts()
 {
@@ -737,10 +798,7 @@ void tst_MainWindowForm::columnsShowTheirTexts()
     StartWithAccounts({account});
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    // The size a first window opens with on a screen larger than it (the test platform's screen
-    // is smaller), and the splitter where a first window has it.
-    window->resize(1124, 700);
-    QTest::qWait(20);
+    // The splitter where a first window has it.
     QCOMPARE(window->Splitter_Left(), 400);
 
     std::vector<FTP_DirectoryItemPtr> entries {
@@ -773,38 +831,52 @@ void tst_MainWindowForm::columnsShowTheirTexts()
             window->Interface_SelectPanel(shown.Page);
         QTest::qWait(20);
     };
-
-    QHash<QTreeView*, QList<int>> first;
-    QHash<QTreeView*, int> firstWidth;
-    for (const Shown& shown : lists) {
-        show(shown);
-        CheckTextsFit(shown.List, shown.Fixed);
-        first.insert(shown.List, SectionSizes(shown.List));
-        firstWidth.insert(shown.List, shown.List->viewport()->width());
+    auto fill = [](const QTreeView* list) {
         // The columns fill the list, no wider.
         int total = 0;
-        for (int size : first.value(shown.List))
+        for (int size : SectionSizes(list))
             total += size;
-        QCOMPARE(total, shown.List->viewport()->width());
+        QCOMPARE(total, list->viewport()->width());
+    };
+
+    // The first size: every heading whole; the wider local pane shows its texts whole too.
+    for (const Shown& shown : lists) {
+        show(shown);
+        CheckHeadingsFit(shown.List);
+        fill(shown.List);
     }
+    CheckTextsFit(window->LB_Files_Local, {1, 2, 3});
     window->Interface_SelectPanel(2);
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-first-size")));
 
-    // The test screen's whole size, the left pane widened too.
+    // The test screen's whole size, the left pane widened too: every text whole.
     window->resize(1920, 1080);
     window->Splitter_SetLeft(900);
     QTest::qWait(20);
+    QHash<QTreeView*, QList<int>> wide;
+    QHash<QTreeView*, int> wideWidth;
     for (const Shown& shown : lists) {
         show(shown);
-        const int grew = shown.List->viewport()->width() - firstWidth.value(shown.List);
-        QVERIFY2(grew > 200, qPrintable(shown.List->objectName()));
-        QList<int> expected = first.value(shown.List);
-        expected[shown.Free] += grew;
-        QCOMPARE(SectionSizes(shown.List), expected);
         CheckTextsFit(shown.List, shown.Fixed);
+        fill(shown.List);
+        wide.insert(shown.List, SectionSizes(shown.List));
+        wideWidth.insert(shown.List, shown.List->viewport()->width());
     }
     window->Interface_SelectPanel(2);
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-full-size")));
+
+    // From there, the width a pane gains or loses is its Name column's (the server list's
+    // Initial Path).
+    window->Splitter_SetLeft(1000);
+    QTest::qWait(20);
+    for (const Shown& shown : lists) {
+        show(shown);
+        const int change = shown.List->viewport()->width() - wideWidth.value(shown.List);
+        QVERIFY2(qAbs(change) >= 90, qPrintable(shown.List->objectName()));
+        QList<int> expected = wide.value(shown.List);
+        expected[shown.Free] += change;
+        QCOMPARE(SectionSizes(shown.List), expected);
+    }
 
     // A larger list font widens the columns to its texts.
     App().Prefs_ListFontSize = 20;
@@ -816,6 +888,103 @@ void tst_MainWindowForm::columnsShowTheirTexts()
     }
     window->Interface_SelectPanel(2);
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-large-font")));
+}
+
+// A new user's first window, its lists showing a 40-character name: both Name columns keep room
+// for 20 characters and the other columns give way (their cut texts shown whole in a tool tip),
+// no heading is cut; a wider window widens both panes, and a pane at its narrowest still keeps
+// its Name column's room.
+void tst_MainWindowForm::nameColumnKeepsItsRoom()
+{
+    const QString longName = QStringLiteral("Quarterly report for the regional office");
+    QCOMPARE(longName.size(), 40);
+    QTemporaryDir local;
+    QVERIFY(local.isValid());
+    QVERIFY(WriteFile(local.filePath(longName), "report\n"));
+    QVERIFY(WriteFile(local.filePath(QStringLiteral("100a")), "a\n"));
+    auto account = std::make_shared<FTP_Server>();
+    account->Name = QStringLiteral("Office");
+    account->InitialPath = QStringLiteral("/var/www/html");
+    account->LastModified = std::make_shared<Date>(Date::Now().Year - 1, 9, 28, 22, 58);
+    StartWithAccounts({account});
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Nothing remembered: the window opens at its smallest size.
+    QCOMPARE(window->size(), window->minimumSize());
+    QVERIFY(ShowLocalFolder(window, local.path()));
+
+    const int lastYear = Date::Now().Year - 1;
+    window->RemoteFiles->AppendItems({Entry(longName, 1048575, Date(lastYear, 9, 28, 22, 58)),
+                                      Entry(QStringLiteral("100a"), 12, Date(lastYear, 5, 1, 14, 7)),
+                                      Entry(QStringLiteral("100b"), 4096, Date(lastYear, 5, 1, 14, 7), true)});
+    window->LB_Files->setEnabled(true);
+
+    // headings: every heading is to be whole too (a pane at its narrowest may cut them).
+    auto checkEveryList = [&](bool headings) {
+        window->Interface_SelectPanel(0);
+        QTest::qWait(20);
+        if (headings)
+            CheckHeadingsFit(window->LB_Servers);
+        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath);
+        window->Interface_SelectPanel(2);
+        QTest::qWait(20);
+        for (QTreeView* list : {static_cast<QTreeView*>(window->LB_Files), static_cast<QTreeView*>(window->LB_Files_Local)}) {
+            if (headings)
+                CheckHeadingsFit(list);
+            CheckNameRoom(list, 0);
+        }
+    };
+    checkEveryList(true);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-first-size-long-name")));
+
+    // A text cut to its cell shows whole in a tool tip; one shown whole shows none.
+    cListBox* remote = window->LB_Files;
+    const int row = RemoteRowOf(window, longName);
+    QCOMPARE(CellTip(remote, remote->model()->index(row, 0)), longName);
+    QCOMPARE(CellTip(remote, remote->model()->index(RemoteRowOf(window, QStringLiteral("100a")), 0)), QString());
+    const QFontMetrics cells(remote->font());
+    const QString date = remote->model()->index(row, 1).data().toString();
+    if (cells.horizontalAdvance(date) > remote->header()->sectionSize(1) - FileListDelegate::kTextRoom)
+        QCOMPARE(CellTip(remote, remote->model()->index(row, 1)), date);
+
+    // A wider window: both panes share the width, and the texts that had to give way are whole
+    // again.
+    const int remoteWidth = remote->viewport()->width();
+    const int localWidth = window->LB_Files_Local->viewport()->width();
+    window->resize(1500, window->height());
+    QTest::qWait(20);
+    QVERIFY2(remote->viewport()->width() >= remoteWidth + 100, qPrintable(QString::number(remote->viewport()->width())));
+    QVERIFY2(window->LB_Files_Local->viewport()->width() >= localWidth + 100,
+             qPrintable(QString::number(window->LB_Files_Local->viewport()->width())));
+    checkEveryList(true);
+    CheckTextsFit(remote, {1, 2, 3});
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-wider-long-name")));
+
+    // A column widened past what the list has never takes the Name column's room; widening the
+    // Name column takes the width from the column beside it.
+    QHeaderView* header = window->LB_Files_Local->header();
+    header->resizeSection(kFileColumnDate, 5000);
+    QTest::qWait(20);
+    CheckNameRoom(window->LB_Files_Local, 0);
+    const int widened = header->sectionSize(kFileColumnDate);
+    QVERIFY(widened < 5000);
+    header->resizeSection(kFileColumnDate, 200);
+    QTest::qWait(20);
+    const QList<int> before = SectionSizes(window->LB_Files_Local);
+    header->resizeSection(kFileColumnName, before.at(kFileColumnName) + 30);
+    QTest::qWait(20);
+    QCOMPARE(SectionSizes(window->LB_Files_Local),
+             (QList<int> {before.at(0) + 30, before.at(1) - 30, before.at(2), before.at(3)}));
+
+    // Back to the smallest window with the local pane pushed to its narrowest.
+    window->resize(window->minimumSize());
+    window->Splitter_SetLeft(window->width());
+    QTest::qWait(20);
+    checkEveryList(false);
+    window->Splitter_SetLeft(0);
+    QTest::qWait(20);
+    checkEveryList(false);
+    QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-narrow-remote-pane")));
 }
 
 // Keys that two menu items share work in every page and focus the enabling rules know: at no

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <limits>
+#include <numeric>
 
 using namespace quobra;
 using Focus = EnablingSnapshot::Focus;
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void splitterNumbers();
     void labelFitting();
     void columnWidths();
+    void columnSharing_data();
+    void columnSharing();
     void sortColumnOutsideTheColumnsMeansNoSort();
 };
 
@@ -353,6 +356,49 @@ void tst_WindowRules::columnWidths()
     constexpr int most = std::numeric_limits<int>::max();
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("1e300,inf,1e300%,nan,*"), 5, 534, 80),
              QList<int>({most, most, most, 80, 0}));
+}
+
+void tst_WindowRules::columnSharing_data()
+{
+    QTest::addColumn<int>("listWidth");
+    QTest::addColumn<int>("freeColumn");
+    QTest::addColumn<QList<int>>("wanted");
+    QTest::addColumn<QList<int>>("least");
+    QTest::addColumn<QList<int>>("expected");
+
+    const QList<int> files {0, 165, 90, 55};
+    const QList<int> headings {148, 105, 45, 45};
+    QTest::newRow("room for every column: the name takes the rest")
+        << 600 << 0 << files << headings << QList<int> {290, 165, 90, 55};
+    QTest::newRow("exactly enough") << 458 << 0 << files << headings << QList<int> {148, 165, 90, 55};
+    // 82 too many: the date gives 15 alone, then the date and the size 67 between them.
+    QTest::newRow("too narrow: the widest give way first")
+        << 376 << 0 << files << headings << QList<int> {148, 116, 57, 55};
+    // Down to their headings (195), then 43 more, again from the widest.
+    QTest::newRow("narrower than the headings: below them")
+        << 300 << 0 << files << headings << QList<int> {148, 62, 45, 45};
+    QTest::newRow("narrower than the name's least: all of it to the name")
+        << 100 << 0 << files << headings << QList<int> {100, 0, 0, 0};
+    QTest::newRow("hidden columns stay hidden")
+        << 376 << 0 << QList<int> {0, 165, 0, 55, 0} << QList<int> {148, 105, 0, 45, 0}
+        << QList<int> {156, 165, 0, 55, 0};
+    // The server list: the free column between the account's name and the last connection.
+    QTest::newRow("free column in the middle")
+        << 376 << 1 << QList<int> {180, 0, 170} << QList<int> {60, 150, 110} << QList<int> {88, 150, 138};
+    QTest::newRow("a least above the wanted width is no floor")
+        << 200 << 0 << QList<int> {0, 40, 40} << QList<int> {150, 60, 60} << QList<int> {150, 25, 25};
+}
+
+void tst_WindowRules::columnSharing()
+{
+    QFETCH(int, listWidth);
+    QFETCH(int, freeColumn);
+    QFETCH(QList<int>, wanted);
+    QFETCH(QList<int>, least);
+    QFETCH(QList<int>, expected);
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, wanted, least);
+    QCOMPARE(widths, expected);
+    QCOMPARE(std::accumulate(widths.cbegin(), widths.cend(), 0), listWidth);
 }
 
 void tst_WindowRules::sortColumnOutsideTheColumnsMeansNoSort()

@@ -28,6 +28,9 @@ private Q_SLOTS:
     void whichScreen();
     void validCoordinates_data();
     void validCoordinates();
+    void keptOnScreen_data();
+    void keptOnScreen();
+    void cascade();
 };
 
 void tst_kyToolbox_Screens::whichScreen_data()
@@ -93,6 +96,49 @@ void tst_kyToolbox_Screens::validCoordinates()
     QCOMPARE(Screen_ValidCoordinates(left, top), valid);
     QCOMPARE(left, newLeft);
     QCOMPARE(top, newTop);
+}
+
+// A window's frame placed in the usable area of the screen that holds most of it (or, holding
+// none of it, the screen of its owner), moved in and cut down to that area.
+void tst_kyToolbox_Screens::keptOnScreen_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QPoint>("owner");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("inside: unchanged") << QRect(100, 100, 600, 400) << QPoint(50, 50) << QRect(100, 100, 600, 400);
+    QTest::newRow("title bar above the screen") << QRect(200, -56, 604, 724) << QPoint(500, 300)
+                                                << QRect(200, 25, 604, 724);
+    QTest::newRow("under the top bar") << QRect(0, 0, 424, 237) << QPoint(500, 300) << QRect(0, 25, 424, 237);
+    QTest::newRow("past the bottom") << QRect(1000, 800, 400, 300) << QPoint(500, 300) << QRect(1000, 600, 400, 300);
+    QTest::newRow("past the right edge of the second") << QRect(3200, 100, 400, 300) << QPoint(500, 300)
+                                                       << QRect(2960, 100, 400, 300);
+    QTest::newRow("taller than the screen: cut") << QRect(100, 50, 400, 2000) << QPoint(500, 300)
+                                                 << QRect(100, 25, 400, 875);
+    // Mostly on the second screen: kept there, right of its dock.
+    QTest::newRow("mostly on the second screen") << QRect(1400, 100, 600, 400) << QPoint(500, 300)
+                                                 << QRect(1500, 100, 600, 400);
+    QTest::newRow("on no screen: its owner's") << QRect(9000, 100, 600, 400) << QPoint(2000, 300)
+                                               << QRect(3360 - 600, 100, 600, 400);
+}
+
+void tst_kyToolbox_Screens::keptOnScreen()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QPoint, owner);
+    QFETCH(QRect, expected);
+    SetScreensProvider([] { return TwoScreens(); });
+    QCOMPARE(Window_FitIn(frame, Screen_UsableAreaFor(frame, owner)), expected);
+}
+
+void tst_kyToolbox_Screens::cascade()
+{
+    // One step right of and below the owner's corner; a further 25 past each window standing
+    // at the corner it would take.
+    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {}), QPoint(55, 80));
+    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {QPoint(55, 80)}), QPoint(80, 105));
+    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {QPoint(80, 105), QPoint(55, 80), QPoint(300, 300)}),
+             QPoint(105, 130));
 }
 
 QTEST_GUILESS_MAIN(tst_kyToolbox_Screens)
