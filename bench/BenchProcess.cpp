@@ -64,14 +64,19 @@ ChildRun RunChild(const QStringList& command, const QStringList& env, const QStr
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // "NAME=value" sets NAME, a bare "NAME" leaves it out.
     QList<QByteArray> envBytes;
-    for (const QString& entry : env)
-        envBytes << entry.toLocal8Bit();
+    QList<QByteArray> names;
+    for (const QString& entry : env) {
+        const QByteArray bytes = entry.toLocal8Bit();
+        const qsizetype eq = bytes.indexOf('=');
+        names << (eq < 0 ? bytes + '=' : bytes.left(eq + 1));
+        if (eq >= 0)
+            envBytes << bytes;
+    }
     for (char** e = environ; *e; ++e) {
         const QByteArray entry(*e);
-        const QByteArray name = entry.left(entry.indexOf('=') + 1);
-        const bool replaced = std::any_of(envBytes.begin(), envBytes.end(),
-                                          [&](const QByteArray& set) { return set.startsWith(name); });
+        const bool replaced = std::any_of(names.begin(), names.end(), [&](const QByteArray& name) { return entry.startsWith(name); });
         if (!replaced)
             envBytes << entry;
     }

@@ -24,7 +24,8 @@ struct ChildRun
 };
 
 // Runs command[0] (found on the PATH) with the rest as its arguments, to its end, blocked in
-// the wait. env adds or replaces "NAME=value" entries of this process's environment. With a
+// the wait. env adds or replaces "NAME=value" entries of this process's environment; a bare
+// "NAME" leaves NAME out. With a
 // logFile the child reads nothing and its output is appended there; otherwise it shares this
 // process's standard streams.
 ChildRun RunChild(const QStringList& command, const QStringList& env = {}, const QString& logFile = {});

@@ -18,7 +18,8 @@ public:
     // The KEY=value lines the fixture wrote when it started.
     QHash<QString, QString> Env(const QString& fixture) const;
     // Starts the fixture and gives its user's folder a folder named folder of `entries` files
-    // (made once, kept between runs); the fixture's values, or none when it did not start.
+    // (made once, kept while the state folder lasts); the fixture's values, or none when it did
+    // not start.
     QHash<QString, QString> StartWithFolder(const QString& fixture, const QString& folder, int entries) const;
     // Its file.
     QString EnvFile(const QString& fixture) const;

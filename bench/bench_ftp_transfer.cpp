@@ -10,6 +10,8 @@
 //
 // Comparisons and targets:
 //   FTP   download 1 GiB   engine vs curl: throughput at least 0.9 of curl's
+//   FTP   download 1 GiB   engine vs the loopback-to-tmpfs ceiling (shown: the engine's throughput
+//                          as a fraction of the most this machine carries, see RunCeiling)
 //   FTP   upload 1 GiB     engine vs curl (shown)
 //   FTPES download 1 GiB   engine vs curl: CPU at most 1.0 times curl's, no pair above 1.5;
 //                          page faults under 10,000 per GiB
@@ -25,8 +27,8 @@
 // usage: bench_ftp_transfer [--pairs N] [--mib M] [--files F] [--only TEXT]
 // (root: it starts its own servers with the test-server script and stops them at the end; the
 // servers' files and the local ones are on the same file system, tmpfs (/dev/shm) where there
-// is one, so that no disk noise hides the client; the output of every run goes to
-// bench-transfer-logs/ of the build folder)
+// is one, so that no disk noise hides the client, and are removed at the end, also after a
+// failure; the output of every run goes to bench-transfer-logs/ of the build folder)
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 
@@ -36,10 +38,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +134,56 @@ int RunClient(const QStringList& args)
     return loop.exec();
 }
 
+// ---- The machine's ceiling for a download into tmpfs over loopback
+
+// ceiling <source file> <target file>: a thread sends the file over a loopback TCP connection
+// with sendfile, as vsftpd does, and this thread writes what arrives to the target in 1 MiB reads,
+// nothing else: no protocol, no checks. Its time is the least a download of that file can take
+// here (both ends in one process: its CPU time is no yardstick, its wall time is).
+int RunCeiling(const QString& source, const QString& target)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 1;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (in < 0 || ::fstat(in, &info) != 0)
+        return 1;
+    std::thread sender([&] {
+        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        off_t offset = 0;
+        while (connection >= 0 && offset < info.st_size && ::sendfile(connection, in, &offset, info.st_size - offset) > 0) {
+        }
+        if (connection >= 0)
+            ::close(connection);
+    });
+    const int connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    qint64 total = 0;
+    if (connection >= 0 && out >= 0 && ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(connection, buffer.data(), buffer.size());
+            if (n <= 0)
+                break;
+            if (::write(out, buffer.data(), size_t(n)) != n)
+                break;
+            total += n;
+        }
+    }
+    if (connection >= 0)
+        ::close(connection);
+    sender.join();
+    ::close(in);
+    ::close(listener);
+    return out >= 0 && ::close(out) == 0 && total == qint64(info.st_size) ? 0 : 1;
+}
+
 // ---- Set-up
 
 // files small files of 1 to 16 KiB in folders of 100.
@@ -160,7 +221,7 @@ bool FreshFolder(const QString& path, const QString& reference)
 
 // ---- Comparisons
 
-enum class Goal { None, ThroughputAtLeast, CpuAtMost, TimeAtMost };
+enum class Goal { None, ThroughputAtLeast, CpuAtMost, TimeAtMost, Throughput };
 
 struct Trial
 {
@@ -209,6 +270,9 @@ void Compare(const Trial& c, int pairs, const QString& logFolder)
     case Goal::TimeAtMost:
         std::printf("  time %.2f times the yardstick's (target <= %.2f)%s\n", wall, c.Target,
                     wall <= c.Target ? "" : "   [MISSED]");
+        break;
+    case Goal::Throughput:
+        std::printf("  throughput %.2f of the yardstick's (shown: what is left above the engine)\n", 1 / wall);
         break;
     case Goal::None:
         break;
@@ -279,6 +343,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && args.first() == u"client")
         return RunClient(args.mid(1));
+    if (args.size() == 3 && args.first() == u"ceiling")
+        return RunCeiling(args[1], args[2]);
 
     Options o;
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
@@ -294,9 +360,17 @@ int main(int argc, char** argv)
     if (o.Pairs < 9)
         std::printf("(fewer than 9 pairs: the figures are only indicative)\n");
 
-    // Both sides' files on one file system, in memory where it can be.
-    const BenchServers servers(ScratchFolder(QStringLiteral("quobra-bench-transfer-servers")));
+    // Both sides' files on one file system, in memory where it can be. The servers' folders (their
+    // large files, what was uploaded) go when the run ends, also when it fails.
+    // This run's own, so that two runs at once do not share servers.
+    const QString serverState = ScratchFolder(QStringLiteral("quobra-bench-transfer-servers-%1").arg(QCoreApplication::applicationPid()));
+    const BenchServers servers(serverState);
     const QStringList fixtures = {QStringLiteral("vsftpd_ftps"), QStringLiteral("vsftpd_ftpes"), QStringLiteral("ticketless_ftpes")};
+    const auto removeAtEnd = qScopeGuard([&] {
+        for (const QString& fixture : fixtures)
+            servers.Run(QStringLiteral("stop"), fixture);
+        QDir(serverState).removeRecursively();
+    });
     for (const QString& fixture : fixtures) {
         if (!servers.Run(QStringLiteral("start"), fixture)) {
             std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
@@ -324,8 +398,6 @@ int main(int argc, char** argv)
     }
     if (!ready) {
         std::fprintf(stderr, "could not write the test files\n");
-        for (const QString& fixture : fixtures)
-            servers.Run(QStringLiteral("stop"), fixture);
         return 1;
     }
 
@@ -350,6 +422,14 @@ int main(int argc, char** argv)
             {QStringLiteral("curl"), Curl(env, secure, {QStringLiteral("-o"), down + QLatin1Char('/') + big, FtpUrl(env, root + QLatin1Char('/') + big)})},
             freshDown, bigArrived, secure ? Goal::CpuAtMost : Goal::ThroughputAtLeast, secure ? 1.0 : 0.9,
             secure ? 1.5 : 0, secure ? size : 0};
+        if (!secure) {
+            // The same file from the same tmpfs to the same folder, with nothing but the copy.
+            trials << Trial {
+                QStringLiteral("FTP download %1 MiB, engine vs the loopback-to-tmpfs ceiling").arg(o.MiB),
+                {QStringLiteral("engine"), engine(fixture, protocol, 99, QStringLiteral("get"), big, down)},
+                {QStringLiteral("ceiling"), {self, QStringLiteral("ceiling"), root + QLatin1Char('/') + big, down + QLatin1Char('/') + big}},
+                freshDown, bigArrived, Goal::Throughput, 0, 0, 0};
+        }
         const QString upFolder = root + QStringLiteral("/up");
         trials << Trial {
             QStringLiteral("%1 upload %2 MiB").arg(kind).arg(o.MiB),
@@ -419,12 +499,5 @@ int main(int argc, char** argv)
             Compare(c, o.Pairs, logs);
     }
 
-    for (const auto* env : {&plain, &tls}) {
-        const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
-        QFile::remove(root + QLatin1Char('/') + big);
-        QDir(root + QLatin1Char('/') + tree).removeRecursively();
-    }
-    for (const QString& fixture : fixtures)
-        servers.Run(QStringLiteral("stop"), fixture);
     return 0;
 }

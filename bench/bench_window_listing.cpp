@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -54,9 +55,10 @@ qint64 HeapInUse()
 
 namespace {
 
-// The servers and their folder of 100,000 files on tmpfs: made again at every start, and listed
-// without the disk's noise.
-const bench::BenchServers kServers(QStringLiteral("/dev/shm/quobra-bench-window-listing/servers"));
+// The servers and their folder of 100,000 files on tmpfs: made again at every run, listed without
+// the disk's noise, and removed at its end.
+const QString kScratch = QStringLiteral("/dev/shm/quobra-bench-window-listing");
+const bench::BenchServers kServers(kScratch + QStringLiteral("/servers"));
 const QString kFolder = QStringLiteral("bench-100k");
 constexpr int kRunLimitMs = 300000;
 
@@ -222,12 +224,14 @@ QHash<QString, Figures> ReadFigures(const QString& file)
 int Compare(const QString& protocol, int entries, int pairs)
 {
     const QString fixture = FixtureFor(protocol);
+    // Stopped whatever happens below.
+    const auto stop = qScopeGuard([&] { kServers.Run(QStringLiteral("stop"), fixture); });
     const QHash<QString, QString> env = kServers.StartWithFolder(fixture, kFolder, entries);
     if (env.isEmpty())
         return 1;
 
     // Both sides get the same fresh home, settings and data folders, and no display.
-    const QString home = QStringLiteral("/dev/shm/quobra-bench-window-listing/client-home-") + protocol;
+    const QString home = kScratch + QStringLiteral("/client-home-") + protocol;
     QDir(home).removeRecursively();
     QDir().mkpath(home + QStringLiteral("/config"));
     QDir().mkpath(home + QStringLiteral("/data"));
@@ -254,7 +258,6 @@ int Compare(const QString& protocol, int entries, int pairs)
     options.Env = childEnv;
     if (warm)
         whole = bench::RunPairs(protocol.toUpper() + QStringLiteral(" window listing"), window, engine, pairs, options);
-    kServers.Run(QStringLiteral("stop"), fixture);
 
     std::printf("%s, a folder of %d entries:\n", qPrintable(protocol.toUpper()), entries);
     const QHash<QString, Figures> figures = ReadFigures(results);
@@ -301,6 +304,9 @@ int main(int argc, char** argv)
     QStringList protocols = args.mid(3);
     if (protocols.isEmpty())
         protocols = {QStringLiteral("ftp"), QStringLiteral("ftpes")};
+    // The servers' folders of 100,000 files and the clients' homes (about 800 MB of tmpfs) go
+    // when the run ends, also when it fails.
+    const auto removeAtEnd = qScopeGuard([] { QDir(kScratch).removeRecursively(); });
     int status = 0;
     for (const QString& protocol : protocols)
         status |= Compare(protocol, entries, pairs);

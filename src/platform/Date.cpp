@@ -36,6 +36,15 @@ Date Date::FromQDateTime(const QDateTime& dateTime)
     return Date(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
 }
 
+Date Date::FromEpochSeconds(qint64 seconds)
+{
+    const std::time_t t = std::time_t(seconds);
+    std::tm local {};
+    if (!localtime_r(&t, &local))
+        return {};
+    return Date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
 QString Date::SQLDateTime() const
 {
     return QStringLiteral("%1-%2-%3 %4:%5:%6")

@@ -18,6 +18,10 @@ public:
 
     static Date Now();
     static Date FromQDateTime(const QDateTime& dateTime);
+    // The local time of a moment (seconds since the epoch), in the time zone as the process last
+    // read it (tzset); not valid when the system cannot convert it. Reads nothing itself: for a
+    // whole folder of file dates at the cost of one.
+    static Date FromEpochSeconds(qint64 seconds);
 
     // "YYYY-MM-DD HH:MM:SS"
     QString SQLDateTime() const;

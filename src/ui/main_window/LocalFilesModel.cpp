@@ -3,47 +3,52 @@
 #include "ui/main_window/ListRoles.h"
 #include "util/kyToolbox.h"
 
-#include <QDirIterator>
 #include <QSet>
 
 namespace quobra {
 
-bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
+namespace {
+
+bool IsListed(const QString& name, bool hidden, qint64 hiddenFilesVisible)
 {
-    const QString name = item.fileName();
     if (name.isEmpty() || name.compare(QLatin1String(".DS_Store"), Qt::CaseInsensitive) == 0)
         return false;
     if (hiddenFilesVisible == 1)
         return true;
-    return hiddenFilesVisible == 0 && !name.startsWith(QLatin1Char('.')) && !item.isHidden();
+    return hiddenFilesVisible == 0 && !name.startsWith(QLatin1Char('.')) && !hidden;
 }
-
-FileRow LocalFiles_Row(const QFileInfo& item)
-{
-    FileRow row;
-    row.Kind = item.isDir() ? FileKind::Folder : (item.isSymLink() ? FileKind::Alias : FileKind::File);
-    row.Name = row.Kind == FileKind::File ? item.fileName() : item.fileName().trimmed();
-    const Date modified = Date::FromQDateTime(item.lastModified());
-    if (modified.IsValid())
-        row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(modified);
-    row.Bytes = quint64(qMax<qint64>(item.size(), 0));
-    return row;
-}
-
-LocalFileItem LocalFiles_Item(const QFileInfo& item)
-{
-    return LocalFileItem {item.absoluteFilePath(), Date::FromQDateTime(item.lastModified()), QString()};
-}
-
-namespace {
 
 // A row's keys and what it keeps of the item.
 std::pair<FileRow, LocalFileItem> Made(const QFileInfo& item)
 {
-    return {LocalFiles_Row(item), LocalFiles_Item(item)};
+    return LocalFiles_Row(LocalEntry::From(item));
 }
 
 } // namespace
+
+bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible)
+{
+    return IsListed(item.fileName(), item.isHidden(), hiddenFilesVisible);
+}
+
+bool LocalFiles_IsListed(const LocalEntry& entry, qint64 hiddenFilesVisible)
+{
+    return IsListed(entry.Name, false, hiddenFilesVisible);
+}
+
+std::pair<FileRow, LocalFileItem> LocalFiles_Row(const LocalEntry& entry)
+{
+    std::pair<FileRow, LocalFileItem> made;
+    FileRow& row = made.first;
+    row.Kind = entry.Folder ? FileKind::Folder : (entry.Link ? FileKind::Alias : FileKind::File);
+    row.Name = row.Kind == FileKind::File ? entry.Name : entry.Name.trimmed();
+    const Date modified = entry.HasModified ? Date::FromEpochSeconds(entry.Modified) : Date();
+    if (modified.IsValid())
+        row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(modified);
+    row.Bytes = quint64(qMax<qint64>(entry.Size, 0));
+    made.second = LocalFileItem {entry.Path, modified, QString()};
+    return made;
+}
 
 LocalFilesModel::LocalFilesModel(QObject* parent)
     : FileListModelOf(parent)
@@ -60,12 +65,12 @@ int LocalFilesModel::AppendFolder(const QString& path)
 {
     std::deque<FileRow> rows;
     std::deque<LocalFileItem> items;
-    QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (children.hasNext()) {
-        const QFileInfo item = children.nextFileInfo();
-        if (!LocalFiles_IsListed(item, HiddenFilesVisible))
+    LocalFolderReader children(path);
+    LocalEntry entry;
+    while (children.Next(&entry)) {
+        if (!LocalFiles_IsListed(entry, HiddenFilesVisible))
             continue;
-        auto [keys, kept] = Made(item);
+        auto [keys, kept] = LocalFiles_Row(entry);
         rows.push_back(std::move(keys));
         items.push_back(std::move(kept));
     }

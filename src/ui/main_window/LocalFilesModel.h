@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LocalFolderReader.h"
 #include "ui/main_window/FileListModel.h"
 
 #include <QFileInfo>
@@ -10,11 +11,8 @@ namespace quobra {
 // empty name or as ".DS_Store" (any letter case); with 1 always; with 0 only when its name does
 // not begin with "." and it is not hidden; with any other value never.
 bool LocalFiles_IsListed(const QFileInfo& item, qint64 hiddenFilesVisible);
-
-// The Name cell and sort keys of a local item. A folder (also through a link) is a folder row,
-// another link an alias row. An item without a modification date (a link whose target is gone)
-// shows no date and sorts as the earliest.
-FileRow LocalFiles_Row(const QFileInfo& item);
+// The same for an entry a folder reader gave (hidden here means a name beginning with ".").
+bool LocalFiles_IsListed(const LocalEntry& entry, qint64 hiddenFilesVisible);
 
 // What a local row keeps of its item: its path, and its modification date for the date text
 // (not valid for none). Far smaller than a QFileInfo, which a large folder would feel.
@@ -26,8 +24,11 @@ struct LocalFileItem
     QString ShownSize;
 };
 
-// What a row keeps of an item, as the model makes it.
-LocalFileItem LocalFiles_Item(const QFileInfo& item);
+// The row of a local entry: the Name cell and sort keys, and what the row keeps. A folder (also
+// through a link) is a folder row, another link an alias row. An item without a modification
+// date (a link whose target is gone) shows no date and sorts as the earliest. The date is
+// converted once, in the time zone as last read (a folder reader reads it once per folder).
+std::pair<FileRow, LocalFileItem> LocalFiles_Row(const LocalEntry& entry);
 
 // The rows of the local list (LB_Files_Local): one per listed item, which each row keeps and by
 // whose path it is found again.
@@ -60,7 +61,7 @@ public:
     QList<int> RowsOf(const QStringList& absolutePaths) const;
     // The row stands for this item from now on (its new name after a rename).
     void UpdateRow(int row, const QFileInfo& item);
-    // Rows made from LocalFiles_Row and LocalFiles_Item beforehand (a listing read in pieces),
+    // Rows made from LocalFiles_Row beforehand (a listing read in pieces),
     // appended in one insert block.
     using FileListModelOf<LocalFileItem>::AppendMade;
     // Shows a size text in the Size cell of a row until the folder is listed again.

@@ -1,7 +1,5 @@
 #include "ui/main_window/LocalListing.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -26,9 +24,7 @@ LocalListing::~LocalListing() = default;
 
 bool LocalListing::Start()
 {
-    // "//" and a trailing "/" name the same folder as the clean path; children get clean paths.
-    Children = std::make_unique<QDirIterator>(QDir::cleanPath(FolderPath),
-                                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    Children = std::make_unique<LocalFolderReader>(FolderPath);
     if (Read(kAtOnce))
         return true;
     QTimer::singleShot(0, this, &LocalListing::Continue);
@@ -37,16 +33,17 @@ bool LocalListing::Start()
 
 bool LocalListing::Read(int count)
 {
+    LocalEntry entry;
     for (int i = 0; i < count; ++i) {
-        if (!Children->hasNext())
+        if (!Children->Next(&entry))
             return true;
-        const QFileInfo item = Children->nextFileInfo();
-        if (!LocalFiles_IsListed(item, HiddenFilesVisible))
+        if (!LocalFiles_IsListed(entry, HiddenFilesVisible))
             continue;
-        MadeRows.push_back(LocalFiles_Row(item));
-        MadeItems.push_back(LocalFiles_Item(item));
+        auto [keys, kept] = LocalFiles_Row(entry);
+        MadeRows.push_back(std::move(keys));
+        MadeItems.push_back(std::move(kept));
     }
-    return !Children->hasNext();
+    return Children->AtEnd();
 }
 
 void LocalListing::Continue()

@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-class QDirIterator;
-
 namespace quobra {
 
 // One local folder read for the local list. A folder of up to kAtOnce children is read at once;
@@ -52,7 +50,7 @@ private:
 
     QString FolderPath;
     qint64 HiddenFilesVisible = 0;
-    std::unique_ptr<QDirIterator> Children;
+    std::unique_ptr<LocalFolderReader> Children;
     std::deque<FileRow> MadeRows;
     std::deque<LocalFileItem> MadeItems;
 };

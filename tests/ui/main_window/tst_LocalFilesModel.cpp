@@ -1,6 +1,7 @@
 #include "ui/main_window/LocalFilesModel.h"
 
 #include "FileListCells.h"
+#include "ZoneForTest.h"
 #include "platform/Clock.h"
 #include "ui/artwork/ArtworkFiles.h"
 
@@ -10,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace quobra;
 using quobra::test::Cell;
 using quobra::test::Names;
+using quobra::test::ZoneForTest;
 
 namespace {
 
@@ -28,6 +33,15 @@ QString MakeFile(const QDir& dir, const QString& name, qint64 bytes, const QDate
     if (modified.isValid())
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     return path;
+}
+
+// A file modified at that moment, given in UTC.
+void MakeFileAt(const QDir& dir, const QString& name, const QDateTime& utc)
+{
+    MakeFile(dir, name, 1);
+    const struct timespec times[2] = {{utc.toSecsSinceEpoch(), 0}, {utc.toSecsSinceEpoch(), 0}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(name)).constData(), times, 0) != 0)
+        qFatal("cannot date %s", qPrintable(name));
 }
 
 QFileInfoList Children(const QDir& dir)
@@ -51,6 +65,8 @@ private Q_SLOTS:
     void appendIsOneBlockAndRowsAreFoundByPath();
     void sorting_data();
     void sorting();
+    void datesInSummerAndWinterTime_data();
+    void datesInSummerAndWinterTime();
 
 private:
     QTemporaryDir Temp;
@@ -136,6 +152,17 @@ void tst_LocalFilesModel::rows()
         QCOMPARE(Cell(model, 0, kFileColumnDate), dateCell);
     QCOMPARE(model.ItemAt(0).absoluteFilePath(), Dir.filePath(file));
 
+    // A folder read whole gives the same row.
+    LocalFilesModel folder;
+    QVERIFY(folder.AppendFolder(Dir.path()) > 0);
+    const int row = folder.RowOf(Dir.filePath(file));
+    QVERIFY(row >= 0);
+    for (int column : {kFileColumnName, kFileColumnSize, kFileColumnKind, kFileColumnDate})
+        QCOMPARE(Cell(folder, row, column), Cell(model, 0, column));
+    QCOMPARE(folder.Row(row).Kind, model.Row(0).Kind);
+    QCOMPARE(folder.Row(row).Bytes, model.Row(0).Bytes);
+    QCOMPARE(folder.Row(row).Minute, model.Row(0).Minute);
+
     const FileKind kind = model.Row(0).Kind;
     const QIcon expected = kind == FileKind::Folder ? ArtworkFiles::Folder()
         : kind == FileKind::Alias ? ArtworkFiles::Alias() : ArtworkFiles::File(file);
@@ -211,6 +238,46 @@ void tst_LocalFilesModel::sorting()
     QFETCH(int, column);
     model.sort(column, Qt::AscendingOrder);
     QTEST(Names(model), "names");
+}
+
+void tst_LocalFilesModel::datesInSummerAndWinterTime_data()
+{
+    QTest::addColumn<QDateTime>("utc");
+    QTest::addColumn<QString>("shown");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    auto at = [&](const char* day, int h, int m) -> QString {
+        return QString::fromUtf8(day) + QStringLiteral(", ") + english.toString(QTime(h, m), QLocale::ShortFormat);
+    };
+    auto utc = [](int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); };
+    // Berlin is an hour ahead of UTC in winter and two in summer; the clocks go forward at 01:00
+    // UTC on 31 March 2024 and back at 01:00 UTC on 27 October 2024.
+    QTest::newRow("January") << utc(2024, 1, 15, 11, 30) << at("Jan 15, 2024", 12, 30);
+    QTest::newRow("July") << utc(2024, 7, 15, 11, 30) << at("Jul 15, 2024", 13, 30);
+    QTest::newRow("last winter minute") << utc(2024, 3, 31, 0, 59) << at("Mar 31, 2024", 1, 59);
+    QTest::newRow("first summer minute") << utc(2024, 3, 31, 1, 0) << at("Mar 31, 2024", 3, 0);
+    QTest::newRow("last summer minute") << utc(2024, 10, 27, 0, 59) << at("Oct 27, 2024", 2, 59);
+    QTest::newRow("first winter minute again") << utc(2024, 10, 27, 1, 0) << at("Oct 27, 2024", 2, 0);
+    QTest::newRow("winter of another year") << utc(1999, 12, 31, 23, 0) << at("Jan 1, 2000", 0, 0);
+}
+
+void tst_LocalFilesModel::datesInSummerAndWinterTime()
+{
+    QFETCH(QDateTime, utc);
+    const ZoneForTest zone("Europe/Berlin");
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    MakeFileAt(dir, "dated.txt", utc);
+
+    // Read with the folder, as the pane lists, and alone, as a renamed or dropped item is.
+    LocalFilesModel folder;
+    QCOMPARE(folder.AppendFolder(dir.path()), 1);
+    QTEST(Cell(folder, 0, kFileColumnDate), "shown");
+    LocalFilesModel single;
+    QCOMPARE(single.AppendItems({QFileInfo(dir.filePath("dated.txt"))}), 1);
+    QTEST(Cell(single, 0, kFileColumnDate), "shown");
+    // Sorting by date goes by the same local minute.
+    QCOMPARE(folder.Row(0).Minute, single.Row(0).Minute);
 }
 
 QTEST_MAIN(tst_LocalFilesModel)

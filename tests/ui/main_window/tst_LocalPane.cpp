@@ -3,10 +3,12 @@
 // New File, Duplicate, folder size, Move, the context and places menus, drag and drop, and a
 // newcomer's first steps with a screenshot.
 #include "ui/WindowFixture.h"
+#include "ZoneForTest.h"
 
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/Dlg_EditFavorites.h"
 #include "ui/main_window/FileListRows.h"
+#include "ui/main_window/ListTexts.h"
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/LocalFileOps.h"
 #include "ui/main_window/LocalFilesModel.h"
@@ -26,6 +28,9 @@
 #include <QProgressBar>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -196,6 +201,7 @@ private Q_SLOTS:
     void renameInPlaceWithTheKeyboard();
     void doubleClickOnAFileOpensTheSelection();
     void dateTexts();
+    void datesInSummerAndWinterTime();
     void newcomersPath();
 
 private:
@@ -1012,6 +1018,37 @@ void tst_LocalPane::dateTexts()
     const QImage blank = window->Local_File_GetIcon(QFileInfo(), 32);
     QCOMPARE(blank.size(), QSize(32, 32));
     QCOMPARE(blank.pixelColor(16, 16).alpha(), 0);
+}
+
+void tst_LocalPane::datesInSummerAndWinterTime()
+{
+    // Berlin: an hour ahead of UTC in winter, two in summer. The same UTC hour in January and
+    // July shows an hour apart, and a file listed with its folder and one updated alone agree.
+    const ZoneForTest zone("Europe/Berlin");
+    const struct
+    {
+        const char* name;
+        QDateTime utc;
+        Date shown;
+    } files[] = {
+        {"january.txt", QDateTime(QDate(2024, 1, 15), QTime(11, 30), Qt::UTC), Date(2024, 1, 15, 12, 30)},
+        {"july.txt", QDateTime(QDate(2024, 7, 15), QTime(11, 30), Qt::UTC), Date(2024, 7, 15, 13, 30)},
+    };
+    for (const auto& file : files) {
+        const QString path = Root + "/Z/" + file.name;
+        Write(path);
+        const struct timespec times[2] = {{file.utc.toSecsSinceEpoch(), 0}, {file.utc.toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    Dlg_Main* window = OpenOn(Root + "/Z");
+    QCOMPARE(Rows(window), QStringList({"january.txt", "july.txt"}));
+    const ListTexts::RowTexts words;
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(Model(window)->index(row, kFileColumnDate).data().toString(), words.DateText(files[row].shown));
+    // Read again alone (as after a rename): the same text.
+    Model(window)->UpdateRow(1, QFileInfo(Root + "/Z/july.txt"));
+    QCOMPARE(Model(window)->index(1, kFileColumnDate).data().toString(), words.DateText(files[1].shown));
+    QVERIFY(words.DateText(files[0].shown).endsWith(QLocale().toString(QTime(12, 30), QLocale::ShortFormat)));
 }
 
 void tst_LocalPane::newcomersPath()

@@ -1,0 +1,90 @@
+#include "platform/LocalFolderReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <ctime>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace quobra {
+
+LocalEntry LocalEntry::From(const QFileInfo& item)
+{
+    LocalEntry entry;
+    entry.Name = item.fileName();
+    entry.Path = item.absoluteFilePath();
+    entry.Link = item.isSymLink();
+    entry.Folder = item.isDir();
+    entry.Size = item.size();
+    const QDateTime modified = item.lastModified();
+    entry.HasModified = modified.isValid();
+    if (entry.HasModified)
+        entry.Modified = modified.toSecsSinceEpoch();
+    return entry;
+}
+
+LocalFolderReader::LocalFolderReader(const QString& path)
+{
+    // "//" and a trailing "/" name the same folder as the clean path; entries get clean paths.
+    const QString clean = QDir::cleanPath(path);
+    Prefix = clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+    Folder = ::opendir(QFile::encodeName(clean).constData());
+    // Once for the whole folder: the zone as it is now.
+    ::tzset();
+}
+
+LocalFolderReader::~LocalFolderReader()
+{
+    if (Folder)
+        ::closedir(Folder);
+}
+
+const struct dirent* LocalFolderReader::ReadName()
+{
+    if (!Folder)
+        return nullptr;
+    for (;;) {
+        const struct dirent* child = ::readdir(Folder);
+        if (!child)
+            return nullptr;
+        const char* name = child->d_name;
+        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+            return child;
+    }
+}
+
+bool LocalFolderReader::AtEnd()
+{
+    if (!Ahead)
+        Ahead = ReadName();
+    return !Ahead;
+}
+
+bool LocalFolderReader::Next(LocalEntry* entry)
+{
+    const struct dirent* child = Ahead ? std::exchange(Ahead, nullptr) : ReadName();
+    if (!child)
+        return false;
+    *entry = LocalEntry();
+    entry->Name = QFile::decodeName(child->d_name);
+    entry->Path = Prefix + entry->Name;
+    const int folder = ::dirfd(Folder);
+    struct stat info {};
+    if (::fstatat(folder, child->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    entry->Link = S_ISLNK(info.st_mode);
+    // A link stands for what it leads to, when it leads anywhere.
+    if (entry->Link && ::fstatat(folder, child->d_name, &info, 0) != 0)
+        return true;
+    entry->Folder = S_ISDIR(info.st_mode);
+    entry->Size = qint64(info.st_size);
+    entry->HasModified = true;
+    entry->Modified = qint64(info.st_mtim.tv_sec);
+    return true;
+}
+
+} // namespace quobra
