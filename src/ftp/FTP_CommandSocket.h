@@ -267,8 +267,6 @@ private:
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
-    // Lets go of the folder the last files went to.
-    void Download_ForgetFolder();
     void Download_Start();
     void Download_Skip(const QString& why);
     // The server refused the selected file (or broke it off; reason: its reply): it is reported
@@ -333,8 +331,6 @@ private:
     QFileInfo DownloadDestination;
     // DownloadDestination as opened for the running batch.
     ConfinedFolder DownloadRoot;
-    // The folder below DownloadRoot the last files went to, held with the path to it.
-    ConfinedPath DownloadFolder;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;

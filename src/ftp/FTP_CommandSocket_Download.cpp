@@ -79,7 +79,6 @@ void FTP_CommandSocket::Download(const FTP_DirectoryItemPtr& item, const QFileIn
 void FTP_CommandSocket::Download_Start()
 {
     DownloadRoot = ConfinedFolder();
-    Download_ForgetFolder();
     DownloadFilesFailed = false;
     DownloadFileFailed = false;
     CurrentTransferType.clear();
@@ -221,16 +220,9 @@ QString FTP_CommandSocket::Download_MirrorPath() const
 ConfinedFolder FTP_CommandSocket::Download_Root(const QFileInfo& destination)
 {
     const QString path = destination.absoluteFilePath();
-    if (!DownloadRoot.IsOpen() || DownloadRoot.Path() != path) {
+    if (!DownloadRoot.IsOpen() || DownloadRoot.Path() != path)
         DownloadRoot = destination.filePath().isEmpty() ? ConfinedFolder() : ConfinedFolder::Open(path);
-        Download_ForgetFolder();
-    }
     return DownloadRoot;
-}
-
-void FTP_CommandSocket::Download_ForgetFolder()
-{
-    DownloadFolder = ConfinedPath();
 }
 
 QFileInfo FTP_CommandSocket::Download_GetFolderItem(const QFileInfo& destination, const QString& path,
@@ -261,20 +253,11 @@ bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QStr
         return false;
     }
     const ConfinedFolder root = Download_Root(destination);
-    // A folder's files come one after another: the folder and those on the way to it are opened
-    // once; for each later file a look at each name on the way confirms that it still leads to
-    // the same folder, which is what a new walk would have found. Anything else (a link put in
-    // the place of one, a folder removed) gets a new walk.
-    if (!DownloadFolder.Leads(root, parts)) {
-        ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
-        DownloadFolder = ConfinedPath::Reach(root, parts, true, &outcome);
-        if (outcome == ConfinedFolder::Outcome::Refused)
-            DownloadTargetUnsafe = true;
-        if (outcome != ConfinedFolder::Outcome::Done)
-            return false;
-    }
-    *folder = DownloadFolder.Folder();
-    return true;
+    ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
+    *folder = root.Folder(parts, true, &outcome);
+    if (outcome == ConfinedFolder::Outcome::Refused)
+        DownloadTargetUnsafe = true;
+    return outcome == ConfinedFolder::Outcome::Done;
 }
 
 QFileInfo FTP_CommandSocket::Download_LocalFolder()
@@ -396,7 +379,6 @@ void FTP_CommandSocket::Route_Download()
         FileTransferQueue->DeleteAll();
         DataSocket->CloseDownload();
         DownloadRoot = ConfinedFolder();
-        Download_ForgetFolder();
         if (ReturnToStartFolder(DownloadStartPath))
             return;
         PendingResultToBeSent = QStringLiteral("RETR-END");

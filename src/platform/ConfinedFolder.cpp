@@ -183,41 +183,4 @@ bool ConfinedFolder::RemoveFile(const QString& name, const struct stat& identity
     return ::unlinkat(Descriptor(), QFile::encodeName(name).constData(), 0) == 0;
 }
 
-ConfinedPath ConfinedPath::Reach(const ConfinedFolder& base, const QStringList& parts, bool create,
-                                 ConfinedFolder::Outcome* outcome)
-{
-    ConfinedPath path;
-    path.Base = base;
-    path.Parts = parts;
-    *outcome = base.IsOpen() ? ConfinedFolder::Outcome::Done : ConfinedFolder::Outcome::Failed;
-    for (const QString& part : parts) {
-        if (*outcome != ConfinedFolder::Outcome::Done)
-            break;
-        ConfinedFolder step = path.Folder().Folder({part}, create, outcome);
-        struct stat info {};
-        if (*outcome == ConfinedFolder::Outcome::Done && ::fstat(step.Descriptor(), &info) != 0)
-            *outcome = ConfinedFolder::Outcome::Failed;
-        path.Steps.push_back({QFile::encodeName(part), std::move(step), info.st_dev, info.st_ino});
-    }
-    if (*outcome != ConfinedFolder::Outcome::Done)
-        return {};
-    path.Reached = true;
-    return path;
-}
-
-bool ConfinedPath::Leads(const ConfinedFolder& base, const QStringList& parts) const
-{
-    if (!Reached || base.Descriptor() != Base.Descriptor() || parts != Parts)
-        return false;
-    int parent = Base.Descriptor();
-    for (const Step& step : Steps) {
-        struct stat info {};
-        if (::fstatat(parent, step.Name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)
-            || info.st_dev != step.Device || info.st_ino != step.Inode)
-            return false;
-        parent = step.Folder.Descriptor();
-    }
-    return true;
-}
-
 } // namespace quobra

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,37 +55,6 @@ private:
 
     std::shared_ptr<const int> Handle; // the descriptor, closed with the last copy
     QString FolderPath;
-};
-
-// A folder reached from a base folder along parts, held open with every folder on the way, for
-// the many files that go to one folder: instead of a new walk for each, Leads checks, with one
-// look per level and nothing opened, that each name still leads to the very folder it led to.
-class ConfinedPath
-{
-public:
-    ConfinedPath() = default;
-    // As ConfinedFolder::Folder; not open unless outcome is Done.
-    static ConfinedPath Reach(const ConfinedFolder& base, const QStringList& parts, bool create,
-                              ConfinedFolder::Outcome* outcome);
-
-    // The folder reached; not open when none was.
-    const ConfinedFolder& Folder() const { return Steps.empty() ? Base : Steps.back().Folder; }
-    // Reached from base along parts, and every name on the way still leads to the same folder
-    // (not a link, not another one put in its place, not removed).
-    bool Leads(const ConfinedFolder& base, const QStringList& parts) const;
-
-private:
-    struct Step
-    {
-        QByteArray Name; // as the file system spells it
-        ConfinedFolder Folder;
-        dev_t Device;
-        ino_t Inode;
-    };
-    ConfinedFolder Base;
-    QStringList Parts;
-    std::vector<Step> Steps;
-    bool Reached = false;
 };
 
 } // namespace quobra

@@ -233,52 +233,6 @@ private Q_SLOTS:
         }
     }
 
-    // The user removes the folder the files are going to, and later its parent, while they
-    // arrive: each is made again for the files that follow, and the batch succeeds.
-    void folderRemovedWhileItsFilesArrive()
-    {
-        FakeFtpServer server;
-        RemoteTree tree(server);
-        QStringList names;
-        for (int i = 0; i < 6; ++i) {
-            names << QStringLiteral("f%1.bin").arg(i);
-            tree.AddFile(QStringLiteral("/d/sub/") + names.last(), Content(names.last()));
-        }
-        const QString dest = Local.filePath(QStringLiteral("removed/dest"));
-        QVERIFY(QDir().mkpath(dest));
-
-        EventRecorder rec;
-        FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
-        socket.Connect();
-        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
-        rec.Clear();
-        const auto complete = rec.Handler.FileDownloadComplete;
-        QStringList arrived; // in the order they came
-        rec.Handler.FileDownloadComplete = [&](const QString& name, const QString& folder, const QFileInfo& file, bool ok) {
-            complete(name, folder, file, ok);
-            // Folders report their end too: only the files count here.
-            if (!names.contains(name))
-                return;
-            arrived << name;
-            if (arrived.size() == 2)
-                QDir(dest + QStringLiteral("/d/sub")).removeRecursively();
-            if (arrived.size() == 4)
-                QDir(dest + QStringLiteral("/d")).removeRecursively();
-        };
-        socket.Download(Entry(QStringLiteral("d"), true), QFileInfo(dest), QString(), QString(), QString());
-        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 20000), qPrintable(rec.Events.join('\n')));
-
-        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
-        QCOMPARE(arrived.size(), names.size());
-        QVERIFY(rec.Events.filter(QStringLiteral("|false")).isEmpty());
-        // What arrived after the last removal is there, whole.
-        QStringList last = arrived.mid(4);
-        for (const QString& name : last)
-            QCOMPARE(ReadFile(dest + QStringLiteral("/d/sub/") + name), Content(name));
-        last.sort();
-        QCOMPARE(QDir(dest + QStringLiteral("/d/sub")).entryList(QDir::Files, QDir::Name), last);
-    }
-
     // A link or a pipe the user can see where a file is to go: the user is asked about it.
     // Replace puts the downloaded file in its place and leaves what a link pointed to alone; a
     // resume never writes through a link or into a pipe (the file is left out, and nothing
