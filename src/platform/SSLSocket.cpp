@@ -508,7 +508,7 @@ QByteArray SSLSocket::ReadAll()
     ++Reads;
     if (Own) {
         if (Socket)
-            OwnTakeIn(Socket, false);
+            OwnTakeIn(Socket, false, true);
         QByteArray all = PlainAt == 0 ? std::exchange(Plain, QByteArray()) : Plain.mid(PlainAt);
         Plain.truncate(0);
         PlainAt = 0;
@@ -522,7 +522,7 @@ qint64 SSLSocket::Read(char* into, qint64 most)
     ++Reads;
     if (Own) {
         if (OwnReadable() == 0 && Socket)
-            OwnTakeIn(Socket, false);
+            OwnTakeIn(Socket, false, true);
         const qint64 n = std::min(most, OwnReadable());
         if (n <= 0)
             return 0;
@@ -664,7 +664,7 @@ void SSLSocket::OwnBegin(QSslSocket* socket)
     OwnEvents(socket);
 }
 
-void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited)
+void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue)
 {
     if (!Own)
         return;
@@ -688,8 +688,9 @@ void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited)
     const TLSEngine::State before = Own->CurrentState();
     Own->Advance(Plain, room);
     OwnSend(socket, 0);
-    // A change found outside of the socket's own events is acted on once the caller is done.
-    if (Own->CurrentState() != before || (Own->CurrentState() == TLSEngine::State::Established && !OwnEncryptedReported))
+    // A change found by a read, outside of the socket's own events, is acted on once the
+    // reader is done.
+    if (queue && Own->CurrentState() != before)
         QueueOwnEvents();
 }
 
@@ -893,9 +894,13 @@ void SSLSocket::OnReadyRead(QSslSocket* socket)
             break;
     }
     ReadingSocket = outer;
-    // The peer's close alert, once everything before it has been read.
-    if (guard && socket == Socket && Own && Own->CurrentState() == TLSEngine::State::Closed && OwnReadable() == 0)
-        PeerClosed(socket);
+    // A failure found meanwhile; the peer's close alert, once everything before it was read.
+    if (guard && socket == Socket && Own) {
+        if (Own->CurrentState() == TLSEngine::State::Failed)
+            OwnEvents(socket);
+        else if (Own->CurrentState() == TLSEngine::State::Closed && OwnReadable() == 0)
+            PeerClosed(socket);
+    }
 }
 
 void SSLSocket::OnBytesWritten(QSslSocket* socket, qint64 bytes)

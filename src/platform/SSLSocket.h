@@ -221,8 +221,9 @@ private:
     TLSEngine::Session SessionToResume();
     void OwnBegin(QSslSocket* socket);
     // Takes in what the socket holds and decrypts as much as the read-ahead allows (all of it
-    // when unlimited), sending what the engine has to send; no events.
-    void OwnTakeIn(QSslSocket* socket, bool unlimited);
+    // when unlimited), sending what the engine has to send; no events (with queue, a change of
+    // the engine's state has them come once the caller is done).
+    void OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue = false);
     void OwnSend(QSslSocket* socket, qint64 plainBytes);
     // Acts on what the engine's state has become: the connection encrypted, failed or closed by
     // the peer's close alert. False when it has ended.
