@@ -700,10 +700,23 @@ void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes)
     if (out.isEmpty())
         return;
     WireQueued += out.size();
-    if (plainBytes > 0)
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    qint64 sent = 0;
+    if (plainBytes > 0) {
         SendMarks.emplace_back(WireQueued, plainBytes);
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->write(out);
+    } else if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0) {
+        // The TLS layer's own small flights (hello, finished, close alert) go straight to the
+        // kernel when nothing waits before them: through the socket's buffer each would switch
+        // its write watch on and off, two wake-ups of the event loop, and nobody waits for
+        // their progress.
+        const ssize_t n = ::send(int(socket->socketDescriptor()), out.constData(), size_t(out.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = n > 0 ? qint64(n) : 0;
+        WireSent += sent;
+    }
+    if (sent < out.size())
+        socket->write(out.constData() + sent, out.size() - sent);
 }
 
 void SSLSocket::QueueOwnEvents()
@@ -733,7 +746,6 @@ bool SSLSocket::OwnEvents(QSslSocket* socket)
     if (Own->CurrentState() != TLSEngine::State::Handshaking && !OwnEncryptedReported) {
         OwnEncryptedReported = true;
         LastProtocol = Own->Protocol();
-        Resumed = Own->Resumed();
         if (TLSAtConnect) {
             const QPointer<QSslSocket> guard(socket);
             RaiseEvent("Connected", [this] { if (Connected) Connected(); });
@@ -998,6 +1010,8 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         return;
     if (reset)
         RaiseError(ErrorPeerReset, qt_error_string(ECONNRESET));
+    else if (Own && Own->CurrentState() == TLSEngine::State::Closed)
+        RaiseError(ErrorPeerClosed, QStringLiteral("The TLS/SSL connection has been closed"));
     else
         RaiseError(ErrorPeerClosed, socket->errorString());
     if (socket != Socket)

@@ -161,10 +161,9 @@ public:
     // The connection continues another one's TLS (an FTP data connection its control
     // connection's): its only acceptable certificate is that connection's, and its TLS runs on
     // our own engine, with one context shared by all such connections and the session to resume
-    // decoded once, not once per connection. Null: the usual checks, on Qt's TLS.
+    // decoded once, not once per connection. Such a connection keeps no SessionTicket or
+    // KeyExchangeCurve of its own. Null: the usual checks, on Qt's TLS.
     void SetExpectedCertificate(const QSslCertificate& certificate);
-    // The latest encrypted connection resumed its session.
-    bool SessionResumed() const { return Resumed; }
     // The elliptic curve of the latest encrypted connection's key exchange when the server
     // chose one of the NIST curves ("prime256v1"); empty otherwise.
     QString KeyExchangeCurve() const { return NegotiatedCurve; }
@@ -268,7 +267,6 @@ private:
     QString NegotiatedCurve;
     QByteArray LatestTicket;
     QSsl::SslProtocol LastProtocol = QSsl::UnknownProtocol;
-    bool Resumed = false;
     // Our own TLS: the engine of the current connection; the certificate accepted and the
     // session resumed, each decoded once; decrypted bytes not yet read (from PlainAt); the end
     // of each write on the wire and its plain bytes, for SendProgress.

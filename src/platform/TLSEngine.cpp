@@ -259,11 +259,6 @@ QByteArray TLSEngine::TakeOutgoing()
     return out;
 }
 
-bool TLSEngine::Resumed() const
-{
-    return Ssl && SSL_session_reused(Ssl);
-}
-
 QSsl::SslProtocol TLSEngine::Protocol() const
 {
     if (!Ssl || Current == State::Handshaking || Current == State::Failed)

@@ -65,7 +65,6 @@ public:
     // What is to be sent, taken.
     QByteArray TakeOutgoing();
 
-    bool Resumed() const;
     QSsl::SslProtocol Protocol() const;
 
 private:
