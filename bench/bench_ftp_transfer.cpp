@@ -21,6 +21,8 @@
 //         shown apart, as no yardstick (it is far slower than its TLS 1.2 one here)
 //         The floor is shown beside them: a bare client on OpenSSL alone (bench_bare_ftpes), the
 //         same commands per file and the least TLS work, vs the same lftp mirror
+//   FTPES the same small files down and up, engine vs that bare client, over TLS 1.2 and 1.3:
+//         CPU at most 2 times its CPU (and the time at most 1.2 times its time, shown)
 //   FTPES 200 small files up, engine TLS 1.3 vs engine TLS 1.2, on vsftpd and on a server that
 //         sends no session tickets: at most 1.5 times
 //
@@ -451,6 +453,14 @@ int main(int argc, char** argv)
                 QStringLiteral("FTPES %1 small files %2, engine TLS %3").arg(o.Files).arg(direction, version),
                 {QStringLiteral("engine TLS ") + version, engine(QStringLiteral("vsftpd_ftpes"), 1, security, op, from, to)},
                 yardstick, prepare, arrived, Goal::TimeAtMost, 1.2};
+        }
+        for (const auto& [version, security] : {std::pair{QStringLiteral("1.2"), qint64(5)}, std::pair{QStringLiteral("1.3"), qint64(6)}}) {
+            trials << Trial {
+                QStringLiteral("FTPES %1 small files %2, engine vs bare OpenSSL client, TLS %3").arg(o.Files).arg(direction, version),
+                {QStringLiteral("engine TLS ") + version, engine(QStringLiteral("vsftpd_ftpes"), 1, security, op, from, to)},
+                {QStringLiteral("bare client TLS ") + version,
+                 {QStringLiteral(QUOBRA_BENCH_BARE_FTPES), servers.EnvFile(QStringLiteral("vsftpd_ftpes")), version, op, from, to}},
+                prepare, arrived, Goal::CpuAtMost, 2.0};
         }
         for (const QString& version : {QStringLiteral("1.2"), QStringLiteral("1.3")}) {
             trials << Trial {

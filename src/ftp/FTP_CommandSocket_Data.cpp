@@ -19,6 +19,9 @@ void FTP_CommandSocket::Port_Connect()
         DataSocket->SetSessionTicket(SessionTicket());
         // The key exchange the server chose for the control connection is the one it wants.
         DataSocket->SetCurveToOffer(KeyExchangeCurve());
+        // It must present the certificate this connection was accepted with; that also lets it
+        // share one TLS context and one decoded session with every data connection of the session.
+        DataSocket->SetExpectedCertificate(PeerCertificate());
     }
     if (ServerAccount->TransferMode)
         FTP_SendCommand(QStringLiteral("PASV"));

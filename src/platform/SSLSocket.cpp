@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -297,6 +298,13 @@ void SSLSocket::DropSocket()
     HandshakeWanted = false;
     RefusalReason.clear();
     Failure = TLSFailure();
+    Own.reset();
+    Plain.clear();
+    PlainAt = 0;
+    OwnEncryptedReported = false;
+    SendMarks.clear();
+    WireQueued = 0;
+    WireSent = 0;
 }
 
 void SSLSocket::ConfigureTLS(QSslSocket* socket)
@@ -360,7 +368,7 @@ void SSLSocket::Connect()
     auto* socket = new QSslSocket(this);
     Attach(socket);
     TLSAtConnect = SecureWanted;
-    if (SecureWanted && !HoldHandshake) {
+    if (SecureWanted && !HoldHandshake && !UsesOwnTLS()) {
         ConfigureTLS(socket);
         socket->connectToHostEncrypted(Address, quint16(Port), TrustHost);
     } else {
@@ -372,20 +380,26 @@ void SSLSocket::StartHandshake()
 {
     HandshakeWanted = true;
     if (Socket && SecureWanted && !EndHandled && !ClosingByUs && Socket->state() == QAbstractSocket::ConnectedState
-        && Socket->mode() == QSslSocket::UnencryptedMode)
+        && !Own && Socket->mode() == QSslSocket::UnencryptedMode)
         BeginTLS(Socket);
 }
 
 void SSLSocket::BeginTLS(QSslSocket* socket)
 {
+    if (UsesOwnTLS()) {
+        OwnBegin(socket);
+        return;
+    }
     ConfigureTLS(socket);
     socket->startClientEncryption();
 }
 
 qint64 SSLSocket::Readable(const QSslSocket* socket) const
 {
+    if (Own)
+        return OwnReadable();
     // What a peer sends before the TLS handshake is not protected: it is never data.
-    if (TLSAtConnect && socket->mode() == QSslSocket::UnencryptedMode)
+    if (TLSAtConnect && (UsesOwnTLS() || socket->mode() == QSslSocket::UnencryptedMode))
         return 0;
     return socket->bytesAvailable();
 }
@@ -470,6 +484,16 @@ void SSLSocket::Write(const QByteArray& data)
         LastError = ErrorInvalidState;
         return;
     }
+    if (Own) {
+        if (!Own->Write(data.constData(), data.size()))
+            LastError = ErrorInvalidState;
+        OwnSend(Socket, data.size());
+        return;
+    }
+    if (TLSAtConnect && UsesOwnTLS()) {
+        LastError = ErrorInvalidState; // not encrypted yet
+        return;
+    }
     Socket->write(data);
 }
 
@@ -482,12 +506,34 @@ void SSLSocket::Flush()
 QByteArray SSLSocket::ReadAll()
 {
     ++Reads;
+    if (Own) {
+        if (Socket)
+            OwnTakeIn(Socket, false, true);
+        QByteArray all = PlainAt == 0 ? std::exchange(Plain, QByteArray()) : Plain.mid(PlainAt);
+        Plain.truncate(0);
+        PlainAt = 0;
+        return all;
+    }
     return Socket && Readable(Socket) > 0 ? Socket->readAll() : QByteArray();
 }
 
 qint64 SSLSocket::Read(char* into, qint64 most)
 {
     ++Reads;
+    if (Own) {
+        if (OwnReadable() == 0 && Socket)
+            OwnTakeIn(Socket, false, true);
+        const qint64 n = std::min(most, OwnReadable());
+        if (n <= 0)
+            return 0;
+        std::memcpy(into, Plain.constData() + PlainAt, size_t(n));
+        PlainAt += n;
+        if (PlainAt == Plain.size()) {
+            Plain.truncate(0);
+            PlainAt = 0;
+        }
+        return n;
+    }
     if (!Socket || Readable(Socket) == 0)
         return 0;
     const qint64 n = Socket->read(into, most);
@@ -510,6 +556,10 @@ void SSLSocket::Disconnect()
     // Our own close needs no watching; a descriptor kept would hold the connection open.
     ReleaseEndWatch();
     if (Socket && Socket->state() != QAbstractSocket::UnconnectedState) {
+        if (Own && Socket->state() == QAbstractSocket::ConnectedState) {
+            Own->Shutdown();
+            OwnSend(Socket, 0);
+        }
         ClosingByUs = true;
         if (Socket->state() == QAbstractSocket::ConnectedState && Socket->socketDescriptor() >= 0)
             LingeringClose::Start(Socket);
@@ -567,7 +617,177 @@ bool SSLSocket::IsListening() const
 
 bool SSLSocket::IsEncrypted() const
 {
+    if (Own)
+        return OwnEncryptedReported;
     return Socket && Socket->isEncrypted();
+}
+
+QSslCertificate SSLSocket::PeerCertificate() const
+{
+    return Socket ? Socket->peerCertificate() : QSslCertificate();
+}
+
+void SSLSocket::SetExpectedCertificate(const QSslCertificate& certificate)
+{
+    if (certificate.isNull()) {
+        ExpectedCertificate = QSslCertificate();
+        ExpectedDecoded.reset();
+        return;
+    }
+    if (ExpectedDecoded && certificate == ExpectedCertificate)
+        return;
+    ExpectedCertificate = certificate;
+    ExpectedDecoded = TLSEngine::DecodeCertificate(certificate.toDer());
+}
+
+TLSEngine::Session SSLSocket::SessionToResume()
+{
+    if (TicketToResume.isEmpty())
+        return {};
+    if (!SessionDecoded || TicketToResume != SessionDecodedFrom) {
+        SessionDecodedFrom = TicketToResume;
+        SessionDecoded = TLSEngine::DecodeSession(TicketToResume);
+    }
+    return SessionDecoded;
+}
+
+void SSLSocket::OwnBegin(QSslSocket* socket)
+{
+    const qint64 code = ConnectionTypeValue != 0 ? ConnectionTypeValue
+                      : SSLConnectionTypeValue != 0 ? SSLConnectionTypeValue : qint64(TypeSSL23);
+    Own = std::make_unique<TLSEngine>(code, ExpectedDecoded, SessionToResume(), CurveToOffer, TrustHost);
+    Plain.clear();
+    PlainAt = 0;
+    OwnEncryptedReported = false;
+    // The hello; and whatever came before it, which can only fail the handshake.
+    OwnTakeIn(socket, false);
+    OwnEvents(socket);
+}
+
+void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue)
+{
+    if (!Own)
+        return;
+    // Taken in only as far as the read-ahead allows; the rest waits in the socket, which then
+    // slows the peer down.
+    const qint64 limit = unlimited ? 0 : ReadBufferLimit;
+    if (limit == 0 || Own->Buffered() < limit) {
+        const qint64 waiting = socket->bytesAvailable();
+        if (waiting > 0) {
+            const QByteArray in = socket->read(limit == 0 ? waiting : std::min(waiting, limit));
+            Own->Feed(in.constData(), in.size());
+        }
+    }
+    qint64 room = -1;
+    if (limit > 0)
+        room = std::max<qint64>(0, limit - OwnReadable());
+    if (PlainAt > 0 && PlainAt == Plain.size()) {
+        Plain.truncate(0);
+        PlainAt = 0;
+    }
+    const TLSEngine::State before = Own->CurrentState();
+    Own->Advance(Plain, room);
+    OwnSend(socket, 0);
+    // A change found by a read, outside of the socket's own events, is acted on once the
+    // reader is done.
+    if (queue && Own->CurrentState() != before)
+        QueueOwnEvents();
+}
+
+void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes)
+{
+    const QByteArray out = Own ? Own->TakeOutgoing() : QByteArray();
+    if (out.isEmpty())
+        return;
+    WireQueued += out.size();
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    qint64 sent = 0;
+    if (plainBytes > 0) {
+        SendMarks.emplace_back(WireQueued, plainBytes);
+    } else if (socket->bytesToWrite() == 0 && socket->socketDescriptor() >= 0) {
+        // The TLS layer's own small flights (hello, finished, close alert) go straight to the
+        // kernel when nothing waits before them: through the socket's buffer each would switch
+        // its write watch on and off, two wake-ups of the event loop, and nobody waits for
+        // their progress.
+        const ssize_t n = ::send(int(socket->socketDescriptor()), out.constData(), size_t(out.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = n > 0 ? qint64(n) : 0;
+        WireSent += sent;
+    }
+    if (sent < out.size())
+        socket->write(out.constData() + sent, out.size() - sent);
+}
+
+void SSLSocket::QueueOwnEvents()
+{
+    if (OwnEventsQueued)
+        return;
+    OwnEventsQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        OwnEventsQueued = false;
+        if (Socket && Own && !EndHandled && !ClosingByUs) {
+            if (OwnEvents(Socket) && Own && Own->CurrentState() == TLSEngine::State::Closed && OwnReadable() == 0)
+                PeerClosed(Socket);
+            else if (Socket && OwnReadable() > 0)
+                OnReadyRead(Socket);
+        }
+    }, Qt::QueuedConnection);
+}
+
+bool SSLSocket::OwnEvents(QSslSocket* socket)
+{
+    if (!Own || socket != Socket || EndHandled || ClosingByUs)
+        return false;
+    if (Own->CurrentState() == TLSEngine::State::Failed) {
+        OwnFailed(socket);
+        return false;
+    }
+    if (Own->CurrentState() != TLSEngine::State::Handshaking && !OwnEncryptedReported) {
+        OwnEncryptedReported = true;
+        LastProtocol = Own->Protocol();
+        if (TLSAtConnect) {
+            const QPointer<QSslSocket> guard(socket);
+            RaiseEvent("Connected", [this] { if (Connected) Connected(); });
+            if (!guard || socket != Socket || !Own)
+                return false;
+        }
+    }
+    return true;
+}
+
+void SSLSocket::OwnFailed(QSslSocket* socket)
+{
+    // The alert that tells the peer why.
+    OwnSend(socket, 0);
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->flush();
+    const bool handshake = !OwnEncryptedReported;
+    int code = ErrorTLSHandshake;
+    QString message = Own->FailureText();
+    Failure = TLSFailure();
+    Failure.Host = TrustHost;
+    Failure.Port = TrustPort;
+    if (Own->CertificateRefused()) {
+        code = ErrorCertificateRefused;
+        Failure.TrustedFingerprint = TLSEngine::Fingerprint(Own->ExpectedCertificate());
+        Failure.OfferedFingerprint = Own->OfferedFingerprint();
+        message = QStringLiteral("The server's certificate differs from the one its control connection has for %1:%2 (SHA-256 %3).")
+                      .arg(TrustHost).arg(TrustPort).arg(Failure.OfferedFingerprint);
+    } else {
+        Failure.Error = message;
+        if (handshake && IsVersionRefusal(message))
+            code = ErrorTLSVersion;
+    }
+    const QPointer<QSslSocket> guard(socket);
+    RaiseError(code, message);
+    if (!guard || socket != Socket)
+        return;
+    Ended(socket);
+    if (guard && socket == Socket) {
+        socket->disconnect(this);
+        socket->abort();
+    }
 }
 
 QString SSLSocket::LocalAddress() const
@@ -601,6 +821,11 @@ bool SSLSocket::IsClosedAndDrained() const
 void SSLSocket::SetSecure(bool secure)
 {
     SecureWanted = secure;
+    if (secure && UsesOwnTLS()) {
+        if (Socket && Socket->state() == QAbstractSocket::ConnectedState && !Own)
+            BeginTLS(Socket);
+        return;
+    }
     if (secure && Socket && Socket->state() == QAbstractSocket::ConnectedState && !Socket->isEncrypted()
         && Socket->mode() == QSslSocket::UnencryptedMode) {
         ConfigureTLS(Socket);
@@ -622,7 +847,8 @@ void SSLSocket::OnSocketConnected(QSslSocket* socket)
     WatchEnd(socket->socketDescriptor());
     if (!TLSAtConnect)
         RaiseEvent("Connected", [this] { if (Connected) Connected(); });
-    else if (HandshakeWanted && socket->mode() == QSslSocket::UnencryptedMode)
+    else if (UsesOwnTLS() ? !Own && (!HoldHandshake || HandshakeWanted)
+                          : HandshakeWanted && socket->mode() == QSslSocket::UnencryptedMode)
         BeginTLS(socket);
 }
 
@@ -655,8 +881,13 @@ void SSLSocket::OnReadyRead(QSslSocket* socket)
 {
     if (socket != Socket || socket == ReadingSocket)
         return;
-    if (TLSAtConnect && socket->mode() == QSslSocket::UnencryptedMode)
+    if (Own) {
+        OwnTakeIn(socket, false);
+        if (!OwnEvents(socket))
+            return;
+    } else if (TLSAtConnect && (UsesOwnTLS() || socket->mode() == QSslSocket::UnencryptedMode)) {
         return; // not protected: never data (see Readable)
+    }
     // Qt does not signal data that arrives while a DataAvailable handler runs a nested event
     // loop (a modal dialog); it is delivered here once the handler has returned.
     QSslSocket* const outer = ReadingSocket;
@@ -664,17 +895,40 @@ void SSLSocket::OnReadyRead(QSslSocket* socket)
     const QPointer<QSslSocket> guard(socket);
     for (;;) {
         const quint64 readsBefore = Reads;
-        RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
-        if (!guard || socket != Socket || Reads == readsBefore || Readable(socket) == 0)
+        if (Readable(socket) > 0)
+            RaiseEvent("DataAvailable", [this] { if (DataAvailable) DataAvailable(); });
+        if (!guard || socket != Socket || Reads == readsBefore)
+            break;
+        // What arrived during a nested event loop of the handler.
+        if (Own && OwnReadable() == 0)
+            OwnTakeIn(socket, false);
+        if (Readable(socket) == 0)
             break;
     }
     ReadingSocket = outer;
+    // A failure found meanwhile; the peer's close alert, once everything before it was read.
+    if (guard && socket == Socket && Own) {
+        if (Own->CurrentState() == TLSEngine::State::Failed)
+            OwnEvents(socket);
+        else if (Own->CurrentState() == TLSEngine::State::Closed && OwnReadable() == 0)
+            PeerClosed(socket);
+    }
 }
 
 void SSLSocket::OnBytesWritten(QSslSocket* socket, qint64 bytes)
 {
     if (socket != Socket)
         return;
+    if (Own || (TLSAtConnect && UsesOwnTLS())) {
+        // Bytes on the wire: the plain bytes whose records have all gone count as sent.
+        WireSent += bytes;
+        qint64 plain = 0;
+        while (!SendMarks.empty() && SendMarks.front().first <= WireSent) {
+            plain += SendMarks.front().second;
+            SendMarks.pop_front();
+        }
+        bytes = plain;
+    }
     const qint64 left = BytesToWrite();
     if (bytes > 0)
         RaiseEvent("SendProgress", [&] { if (SendProgress) SendProgress(bytes, left); });
@@ -743,6 +997,8 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
     EndHandled = true;
     const bool reset = EndWasReset();
     ReleaseEndWatch();
+    if (Own)
+        OwnTakeIn(socket, true);
     // What arrived with the close is read before the close is reported.
     while (socket == Socket && Readable(socket) > 0) {
         const qint64 before = Readable(socket);
@@ -754,11 +1010,19 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         return;
     if (reset)
         RaiseError(ErrorPeerReset, qt_error_string(ECONNRESET));
+    else if (Own && Own->CurrentState() == TLSEngine::State::Closed)
+        RaiseError(ErrorPeerClosed, QStringLiteral("The TLS/SSL connection has been closed"));
     else
         RaiseError(ErrorPeerClosed, socket->errorString());
     if (socket != Socket)
         return;
-    // A TLS peer that sent its close alert waits for us to close before it goes on.
+    // A TLS peer that sent its close alert waits for us to close before it goes on. Our own
+    // alert answers it: a server that gets none may count the connection as broken off and
+    // forget its session, which the next data connection must resume.
+    if (Own && socket->state() == QAbstractSocket::ConnectedState) {
+        Own->Shutdown();
+        OwnSend(socket, 0);
+    }
     if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->disconnectFromHost();
     if (socket == Socket)

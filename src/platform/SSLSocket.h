@@ -4,9 +4,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QSsl>
+#include <QSslCertificate>
 #include <QString>
 
+#include "platform/TLSEngine.h"
+
+#include <deque>
 #include <functional>
+#include <memory>
 
 class QSslError;
 class QSslSocket;
@@ -151,6 +156,14 @@ public:
     // connection that only ever resumes another's session does without: each look at them
     // costs a full copy of the connection's TLS settings.
     void SetRemembersSession(bool remember) { RemembersSession = remember; }
+    // The certificate the peer of the current encrypted connection presented (null: none).
+    QSslCertificate PeerCertificate() const;
+    // The connection continues another one's TLS (an FTP data connection its control
+    // connection's): its only acceptable certificate is that connection's, and its TLS runs on
+    // our own engine, with one context shared by all such connections and the session to resume
+    // decoded once, not once per connection. Such a connection keeps no SessionTicket or
+    // KeyExchangeCurve of its own. Null: the usual checks, on Qt's TLS.
+    void SetExpectedCertificate(const QSslCertificate& certificate);
     // The elliptic curve of the latest encrypted connection's key exchange when the server
     // chose one of the NIST curves ("prime256v1"); empty otherwise.
     QString KeyExchangeCurve() const { return NegotiatedCurve; }
@@ -202,6 +215,22 @@ private:
     bool EndWasReset() const;
     void ReleaseEndWatch();
     void RaiseError(int code, const QString& message);
+    // Our own TLS engine (see SetExpectedCertificate).
+    bool UsesOwnTLS() const { return ExpectedDecoded != nullptr; }
+    TLSEngine::Session SessionToResume();
+    void OwnBegin(QSslSocket* socket);
+    // Takes in what the socket holds and decrypts as much as the read-ahead allows (all of it
+    // when unlimited), sending what the engine has to send; no events (with queue, a change of
+    // the engine's state has them come once the caller is done).
+    void OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue = false);
+    void OwnSend(QSslSocket* socket, qint64 plainBytes);
+    // Acts on what the engine's state has become: the connection encrypted, failed or closed by
+    // the peer's close alert. False when it has ended.
+    bool OwnEvents(QSslSocket* socket);
+    void OwnFailed(QSslSocket* socket);
+    // Runs OwnEvents once the current event has returned (a state change found by a read).
+    void QueueOwnEvents();
+    qint64 OwnReadable() const { return Plain.size() - PlainAt; }
     template <typename Body>
     void RaiseEvent(const char* event, Body&& body);
 
@@ -238,6 +267,21 @@ private:
     QString NegotiatedCurve;
     QByteArray LatestTicket;
     QSsl::SslProtocol LastProtocol = QSsl::UnknownProtocol;
+    // Our own TLS: the engine of the current connection; the certificate accepted and the
+    // session resumed, each decoded once; decrypted bytes not yet read (from PlainAt); the end
+    // of each write on the wire and its plain bytes, for SendProgress.
+    std::unique_ptr<TLSEngine> Own;
+    QSslCertificate ExpectedCertificate;
+    TLSEngine::Certificate ExpectedDecoded;
+    QByteArray SessionDecodedFrom;
+    TLSEngine::Session SessionDecoded;
+    QByteArray Plain;
+    qsizetype PlainAt = 0;
+    bool OwnEventsQueued = false;
+    bool OwnEncryptedReported = false;
+    std::deque<std::pair<qint64, qint64>> SendMarks;
+    qint64 WireQueued = 0;
+    qint64 WireSent = 0;
 };
 
 } // namespace quobra

@@ -2,7 +2,7 @@
 // closes every data connection before its TLS handshake and answers "226" (with and without
 // "SIZE"), "426", or nothing at all; and one that sends only half of a file and answers "226". Each runs as a
 // private instance of the ticket-less test server, scripted to fail; the same server without a
-// fault is the control.
+// fault is the control. A data connection must present its control connection's certificate.
 #include "AtRest.h"
 #include "EventRecorder.h"
 #include "ScriptedFtpesServer.h"
@@ -10,10 +10,13 @@
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
 #include "support/TestSupport.h"
 #include "texts/kErrors.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,11 +46,12 @@ bool WaitFor(const EventRecorder& rec, const QString& name)
 // Logged in to the server's root; its first listing has run (or failed).
 struct Session
 {
-    explicit Session(const ScriptedFtpesServer& server)
+    // security: the account's TLS version setting (99: the usual, 5: TLS 1.2, 6: TLS 1.3).
+    explicit Session(const ScriptedFtpesServer& server, qint64 security = 99)
     {
         auto account = std::make_shared<FTP_Server>(
             QStringLiteral("scripted"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), server.Root(),
-            true, server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(99), QString(),
+            true, server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), security, QString(),
             std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), QString());
         Socket = std::make_unique<FTP_CommandSocket>(&Rec.Handler, account, -1);
         Socket->Connect();
@@ -68,6 +72,44 @@ class FTP_TLSDataFailuresTest : public QObject
 
 private:
     QTemporaryDir Local;
+    // A second server certificate for 127.0.0.1 from the fixture's authority: it verifies, but
+    // it is not the one the control connection presents.
+    QString OtherCertificate;
+    QString OtherKey;
+
+    bool MakeOtherCertificate()
+    {
+        const QDir authority = QFileInfo(ScriptedFtpesServer::AuthorityPath()).dir();
+        OtherCertificate = Local.filePath(QStringLiteral("other.pem"));
+        OtherKey = Local.filePath(QStringLiteral("other.key"));
+        const QString request = Local.filePath(QStringLiteral("other.csr"));
+        const QString extensions = Local.filePath(QStringLiteral("other.ext"));
+        if (!WriteFile(extensions, "basicConstraints = critical, CA:FALSE\n"
+                                   "keyUsage = critical, digitalSignature, keyEncipherment\n"
+                                   "extendedKeyUsage = serverAuth\n"
+                                   "subjectAltName = IP:127.0.0.1, DNS:localhost\n"))
+            return false;
+        const QList<QStringList> steps = {
+            {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+             QStringLiteral("-keyout"), OtherKey, QStringLiteral("-out"), request, QStringLiteral("-subj"),
+             QStringLiteral("/O=Quobra Tests/CN=127.0.0.1")},
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
+             ScriptedFtpesServer::AuthorityPath(), QStringLiteral("-CAkey"), authority.filePath(QStringLiteral("ca.key")),
+             QStringLiteral("-set_serial"), QStringLiteral("4242"), QStringLiteral("-days"), QStringLiteral("30"),
+             QStringLiteral("-sha256"), QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), OtherCertificate},
+        };
+        for (const QStringList& step : steps) {
+            QProcess openssl;
+            openssl.setProcessChannelMode(QProcess::MergedChannels);
+            openssl.start(QStringLiteral("openssl"), step);
+            if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+                qWarning("%s", openssl.readAll().constData());
+                return false;
+            }
+        }
+        return true;
+    }
 
     QString LocalFolder()
     {
@@ -87,6 +129,84 @@ private Q_SLOTS:
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
         QVERIFY(Local.isValid());
+        QVERIFY(MakeOtherCertificate());
+    }
+
+    // Every data connection presents the certificate its control connection was accepted with,
+    // and resumes that connection's TLS session where the server allows it (this server keeps
+    // TLS 1.2 sessions, and gives no TLS 1.3 tickets). Another certificate, even one that would
+    // verify, is refused: nothing is listed, downloaded or uploaded over it.
+    void dataConnectionCertificate_data()
+    {
+        QTest::addColumn<qint64>("security");
+        QTest::addColumn<bool>("other");
+        QTest::addColumn<QString>("dataTLS"); // what the server logs of every data connection
+        QTest::newRow("same certificate, TLS 1.2") << qint64(5) << false << "resumed";
+        QTest::newRow("same certificate, TLS 1.3") << qint64(6) << false << "new session";
+        QTest::newRow("another certificate, TLS 1.2") << qint64(5) << true << QString();
+        QTest::newRow("another certificate, TLS 1.3") << qint64(6) << true << QString();
+    }
+
+    void dataConnectionCertificate()
+    {
+        QFETCH(qint64, security);
+        QFETCH(bool, other);
+        QFETCH(QString, dataTLS);
+
+        QStringList options;
+        if (other)
+            options << QStringLiteral("DATA_CERT=") + OtherCertificate << QStringLiteral("DATA_KEY=") + OtherKey;
+        ScriptedFtpesServer server(options);
+        QVERIFY(server.Start());
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/seven.txt"), kSeven));
+        Session session(server, security);
+        EventRecorder& rec = session.Rec;
+        const QString local = LocalFolder();
+        if (!other) {
+            QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")) && !rec.Has(QStringLiteral("CommandError")),
+                     qPrintable(session.Log()));
+            QCOMPARE(rec.Items.size(), 1);
+            rec.Clear();
+            session.Socket->Download(ListedFile(QStringLiteral("seven.txt"), kSeven.size()), QFileInfo(local), server.Root(), QStringLiteral("I"), QString());
+            QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+            QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+            QCOMPARE(ReadFile(local + QStringLiteral("/seven.txt")), kSeven);
+            QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
+            rec.Clear();
+            session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+            QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
+            QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+            QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), kSeven);
+            const QStringList logged = server.Log().split(QLatin1Char('\n')).filter(QStringLiteral("data TLS:"));
+            QCOMPARE(logged.size(), 3);
+            for (const QString& line : logged)
+                QVERIFY2(line.endsWith(QStringLiteral("data TLS: ") + dataTLS), qPrintable(server.Log()));
+            return;
+        }
+        // The login's listing: refused before anything was read from it.
+        QVERIFY2(rec.Has(QStringLiteral("CommandError")), qPrintable(session.Log() + server.Log()));
+        QCOMPARE(rec.Count(QStringLiteral("DirectoryListItem")), 0);
+        const TLSFailure& refusal = session.Socket->GetDataSocket()->LastTLSFailure();
+        QFile offered(OtherCertificate);
+        QVERIFY(offered.open(QIODevice::ReadOnly));
+        QCOMPARE(refusal.OfferedFingerprint,
+                 QString::fromLatin1(QSslCertificate(offered.readAll()).digest(QCryptographicHash::Sha256).toHex()));
+        QVERIFY(!refusal.TrustedFingerprint.isEmpty() && refusal.TrustedFingerprint != refusal.OfferedFingerprint);
+        QVERIFY(session.Socket->IsConnected());
+        // Nor does a download or an upload go over such a connection.
+        rec.Clear();
+        session.Socket->Download(ListedFile(QStringLiteral("seven.txt"), kSeven.size()), QFileInfo(local), server.Root(),
+                                 QStringLiteral("I"), QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:false"));
+        QVERIFY(!QFileInfo::exists(local + QStringLiteral("/seven.txt"))
+                || ReadFile(local + QStringLiteral("/seven.txt")).isEmpty());
+        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
+        rec.Clear();
+        session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QVERIFY(ReadFile(server.Root() + QStringLiteral("/up.txt")).isEmpty());
     }
 
     // Whatever the server answers after a data connection that never became secure, the task

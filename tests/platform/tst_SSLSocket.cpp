@@ -2,11 +2,19 @@
 // done writing (as a TLS 1.3 server's session tickets come after the handshake) must still get
 // every byte and an orderly end, never a reset. A connection whose TLS handshake waits never
 // takes what comes before it as data. The end a peer makes: a close or a reset, told apart where
-// asked for, with no descriptor kept once the connection has ended.
+// asked for, with no descriptor kept once the connection has ended. A connection that continues
+// another one's TLS accepts that connection's certificate and no other, and ends the same ways.
 #include "platform/SSLSocket.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -86,7 +94,63 @@ class tst_SSLSocket : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir Keys;
+    // Two self-signed certificates for 127.0.0.1 and the key of the first.
+    QSslCertificate Presented;
+    QSslCertificate Other;
+    QSslKey PresentedKey;
+
+    bool MakeCertificate(const QString& name, QSslCertificate* certificate, QSslKey* key)
+    {
+        const QString certPath = Keys.filePath(name + QStringLiteral(".pem"));
+        const QString keyPath = Keys.filePath(name + QStringLiteral(".key"));
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                       keyPath, QStringLiteral("-out"), certPath});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            qWarning("%s", openssl.readAll().constData());
+            return false;
+        }
+        const QList<QSslCertificate> read = QSslCertificate::fromPath(certPath);
+        if (read.size() != 1)
+            return false;
+        *certificate = read.first();
+        if (key) {
+            QFile file(keyPath);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            *key = QSslKey(&file, QSsl::Ec);
+        }
+        return !certificate->isNull() && (!key || !key->isNull());
+    }
+
+    // A TLS server presenting Presented, for one connection at a time.
+    std::unique_ptr<QSslServer> TLSServer(QSsl::SslProtocol protocol)
+    {
+        auto server = std::make_unique<QSslServer>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(Presented);
+        config.setPrivateKey(PresentedKey);
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+        config.setProtocol(protocol);
+        server->setSslConfiguration(config);
+        return server->listen(QHostAddress::LocalHost) ? std::move(server) : nullptr;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(Keys.isValid());
+        QVERIFY(MakeCertificate(QStringLiteral("presented"), &Presented, &PresentedKey));
+        QVERIFY(MakeCertificate(QStringLiteral("other"), &Other, nullptr));
+    }
+
     void closeNeverResets()
     {
         constexpr qint64 size = 4 * 1024 * 1024;
@@ -171,13 +235,17 @@ private Q_SLOTS:
     void plainTextBeforeHeldHandshake_data()
     {
         QTest::addColumn<bool>("started"); // the handshake was asked for before the text came
-        QTest::newRow("held") << false;
-        QTest::newRow("started") << true;
+        QTest::addColumn<bool>("own");     // on our own TLS engine (a data connection's)
+        QTest::newRow("held") << false << false;
+        QTest::newRow("started") << true << false;
+        QTest::newRow("own TLS, held") << false << true;
+        QTest::newRow("own TLS, started") << true << true;
     }
 
     void plainTextBeforeHeldHandshake()
     {
         QFETCH(bool, started);
+        QFETCH(bool, own);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         SSLSocket client;
@@ -185,6 +253,8 @@ private Q_SLOTS:
         client.Port = server.serverPort();
         client.SetSecure(true);
         client.SetHoldHandshake(true);
+        if (own)
+            client.SetExpectedCertificate(Presented);
         QByteArray delivered;
         int connected = 0;
         bool closed = false;
@@ -209,6 +279,109 @@ private Q_SLOTS:
         QCOMPARE(client.BytesAvailable(), qint64(0));
         QCOMPARE(connected, 0);
         QVERIFY(!client.IsEncrypted());
+    }
+
+    // A connection that continues another one's TLS: the handshake waits for StartHandshake, the
+    // data goes both ways whole, and the server's close alert ends it once everything before it
+    // was read; only the expected certificate is accepted; the TLS versions are kept.
+    void ownTLS_data()
+    {
+        QTest::addColumn<int>("serverProtocol");
+        QTest::addColumn<qint64>("clientCode");
+        QTest::addColumn<bool>("sameCertificate");
+        QTest::addColumn<int>("error"); // the client's error; ErrorPeerClosed: the normal end
+        QTest::newRow("TLS 1.3") << int(QSsl::TlsV1_3) << qint64(SSLSocket::TypeTLS13) << true << int(SSLSocket::ErrorPeerClosed);
+        QTest::newRow("TLS 1.2") << int(QSsl::TlsV1_2) << qint64(SSLSocket::TypeTLS12) << true << int(SSLSocket::ErrorPeerClosed);
+        QTest::newRow("another certificate, TLS 1.3")
+            << int(QSsl::TlsV1_3) << qint64(SSLSocket::TypeTLS13) << false << int(SSLSocket::ErrorCertificateRefused);
+        QTest::newRow("another certificate, TLS 1.2")
+            << int(QSsl::TlsV1_2) << qint64(SSLSocket::TypeTLS12) << false << int(SSLSocket::ErrorCertificateRefused);
+        QTest::newRow("TLS 1.2 only, server 1.3 only")
+            << int(QSsl::TlsV1_3) << qint64(SSLSocket::TypeTLS12) << true << int(SSLSocket::ErrorTLSVersion);
+    }
+
+    void ownTLS()
+    {
+        QFETCH(int, serverProtocol);
+        QFETCH(qint64, clientCode);
+        QFETCH(bool, sameCertificate);
+        QFETCH(int, error);
+        const std::unique_ptr<QSslServer> server = TLSServer(QSsl::SslProtocol(serverProtocol));
+        QVERIFY(server);
+        QByteArray serverGot;
+        bool serverEncrypted = false;
+        QPointer<QSslSocket> peer;
+        // Offered once its handshake is done.
+        connect(server.get(), &QSslServer::pendingConnectionAvailable, this, [&] {
+            peer = qobject_cast<QSslSocket*>(server->nextPendingConnection());
+            serverEncrypted = peer->isEncrypted();
+            connect(peer, &QSslSocket::readyRead, this, [&] { serverGot += peer->readAll(); });
+            serverGot += peer->readAll();
+        });
+        bool handshakeStarted = false;
+        connect(server.get(), &QSslServer::startedEncryptionHandshake, this, [&] { handshakeStarted = true; });
+
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server->serverPort();
+        client.SetSecure(true);
+        client.SetHoldHandshake(true);
+        client.SetConnectionType(clientCode);
+        client.SetExpectedCertificate(sameCertificate ? Presented : Other);
+        int connected = 0;
+        QList<int> errors;
+        bool closed = false;
+        QByteArray read;
+        QByteArray readAtEnd;
+        client.Connected = [&] { ++connected; };
+        client.DataAvailable = [&] { read += client.ReadAll(); };
+        client.Error = [&](int code, const QString&) {
+            errors << code;
+            readAtEnd = read;
+        };
+        client.Closed = [&] { closed = true; };
+        client.Connect();
+        QTRY_VERIFY(client.IsConnected());
+        QTest::qWait(50);
+        QVERIFY(!handshakeStarted || !serverEncrypted); // held
+        client.StartHandshake();
+
+        if (error != SSLSocket::ErrorPeerClosed) {
+            QTRY_VERIFY(!errors.isEmpty());
+            QCOMPARE(errors.first(), error);
+            QCOMPARE(connected, 0);
+            QVERIFY(!client.IsEncrypted());
+            if (error == SSLSocket::ErrorCertificateRefused) {
+                QCOMPARE(client.LastTLSFailure().OfferedFingerprint,
+                         QString::fromLatin1(Presented.digest(QCryptographicHash::Sha256).toHex()));
+                QCOMPARE(client.LastTLSFailure().TrustedFingerprint,
+                         QString::fromLatin1(Other.digest(QCryptographicHash::Sha256).toHex()));
+            }
+            QTRY_VERIFY(closed);
+            QVERIFY(!client.IsConnected());
+            return;
+        }
+        QTRY_VERIFY(connected == 1 && serverEncrypted);
+        QVERIFY(client.IsEncrypted());
+        QCOMPARE(int(client.SessionProtocol()), serverProtocol);
+        const QByteArray up(300000, 'u');
+        client.Write(up);
+        QTRY_COMPARE(serverGot.size(), up.size());
+        QCOMPARE(serverGot, up);
+        QByteArray down;
+        for (int i = 0; i < 50000; ++i)
+            down += QByteArray::number(i) + ' ';
+        peer->write(down);
+        QTRY_COMPARE(read.size(), down.size());
+        QCOMPARE(read, down);
+        QVERIFY(errors.isEmpty());
+        // The server's close alert, right after more data.
+        peer->write("last words");
+        peer->disconnectFromHost();
+        QTRY_VERIFY(closed);
+        QCOMPARE(errors, QList<int> {SSLSocket::ErrorPeerClosed});
+        QCOMPARE(readAtEnd, down + "last words");
+        QCOMPARE(connected, 1);
     }
 
     // How the peer ended: its close, or a reset where that is asked for (Qt reports both alike);
