@@ -120,6 +120,25 @@ private:
         return path;
     }
 
+    // seven.txt down into local and up.txt back up, each whole.
+    void DownAndUpSeven(Session& session, ScriptedFtpesServer& server, const FTP_DirectoryItemPtr& seven, const QString& local)
+    {
+        EventRecorder& rec = session.Rec;
+        rec.Clear();
+        session.Socket->Download(seven, QFileInfo(local), server.Root(), QStringLiteral("I"), QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY(rec.Has(QStringLiteral("FileDownloadComplete:seven.txt|true")));
+        QCOMPARE(ReadFile(local + QStringLiteral("/seven.txt")), kSeven);
+
+        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
+        rec.Clear();
+        session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), kSeven);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -166,17 +185,9 @@ private Q_SLOTS:
             QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")) && !rec.Has(QStringLiteral("CommandError")),
                      qPrintable(session.Log()));
             QCOMPARE(rec.Items.size(), 1);
-            rec.Clear();
-            session.Socket->Download(ListedFile(QStringLiteral("seven.txt"), kSeven.size()), QFileInfo(local), server.Root(), QStringLiteral("I"), QString());
-            QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
-            QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
-            QCOMPARE(ReadFile(local + QStringLiteral("/seven.txt")), kSeven);
-            QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
-            rec.Clear();
-            session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
-            QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
-            QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
-            QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), kSeven);
+            DownAndUpSeven(session, server, ListedFile(QStringLiteral("seven.txt"), kSeven.size()), local);
+            if (QTest::currentTestFailed())
+                return;
             const QStringList logged = server.Log().split(QLatin1Char('\n')).filter(QStringLiteral("data TLS:"));
             QCOMPARE(logged.size(), 3);
             for (const QString& line : logged)
@@ -328,20 +339,7 @@ private Q_SLOTS:
         QCOMPARE(rec.Items.first()->Size, quint64(kSeven.size()));
 
         const FTP_DirectoryItemPtr listed = rec.Items.first();
-        const QString local = LocalFolder();
-        rec.Clear();
-        session.Socket->Download(listed, QFileInfo(local), server.Root(), QStringLiteral("I"), QString());
-        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
-        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
-        QVERIFY(rec.Has(QStringLiteral("FileDownloadComplete:seven.txt|true")));
-        QCOMPARE(ReadFile(local + QStringLiteral("/seven.txt")), kSeven);
-
-        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
-        rec.Clear();
-        session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
-        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
-        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
-        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), kSeven);
+        DownAndUpSeven(session, server, listed, LocalFolder());
     }
 };
 

@@ -117,24 +117,32 @@ protected:
     }
 };
 
+// A column's heading in full beside a sort mark.
+void CheckHeadingFits(QTreeView* list, int column)
+{
+    QHeaderView* header = list->header();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    option.state |= QStyle::State_Horizontal;
+    const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+    const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+    QVERIFY2(QFontMetrics(header->font()).horizontalAdvance(heading) <= room,
+             qPrintable(QStringLiteral("%1: heading \"%2\" in %3").arg(list->objectName(), heading).arg(room)));
+}
+
 // The headings of a list's columns and the texts of their cells, each in full where the list
 // draws it: a heading beside a sort mark, a cell's text between its margins.
 void CheckTextsFit(QTreeView* list, const QList<int>& columns)
 {
     QHeaderView* header = list->header();
     const QFontMetrics cells(list->font());
-    const QFontMetrics headings(header->font());
     for (const int column : columns) {
         const int width = header->sectionSize(column);
-        QStyleOptionHeader option;
-        option.initFrom(header);
-        option.rect = QRect(0, 0, width, header->height());
-        option.sortIndicator = QStyleOptionHeader::SortDown;
-        option.state |= QStyle::State_Horizontal;
-        const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
-        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(headings.horizontalAdvance(heading) <= room,
-                 qPrintable(QStringLiteral("%1: heading \"%2\" in %3").arg(list->objectName(), heading).arg(room)));
+        CheckHeadingFits(list, column);
+        if (QTest::currentTestFailed())
+            return;
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QString text = list->model()->index(row, column).data().toString();
             QVERIFY2(cells.horizontalAdvance(text) <= width - FileListDelegate::kTextRoom,
@@ -146,23 +154,12 @@ void CheckTextsFit(QTreeView* list, const QList<int>& columns)
 // Every shown heading of a list in full beside its sort mark.
 void CheckHeadingsFit(QTreeView* list)
 {
-    QHeaderView* header = list->header();
-    QList<int> shown;
-    for (int column = 0; column < header->count(); ++column) {
-        if (!header->isSectionHidden(column))
-            shown << column;
-    }
-    const QFontMetrics headings(header->font());
-    for (const int column : shown) {
-        QStyleOptionHeader option;
-        option.initFrom(header);
-        option.rect = QRect(0, 0, header->sectionSize(column), header->height());
-        option.sortIndicator = QStyleOptionHeader::SortDown;
-        option.state |= QStyle::State_Horizontal;
-        const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
-        const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(headings.horizontalAdvance(heading) <= room,
-                 qPrintable(QStringLiteral("%1: heading \"%2\" in %3").arg(list->objectName(), heading).arg(room)));
+    for (int column = 0; column < list->header()->count(); ++column) {
+        if (list->header()->isSectionHidden(column))
+            continue;
+        CheckHeadingFits(list, column);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
