@@ -3,7 +3,8 @@
 // seconds) is stopped by its process id while the window downloads through its own commands.
 // The window ends the task with one alert that names the file and how much of it arrived, asks
 // nothing, is idle with Abort off, and the partial file stays; with the server started again,
-// the window's download resumes it and the file is the server's, by SHA-256.
+// the window's download resumes it and the file is the server's, by SHA-256. Stopped while the
+// window is idle, the server's end is told as well.
 #include "ftp/ServerDisk.h"
 
 #include "app/TrustedCertificates.h"
@@ -260,6 +261,46 @@ private Q_SLOTS:
         Seams::SetDialogRunner({});
         Seams::SetFileChooser({});
         server.Stop();
+    }
+
+    // The server stops while the window only shows its folder: the window says that the
+    // connection to the account was lost (not a silent return to the server list), and is back
+    // at the server list, ready to connect again.
+    void serverStopsWhileIdle()
+    {
+        const quint16 port = FreePort();
+        QVERIFY(port != 0);
+        PrivateServer server(Local.path());
+        QVERIFY2(server.Start(port, 0), qPrintable(server.Output()));
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Idle server"), FTP_Server::ProtocolFTPES);
+        account->Port = port;
+        account->InitialPath = kOwnFolder;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        QVERIFY(TrustFixtureCertificateOn(port));
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(Alerts().Shown.isEmpty());
+
+        server.Stop();
+        QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs), qPrintable(window->StatusText()));
+        QTest::qWait(300);
+        SaveScreenshot(window, QStringLiteral("server-stopped-while-idle"));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Title, QStringLiteral("Error"));
+        QCOMPARE(alert.Message, QStringLiteral("The connection to 'Idle server' was lost."));
+        QVERIFY(!alert.ShowCancel);
+        QVERIFY(IsIdle(window));
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(!window->Status_Plugged);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
     }
 };
 
