@@ -276,12 +276,14 @@ private Q_SLOTS:
     }
 
     // A server that refuses the connection, whatever the protocol: the alert names the host and
-    // the port that was tried, and the window is back at the server list.
+    // the port that was tried. An FTP window is back at the server list; SFTP shows libcurl's
+    // log after the same words.
     void refusedConnectionNamesThePort_data()
     {
         QTest::addColumn<qint64>("protocol");
         QTest::newRow("FTPES") << qint64(FTP_Server::ProtocolFTPES);
         QTest::newRow("FTPS") << qint64(FTP_Server::ProtocolFTPS);
+        QTest::newRow("SFTP") << qint64(FTP_Server::ProtocolSFTP);
     }
 
     void refusedConnectionNamesThePort()
@@ -300,10 +302,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(DoubleClickServer(window, QStringLiteral("Closed")));
         QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
-        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("An error occurred while connecting to '127.0.0.1' (port %1). "
-                                                              "The server could not be found or is not responding.")
-                                                   .arg(port)});
-        QCOMPARE(Alerts().Shown.first().Icon, 1);
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const QString said = QStringLiteral("An error occurred while connecting to '127.0.0.1' (port %1). The server could "
+                                            "not be found or is not responding.")
+                                 .arg(port);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        if (protocol == FTP_Server::ProtocolSFTP) {
+            QVERIFY2(alert.Message.startsWith(said + QStringLiteral("\n\n")), qPrintable(alert.Message));
+            return;
+        }
+        QCOMPARE(alert.Message, said);
+        QCOMPARE(alert.Icon, 1);
         QCOMPARE(window->PagePanel1->currentIndex(), 0);
         QVERIFY(!window->Status_Plugged);
     }
