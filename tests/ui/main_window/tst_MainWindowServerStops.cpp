@@ -131,6 +131,14 @@ private:
     QProcess Process;
 };
 
+QString AlertTexts()
+{
+    QStringList texts;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
+    return texts.join(QLatin1Char('\n'));
+}
+
 quint16 FreePort()
 {
     QTcpServer probe;
@@ -260,7 +268,11 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         Seams::SetDialogRunner({});
         Seams::SetFileChooser({});
+        // Disconnected first: a server that stops under a session is told as a lost connection.
+        window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
+        QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
         server.Stop();
+        QCOMPARE(Alerts().Shown.size(), 1);
     }
 
     // The server stops while the window only shows its folder: the window says that the
@@ -283,8 +295,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(DoubleClickServer(window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs),
-                 qPrintable(window->StatusText()));
-        QVERIFY(Alerts().Shown.isEmpty());
+                 qPrintable(window->StatusText() + QLatin1Char(' ') + AlertTexts()));
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertTexts()));
 
         server.Stop();
         QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs), qPrintable(window->StatusText()));
