@@ -181,21 +181,22 @@ bool CertificateTrust::AcceptVerified(const QString& host, quint16 port, const Q
     return false;
 }
 
-bool CertificateTrust::ReplacePin(const QString& host, quint16 port, const QString& trusted, const QString& offered)
+CertificateTrust::Replacement CertificateTrust::ReplacePin(const QString& host, quint16 port, const QString& trusted,
+                                                           const QString& offered)
 {
     // Another window may have trusted something else meanwhile: that is not overridden.
     const QString pinned = PinnedFingerprint(host, port);
     if (pinned.isEmpty() || pinned.compare(trusted, Qt::CaseInsensitive) != 0)
-        return false;
+        return Replacement::ChangedMeanwhile;
     const QString path = StorePath();
     if (!path.isEmpty()) {
         // Add replaces the host and port's line, and keeps the file private.
         TrustedCertificates store(path);
         if (!store.Load() || !store.Add(host, port, offered))
-            return false;
+            return Replacement::NotSaved;
     }
     RunPins().insert(Key(host, port), offered.toLower());
-    return true;
+    return Replacement::Replaced;
 }
 
 QString CertificateTrust::StoreFile()

@@ -147,27 +147,31 @@ void tst_TrustedCertificates::replacePin_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<bool>("writable");
-    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("replaced");
     QTest::addColumn<QByteArray>("after");
 
     const QByteArray a = kPinA.toLatin1();
     const QByteArray b = kPinB.toLatin1();
     const QByteArray c = QByteArray(64, 'c');
-    QTest::newRow("old one pinned") << "other:21\t" + a + "\nhost:2121\t" + a + "\n" << true << true
+    QTest::newRow("old one pinned") << "other:21\t" + a + "\nhost:2121\t" + a + "\n" << true << int(CertificateTrust::Replacement::Replaced)
                                     << "other:21\t" + a + "\nhost:2121\t" + b + "\n";
-    QTest::newRow("pinned in other case") << "HOST:2121\t" + a + "\n" << true << true << "host:2121\t" + b + "\n";
-    QTest::newRow("another one pinned meanwhile") << "host:2121\t" + c + "\n" << true << false
+    QTest::newRow("pinned in other case") << "HOST:2121\t" + a + "\n" << true << int(CertificateTrust::Replacement::Replaced)
+                                          << "host:2121\t" + b + "\n";
+    QTest::newRow("another one pinned meanwhile") << "host:2121\t" + c + "\n" << true
+                                                  << int(CertificateTrust::Replacement::ChangedMeanwhile)
                                                   << "host:2121\t" + c + "\n";
-    QTest::newRow("only another port pinned") << "host:21\t" + a + "\n" << true << false << "host:21\t" + a + "\n";
-    QTest::newRow("file cannot be written") << "host:2121\t" + a + "\n" << false << false
-                                            << "host:2121\t" + a + "\n";
+    QTest::newRow("only another port pinned") << "host:21\t" + a + "\n" << true
+                                              << int(CertificateTrust::Replacement::ChangedMeanwhile)
+                                              << "host:21\t" + a + "\n";
+    QTest::newRow("file cannot be written") << "host:2121\t" + a + "\n" << false
+                                            << int(CertificateTrust::Replacement::NotSaved) << "host:2121\t" + a + "\n";
 }
 
 void tst_TrustedCertificates::replacePin()
 {
     QFETCH(QByteArray, before);
     QFETCH(bool, writable);
-    QFETCH(bool, replaced);
+    QFETCH(int, replaced);
     QFETCH(QByteArray, after);
 
     QTemporaryDir dir;
@@ -182,12 +186,12 @@ void tst_TrustedCertificates::replacePin()
             if (QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
                 QSKIP("this process can write into a read-only folder");
         }
-        QCOMPARE(CertificateTrust::ReplacePin(QStringLiteral("host"), 2121, kPinA, kPinB), replaced);
+        QCOMPARE(int(CertificateTrust::ReplacePin(QStringLiteral("host"), 2121, kPinA, kPinB)), replaced);
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     CertificateTrust::SetStorePath({});
     QCOMPARE(ReadAll(path), after);
-    if (replaced) {
+    if (replaced == int(CertificateTrust::Replacement::Replaced)) {
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());

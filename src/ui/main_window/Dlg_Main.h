@@ -963,7 +963,7 @@ private:
     // session then connects the account again.
     void Session_ConnectionRefused(qint64 code, const TLSFailure& failure, const FTP_ServerPtr& account, bool browsing);
     // Asks (Cancel by default) whether to trust the certificate the server now offers in place of
-    // the pinned one, and does.
+    // the pinned one, and does; true when the account may be connected again.
     bool Session_TrustNewCertificate(const TLSFailure& failure);
     // Connects the account's row again, when the window is still at the server list with no session.
     void Session_ConnectAgain(const FTP_ServerPtr& account);

@@ -233,7 +233,9 @@ bool Dlg_Main::Session_TrustNewCertificate(const TLSFailure& failure)
     question.Parent = this;
     if (kyToolbox::Interface_ShowAlert(question) != 1)
         return false;
-    if (CertificateTrust::ReplacePin(failure.Host, failure.Port, failure.TrustedFingerprint, failure.OfferedFingerprint))
+    // A pin another window changed meanwhile decides the next connection as it stands.
+    if (CertificateTrust::ReplacePin(failure.Host, failure.Port, failure.TrustedFingerprint, failure.OfferedFingerprint)
+        != CertificateTrust::Replacement::NotSaved)
         return true;
     Session_Alert(2, kErrors::kError_CertificateNotSaved().arg(failure.Host, CertificateTrust::StoreFile()), QString());
     return false;
