@@ -4,6 +4,7 @@
 #include "platform/SSLSocket.h"
 #include "texts/GenericErrors.h"
 #include "texts/GenericLabels.h"
+#include "texts/GenericStrings.h"
 #include "texts/kAlerts.h"
 #include "texts/kErrors.h"
 
@@ -35,6 +36,15 @@ private:
     QStringList Lines;
 };
 
+// "%1" once, by a value that may hold markers of its own.
+QString ReplaceFirst(QString text, const QString& with)
+{
+    const qsizetype at = text.indexOf(QLatin1String("%1"));
+    if (at >= 0)
+        text.replace(at, 2, with);
+    return text;
+}
+
 QString Day(const QDateTime& when)
 {
     return when.isValid() ? QLocale().toString(when.toLocalTime().date(), QLocale::LongFormat) : QString();
@@ -42,7 +52,7 @@ QString Day(const QDateTime& when)
 
 } // namespace
 
-Alert ConnectionError(qint64 code, const TLSFailure& failure, const QString& address)
+Alert ConnectionError(qint64 code, const TLSFailure& failure, const QString& address, qint64 port)
 {
     const QString server = failure.Host.isEmpty() ? address : Where(failure.Host, failure.Port);
     Details details;
@@ -66,7 +76,9 @@ Alert ConnectionError(qint64 code, const TLSFailure& failure, const QString& add
         break;
     default:
         // A name that does not resolve, a refused or lost connection: nothing more to tell.
-        return {GenericErrors::kError_ServerCouldNotBeBound().arg(address), QString()};
+        return {ReplaceFirst(GenericErrors::kError_ServerCouldNotBeBound(),
+                             GenericStrings::kHostAndPort().arg(address, QString::number(port))),
+                QString()};
     }
     details.Add(GenericLabels::kTLSErrorLabel(), failure.Error);
     return {message.arg(address), details.Text()};
@@ -84,6 +96,27 @@ Alert CertificateQuestionText(const CertificateQuestion& question)
     const QString where = Where(question.Host, question.Port);
     return {kAlerts::kAlert_UntrustedCertificate().arg(question.Host),
             details.Text() + QStringLiteral("\n\n") + kAlerts::kAlert_UntrustedCertificateRemembered().arg(where)};
+}
+
+bool CanTrustInstead(qint64 code, const TLSFailure& failure)
+{
+    return code == SSLSocket::ErrorCertificateRefused && !failure.Host.isEmpty() && failure.Port != 0
+        && !failure.TrustedFingerprint.isEmpty() && !failure.OfferedFingerprint.isEmpty();
+}
+
+Alert ReplaceCertificateQuestion(const TLSFailure& failure)
+{
+    Details details;
+    details.Add(GenericLabels::kTrustedCertificateLabel(), failure.TrustedFingerprint)
+        .Add(GenericLabels::kOfferedCertificateLabel(), failure.OfferedFingerprint)
+        .Add(GenericLabels::kCertificateSubjectLabel(), failure.OfferedSubject)
+        .Add(GenericLabels::kCertificateIssuerLabel(), failure.OfferedIssuer)
+        .Add(GenericLabels::kValidFromLabel(), Day(failure.OfferedFrom))
+        .Add(GenericLabels::kValidUntilLabel(), Day(failure.OfferedUntil))
+        .Add(GenericLabels::kCertificateProblemLabel(), failure.Error);
+    return {ReplaceFirst(kAlerts::kAlert_ReplaceCertificate(), failure.Host),
+            details.Text() + QStringLiteral("\n\n")
+                + ReplaceFirst(kAlerts::kAlert_ReplaceCertificateRemembered(), Where(failure.Host, failure.Port))};
 }
 
 } // namespace quobra::TLSAlerts

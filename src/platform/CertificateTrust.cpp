@@ -48,16 +48,25 @@ QString NameOf(const QStringList& names, const QStringList& organizations)
     return QStringLiteral("%1 (%2)").arg(name, organization);
 }
 
-// What the user is told of a refused certificate.
-void Refuse(TLSFailure* refusal, const QString& host, quint16 port, const QString& pinned, const QString& offered,
-            const QString& errors)
+// What the user is told of a refused certificate, and of what it says of itself: enough to
+// decide whether to trust it in place of a pinned one.
+void Refuse(TLSFailure* refusal, const QString& host, quint16 port, const QString& pinned,
+            const QSslCertificate& certificate, const QString& errors)
 {
     *refusal = TLSFailure();
     refusal->Host = host;
     refusal->Port = port;
     refusal->TrustedFingerprint = pinned;
-    refusal->OfferedFingerprint = offered;
     refusal->Error = errors;
+    if (certificate.isNull())
+        return;
+    refusal->OfferedFingerprint = TrustedCertificates::Fingerprint(certificate);
+    refusal->OfferedSubject = NameOf(certificate.subjectInfo(QSslCertificate::CommonName),
+                                     certificate.subjectInfo(QSslCertificate::Organization));
+    refusal->OfferedIssuer = NameOf(certificate.issuerInfo(QSslCertificate::CommonName),
+                                    certificate.issuerInfo(QSslCertificate::Organization));
+    refusal->OfferedFrom = certificate.effectiveDate();
+    refusal->OfferedUntil = certificate.expiryDate();
 }
 
 QString StorePath()
@@ -122,7 +131,7 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
 
     if (certificate.isNull()) {
         *reason = QStringLiteral("The server presented no certificate.");
-        Refuse(refusal, host, port, QString(), QString(), QSslError(QSslError::NoPeerCertificate).errorString());
+        Refuse(refusal, host, port, QString(), certificate, QSslError(QSslError::NoPeerCertificate).errorString());
         return false;
     }
     const QString fingerprint = TrustedCertificates::Fingerprint(certificate);
@@ -132,7 +141,7 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
             return true;
         *reason = QStringLiteral("The server's certificate differs from the one trusted for %1:%2 (SHA-256 %3).")
                       .arg(host).arg(port).arg(fingerprint);
-        Refuse(refusal, host, port, pinned, fingerprint, verification);
+        Refuse(refusal, host, port, pinned, certificate, verification);
         return false;
     }
 
@@ -150,7 +159,7 @@ bool CertificateTrust::AcceptFailed(const QString& host, quint16 port, const QSs
 
     if (!PromptHook() || !PromptHook()(question)) {
         *reason = QStringLiteral("The server's certificate was not trusted: %1").arg(question.Reason);
-        Refuse(refusal, host, port, QString(), fingerprint, verification);
+        Refuse(refusal, host, port, QString(), certificate, verification);
         return false;
     }
     Pin(host, port, fingerprint);
@@ -168,8 +177,31 @@ bool CertificateTrust::AcceptVerified(const QString& host, quint16 port, const Q
         return true;
     *reason = QStringLiteral("The server's certificate differs from the one trusted for %1:%2 (SHA-256 %3).")
                   .arg(host).arg(port).arg(fingerprint);
-    Refuse(refusal, host, port, pinned, fingerprint, QString());
+    Refuse(refusal, host, port, pinned, certificate, QString());
     return false;
+}
+
+CertificateTrust::Replacement CertificateTrust::ReplacePin(const QString& host, quint16 port, const QString& trusted,
+                                                           const QString& offered)
+{
+    // Another window may have trusted something else meanwhile: that is not overridden.
+    const QString pinned = PinnedFingerprint(host, port);
+    if (pinned.isEmpty() || pinned.compare(trusted, Qt::CaseInsensitive) != 0)
+        return Replacement::ChangedMeanwhile;
+    const QString path = StorePath();
+    if (!path.isEmpty()) {
+        // Add replaces the host and port's line, and keeps the file private.
+        TrustedCertificates store(path);
+        if (!store.Load() || !store.Add(host, port, offered))
+            return Replacement::NotSaved;
+    }
+    RunPins().insert(Key(host, port), offered.toLower());
+    return Replacement::Replaced;
+}
+
+QString CertificateTrust::StoreFile()
+{
+    return StorePath();
 }
 
 } // namespace quobra

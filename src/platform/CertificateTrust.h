@@ -54,6 +54,14 @@ public:
     static bool AcceptVerified(const QString& host, quint16 port, const QSslCertificate& certificate,
                                QString* reason, TLSFailure* refusal);
 
+    enum class Replacement { Replaced, ChangedMeanwhile, NotSaved };
+    // Trusts offered for host and port in place of trusted, which is forgotten; only while
+    // trusted is still the certificate pinned there (ChangedMeanwhile otherwise: nothing is
+    // touched). NotSaved, with the pins as they were, when the pin file cannot be written.
+    static Replacement ReplacePin(const QString& host, quint16 port, const QString& trusted, const QString& offered);
+    // The pin file; empty when pins last for the run only.
+    static QString StoreFile();
+
     // Forgets the pins remembered for this run (the pin file is untouched).
     static void ForgetRunPins();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QSsl>
@@ -29,6 +30,11 @@ struct TLSFailure
     // server offered another one) and the certificate the server offered.
     QString TrustedFingerprint;
     QString OfferedFingerprint;
+    // What the offered certificate says of itself ("name (organization)") and when it is valid.
+    QString OfferedSubject;
+    QString OfferedIssuer;
+    QDateTime OfferedFrom;
+    QDateTime OfferedUntil;
     // The TLS error, or the certificate's verification errors, one per line.
     QString Error;
 };

@@ -3,6 +3,8 @@
 #include "app/KnownHosts.h"
 #include "app/Main.h"
 #include "platform/Exceptions.h"
+#include "texts/GenericErrors.h"
+#include "texts/GenericStrings.h"
 
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -201,6 +203,13 @@ void SFTP_SendCommand::RunBody()
         QString text = DecodeText(transfer.DebugMessages);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        // Said as for the other protocols, libcurl's log following.
+        if (SFTP_Socket::IsUnreachable(transfer.Result)) {
+            const QString where = GenericStrings::kHostAndPort().arg(request.TargetHost(), QString::number(request.TargetPort()));
+            QString said = GenericErrors::kError_ServerCouldNotBeBound();
+            said.replace(said.indexOf(QLatin1String("%1")), 2, where);
+            text = said + QStringLiteral("\n\n") + text;
+        }
         SFTPInterfaceHandler_Send_CommandError(text);
     } else {
         begin();

@@ -180,6 +180,11 @@ quint16 SFTP_Socket::TargetPort() const
     return port > 0 && port <= 65535 ? quint16(port) : quint16(22);
 }
 
+bool SFTP_Socket::IsUnreachable(int result)
+{
+    return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT;
+}
+
 SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey,
                                             const OutputSink& output) const
 {

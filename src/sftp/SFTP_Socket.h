@@ -42,6 +42,10 @@ public:
     Transfer Perform(const QString& knownHostsFile, const UnknownKeyCheck& askUnknownKey,
                      const OutputSink& output) const;
 
+    // A result that means the server was never reached: its name did not resolve, or nothing
+    // took the connection.
+    static bool IsUnreachable(int result);
+
     // The host and port the request goes to, as "Known Hosts" names them.
     QString TargetHost() const;
     quint16 TargetPort() const;

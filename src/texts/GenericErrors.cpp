@@ -8,7 +8,7 @@ namespace quobra::GenericErrors {
 
 QString kError_ServerCouldNotBeBound(const QString& /*language*/)
 {
-    return QCoreApplication::translate("GenericErrors", "An error occurred while connecting to '%1'. The server could not be found or is not responding.", "kError_ServerCouldNotBeBound");
+    return QCoreApplication::translate("GenericErrors", "An error occurred while connecting to %1. The server could not be found or is not responding.", "kError_ServerCouldNotBeBound");
 }
 
 QString kError_UnableToPostReview(const QString& /*language*/)

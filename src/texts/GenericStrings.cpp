@@ -301,6 +301,11 @@ QString kFileNameLabel(const QString& /*language*/)
     return QCoreApplication::translate("GenericStrings", "Name:", "kFileNameLabel");
 }
 
+QString kHostAndPort(const QString& /*language*/)
+{
+    return QCoreApplication::translate("GenericStrings", "'%1' (port %2)", "kHostAndPort");
+}
+
 QString kPortLabel(const QString& /*language*/)
 {
     return QCoreApplication::translate("GenericStrings", "Port:", "kPortLabel");

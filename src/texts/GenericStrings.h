@@ -70,6 +70,8 @@ QString kFiles(const QString& language = QString());
 QString kAction(const QString& language = QString());
 QString kFileName(const QString& language = QString());
 QString kFileNameLabel(const QString& language = QString());
+// A server's host ("%1") and port ("%2") as alerts name them.
+QString kHostAndPort(const QString& language = QString());
 QString kPortLabel(const QString& language = QString());
 QString kStartup(const QString& language = QString());
 QString kUserNameLabel(const QString& language = QString());

@@ -121,6 +121,16 @@ QString kAlert_UntrustedCertificateRemembered(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "If you connect, this certificate is trusted from now on for %1, and you will not be asked about it again.", "kAlert_UntrustedCertificateRemembered");
 }
 
+QString kAlert_ReplaceCertificate(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Do you want to trust the new certificate of '%1' in place of the one you trusted before?", "kAlert_ReplaceCertificate");
+}
+
+QString kAlert_ReplaceCertificateRemembered(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "Trust it only if you know that the server's certificate was renewed. It then replaces the old certificate for %1, which is no longer trusted.", "kAlert_ReplaceCertificateRemembered");
+}
+
 QString kAlert_FileNotOpened(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The file '%1' could not be opened.", "kAlert_FileNotOpened");

@@ -32,6 +32,10 @@ QString kAlert_BackgroundUploadNotAvailable(const QString& language = QString())
 // A server certificate that failed verification, and what answering Connect does.
 QString kAlert_UntrustedCertificate(const QString& language = QString());
 QString kAlert_UntrustedCertificateRemembered(const QString& language = QString());
+// Whether the certificate a server ("%1") now offers replaces the one trusted for it, and what
+// that means for the host and port ("%1").
+QString kAlert_ReplaceCertificate(const QString& language = QString());
+QString kAlert_ReplaceCertificateRemembered(const QString& language = QString());
 // A downloaded file the editor cannot read or show.
 QString kAlert_FileNotOpened(const QString& language = QString());
 QString kAlert_FileNotWritten(const QString& language = QString());

@@ -141,4 +141,9 @@ QString kError_ConnectionLostDuringListing(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The connection to '%1' was lost while listing '%2'.", "kError_ConnectionLostDuringListing");
 }
 
+QString kError_CertificateNotSaved(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The new certificate of '%1' could not be trusted: '%2' could not be written.", "kError_CertificateNotSaved");
+}
+
 } // namespace quobra::kErrors

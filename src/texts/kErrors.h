@@ -46,5 +46,7 @@ QString kError_TLSHandshakeFailure(const QString& language = QString());
 QString kError_ConnectionLost(const QString& language = QString());
 QString kError_ConnectionLostDuringTransfer(const QString& language = QString());
 QString kError_ConnectionLostDuringListing(const QString& language = QString());
+// The new certificate of a server ("%1") could not be stored in the file of trusted ones ("%2").
+QString kError_CertificateNotSaved(const QString& language = QString());
 
 } // namespace quobra::kErrors

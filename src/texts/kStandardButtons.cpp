@@ -276,4 +276,14 @@ QString kSaveAsUTF8Btn(const QString& /*language*/)
     return QCoreApplication::translate("kStandardButtons", "Save as UTF-8", "kSaveAsUTF8Btn");
 }
 
+QString kTrustNewCertificateBtn(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kStandardButtons", "Trust New Certificate...", "kTrustNewCertificateBtn");
+}
+
+QString kTrustBtn(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kStandardButtons", "Trust", "kTrustBtn");
+}
+
 } // namespace quobra::kStandardButtons

@@ -63,5 +63,9 @@ QString kRestoreFactorySettingsBtn(const QString& language = QString());
 QString kSubmitReviewBtn(const QString& language = QString());
 // The editor saves a text its file's encoding cannot hold as UTF-8.
 QString kSaveAsUTF8Btn(const QString& language = QString());
+// The changed-certificate alert's way to the question that trusts the new certificate, and that
+// question's action.
+QString kTrustNewCertificateBtn(const QString& language = QString());
+QString kTrustBtn(const QString& language = QString());
 
 } // namespace quobra::kStandardButtons

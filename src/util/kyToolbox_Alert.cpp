@@ -129,7 +129,7 @@ int ShowAlertMessageBox(const AlertRequest& request)
     QPushButton* cancel = request.ShowCancel ? box->addButton(request.CancelCaption, QMessageBox::RejectRole) : nullptr;
     QPushButton* alternate =
         request.ShowAlternate ? box->addButton(request.AlternateCaption, QMessageBox::DestructiveRole) : nullptr;
-    box->setDefaultButton(action);
+    box->setDefaultButton(cancel && request.CancelIsDefault ? cancel : action);
     // Escape and the close box count as Cancel; a lone button is the only way out.
     if (cancel) {
         box->setEscapeButton(cancel);

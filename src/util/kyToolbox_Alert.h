@@ -22,6 +22,8 @@ struct AlertRequest
     QString AlternateCaption;
     bool ShowCancel = false;
     bool ShowAlternate = false;
+    // Return presses Cancel instead of the action button: for a question whose safe answer is no.
+    bool CancelIsDefault = false;
     // Accepted and not used: the alert is always application-modal, never a sheet.
     QWidget* Parent = nullptr;
     bool Beep = false;

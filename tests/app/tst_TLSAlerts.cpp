@@ -42,7 +42,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("explanation");
 
         const QString notFound =
-            QStringLiteral("An error occurred while connecting to 'ftp.example.com'. The server could not be found or is not responding.");
+            QStringLiteral("An error occurred while connecting to 'ftp.example.com' (port 2121). The server could not be found "
+                           "or is not responding.");
         for (const auto& [name, code] : {std::pair{"refused", SSLSocket::ErrorConnectionRefused},
                                          std::pair{"no such host", SSLSocket::ErrorHostNotFound},
                                          std::pair{"timed out", SSLSocket::ErrorTimedOut},
@@ -93,9 +94,37 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, explanation);
 
-        const TLSAlerts::Alert alert = TLSAlerts::ConnectionError(code, failure, QStringLiteral("ftp.example.com"));
+        const TLSAlerts::Alert alert = TLSAlerts::ConnectionError(code, failure, QStringLiteral("ftp.example.com"), 2121);
         QCOMPARE(alert.Message, message);
         QCOMPARE(alert.Explanation, explanation);
+        // Only a certificate that changed since it was trusted can be trusted in its place.
+        QCOMPARE(TLSAlerts::CanTrustInstead(code, failure),
+                 code == SSLSocket::ErrorCertificateRefused && !failure.TrustedFingerprint.isEmpty());
+    }
+
+    // The second step after a changed certificate: both fingerprints, what the new certificate
+    // says of itself, and that it replaces the old one for this host and port.
+    void replaceCertificateQuestion()
+    {
+        TLSFailure failure = Failure(kPinned, kOffered, QStringLiteral("The certificate is self-signed, and untrusted"));
+        failure.OfferedSubject = QStringLiteral("ftp.example.com (Example Ltd)");
+        failure.OfferedIssuer = QStringLiteral("ftp.example.com (Example Ltd)");
+        failure.OfferedFrom = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::LocalTime);
+        failure.OfferedUntil = QDateTime(QDate(2028, 2, 28), QTime(12, 0), Qt::LocalTime);
+
+        const TLSAlerts::Alert text = TLSAlerts::ReplaceCertificateQuestion(failure);
+        QCOMPARE(text.Message, QStringLiteral("Do you want to trust the new certificate of 'ftp.example.com' in place of "
+                                              "the one you trusted before?"));
+        const QLocale locale;
+        QCOMPARE(text.Explanation,
+                 QStringLiteral("Trusted certificate (SHA-256): %1\nOffered certificate (SHA-256): %2\n"
+                                "Issued to: ftp.example.com (Example Ltd)\nIssued by: ftp.example.com (Example Ltd)\n"
+                                "Valid from: %3\nValid until: %4\n"
+                                "Problem: The certificate is self-signed, and untrusted\n\n"
+                                "Trust it only if you know that the server's certificate was renewed. It then replaces "
+                                "the old certificate for ftp.example.com:2121, which is no longer trusted.")
+                     .arg(kPinned, kOffered, locale.toString(QDate(2026, 3, 1), QLocale::LongFormat),
+                          locale.toString(QDate(2028, 2, 28), QLocale::LongFormat)));
     }
 
     // OpenSSL's words for "no TLS version both sides allow", and others that are not.

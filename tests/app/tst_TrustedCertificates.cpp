@@ -1,4 +1,5 @@
 #include "app/TrustedCertificates.h"
+#include "platform/CertificateTrust.h"
 
 #include "FilePermissionsApply.h"
 #include "PrefsFixture.h"
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void unusableValuesAreRefused();
     void damagedLinesAreSkipped();
     void unreadableFileIsNeverReplaced();
+    void replacePin_data();
+    void replacePin();
 };
 
 void tst_TrustedCertificates::fingerprintOfACertificate()
@@ -136,6 +139,63 @@ void tst_TrustedCertificates::unreadableFileIsNeverReplaced()
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QCOMPARE(ReadAll(path), old);
+}
+
+// A renewed certificate trusted in place of the old one: only while the old one is what is pinned
+// for the host and port, and then the old pin is gone from the file, which stays private.
+void tst_TrustedCertificates::replacePin_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("replaced");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray a = kPinA.toLatin1();
+    const QByteArray b = kPinB.toLatin1();
+    const QByteArray c = QByteArray(64, 'c');
+    QTest::newRow("old one pinned") << "other:21\t" + a + "\nhost:2121\t" + a + "\n" << true << int(CertificateTrust::Replacement::Replaced)
+                                    << "other:21\t" + a + "\nhost:2121\t" + b + "\n";
+    QTest::newRow("pinned in other case") << "HOST:2121\t" + a + "\n" << true << int(CertificateTrust::Replacement::Replaced)
+                                          << "host:2121\t" + b + "\n";
+    QTest::newRow("another one pinned meanwhile") << "host:2121\t" + c + "\n" << true
+                                                  << int(CertificateTrust::Replacement::ChangedMeanwhile)
+                                                  << "host:2121\t" + c + "\n";
+    QTest::newRow("only another port pinned") << "host:21\t" + a + "\n" << true
+                                              << int(CertificateTrust::Replacement::ChangedMeanwhile)
+                                              << "host:21\t" + a + "\n";
+    QTest::newRow("file cannot be written") << "host:2121\t" + a + "\n" << false
+                                            << int(CertificateTrust::Replacement::NotSaved) << "host:2121\t" + a + "\n";
+}
+
+void tst_TrustedCertificates::replacePin()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, writable);
+    QFETCH(int, replaced);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Trusted Certificates"));
+    QVERIFY(WriteAll(path, before));
+    CertificateTrust::SetStorePath([path] { return path; });
+    CertificateTrust::ForgetRunPins();
+    {
+        FilePermissionsApply permissions;
+        if (!writable) {
+            QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
+                QSKIP("this process can write into a read-only folder");
+        }
+        QCOMPARE(int(CertificateTrust::ReplacePin(QStringLiteral("host"), 2121, kPinA, kPinB)), replaced);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    CertificateTrust::SetStorePath({});
+    QCOMPARE(ReadAll(path), after);
+    if (replaced == int(CertificateTrust::Replacement::Replaced)) {
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_TrustedCertificates)

@@ -297,6 +297,16 @@ private Q_SLOTS:
         QCOMPARE(events[0], QStringLiteral("CommandSent|") + owner.Socket->OptionURL + QStringLiteral("|Connection"));
         QVERIFY2(events[1].contains(expected), qPrintable(events[1]));
         QVERIFY(!events[1].contains(QLatin1Char('\r')));
+        // A server that could not be reached is named as for FTP: host and port, then libcurl's log.
+        if (!host.isEmpty() || portKind == 1) {
+            const QString reached = QStringLiteral("CommandError|An error occurred while connecting to '%1' (port %2). The "
+                                                   "server could not be found or is not responding.\n\n")
+                                        .arg(host.isEmpty() ? Host : host)
+                                        .arg(port);
+            QVERIFY2(events[1].startsWith(reached), qPrintable(events[1]));
+        } else {
+            QVERIFY2(!events[1].contains(QLatin1String("The server could not be found")), qPrintable(events[1]));
+        }
         if (!password.isEmpty())
             QVERIFY(!events[1].contains(password));
     }

@@ -74,6 +74,7 @@ class SFTP_InterfaceHandler;
 class SyntaxEditor;
 class SFTP_Socket;
 class ServerListDelegate;
+struct TLSFailure;
 class ServerListModel;
 class Toolbar_Main;
 
@@ -959,12 +960,23 @@ private:
     // shown once the running event has been handled (Session_QueueAlert).
     void Session_Alert(int icon, const QString& message, const QString& explanation);
     kyToolbox::AlertRequest Session_ErrorAlert(int icon, const QString& message, const QString& explanation);
-    void Session_QueueAlert(const kyToolbox::AlertRequest& request);
+    // then, when given, runs with the alert's answer once it has been closed.
+    void Session_QueueAlert(const kyToolbox::AlertRequest& request, std::function<void(int answer)> then = {});
     void Session_ShowQueuedAlerts();
+    // The alert of a connection that could not be made. A certificate that changed since it was
+    // trusted can be trusted in its place, as a second step the user asks for; a browsing
+    // session then connects the account again.
+    void Session_ConnectionRefused(qint64 code, const TLSFailure& failure, const FTP_ServerPtr& account, bool browsing);
+    // Asks (Cancel by default) whether to trust the certificate the server now offers in place of
+    // the pinned one, and does; true when the account may be connected again.
+    bool Session_TrustNewCertificate(const TLSFailure& failure);
+    // Connects the account's row again, when the window is still at the server list with no session.
+    void Session_ConnectAgain(const FTP_ServerPtr& account);
     // The connection source ended without this window closing it: the server closed it, the
     // network failed or the server stopped answering. The task it ran ends once, the session is
-    // closed as its protocol wants (the next command connects again), and a task that was under
-    // way is named in one alert with the system's reason.
+    // closed as its protocol wants (the next command connects again), and one alert with the
+    // system's reason says that the connection to the account was lost, naming the task that was
+    // under way, if any.
     void Session_ConnectionLost(FTP_CommandSocket* source);
     // What the window's task was doing when its connection was lost.
     RemoteSession::LostTask Session_LostTask() const;
@@ -1028,6 +1040,7 @@ private:
     {
         kyToolbox::AlertRequest Request;
         QPointer<QWidget> Parent;
+        std::function<void(int answer)> Then;
     };
     QList<QueuedAlert> m_QueuedAlerts;
     bool m_ShowingAlerts = false;

@@ -7,6 +7,8 @@
 #include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "model/FTP_DirectoryItemParser.h"
+#include "platform/CertificateTrust.h"
+#include "platform/SSLSocket.h"
 #include "sftp/SFTP_Socket.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
@@ -16,6 +18,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/RemoteSession.h"
+#include "ui/main_window/Toolbar_Main.h"
 #include "util/StringUtils.h"
 #include "util/cListBox.h"
 #include "util/kyToolbox_Alert.h"
@@ -23,6 +26,7 @@
 
 #include <QLabel>
 #include <QScrollBar>
+#include <QStackedWidget>
 
 namespace quobra {
 
@@ -102,8 +106,13 @@ RemoteSession::LostTask Dlg_Main::Session_LostTask() const
 {
     RemoteSession::LostTask task;
     // A raw "QUIT" ends its own session.
-    if ((Status_Idle && Status_CurrentProcess == -1) || Status_CurrentProcess == 19)
+    if (Status_CurrentProcess == 19)
         return task;
+    // Nothing ran: the user is still told that the session is gone.
+    if (Status_Idle && Status_CurrentProcess == -1) {
+        task.What = RemoteSession::LostTask::Other;
+        return task;
+    }
     if (!m_TransferName.isEmpty()) {
         task.What = RemoteSession::LostTask::Transfer;
         task.Name = m_TransferName;
@@ -187,10 +196,60 @@ void Dlg_Main::FTP_Handler_SocketError(FTP_CommandSocket* source, qint64 code)
     }
     const FTP_ServerPtr account = Session_Account();
     // Read before the disconnect, which may retire the connection.
-    const TLSAlerts::Alert alert =
-        TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account ? account->Address : QString());
+    const TLSFailure failure = source->LastTLSFailure();
     Server_Disconnect(false);
-    Session_Alert(1, alert.Message, alert.Explanation);
+    Session_ConnectionRefused(code, failure, account, true);
+}
+
+void Dlg_Main::Session_ConnectionRefused(qint64 code, const TLSFailure& failure, const FTP_ServerPtr& account,
+                                         bool browsing)
+{
+    const TLSAlerts::Alert alert =
+        TLSAlerts::ConnectionError(code, failure, account ? account->Address : QString(), account ? account->Port : 0);
+    kyToolbox::AlertRequest request = Session_ErrorAlert(1, alert.Message, alert.Explanation);
+    if (!TLSAlerts::CanTrustInstead(code, failure))
+        return Session_QueueAlert(request);
+    request.AlternateCaption = kStandardButtons::kTrustNewCertificateBtn();
+    request.ShowAlternate = true;
+    Session_QueueAlert(request, [this, failure, account, browsing](int answer) {
+        if (answer == 2 && Session_TrustNewCertificate(failure) && browsing)
+            Session_ConnectAgain(account);
+    });
+}
+
+bool Dlg_Main::Session_TrustNewCertificate(const TLSFailure& failure)
+{
+    const TLSAlerts::Alert text = TLSAlerts::ReplaceCertificateQuestion(failure);
+    kyToolbox::AlertRequest question;
+    question.Icon = 1;
+    question.Title = failure.Host + QLatin1Char(':') + QString::number(failure.Port);
+    question.Message = text.Message;
+    question.Explanation = text.Explanation;
+    question.ActionCaption = kStandardButtons::kTrustBtn();
+    question.CancelCaption = kStandardButtons::kCancelBtn();
+    question.ShowCancel = true;
+    // Trusting is never what Return does by accident.
+    question.CancelIsDefault = true;
+    question.Parent = this;
+    if (kyToolbox::Interface_ShowAlert(question) != 1)
+        return false;
+    // A pin another window changed meanwhile decides the next connection as it stands.
+    if (CertificateTrust::ReplacePin(failure.Host, failure.Port, failure.TrustedFingerprint, failure.OfferedFingerprint)
+        != CertificateTrust::Replacement::NotSaved)
+        return true;
+    Session_Alert(2, kErrors::kError_CertificateNotSaved().arg(failure.Host, CertificateTrust::StoreFile()), QString());
+    return false;
+}
+
+void Dlg_Main::Session_ConnectAgain(const FTP_ServerPtr& account)
+{
+    // Not over a session the window has gone on to meanwhile, nor with another account.
+    if (!account || PagePanel1->currentIndex() != 0 || ToolbarMain->CloseButton->isEnabled())
+        return;
+    Server_SelectAccount(*account);
+    const FTP_ServerPtr selected = FTP_GetServer();
+    if (selected && selected->UniqueID == account->UniqueID)
+        LB_Servers_DoublePressed(Qt::NoModifier);
 }
 
 void Dlg_Main::FTP_Handler_DataTransferError(FTP_CommandSocket* source, qint64 code)

@@ -164,11 +164,11 @@ void Dlg_Main::Session_Alert(int icon, const QString& message, const QString& ex
     Session_QueueAlert(Session_ErrorAlert(icon, message, explanation));
 }
 
-void Dlg_Main::Session_QueueAlert(const kyToolbox::AlertRequest& request)
+void Dlg_Main::Session_QueueAlert(const kyToolbox::AlertRequest& request, std::function<void(int answer)> then)
 {
     // A modal alert inside an engine event would hold the engine where it stands (its replies
     // unread) while its reply time-out runs on: it is shown once the event has been handled.
-    m_QueuedAlerts.append({request, request.Parent});
+    m_QueuedAlerts.append({request, request.Parent, std::move(then)});
     QMetaObject::invokeMethod(this, [this] { Session_ShowQueuedAlerts(); }, Qt::QueuedConnection);
 }
 
@@ -183,9 +183,14 @@ void Dlg_Main::Session_ShowQueuedAlerts()
         QueuedAlert next = m_QueuedAlerts.takeFirst();
         // Its window (a Get Info window) may have closed meanwhile: this one stands in.
         next.Request.Parent = next.Parent ? next.Parent.data() : this;
-        kyToolbox::Interface_ShowAlert(next.Request);
+        const int answer = kyToolbox::Interface_ShowAlert(next.Request);
         if (!self)
             return;
+        if (next.Then) {
+            next.Then(answer);
+            if (!self)
+                return;
+        }
     }
     m_ShowingAlerts = false;
 }

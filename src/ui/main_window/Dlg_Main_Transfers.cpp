@@ -5,11 +5,11 @@
 #include "ui/main_window/Dlg_Main.h"
 
 #include "app/Main.h"
-#include "app/TLSAlerts.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
 #include "platform/Clock.h"
+#include "platform/SSLSocket.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
 #include "texts/kAlerts.h"
@@ -459,9 +459,10 @@ void Dlg_Main::Background_SocketError(FTP_CommandSocket* source, qint64 code)
         return Background_ConnectionLost(source);
     }
     m_BackgroundTransfers[source].Ended = true;
-    const TLSAlerts::Alert alert = TLSAlerts::ConnectionError(code, source->LastTLSFailure(), account->Address);
+    const TLSFailure failure = source->LastTLSFailure();
     Background_End(source);
-    Session_Alert(1, alert.Message, alert.Explanation);
+    // Its files are dropped again once the new certificate is trusted.
+    Session_ConnectionRefused(code, failure, account, false);
 }
 
 void Dlg_Main::Background_ConnectionLost(FTP_CommandSocket* source)

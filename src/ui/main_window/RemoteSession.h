@@ -62,7 +62,8 @@ struct LostTask
     qint64 Size = 0; // the file's size
 };
 // The message of the alert about the lost connection to the account: the file and how much of it
-// was moved, the folder that was being listed, or only the account; empty for no task.
+// was moved, the folder that was being listed, or only the account; empty for None (a session
+// that ended itself, as a raw "QUIT" does).
 QString ConnectionLostMessage(const QString& account, const LostTask& task);
 
 // The alert a refused login step gets.

@@ -3,7 +3,8 @@
 // seconds) is stopped by its process id while the window downloads through its own commands.
 // The window ends the task with one alert that names the file and how much of it arrived, asks
 // nothing, is idle with Abort off, and the partial file stays; with the server started again,
-// the window's download resumes it and the file is the server's, by SHA-256.
+// the window's download resumes it and the file is the server's, by SHA-256. Stopped while the
+// window is idle, the server's end is told as well.
 #include "ftp/ServerDisk.h"
 
 #include "app/TrustedCertificates.h"
@@ -129,6 +130,14 @@ private:
     QString Folder;
     QProcess Process;
 };
+
+QString AlertTexts()
+{
+    QStringList texts;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
+    return texts.join(QLatin1Char('\n'));
+}
 
 quint16 FreePort()
 {
@@ -259,7 +268,51 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         Seams::SetDialogRunner({});
         Seams::SetFileChooser({});
+        // Disconnected first: a server that stops under a session is told as a lost connection.
+        window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
+        QVERIFY(WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); }));
         server.Stop();
+        QCOMPARE(Alerts().Shown.size(), 1);
+    }
+
+    // The server stops while the window only shows its folder: the window says that the
+    // connection to the account was lost (not a silent return to the server list), and is back
+    // at the server list, ready to connect again.
+    void serverStopsWhileIdle()
+    {
+        const quint16 port = FreePort();
+        QVERIFY(port != 0);
+        PrivateServer server(Local.path());
+        QVERIFY2(server.Start(port, 0), qPrintable(server.Output()));
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Idle server"), FTP_Server::ProtocolFTPES);
+        account->Port = port;
+        account->InitialPath = kOwnFolder;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        QVERIFY(TrustFixtureCertificateOn(port));
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs),
+                 qPrintable(window->StatusText() + QLatin1Char(' ') + AlertTexts()));
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertTexts()));
+
+        server.Stop();
+        QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs), qPrintable(window->StatusText()));
+        QTest::qWait(300);
+        SaveScreenshot(window, QStringLiteral("server-stopped-while-idle"));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Title, QStringLiteral("Error"));
+        QCOMPARE(alert.Message, QStringLiteral("The connection to 'Idle server' was lost."));
+        QVERIFY(!alert.ShowCancel);
+        QVERIFY(IsIdle(window));
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QVERIFY(window->ToolbarMain->OpenButton->isEnabled());
+        QVERIFY(!window->Status_Plugged);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
     }
 };
 

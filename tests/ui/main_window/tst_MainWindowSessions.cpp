@@ -169,13 +169,17 @@ private Q_SLOTS:
             << "cwd" << 2
             << "Impossible to access 'missing' on this server. Either you are not allowed to or 'missing' doesn't exist."
             << "Failed to change directory." << 2;
-        QTest::newRow("421 while idle") << "idle421" << -1 << "" << "" << 2;
+        // The server ends an idle session: the user is told, and the list stays (plain FTP).
+        QTest::newRow("421 while idle") << "idle421" << 2 << "The connection to 'Fake' was lost." << "Timeout." << 2;
+        QTest::newRow("closed while idle") << "idleClosed" << 2 << "The connection to 'Fake' was lost." << "*" << 2;
+        QTest::newRow("reset while idle") << "idleReset" << 2 << "The connection to 'Fake' was lost." << "*" << 2;
         // The server ends the session during a folder change: one alert that the connection was lost.
         QTest::newRow("421 while busy") << "busy421" << 2 << "The connection to 'Fake' was lost while listing '/docs'."
                                         << "Timeout." << 2;
         QTest::newRow("closed port")
             << "closed" << 1
-            << "An error occurred while connecting to '127.0.0.1'. The server could not be found or is not responding."
+            << "An error occurred while connecting to '127.0.0.1' (port %PORT%). The server could not be found or is not "
+               "responding."
             << "" << 0;
     }
 
@@ -219,10 +223,17 @@ private Q_SLOTS:
             server.Send("421 Timeout.\r\n");
             QTimer::singleShot(50, &server, [&server] { server.CloseControl(); });
             QVERIFY(WaitFor([&] { return !server.IsControlConnected() && !window->Status_Plugged; }));
+        } else if (scenario.startsWith(QLatin1String("idle"))) {
+            QVERIFY(Listed(window));
+            server.CloseControl(scenario == QLatin1String("idleReset"));
+            QVERIFY(WaitFor([&] { return !window->Status_Plugged; }));
         } else {
             QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
         }
+        if (icon >= 0)
+            QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }));
         QVERIFY(server.Settle(window->CurrentConnection()));
+        message.replace(QLatin1String("%PORT%"), QString::number(closedPort));
 
         if (icon < 0) {
             QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join('\n')));
@@ -232,7 +243,10 @@ private Q_SLOTS:
             QCOMPARE(alert.Icon, icon);
             QCOMPARE(alert.Title, QStringLiteral("Error"));
             QCOMPARE(alert.Message, message);
-            QCOMPARE(alert.Explanation, explanation);
+            if (explanation == QLatin1String("*"))
+                QVERIFY2(!alert.Explanation.isEmpty(), qPrintable(alert.Message));
+            else
+                QCOMPARE(alert.Explanation, explanation);
             QCOMPARE(alert.ActionCaption, QStringLiteral("OK"));
             QVERIFY(!alert.ShowCancel);
             QVERIFY(alert.Beep);
@@ -254,11 +268,53 @@ private Q_SLOTS:
             QCOMPARE(window->CurrentPath, QStringLiteral("/"));
             QVERIFY(window->Status_Plugged);
         }
-        if (scenario.endsWith(QLatin1String("421"))) {
+        if (scenario.startsWith(QLatin1String("idle")) || scenario.endsWith(QLatin1String("421"))) {
             // Plain FTP: the list stays, the connection is shown as gone.
             QVERIFY(!window->Status_Plugged);
             QCOMPARE(RemoteRowNames(window), (QStringList {QStringLiteral("docs"), QStringLiteral("old.txt")}));
         }
+    }
+
+    // A server that refuses the connection, whatever the protocol: the alert names the host and
+    // the port that was tried. An FTP window is back at the server list; SFTP shows libcurl's
+    // log after the same words.
+    void refusedConnectionNamesThePort_data()
+    {
+        QTest::addColumn<qint64>("protocol");
+        QTest::newRow("FTPES") << qint64(FTP_Server::ProtocolFTPES);
+        QTest::newRow("FTPS") << qint64(FTP_Server::ProtocolFTPS);
+        QTest::newRow("SFTP") << qint64(FTP_Server::ProtocolSFTP);
+    }
+
+    void refusedConnectionNamesThePort()
+    {
+        QFETCH(qint64, protocol);
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        LaunchSetup setup;
+        setup.Accounts = {LocalAccount(QStringLiteral("Closed"), port, protocol)};
+        StartApplication(setup);
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Closed")));
+        QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const QString said = QStringLiteral("An error occurred while connecting to '127.0.0.1' (port %1). The server could "
+                                            "not be found or is not responding.")
+                                 .arg(port);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        if (protocol == FTP_Server::ProtocolSFTP) {
+            QVERIFY2(alert.Message.startsWith(said + QStringLiteral("\n\n")), qPrintable(alert.Message));
+            return;
+        }
+        QCOMPARE(alert.Message, said);
+        QCOMPARE(alert.Icon, 1);
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QVERIFY(!window->Status_Plugged);
     }
 
     void refusedFolderCreation()

@@ -1,12 +1,20 @@
 // What a user is told when a TLS connection is refused, through the window's own rows against
 // real servers: a certificate that changed since it was trusted (vsftpd, another certificate
-// pinned), a certificate never trusted (the question, answered Cancel), and a server that
-// refuses the account's TLS version (the ticket-less server, run to take TLS 1.3 only).
+// pinned), a renewed certificate trusted in place of the old one, or not (the ticket-less server
+// run with a certificate of its own), a certificate never trusted (the question, answered
+// Cancel), and a server that refuses the account's TLS version (the ticket-less server, run to
+// take TLS 1.3 only).
 #include "ftp/ScriptedFtpesServer.h"
 #include "ui/WindowFixture.h"
+#include "ui/main_window/Toolbar_Main.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -25,6 +33,37 @@ bool Pin(const QString& host, quint16 port, const QString& fingerprint)
 {
     TrustedCertificates store(ConfigFolder() + QStringLiteral("/Trusted Certificates"));
     return store.Load() && store.Add(host, port, fingerprint);
+}
+
+// A new key and self-signed certificate for 127.0.0.1, as a server's renewed one; false (with the
+// tool's words in *error) when openssl could not make them.
+bool MakeRenewedCertificate(const QString& folder, QString* error)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1/O=Quobra Renewed"), QStringLiteral("-keyout"), folder + QStringLiteral("/renewed.key"),
+                QStringLiteral("-out"), folder + QStringLiteral("/renewed.pem")});
+    const bool made = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    *error = QString::fromLocal8Bit(tool.readAll());
+    return made;
+}
+
+// The real message box of an alert the window asked for, kept as a picture.
+void SaveAlertPicture(const kyToolbox::AlertRequest& request, const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            SaveScreenshot(box, name);
+            box->done(-1);
+        }
+    });
+    kyToolbox::AlertRequest shown = request;
+    shown.Beep = false;
+    kyToolbox::ShowAlertMessageBox(shown);
 }
 
 // Connects with the account's row and waits until the window has given up.
@@ -77,6 +116,128 @@ private Q_SLOTS:
                                                   .arg(port, trusted, offered)),
                  qPrintable(alert.Explanation));
         QCOMPARE(window->PagePanel1->currentIndex(), 0);
+    }
+
+    // The server's self-signed certificate was renewed. The alert that it changed offers, beside
+    // OK, to trust the new one; that second step shows both fingerprints and what the new
+    // certificate says of itself, with Cancel as its default. Cancel (or OK on the first alert)
+    // keeps the old pin and connects nothing; Trust replaces the pin, and the window connects.
+    void renewedCertificate_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("trust");
+        QTest::newRow("OK") << QList<int> {1} << false;
+        QTest::newRow("trust step cancelled") << QList<int> {2, 0} << false;
+        QTest::newRow("trusted") << QList<int> {2, 1} << true;
+    }
+
+    void renewedCertificate()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, trust);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString error;
+        QVERIFY2(MakeRenewedCertificate(folder.path(), &error), qPrintable(error));
+        ScriptedFtpesServer server({QStringLiteral("CERT=") + folder.filePath(QStringLiteral("renewed.pem")),
+                                    QStringLiteral("KEY=") + folder.filePath(QStringLiteral("renewed.key"))});
+        QVERIFY2(server.Start(), qPrintable(server.Log()));
+        QFile listed(server.Root() + QStringLiteral("/renewed.txt"));
+        QVERIFY(listed.open(QIODevice::WriteOnly) && listed.write("renewed") == 7);
+        listed.close();
+        const QString port = QString::number(server.Port());
+        // What was trusted before the renewal: the certificate the server had until now.
+        const QString old = FingerprintOf(ScriptedFtpesServer::CertificatePath());
+        const QString renewed = FingerprintOf(folder.filePath(QStringLiteral("renewed.pem")));
+        QVERIFY(!old.isEmpty() && !renewed.isEmpty() && old != renewed);
+        const FTP_ServerPtr account = std::make_shared<FTP_Server>(
+            QStringLiteral("Renewed"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), QString(), true,
+            server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(99), QString(),
+            std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        QVERIFY(Pin(QStringLiteral("127.0.0.1"), server.Port(), old));
+        const QString pins = ConfigFolder() + QStringLiteral("/Trusted Certificates");
+        Alerts().Answers = answers;
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Renewed")));
+        if (trust) {
+            QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("renewed.txt")); },
+                             30000),
+                     qPrintable(window->StatusText()));
+        } else {
+            QVERIFY(WaitFor([&] { return Alerts().Shown.size() == answers.size() && IsIdle(window) && !window->Status_Plugged; },
+                            30000));
+        }
+        QTest::qWait(300);
+        QCOMPARE(Alerts().Shown.size(), answers.size());
+
+        const kyToolbox::AlertRequest changed = Alerts().Shown.at(0);
+        QCOMPARE(changed.Message,
+                 QStringLiteral("The certificate of '127.0.0.1' has changed since you trusted it. The connection was refused."));
+        QVERIFY2(changed.Explanation.startsWith(QStringLiteral("Server: 127.0.0.1:%1\nTrusted certificate (SHA-256): %2\n"
+                                                               "Offered certificate (SHA-256): %3")
+                                                    .arg(port, old, renewed)),
+                 qPrintable(changed.Explanation));
+        QCOMPARE(changed.ActionCaption, QStringLiteral("OK"));
+        QVERIFY(changed.ShowAlternate);
+        QCOMPARE(changed.AlternateCaption, QStringLiteral("Trust New Certificate..."));
+        QVERIFY(!changed.CancelIsDefault);
+        if (answers.size() > 1) {
+            const kyToolbox::AlertRequest step = Alerts().Shown.at(1);
+            QCOMPARE(step.Title, QStringLiteral("127.0.0.1:") + port);
+            QCOMPARE(step.Message, QStringLiteral("Do you want to trust the new certificate of '127.0.0.1' in place of the "
+                                                  "one you trusted before?"));
+            for (const QString& line : QStringList {QStringLiteral("Trusted certificate (SHA-256): ") + old,
+                                                    QStringLiteral("Offered certificate (SHA-256): ") + renewed,
+                                                    QStringLiteral("Issued to: 127.0.0.1 (Quobra Renewed)"),
+                                                    QStringLiteral("Issued by: 127.0.0.1 (Quobra Renewed)"),
+                                                    QStringLiteral("Valid from: "), QStringLiteral("Valid until: "),
+                                                    QStringLiteral("the old certificate for 127.0.0.1:") + port})
+                QVERIFY2(step.Explanation.contains(line), qPrintable(step.Explanation));
+            QCOMPARE(step.ActionCaption, QStringLiteral("Trust"));
+            QVERIFY(step.ShowCancel);
+            QCOMPARE(step.CancelCaption, QStringLiteral("Cancel"));
+            QVERIFY(step.CancelIsDefault);
+            QVERIFY(!step.ShowAlternate);
+            if (trust) {
+                SaveAlertPicture(changed, QStringLiteral("certificate-changed-alert"));
+                SaveAlertPicture(step, QStringLiteral("certificate-trust-new-question"));
+            }
+        }
+
+        // Only the pin for this host and port, the new one or still the old one; private.
+        QCOMPARE(ReadFile(pins), QByteArray("127.0.0.1:" + port.toLatin1() + '\t' + (trust ? renewed : old).toLatin1() + '\n'));
+        QCOMPARE(QFile::permissions(pins) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                             | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        if (trust) {
+            SaveScreenshot(window, QStringLiteral("renewed-certificate-trusted"));
+            QCOMPARE(window->PagePanel1->currentIndex(), 2);
+            QVERIFY(window->Status_Plugged);
+            // Disconnected and connected again: the new certificate is simply trusted.
+            auto disconnect = [&] {
+                window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
+                return WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); });
+            };
+            QVERIFY(disconnect());
+            QVERIFY(DoubleClickServer(window, QStringLiteral("Renewed")));
+            QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("renewed.txt")); },
+                            30000));
+            QCOMPARE(Alerts().Shown.size(), answers.size());
+            QVERIFY(disconnect());
+            return;
+        }
+        QCOMPARE(window->PagePanel1->currentIndex(), 0);
+        QVERIFY(!window->Status_Plugged);
+        // Still refused at the next try: nothing was trusted.
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Renewed")));
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == answers.size() + 1 && IsIdle(window); }, 30000));
+        QCOMPARE(Alerts().Shown.last().Message, changed.Message);
+        QVERIFY(!window->Status_Plugged);
     }
 
     // Nothing trusted yet: the question says what the certificate is and that Connect remembers

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void messageBoxShowsWhatWasAsked_data();
     void messageBoxShowsWhatWasAsked();
     void messageBoxShowsMarkupAsText();
+    void cancelAsDefault_data();
+    void cancelAsDefault();
     void longNameWrapsInANarrowCentredBox();
 };
 
@@ -233,6 +235,36 @@ void tst_kyToolbox_Alert::messageBoxShowsWhatWasAsked()
     QCOMPARE(shown.Title, QStringLiteral("Title"));
     QCOMPARE(shown.Message, QStringLiteral("Message"));
     QCOMPARE(shown.Explanation, QStringLiteral("Explanation"));
+}
+
+// A question whose safe answer is no: Return presses Cancel. Without a Cancel button the action
+// stays the default.
+void tst_kyToolbox_Alert::cancelAsDefault_data()
+{
+    QTest::addColumn<bool>("showCancel");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<int>("returnAnswers");
+    QTest::newRow("with Cancel") << true << "Stop" << 0;
+    QTest::newRow("no Cancel") << false << "Replace" << 1;
+}
+
+void tst_kyToolbox_Alert::cancelAsDefault()
+{
+    QFETCH(bool, showCancel);
+    QFETCH(QString, defaultButton);
+    QFETCH(int, returnAnswers);
+
+    AlertRequest request = Request(showCancel, false);
+    request.CancelIsDefault = true;
+    const Shown shown = ShowWith(request, [](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTimer::singleShot(200, &box, [&box] {
+            if (box.isVisible())
+                box.done(-1);
+        });
+    });
+    QCOMPARE(shown.DefaultButton, defaultButton);
+    QCOMPARE(shown.Answer, returnAnswers);
 }
 
 // A server's reply or a remote file name that looks like markup is shown as it was sent, and no
