@@ -27,10 +27,11 @@ QString LibraryErrors()
 }
 
 // One client context per version rule for the whole run: making one costs more than a resumed
-// handshake. Never freed: there are at most three.
+// handshake. Never freed: there are at most three, and freeing them at exit could follow the
+// TLS library's own clean-up. The map itself is never destroyed, so they stay reachable.
 SSL_CTX* ContextFor(qint64 versionCode, int verify(X509_STORE_CTX*, void*))
 {
-    static std::map<qint64, SSL_CTX*> contexts;
+    static auto& contexts = *new std::map<qint64, SSL_CTX*>;
     const qint64 code = versionCode == 4 || versionCode == 5 ? versionCode : 1;
     auto found = contexts.find(code);
     if (found != contexts.end())
