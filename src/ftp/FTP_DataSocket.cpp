@@ -208,8 +208,10 @@ void FTP_DataSocket::AbortTransfer()
         Uploadtask->Stop();
     UploadSource.reset();
     Buffer.clear();
+    // Cut, not closed in order: an upload's end of data would tell the server the file is
+    // whole, and a download would go on arriving to be read and dropped.
+    Cut();
     CloseDownload();
-    Disconnect();
 }
 
 void FTP_DataSocket::OnDataAvailable()
