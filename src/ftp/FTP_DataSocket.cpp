@@ -140,6 +140,7 @@ void FTP_DataSocket::PrepareTransfer()
         Uploadtask->Stop();
     UploadSource.reset();
     UploadLength = 0;
+    BytesTransfered = 0;
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;

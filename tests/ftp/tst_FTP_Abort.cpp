@@ -1,6 +1,6 @@
 // A transfer stopped half way against servers that answer the stop in their own ways: "426"
 // then "226", one "226" alone, "225" once the transfer has failed, "500" to "ABOR", nothing at
-// all; servers that refuse every command while a transfer runs, or answer one at once before
+// all, or only after the wait for them is over; servers that refuse every command while a transfer runs, or answer one at once before
 // the transfer's own end. Each time the task ends as cancelled, back in its start folder, and a
 // listing and a second transfer work at once.
 #include "AtRest.h"
@@ -146,10 +146,14 @@ public:
             if (!Transferring)
                 return;
             Transferring = false;
-            if (!How.EndReply.isEmpty())
-                Server.Send(How.EndReply, How.EndDelayMs);
-            if (How.WhileBusy == Busy::ReadsAfter)
-                QTimer::singleShot(How.EndDelayMs + 10, &Server, [this] { Server.Release(); });
+            // One timer for both, so that the commands read after the transfer are answered
+            // after its end.
+            QTimer::singleShot(How.EndDelayMs, &Server, [this] {
+                if (!How.EndReply.isEmpty())
+                    Server.Send(How.EndReply);
+                if (How.WhileBusy == Busy::ReadsAfter)
+                    Server.Release();
+            });
         };
         QObject::connect(data, &QTcpSocket::disconnected, data, ended);
         QObject::connect(data, &QTcpSocket::errorOccurred, data, ended);
@@ -198,6 +202,11 @@ private Q_SLOTS:
             {"commands answered before the transfer's late 226",
              {Busy::AnswersAtOnce, "225 ABOR command successful.\r\n", false, "226 Transfer complete.\r\n", 300}},
             {"no answer at all", {Busy::AnswersAtOnce, {}, false, {}, 0}},
+            // Both answers come after the wait for them is over, just before the change of
+            // folder's own: they must not be taken for it.
+            {"426 and 225 after the time-out",
+             {Busy::ReadsAfter, {}, false, "426 Failure writing network stream.\r\n",
+              FTP_CommandSocket::AbortReplyTimeout + 500}},
         };
         for (const auto& [name, how] : servers) {
             QTest::addRow("%s, download", name) << how << false;
@@ -258,13 +267,13 @@ private Q_SLOTS:
         rec.Clear();
         socket->ChangeDirectory(QStringLiteral("/pub"));
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000), log());
-        QVERIFY(rec.Has(QStringLiteral("DirectoryListItem:small.txt")));
+        QVERIFY2(rec.Has(QStringLiteral("DirectoryListItem:small.txt")), log());
         QVERIFY(server.Settle(*socket));
         rec.Clear();
         socket->Download(Entry(QStringLiteral("small.txt"), false, 6), QFileInfo(local), QString(), QStringLiteral("I"),
                          QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 10000), log());
-        QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QVERIFY2(rec.First(QStringLiteral("DownloadProcessComplete:")) == QStringLiteral("DownloadProcessComplete:true"), log());
         QCOMPARE(ReadFile(local + QStringLiteral("/small.txt")), QByteArray("small\n"));
         QVERIFY(server.Settle(*socket));
         QVERIFY(!rec.Has(QStringLiteral("CommandError")));
