@@ -106,11 +106,19 @@ private Q_SLOTS:
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferModeBinaryMenu")));
 
         // Transfer > Abort, OK: the task ends in moments, Abort off, nothing left "Cancelling".
-        auto abortAndSettle = [&](const QString& cancelledText) {
+        auto abortAndSettle = [&](const QString& cancelledText, bool twice) {
             QVERIFY(AbortMenuEnabled(window));
-            Alerts().Answers = {1};
+            Alerts().Answers = {1, 1};
             QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferAbortMenu")));
             QCOMPARE(Alerts().Shown.value(0).Message, QStringLiteral("Do you really want to stop the current task?"));
+            QCOMPARE(window->StatusText(), QStringLiteral("Cancelling the current task..."));
+            // Impatient: Abort again while the first is carried out.
+            if (twice) {
+                QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferAbortMenu")));
+                QCOMPARE(Alerts().Shown.size(), 2);
+                Alerts().Shown.removeLast();
+            }
+            Alerts().Answers.clear();
             QVERIFY2(WaitUntilIdle(window, 20000), qPrintable(window->StatusText()));
             QCOMPARE(window->StatusText(), cancelledText);
             QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
@@ -137,7 +145,7 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return TransferShown(window, QStringLiteral("Downloading")); }, kWaitMs),
                  qPrintable(window->StatusText()));
         Alerts().Shown.clear();
-        abortAndSettle(QStringLiteral("The download has been cancelled."));
+        abortAndSettle(QStringLiteral("The download has been cancelled."), true);
         QCOMPARE(Alerts().Shown.size(), 1);
         const qint64 kept = QFileInfo(partial).size();
         QVERIFY2(kept > 0 && kept < kLarge, qPrintable(QString::number(kept)));
@@ -160,7 +168,7 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return TransferShown(window, QStringLiteral("Uploading")); }, kWaitMs),
                  qPrintable(window->StatusText()));
         Alerts().Shown.clear();
-        abortAndSettle(QStringLiteral("The upload has been cancelled."));
+        abortAndSettle(QStringLiteral("The upload has been cancelled."), false);
         // The question, then one warning that names what the server now holds.
         QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2; }, kWaitMs));
         const kyToolbox::AlertRequest warning = Alerts().Shown.at(1);
