@@ -47,6 +47,11 @@ FTP_CommandSocket::FTP_CommandSocket(FTP_InterfaceHandler* handler, FTP_ServerPt
     FilePostDeleteQueue = std::make_unique<FTP_FileTransferQueue>();
 
     ActivityWatchDog = std::make_unique<FTP_ActivityWatchDog>(this, keepAlivePeriodMs);
+    AbortTimer = std::make_unique<QTimer>();
+    AbortTimer->setSingleShot(true);
+    connect(AbortTimer.get(), &QTimer::timeout, this, [this] {
+        Guard(QStringLiteral("[FTP_CommandSocket] AbortTimer (event)"), [this] { FinishAbort(); });
+    });
 
     DataSocket = std::make_unique<FTP_DataSocket>(this, InterfaceHandler, FileDeleteQueue.get(),
                                                   FileTransferQueue.get(), FileBatchProcessQueue.get(),
@@ -142,6 +147,8 @@ void FTP_CommandSocket::RetireOwedReplies()
 void FTP_CommandSocket::ConnectionEnded()
 {
     LoggedIn = false;
+    AbortTimer->stop();
+    LateAbortReplies = 0;
     RestoreInitialSecurity();
     RepliesOwed.clear();
     FTP_Buffer.Clear();
@@ -279,7 +286,7 @@ bool FTP_CommandSocket::IsWorking() const
 {
     if (!IsConnected())
         return IsConnecting();
-    if (!LoggedIn || IsAskingUser())
+    if (!LoggedIn || IsAskingUser() || AbortTimer->isActive())
         return true;
     for (const OwedReply& owed : RepliesOwed) {
         if (!owed.KeepAlive)
@@ -344,25 +351,64 @@ void FTP_CommandSocket::AbortProcess()
     const bool download = task.compare(u"RETR", Qt::CaseInsensitive) == 0;
     if (!upload && !download)
         return;
-    // Already on its way back to the start folder: nothing left to stop.
-    if (FTP_Stage.startsWith(upload ? u"STOR-END" : u"RETR-END", Qt::CaseInsensitive))
+    // Already stopping, or on its way back to the start folder: nothing left to stop.
+    if (FTP_Stage.startsWith(upload ? u"STOR-END" : u"RETR-END", Qt::CaseInsensitive)
+        || FTP_Stage.startsWith(upload ? u"STOR-ABOR" : u"RETR-ABOR", Qt::CaseInsensitive))
         return;
-    // The transfer in flight ends here; what the server still answers to the commands sent
-    // so far ("426" or "226" for the transfer, a late "227", "250" or "257") is read but not
-    // acted on. A change of folder may have been among them, or answered just before: the
-    // folder is unknown until the end of the batch has changed back to where it started.
+    const bool transferOwed = AwaitsTransferReply();
+    if (upload && transferOwed) {
+        // The server keeps what arrived, and may take it for the whole file.
+        const FTP_FileTransferQueue& q = *FileTransferQueue;
+        if (DataSocket->BytesTransfered < QFileInfo(q.FolderFile.absoluteFilePath()).size()) {
+            CutUpload = CurrentPath.isEmpty() ? q.ItemName
+                      : (CurrentPath.endsWith(QLatin1Char('/')) ? CurrentPath : CurrentPath + QLatin1Char('/')) + q.ItemName;
+        }
+    }
+    // The task in flight ends here; what the server still answers to the commands sent so far
+    // ("426" or "226" for the transfer, a late "227", "250" or "257") is read but not acted on.
+    // A change of folder may have been among them, or answered just before: the folder is
+    // unknown until the end of the batch has changed back to where it started.
     RetireOwedReplies();
     CurrentPath.clear();
+    if (upload)
+        UploadStatus = -1;
+    else
+        DownloadStatus = -1;
+    if (transferOwed) {
+        // The server still answers the transfer ("426", or "226" when it had ended) and "ABOR"
+        // ("226", "225", or "500" from one that knows no "ABOR"), in either order; some answer
+        // both with one "226". A command sent before those answers would get a "500" from
+        // servers busy with the transfer, or its answer would come before the transfer's and
+        // be taken for it: the change back to the start folder waits for them. "ABOR" goes out
+        // before the data connection closes, so that a server reading both sees the abort
+        // before an end of the data it could take for the end of the file.
+        FTP_Stage = upload ? QStringLiteral("STOR-ABOR") : QStringLiteral("RETR-ABOR");
+        WriteCommand(QStringLiteral("ABOR"), true);
+        Flush();
+        InterfaceHandler->Send_CommandSent(QStringLiteral("> ABOR\r"), FTP_Stage);
+        AbortTimer->start(AbortReplyTimeout);
+    }
     if (DataSocketCloseWatchDog)
         DataSocketCloseWatchDog->Cancel();
     DataSocket->AbortTransfer();
-    if (upload) {
-        UploadStatus = -1;
-        FTP_Route(QStringLiteral("STOR-END"));
-    } else {
-        DownloadStatus = -1;
-        FTP_Route(QStringLiteral("RETR-END"));
+    if (!transferOwed)
+        FTP_Route(upload ? QStringLiteral("STOR-END") : QStringLiteral("RETR-END"));
+}
+
+void FTP_CommandSocket::FinishAbort()
+{
+    if (!StageIs(u"RETR-ABOR") && !StageIs(u"STOR-ABOR"))
+        return;
+    AbortTimer->stop();
+    // Answers still missing are dropped from the count, so that none of them can be taken for
+    // the answer to the change of folder, should it come late after all.
+    LateAbortReplies = 0;
+    for (const OwedReply& owed : RepliesOwed) {
+        if (owed.KeepAlive)
+            ++LateAbortReplies;
     }
+    RepliesOwed.clear();
+    FTP_Route(StageIs(u"STOR-ABOR") ? QStringLiteral("STOR-END") : QStringLiteral("RETR-END"));
 }
 
 } // namespace quobra

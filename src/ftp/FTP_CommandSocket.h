@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // ---- Public operations (every one but SendCommand connects on demand)
     void ChangeDirectory(const QString& path);
     void CreateDirectory(const QString& name);
+    // Stops the running task. A transfer is cut: its data connection closes, "ABOR" goes to the
+    // server, and the task ends (back in its start folder) once the server has answered both the
+    // transfer and the "ABOR", or after AbortReplyTimeout without those answers.
     void AbortProcess();
     void CloseConnection(bool force);
     void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type);
@@ -93,6 +97,9 @@ public:
     // remote entries no local file can safely stand for (by their remote path). Taking them
     // empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
+    // The remote path of the file whose upload the last abort cut short: the server keeps what
+    // arrived of it. Taking it empties it.
+    QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
     // A remote entry of the running download is left out: kept for the batch's end.
     void Download_LeftOut(const QString& folder, const QString& name);
 
@@ -155,6 +162,8 @@ public:
     static constexpr int RefusedCommandCode = 501;
     // What a transfer that failed on the data connection ends its operation with.
     static constexpr int DataConnectionFailedCode = 426;
+    // How long a cut transfer waits for the server's answers to it and to "ABOR".
+    static constexpr int AbortReplyTimeout = 3000;
 
 private:
     struct OwedReply
@@ -184,6 +193,9 @@ private:
     // consumed. A change of folder among them leaves the folder unknown (CurrentPath empty)
     // until the next one is reported.
     void RetireOwedReplies();
+    // The replies a cut transfer waits for have come, or their time is up: the task goes on to
+    // its end stage.
+    void FinishAbort();
 
     // ---- FTP_CommandSocket_Reply.cpp
     void FTP_ReadParse();
@@ -403,6 +415,12 @@ private:
     // The folders handed to the running upload batch and walked, by their real paths.
     QStringList UploadChosenFolders;
     QStringList LeftOut;
+    QString CutUpload;
+    // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
+    std::unique_ptr<QTimer> AbortTimer;
+    // Answers to a cut transfer and its "ABOR" that had not come when their time was up: one of
+    // these codes arriving before the next task's first answer is theirs.
+    int LateAbortReplies = 0;
 };
 
 } // namespace quobra

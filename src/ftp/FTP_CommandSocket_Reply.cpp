@@ -84,13 +84,26 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     // again. The greeting and "421" come unasked.
     bool solicited = true;
     QString answered; // the command word this reply answers
+    if (code >= 200 && LateAbortReplies > 0) {
+        // A cut transfer's or its "ABOR"'s answer that came after its time: only consumed. The
+        // next task's first answer of another kind shows that none is still to come.
+        if (code == 225 || code == 226 || code == 426 || code == 451) {
+            --LateAbortReplies;
+            return;
+        }
+        LateAbortReplies = 0;
+    }
     if (code >= 200) {
         if (!RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt) {
             const bool keepAlive = RepliesOwed.front().KeepAlive;
             answered = RepliesOwed.front().Verb;
             RepliesOwed.pop_front();
-            if (keepAlive && code != 421)
+            if (keepAlive && code != 421) {
+                // A cut transfer goes on once every answer it waits for has come.
+                if (RepliesOwed.empty())
+                    FinishAbort();
                 return;
+            }
         } else {
             solicited = code == 421 || (code == 220 && StageIs(u"LOGIN-0") && RepliesOwed.empty());
         }

@@ -140,6 +140,7 @@ void FTP_DataSocket::PrepareTransfer()
         Uploadtask->Stop();
     UploadSource.reset();
     UploadLength = 0;
+    BytesTransfered = 0;
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;
@@ -208,8 +209,10 @@ void FTP_DataSocket::AbortTransfer()
         Uploadtask->Stop();
     UploadSource.reset();
     Buffer.clear();
+    // Cut, not closed in order: an upload's end of data would tell the server the file is
+    // whole, and a download would go on arriving to be read and dropped.
+    Cut();
     CloseDownload();
-    Disconnect();
 }
 
 void FTP_DataSocket::OnDataAvailable()

@@ -573,6 +573,16 @@ void SSLSocket::Close()
     DropSocket();
 }
 
+void SSLSocket::Cut()
+{
+    if (Socket && Socket->socketDescriptor() >= 0) {
+        // No lingering: the kernel drops what it still holds and answers with a reset.
+        const linger now {1, 0};
+        ::setsockopt(int(Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
+    DropSocket();
+}
+
 void SSLSocket::Poll()
 {
     // A look that finds nothing waiting is no error.

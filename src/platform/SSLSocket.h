@@ -102,6 +102,9 @@ public:
     void Disconnect();
     // Immediate close. No events follow.
     void Close();
+    // Immediate close that the peer sees as a reset, never as the end of the data: what was
+    // written and not yet delivered is dropped. No events follow.
+    void Cut();
     // Delivers the events of data that has arrived but not been reported yet.
     void Poll();
 

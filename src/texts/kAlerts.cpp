@@ -171,6 +171,16 @@ QString kAlert_LinksNotUploaded(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
 }
 
+QString kAlert_UploadStoppedIncomplete(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The upload was stopped before the file was complete. The server now holds an incomplete file: %1", "kAlert_UploadStoppedIncomplete");
+}
+
+QString kAlert_UploadStoppedIncomplete_Explanation(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The server may take it for the whole file. Upload it again (or resume the upload) to complete it, or delete it.", "kAlert_UploadStoppedIncomplete_Explanation");
+}
+
 QString kAlert_AlsoNotDownloaded(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "These files were not downloaded either (%1):", "kAlert_AlsoNotDownloaded");

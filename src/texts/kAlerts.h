@@ -48,6 +48,10 @@ QString kAlert_SaveNotConnected(const QString& language = QString());
 QString kAlert_InfoNotConnected(const QString& language = QString());
 // The links an upload passed over, counted in "%1"; their paths follow, one a line.
 QString kAlert_LinksNotUploaded(const QString& language = QString());
+// An upload stopped by the user part way through a file: the server keeps what arrived, at the
+// remote path in "%1", and may take it for the whole file.
+QString kAlert_UploadStoppedIncomplete(const QString& language = QString());
+QString kAlert_UploadStoppedIncomplete_Explanation(const QString& language = QString());
 // A download batch's end: further files that failed, and remote items left out because no
 // local file can safely stand for them (a name that is empty once made local, a link met on
 // the way), each counted in "%1"; their names follow, one a line.

@@ -207,6 +207,8 @@ void FakeFtpServer::Dispatch(const QString& line)
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
     const QString verb = (blank < 0 ? line : line.left(blank)).toUpper();
     const QString argument = blank < 0 ? QString() : line.mid(blank + 1);
+    if (Intercept && Intercept(verb, line))
+        return;
     for (qsizetype i = 0; i < Failures.size(); ++i) {
         if (Failures[i].Verb == verb && argument.contains(Failures[i].ArgumentPart)) {
             Send(Failures.takeAt(i).Reply);

@@ -94,6 +94,9 @@ public:
     bool IsControlConnected() const { return Control && Control->state() == QAbstractSocket::ConnectedState; }
 
     QStringList Commands;
+    // Sees every command line first (verb upper case): true when it has dealt with it, as a
+    // server busy with a transfer deals with commands in its own way.
+    std::function<bool(const QString& verb, const QString& line)> Intercept;
     QByteArray Greeting = "220 Fake FTP ready.\r\n";
     QString Cwd = QStringLiteral("/");
     QByteArray Listing;

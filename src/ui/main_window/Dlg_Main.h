@@ -1109,6 +1109,9 @@ private:
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
     // At a download or upload batch's end: one alert for what failed and what was left out.
     void Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
+    // An upload the user stopped part way through a file: the alert says where the server keeps
+    // the incomplete file.
+    void Transfer_ReportStoppedUpload(FTP_CommandSocket* source);
     // A background connection that ended or failed: its row looks normal again (the engine closes
     // a connection whose batch ended). One that lost its server or could not log in (into its
     // start folder) says so and is closed; the stop button closes one that is still connecting.
@@ -1146,6 +1149,9 @@ private:
     bool Status_WindowActivated = false;
     QString m_StatusText;
     bool m_StatusIsError = false;
+    // The user stopped the running task and its end has not come yet: an end of the connection
+    // meanwhile is no loss to report.
+    bool m_AbortRequested = false;
     bool m_Opened = false;
     bool m_Closed = false;
     // The column widths each list was made with, applied once its size is known.

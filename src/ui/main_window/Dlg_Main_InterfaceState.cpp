@@ -601,6 +601,7 @@ void Dlg_Main::Interface_ProcessComplete(const QString& shownText, bool asError,
         return;
     }
     Status_CurrentProcess = -1;
+    m_AbortRequested = false;
     if (FTP_CommandSocket* connection = CurrentConnection())
         connection->Reset();
     if (Status_ConnectionType == 0) {

@@ -105,8 +105,8 @@ void Dlg_Main::FTP_Handler_ServiceDisconnected(FTP_CommandSocket* source, qint64
 RemoteSession::LostTask Dlg_Main::Session_LostTask() const
 {
     RemoteSession::LostTask task;
-    // A raw "QUIT" ends its own session.
-    if (Status_CurrentProcess == 19)
+    // A raw "QUIT" ends its own session; a task the user stopped is not lost with it.
+    if (Status_CurrentProcess == 19 || m_AbortRequested)
         return task;
     // Nothing ran: the user is still told that the session is gone.
     if (Status_Idle && Status_CurrentProcess == -1) {
@@ -137,6 +137,8 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
     const RemoteSession::LostTask task = Session_LostTask();
     const FTP_ServerPtr account = Session_Account();
     const QString reason = source->EndReason();
+    if (m_AbortRequested)
+        Transfer_ReportStoppedUpload(source);
 
     // The task ends here: the engine has dropped it with the connection and reports no end of
     // its own. A partial download stays where it is, for a resume.

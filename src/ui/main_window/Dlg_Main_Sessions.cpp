@@ -639,6 +639,11 @@ void Dlg_Main::FTP_AbortProcess(bool ask)
                                           false, this, true)
             != 1)
         return;
+    // The task may have ended while the question was open: nothing is left to stop, and no
+    // cancelling text may stay on an idle window.
+    if (Status_Idle)
+        return;
+    m_AbortRequested = true;
     ProgressBar1->setRange(0, 0);
     ProgressBar1->setValue(0);
     Interface_UpdateStatus(kStatus::kStatus_CancellingCurrentTask(), false);

@@ -385,11 +385,25 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         m_EditorSaves.clear();
 }
 
+void Dlg_Main::Transfer_ReportStoppedUpload(FTP_CommandSocket* source)
+{
+    const QString path = source->TakeCutUpload();
+    if (path.isEmpty())
+        return;
+    kyToolbox::AlertRequest request =
+        Session_ErrorAlert(1, ListTexts::ReplaceFirst(kAlerts::kAlert_UploadStoppedIncomplete(), u"%1", path),
+                           kAlerts::kAlert_UploadStoppedIncomplete_Explanation());
+    request.Title = GenericStrings::kWarning();
+    Session_QueueAlert(request);
+}
+
 void Dlg_Main::FTP_Handler_UploadProcessCancelled(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
-    if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
+    if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source)) {
         Transfer_ReportEnd(source, false, false);
+        Transfer_ReportStoppedUpload(source);
+    }
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;

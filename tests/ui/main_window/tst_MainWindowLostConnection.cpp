@@ -184,6 +184,41 @@ private Q_SLOTS:
 
     // The data connection tells first (as a TLS one can fail before the end of the control
     // connection has been read): still the one alert of a lost connection, not a data error.
+    // The server drops the connection while the user's Abort of a download is being carried
+    // out: the user stopped the task, so nothing was lost. The window ends idle, with no alert
+    // of a lost connection, nothing left "Cancelling", and what arrived kept for a resume.
+    void closedWhileAborting()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/big.bin"), RandomBytes(3 * 1024 * 1024, 9));
+        tree.HoldDownload = true;
+        const QString folder = LocalFolder(QStringLiteral("closed-while-aborting"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        SelectRemoteRows(window, {QStringLiteral("big.bin")});
+        window->File_Download(folder, false, false);
+        QVERIFY(WaitFor([&] { return QFileInfo(folder + QStringLiteral("/big.bin")).size() > 0; }));
+        // Whatever the window sends to stop the transfer, the server goes.
+        server.Intercept = [&server](const QString& verb, const QString&) {
+            if (verb != u"ABOR" && verb != u"CWD")
+                return false;
+            server.CloseControl();
+            return true;
+        };
+        Alerts().Shown.clear();
+        Alerts().Answers = {1};
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferAbortMenu")));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && !server.IsControlConnected(); }), qPrintable(window->StatusText()));
+        QTest::qWait(300);
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("Do you really want to stop the current task?")});
+        QVERIFY(IsIdle(window));
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
+        QCOMPARE(QFileInfo(folder + QStringLiteral("/big.bin")).size(), 1000);
+    }
+
     void dataConnectionTellsFirst()
     {
         FakeFtpServer server;

@@ -247,7 +247,12 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dropped + QStringLiteral("/large.bin")).size() < kLarge);
         QCOMPARE(window->FTPCommandID, browsingConnection);
         QCOMPARE(RemoteRowNames(window), listed);
-        QVERIFY(Alerts().Shown.isEmpty());
+        // One warning: the server keeps what arrived of the stopped file.
+        QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QVERIFY2(Alerts().Shown.first().Message.endsWith(QLatin1Char('/') + kOwnFolder + QStringLiteral("/drop/large.bin")),
+                 qPrintable(Alerts().Shown.first().Message));
+        Alerts().Shown.clear();
 
         // ---- A large upload of the browsing session, seen while it goes up, then aborted.
         window->Interface_SelectPanel(2);
@@ -261,7 +266,10 @@ private Q_SLOTS:
         window->FTP_AbortProcess(false);
         QVERIFY(WaitUntilIdle(window, kWaitMs));
         QCOMPARE(window->StatusText(), QStringLiteral("The upload has been cancelled."));
-        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
+        QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QVERIFY2(Alerts().Shown.first().Message.endsWith(window->CurrentPath + QStringLiteral("/large.bin")),
+                 qPrintable(Alerts().Shown.first().Message));
         // The session goes on.
         window->Server_ChangeDirectory(browsed, true);
         QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs));
