@@ -4,7 +4,9 @@
 #include "model/FTP_Server.h"
 #include "platform/Date.h"
 
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -30,5 +32,22 @@ inline FTP_DirectoryItemPtr Entry(const QString& name, bool folder, qint64 size 
     item->Size = quint64(size);
     return item;
 }
+
+// A fresh local folder for each download, all inside one temporary folder.
+class LocalFolders
+{
+public:
+    bool IsValid() const { return Dir.isValid(); }
+    QString Next()
+    {
+        const QString path = Dir.filePath(QStringLiteral("f%1").arg(++Made));
+        QDir().mkpath(path);
+        return path;
+    }
+
+private:
+    QTemporaryDir Dir;
+    int Made = 0;
+};
 
 } // namespace quobra::test

@@ -176,15 +176,9 @@ class FTP_AbortTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir Local;
+    LocalFolders Local;
 
-    QString LocalFolder()
-    {
-        static int n = 0;
-        const QString path = Local.filePath(QStringLiteral("f%1").arg(++n));
-        QDir().mkpath(path);
-        return path;
-    }
+    QString LocalFolder() { return Local.Next(); }
 
 private Q_SLOTS:
     void stopsAsTheServerAnswers_data()

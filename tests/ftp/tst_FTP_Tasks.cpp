@@ -66,20 +66,14 @@ class FTP_TasksTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir Local;
+    LocalFolders Local;
 
-    QString LocalFolder()
-    {
-        static int n = 0;
-        const QString path = Local.filePath(QStringLiteral("f%1").arg(++n));
-        QDir().mkpath(path);
-        return path;
-    }
+    QString LocalFolder() { return Local.Next(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(Local.isValid());
+        QVERIFY(Local.IsValid());
         App().Prefs_CreateFolders();
         App().Prefs_TextFile_Ext = QStringLiteral("txt");
     }

@@ -167,6 +167,22 @@ private:
 
     QString OwnFolder() const { return FixtureRoot() + QLatin1Char('/') + kOwnFolder; }
 
+    // The application started with one FTPES account of the private server on port, its
+    // certificate trusted; its first window on screen.
+    Dlg_Main* LaunchWith(const QString& name, quint16 port, FTP_ServerPtr& account)
+    {
+        account = FixtureAccount(kFixture, name, FTP_Server::ProtocolFTPES);
+        account->Port = port;
+        account->InitialPath = kOwnFolder;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        StartApplication(setup);
+        if (!TrustFixtureCertificateOn(port))
+            return nullptr;
+        Dlg_Main* window = FirstWindow();
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -198,15 +214,9 @@ private Q_SLOTS:
         const QString downloads = Local.filePath(QStringLiteral("downloads"));
         QVERIFY(QDir().mkpath(downloads));
         const QString local = downloads + QLatin1Char('/') + kFile;
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Stopping server"), FTP_Server::ProtocolFTPES);
-        account->Port = port;
-        account->InitialPath = kOwnFolder;
-        LaunchSetup setup;
-        setup.Accounts = {account};
-        StartApplication(setup);
-        QVERIFY(TrustFixtureCertificateOn(port));
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        FTP_ServerPtr account;
+        Dlg_Main* window = LaunchWith(QStringLiteral("Stopping server"), port, account);
+        QVERIFY(window);
         auto openSession = [&] {
             return DoubleClickServer(window, account->Name)
                 && WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs);
@@ -284,15 +294,9 @@ private Q_SLOTS:
         QVERIFY(port != 0);
         PrivateServer server(Local.path());
         QVERIFY2(server.Start(port, 0), qPrintable(server.Output()));
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Idle server"), FTP_Server::ProtocolFTPES);
-        account->Port = port;
-        account->InitialPath = kOwnFolder;
-        LaunchSetup setup;
-        setup.Accounts = {account};
-        StartApplication(setup);
-        QVERIFY(TrustFixtureCertificateOn(port));
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        FTP_ServerPtr account;
+        Dlg_Main* window = LaunchWith(QStringLiteral("Idle server"), port, account);
+        QVERIFY(window);
         QVERIFY(DoubleClickServer(window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(kFile); }, kWaitMs),
                  qPrintable(window->StatusText() + QLatin1Char(' ') + AlertTexts()));
