@@ -22,13 +22,22 @@ inline constexpr int kEditorPageMs = 30000;
 // true once the page holds it.
 inline bool TypeInto(SyntaxEditor* editor, const QString& text)
 {
-    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs))
+    // Keys sent before the page's first paint are dropped by the web engine.
+    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs) || !WaitForPageShown(editor, kEditorPageMs))
         return false;
     editor->window()->activateWindow();
     if (!QTest::qWaitForWindowActive(editor->window()))
         return false;
     editor->setFocus();
-    Evaluate(editor, QStringLiteral("quobra.focus()"));
+    // The keys go where the page's focus is: wait until the editor's own text input has it.
+    const QDeadlineTimer focused(kEditorPageMs);
+    while (!Evaluate(editor, QStringLiteral("quobra.focus(); document.hasFocus() && document.activeElement"
+                                            " && document.activeElement.classList.contains('ace_text-input')"))
+                .toBool()) {
+        if (focused.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
     QWidget* keys = editor->focusProxy();
     for (const QChar c : text) {
         if (c == QLatin1Char('\n')) {
