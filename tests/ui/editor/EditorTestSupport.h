@@ -23,19 +23,25 @@ inline constexpr int kEditorPageMs = 30000;
 inline bool TypeInto(SyntaxEditor* editor, const QString& text)
 {
     // Keys sent before the page's first paint are dropped by the web engine.
-    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs) || !WaitForPageShown(editor, kEditorPageMs))
+    if (!QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs) || !WaitForPageShown(editor, kEditorPageMs)) {
+        qWarning("TypeInto: the editor's page is not ready");
         return false;
+    }
     editor->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor->window()))
+    if (!QTest::qWaitForWindowActive(editor->window())) {
+        qWarning("TypeInto: the editor's window is not active");
         return false;
+    }
     editor->setFocus();
     // The keys go where the page's focus is: wait until the editor's own text input has it.
+    const QString focus = QStringLiteral("quobra.focus(); document.hasFocus() && document.activeElement"
+                                         " && document.activeElement.classList.contains('ace_text-input')");
     const QDeadlineTimer focused(kEditorPageMs);
-    while (!Evaluate(editor, QStringLiteral("quobra.focus(); document.hasFocus() && document.activeElement"
-                                            " && document.activeElement.classList.contains('ace_text-input')"))
-                .toBool()) {
-        if (focused.hasExpired())
+    while (!Evaluate(editor, focus).toBool()) {
+        if (focused.hasExpired()) {
+            qWarning("TypeInto: the editor's text input never had the focus");
             return false;
+        }
         QTest::qWait(20);
     }
     QWidget* keys = editor->focusProxy();
@@ -50,7 +56,11 @@ inline bool TypeInto(SyntaxEditor* editor, const QString& text)
             QTest::sendKeyEvent(QTest::Release, keys, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    return QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kEditorPageMs);
+    if (QTest::qWaitFor([editor, text] { return editor->Text().contains(text); }, kEditorPageMs))
+        return true;
+    qWarning("TypeInto: typed \"%s\", the page holds \"%s\" (page answers: %s)", qPrintable(text),
+             qPrintable(editor->Text().left(200)), qPrintable(Evaluate(editor, focus).toString()));
+    return false;
 }
 
 // Waits until the syntax editor's first line shows text on screen, right of the line numbers:
