@@ -21,6 +21,7 @@ using namespace quobra;
 using quobra::test::EventRecorder;
 using quobra::test::FakeAccount;
 using quobra::test::FakeFtpServer;
+using quobra::test::ClosedPort;
 using quobra::test::LetTimerRounds;
 using quobra::test::WaitAtRest;
 
@@ -1034,12 +1035,8 @@ private Q_SLOTS:
     void dataConnectionNotMade()
     {
         QFETCH(QByteArray, answer);
-        quint16 closed = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            closed = probe.serverPort();
-        }
+        const quint16 closed = ClosedPort();
+        QVERIFY(closed != 0);
         FakeFtpServer server;
         server.On(QStringLiteral("PASV"), [&](const QString&) {
             server.Send("227 Entering Passive Mode (127,0,0,1," + QByteArray::number(closed / 256) + ','

@@ -16,13 +16,13 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
 using namespace quobra;
 using quobra::test::EventRecorder;
 using quobra::test::WaitAtRest;
+using quobra::test::ClosedPort;
 using quobra::test::ServerValue;
 
 namespace {
@@ -416,10 +416,8 @@ private Q_SLOTS:
 
     void closedPort()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = ClosedPort();
+        QVERIFY(port != 0);
 
         EventRecorder rec;
         FTP_ServerPtr account = Account(kFtps, 0, true);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTextStream>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +36,12 @@ bool LetTimerRounds(int periodMs, int rounds, int timeoutMs)
     });
     clock.start(periodMs);
     return QTest::qWaitFor([&] { return fired >= rounds; }, timeoutMs);
+}
+
+quint16 ClosedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
 }
 
 QString SourcePath(const QString& relative)

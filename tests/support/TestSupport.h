@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace quobra::test {
 
@@ -13,6 +14,10 @@ QString ServerValue(const QString& fixture, const QString& key);
 // was already running has then had about as many chances to fire, however slow the machine:
 // the wait before a check that such a timer did nothing. False after timeoutMs.
 bool LetTimerRounds(int periodMs, int rounds, int timeoutMs = 60000);
+
+// A port of 127.0.0.1 that nothing listens on (it was free a moment ago); 0 when none could be
+// found.
+quint16 ClosedPort();
 
 // The path of a file in the source tree (test data).
 QString SourcePath(const QString& relative);

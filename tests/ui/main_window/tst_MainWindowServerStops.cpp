@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QStackedWidget>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,12 +139,6 @@ QString AlertTexts()
     return texts.join(QLatin1Char('\n'));
 }
 
-quint16 FreePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
-
 // The fixture's certificate, trusted for another port of the same host.
 bool TrustFixtureCertificateOn(quint16 port)
 {
@@ -206,7 +200,7 @@ private Q_SLOTS:
 
     void downloadOutlivesTheServer()
     {
-        const quint16 port = FreePort();
+        const quint16 port = ClosedPort();
         QVERIFY(port != 0);
         PrivateServer server(Local.path());
         QVERIFY2(server.Start(port, kRate), qPrintable(server.Output()));
@@ -290,7 +284,7 @@ private Q_SLOTS:
     // at the server list, ready to connect again.
     void serverStopsWhileIdle()
     {
-        const quint16 port = FreePort();
+        const quint16 port = ClosedPort();
         QVERIFY(port != 0);
         PrivateServer server(Local.path());
         QVERIFY2(server.Start(port, 0), qPrintable(server.Output()));

@@ -198,9 +198,8 @@ private Q_SLOTS:
             server.FailNext(QStringLiteral("CWD"), "550 Failed to change directory.\r\n", QStringLiteral("missing"));
         quint16 closedPort = 0;
         if (scenario == QLatin1String("closed")) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            closedPort = probe.serverPort();
+            closedPort = ClosedPort();
+            QVERIFY(closedPort != 0);
         }
         server.Listing = kListing;
         LaunchSetup setup;
@@ -289,12 +288,8 @@ private Q_SLOTS:
     void refusedConnectionNamesThePort()
     {
         QFETCH(qint64, protocol);
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            port = probe.serverPort();
-        }
+        const quint16 port = ClosedPort();
+        QVERIFY(port != 0);
         LaunchSetup setup;
         setup.Accounts = {LocalAccount(QStringLiteral("Closed"), port, protocol)};
         StartApplication(setup);
