@@ -66,6 +66,15 @@ void SaveAlertPicture(const kyToolbox::AlertRequest& request, const QString& nam
     kyToolbox::ShowAlertMessageBox(shown);
 }
 
+// An FTPES account for the scripted server, with the given security type.
+FTP_ServerPtr ScriptedAccount(const QString& name, const ScriptedFtpesServer& server, qint64 securityType)
+{
+    return std::make_shared<FTP_Server>(
+        name, QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), QString(), true, server.User(),
+        server.Password(), qint64(FTP_Server::ProtocolFTPES), securityType, QString(),
+        std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
+}
+
 // Connects with the account's row and waits until the window has given up.
 bool ConnectAndFail(Dlg_Main* window, const QString& name)
 {
@@ -150,12 +159,8 @@ private Q_SLOTS:
         const QString old = FingerprintOf(ScriptedFtpesServer::CertificatePath());
         const QString renewed = FingerprintOf(folder.filePath(QStringLiteral("renewed.pem")));
         QVERIFY(!old.isEmpty() && !renewed.isEmpty() && old != renewed);
-        const FTP_ServerPtr account = std::make_shared<FTP_Server>(
-            QStringLiteral("Renewed"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), QString(), true,
-            server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(99), QString(),
-            std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
         LaunchSetup setup;
-        setup.Accounts = {account};
+        setup.Accounts = {ScriptedAccount(QStringLiteral("Renewed"), server, 99)};
         StartApplication(setup);
         QVERIFY(Pin(QStringLiteral("127.0.0.1"), server.Port(), old));
         const QString pins = ConfigFolder() + QStringLiteral("/Trusted Certificates");
@@ -280,12 +285,8 @@ private Q_SLOTS:
     {
         ScriptedFtpesServer server({QStringLiteral("TLS_MIN=1.3")});
         QVERIFY(server.Start());
-        const FTP_ServerPtr account = std::make_shared<FTP_Server>(
-            QStringLiteral("TLS 1.3 only"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), QString(), true,
-            server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(5), QString(),
-            std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
         LaunchSetup setup;
-        setup.Accounts = {account};
+        setup.Accounts = {ScriptedAccount(QStringLiteral("TLS 1.3 only"), server, 5)};
         StartApplication(setup);
         // Its certificate is trusted: only the version stands in the way.
         QVERIFY(Pin(QStringLiteral("127.0.0.1"), server.Port(), FingerprintOf(ScriptedFtpesServer::CertificatePath())));
