@@ -53,26 +53,28 @@ SSL_CTX* ContextFor(qint64 versionCode, int verify(X509_STORE_CTX*, void*))
     return context;
 }
 
+// An OpenSSL object decoded from DER, owned by the pointer; null when the bytes do not decode.
+template <typename T>
+std::shared_ptr<T> DecodeDer(const QByteArray& der, T* decode(T**, const unsigned char**, long), void release(T*))
+{
+    if (der.isEmpty())
+        return {};
+    const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
+    T* decoded = decode(nullptr, &data, long(der.size()));
+    ERR_clear_error();
+    return decoded ? std::shared_ptr<T>(decoded, release) : std::shared_ptr<T>();
+}
+
 } // namespace
 
 TLSEngine::Session TLSEngine::DecodeSession(const QByteArray& der)
 {
-    if (der.isEmpty())
-        return {};
-    const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
-    SSL_SESSION* session = d2i_SSL_SESSION(nullptr, &data, long(der.size()));
-    ERR_clear_error();
-    return session ? Session(session, SSL_SESSION_free) : Session();
+    return DecodeDer(der, d2i_SSL_SESSION, SSL_SESSION_free);
 }
 
 TLSEngine::Certificate TLSEngine::DecodeCertificate(const QByteArray& der)
 {
-    if (der.isEmpty())
-        return {};
-    const auto* data = reinterpret_cast<const unsigned char*>(der.constData());
-    X509* certificate = d2i_X509(nullptr, &data, long(der.size()));
-    ERR_clear_error();
-    return certificate ? Certificate(certificate, X509_free) : Certificate();
+    return DecodeDer(der, d2i_X509, X509_free);
 }
 
 QString TLSEngine::Fingerprint(x509_st* certificate)
