@@ -223,26 +223,27 @@ private Q_SLOTS:
         socket->Connect();
         QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000));
         rec.Clear();
-        auto log = [&rec] { return qPrintable(rec.Events.join(QLatin1Char('\n'))); };
+        // A QString: what qPrintable gives points into a temporary that is gone once the lambda returns.
+        auto log = [&rec] { return rec.Events.join(QLatin1Char('\n')); };
 
         const QString name = upload ? QStringLiteral("up.bin") : QStringLiteral("big.bin");
         if (upload)
             socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
         else
             socket->Download(Entry(name, false, 8 << 20), QFileInfo(local), QString(), QString(), QString());
-        QTRY_VERIFY2_WITH_TIMEOUT(rec.Progress.value(name) > 0 && fake.Transferring, log(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rec.Progress.value(name) > 0 && fake.Transferring, qPrintable(log()), 10000);
 
         socket->AbortProcess();
         // A second stop while the first is under way changes nothing.
         socket->AbortProcess();
         const QString cancelled = upload ? QStringLiteral("UploadProcessCancelled") : QStringLiteral("DownloadProcessCancelled");
-        QVERIFY2(WaitFor(rec, cancelled, FTP_CommandSocket::AbortReplyTimeout + 5000), log());
+        QVERIFY2(WaitFor(rec, cancelled, FTP_CommandSocket::AbortReplyTimeout + 5000), qPrintable(log()));
         QVERIFY(server.Settle(*socket));
         QCOMPARE(rec.Count(cancelled), 1);
         QCOMPARE(server.CountOf(QStringLiteral("ABOR")), 1);
         QVERIFY2(fake.RefusedWhileBusy.isEmpty(), qPrintable(fake.RefusedWhileBusy.join(u' ')));
         for (const char* failure : {"CommandError", "ServiceDisconnected", "SocketError", "DataTransferError"})
-            QVERIFY2(!rec.Has(QLatin1String(failure)), log());
+            QVERIFY2(!rec.Has(QLatin1String(failure)), qPrintable(log()));
         QVERIFY(!socket->IsWorking());
         QCOMPARE(socket->GetCurrentPath(), QStringLiteral("/pub"));
         QCOMPARE(server.Cwd, QStringLiteral("/pub"));
@@ -260,14 +261,14 @@ private Q_SLOTS:
         // The session is usable at once: a listing, then a transfer.
         rec.Clear();
         socket->ChangeDirectory(QStringLiteral("/pub"));
-        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000), log());
-        QVERIFY2(rec.Has(QStringLiteral("DirectoryListItem:small.txt")), log());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000), qPrintable(log()));
+        QVERIFY2(rec.Has(QStringLiteral("DirectoryListItem:small.txt")), qPrintable(log()));
         QVERIFY(server.Settle(*socket));
         rec.Clear();
         socket->Download(Entry(QStringLiteral("small.txt"), false, 6), QFileInfo(local), QString(), QStringLiteral("I"),
                          QString());
-        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 10000), log());
-        QVERIFY2(rec.First(QStringLiteral("DownloadProcessComplete:")) == QStringLiteral("DownloadProcessComplete:true"), log());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 10000), qPrintable(log()));
+        QVERIFY2(rec.First(QStringLiteral("DownloadProcessComplete:")) == QStringLiteral("DownloadProcessComplete:true"), qPrintable(log()));
         QCOMPARE(ReadFile(local + QStringLiteral("/small.txt")), QByteArray("small\n"));
         QVERIFY(server.Settle(*socket));
         QVERIFY(!rec.Has(QStringLiteral("CommandError")));

@@ -1601,7 +1601,8 @@ private Q_SLOTS:
                               Entry(QStringLiteral("b"), true)},
                              nullptr, 3, QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        // At rest: no second answer can come.
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSize")),
                  (QStringList {QStringLiteral("FolderSizeInitiated"), QStringLiteral("FolderSizeComplete:1131|3")}));
 
@@ -1612,7 +1613,7 @@ private Q_SLOTS:
         s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
         s.Socket->FolderSize(Entry(QStringLiteral("f.bin"), false, 1000), nullptr, 4, QString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeComplete")), 3, 10000);
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSizeComplete")),
                  (QStringList {QStringLiteral("FolderSizeComplete:120|1"), QStringLiteral("FolderSizeComplete:7|2"),
                                QStringLiteral("FolderSizeComplete:1000|4")}));
@@ -1626,7 +1627,7 @@ private Q_SLOTS:
         const qsizetype before = server.Commands.size();
         s.Socket->AbortProcess();
         QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeCancelled")), 2, 10000);
-        QTest::qWait(300);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY(!s.Rec.Has(QStringLiteral("FolderSizeComplete")));
         QVERIFY(!server.Commands.mid(before).contains(QStringLiteral("CWD //b")));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));

@@ -12,12 +12,15 @@
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/LocalFileOps.h"
 #include "ui/main_window/LocalFilesModel.h"
+#include "ui/main_window/LocalListing.h"
 #include "ui/main_window/LocalPaneRules.h"
 #include "ui/navbar/cNavBar.h"
 #include "ui/navbar/cNavigationHistory.h"
 #include "platform/Clock.h"
+#include "platform/LocalFolderReader.h"
 #include "ui/seams/Seams.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
@@ -359,11 +362,13 @@ void tst_LocalPane::listingsNeverMix()
     window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
                                    window->NavigationHistory_Local.get());
     QVERIFY(window->Local_ListingInProgress());
+    QPointer<LocalListing> superseded = window->Local_Listing;
     QCOMPARE(Model(window)->rowCount(), 0);
     Go(window, Root + "/Small");
+    // Gone, and what it had posted with it: it can add nothing more.
+    QVERIFY(superseded.isNull());
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    QTest::qWait(50);
     QCOMPARE(Rows(window), QStringList({"one.txt", "two.txt"}));
     QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("2 items"));
 
@@ -378,10 +383,11 @@ void tst_LocalPane::listingsNeverMix()
     window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
                                    window->NavigationHistory_Local.get());
     QVERIFY(window->Local_ListingInProgress());
+    superseded = window->Local_Listing;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(window.isNull());
-    QTest::qWait(50);
+    QVERIFY(superseded.isNull());
     QVERIFY(OpenWindows().isEmpty());
 }
 

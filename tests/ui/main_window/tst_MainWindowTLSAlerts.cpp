@@ -4,7 +4,9 @@
 // run with a certificate of its own), a certificate never trusted (the question, answered
 // Cancel), and a server that refuses the account's TLS version (the ticket-less server, run to
 // take TLS 1.3 only).
+#include "ftp/AtRest.h"
 #include "ftp/ScriptedFtpesServer.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/main_window/Toolbar_Main.h"
 
@@ -177,7 +179,12 @@ private Q_SLOTS:
             QVERIFY(WaitFor([&] { return Alerts().Shown.size() == answers.size() && IsIdle(window) && !window->Status_Plugged; },
                             30000));
         }
-        QTest::qWait(300);
+        // No further question or alert can come once the connection is at rest (trusted) or
+        // closed (refused), and what it posted has run.
+        if (trust)
+            QVERIFY(WaitAtRest(*window->CurrentConnection()));
+        else
+            QVERIFY(WaitClosed(window->CurrentConnection()));
         QCOMPARE(Alerts().Shown.size(), answers.size());
 
         const kyToolbox::AlertRequest changed = Alerts().Shown.at(0);
