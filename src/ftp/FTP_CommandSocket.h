@@ -128,10 +128,17 @@ public:
     // it is known). The batch's end then raises no success event; the failure events say what
     // happened.
     void MarkBatchFailed(const QString& reason = QString());
+    // The data connection's verdict when the download's local file could not be written or put
+    // in place: the file failed on this computer, for the system's reason.
+    void MarkLocalFailure(const QString& reason);
     // Why the latest task failed, for those who hear of its failure events: the server's reply
-    // ("550 Permission denied.") or what went wrong on the data connection; empty when nothing is
-    // known. Kept until the next task starts.
+    // ("550 Permission denied."), what went wrong on the data connection, or the system's reason
+    // for a local file or folder of a download; empty when nothing is known. Kept until the next
+    // task starts; a download starts each file without one.
     QString FailureReason() const { return LastFailureReason; }
+    // The latest failure happened on this computer: a download's local folder or file could not
+    // be made, written or put in place.
+    bool FailedOnThisComputer() const { return LastFailureHere; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
     // its commands, if it ever comes, changes nothing.
@@ -224,6 +231,8 @@ private:
     void Login_Error(int code, const QString& text);
     void Upload_Error(int code, const QString& text);
     void Download_Error();
+    // The download's local folder or file could not be made (reason: the system's words).
+    void Download_LocalError(const QString& reason);
     void CreateDirectory_Error(const QString& text);
     void Delete_Error(const QString& text);
     void Rename_Error(const QString& text);
@@ -275,7 +284,8 @@ private:
     // The current folder row's own local folder, created; empty when it cannot be.
     QFileInfo Download_LocalFolder();
     // Opens (making what is missing) path's folders below destination, each from the one above
-    // it; false when one cannot be made or is refused (DownloadTargetUnsafe tells which).
+    // it; false when one cannot be made (DownloadLocalReason says why) or is refused
+    // (DownloadTargetUnsafe).
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
@@ -377,6 +387,12 @@ private:
     bool LoggedIn = false;
     QString LastEndReason;
     QString LastFailureReason;
+    bool LastFailureHere = false;
+    void NoteFailure(const QString& reason, bool here = false)
+    {
+        LastFailureReason = reason;
+        LastFailureHere = here;
+    }
     // LastFailureReason has been given for the error being handled (it is not a server's reply).
     bool FailureReasonGiven = false;
     // The control connection's security before the login switched it to TLS.
@@ -393,6 +409,7 @@ private:
     bool BatchFailed = false;
     // The last local target was refused as unsafe (not merely impossible to create).
     bool DownloadTargetUnsafe = false;
+    QString DownloadLocalReason;
     // The file-exists question was asked for the selected row: only then may its local file be
     // replaced or continued.
     bool DownloadExistingAsked = false;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <utility>
 
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ void FTP_CommandSocket::Download_Start()
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
-    LastFailureReason.clear();
+    NoteFailure(QString());
     LeftOut.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
@@ -257,6 +258,8 @@ bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QStr
     *folder = root.Folder(parts, true, &outcome);
     if (outcome == ConfinedFolder::Outcome::Refused)
         DownloadTargetUnsafe = true;
+    else if (outcome == ConfinedFolder::Outcome::Failed)
+        DownloadLocalReason = qt_error_string(errno);
     return outcome == ConfinedFolder::Outcome::Done;
 }
 
@@ -341,7 +344,7 @@ void FTP_CommandSocket::Route_Download()
                 if (DownloadTargetUnsafe)
                     Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
                 else
-                    Download_Error();
+                    Download_LocalError(DownloadLocalReason);
                 return;
             }
             DataSocket->FileToDownload = local;
@@ -397,7 +400,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
         if (DownloadTargetUnsafe)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         else
-            Download_Error();
+            Download_LocalError(DownloadLocalReason);
         return;
     }
     DataSocket->FileToDownload = local;
@@ -429,7 +432,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
         if (outcome == ConfinedFolder::Outcome::Refused)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         else
-            Download_Error();
+            Download_LocalError(qt_error_string(errno));
         return;
     }
 
@@ -454,7 +457,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
 void FTP_CommandSocket::Download_FileRefused(const QString& reason)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
-    LastFailureReason = reason;
+    NoteFailure(reason);
     // Nothing more is written; what it was to replace stays as it was.
     DataSocket->AbortTransfer();
     DownloadFileFailed = true;
@@ -484,6 +487,8 @@ void FTP_CommandSocket::Download_Next()
         while (q.isNextItemADredgedFolder() && q.NextItem()) {
         }
     }
+    // Each file is told with its own reason, never with one an earlier file failed for.
+    NoteFailure(QString());
     InterfaceHandler->Send_FileDownloadInitiated(q.ItemName, q.ItemSize);
     FTP_Route(QStringLiteral("RETR-START"));
 }

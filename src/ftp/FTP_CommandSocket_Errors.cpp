@@ -23,7 +23,7 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     RetireOwedReplies();
     // What the task's failure events are about: a refusal is quoted as the server gave it.
     if (!std::exchange(FailureReasonGiven, false))
-        LastFailureReason = QString::number(code) + QLatin1Char(' ') + text;
+        NoteFailure(QString::number(code) + QLatin1Char(' ') + text);
     const QString task = GetCurrentTask();
     if (TaskIs(task, u"LOGIN")) {
         Login_Error(code, text);
@@ -61,14 +61,20 @@ void FTP_CommandSocket::MarkBatchFailed(const QString& reason)
 {
     BatchFailed = true;
     if (!reason.isEmpty())
-        LastFailureReason = reason;
+        NoteFailure(reason);
+}
+
+void FTP_CommandSocket::MarkLocalFailure(const QString& reason)
+{
+    BatchFailed = true;
+    NoteFailure(reason, true);
 }
 
 void FTP_CommandSocket::DataConnectionFailed(const QString& text)
 {
     // Logged as well: a download's failure events carry no reason.
     InterfaceHandler->Send_DataTransferResponse(text + QStringLiteral("\r\n"));
-    LastFailureReason = text;
+    NoteFailure(text);
     FailureReasonGiven = true;
     FTP_HandleError(DataConnectionFailedCode, text);
 }
@@ -80,7 +86,7 @@ void FTP_CommandSocket::RefuseCommand()
         return;
     RefusingCommand = true;
     const QString why = QStringLiteral("Command not sent: it contains a line break or a NUL character.");
-    LastFailureReason = why;
+    NoteFailure(why);
     FailureReasonGiven = true;
     FTP_HandleError(RefusedCommandCode, why);
     RefusingCommand = false;
@@ -129,6 +135,12 @@ void FTP_CommandSocket::Download_Error()
     InterfaceHandler->Send_FileDownloadComplete(name, FileTransferQueue->AbsolutePath, FileTransferQueue->FolderFile,
                                                 false);
     InterfaceHandler->Send_DownloadProcessComplete(false);
+}
+
+void FTP_CommandSocket::Download_LocalError(const QString& reason)
+{
+    NoteFailure(reason, true);
+    Download_Error();
 }
 
 void FTP_CommandSocket::CreateDirectory_Error(const QString& text)

@@ -59,7 +59,10 @@ int OpenBeneath(int folder, const QByteArray& name, int flags, mode_t mode)
 ConfinedFolder::ConfinedFolder(int descriptor, const QString& path)
     : Handle(new int(descriptor),
              [](const int* fd) {
+                 // Let go of on the way out of a failed step: why that step failed stays in errno.
+                 const int error = errno;
                  ::close(*fd);
+                 errno = error;
                  delete fd;
              })
     , FolderPath(path)
@@ -106,6 +109,7 @@ ConfinedFolder ConfinedFolder::Folder(const QStringList& parts, bool create, Out
             if (S_ISLNK(info.st_mode))
                 *outcome = Outcome::Refused;
             ::close(fd);
+            errno = ENOTDIR;
             return {};
         }
         folder = ConfinedFolder(fd, folder.FolderPath + QLatin1Char('/') + part);

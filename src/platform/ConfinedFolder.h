@@ -35,12 +35,13 @@ public:
     int Descriptor() const;
 
     // The folder below this one along parts (single names), each a real folder, made when
-    // missing if create is set.
+    // missing if create is set. When the system says no, errno tells why ("Not a directory" for
+    // a file where a folder must be).
     ConfinedFolder Folder(const QStringList& parts, bool create, Outcome* outcome) const;
     // The entry name here, not followed when it is a link; false when there is none.
     bool Inspect(const QString& name, struct stat* info) const;
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
-    // is already there.
+    // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
     // The plain file name here, open for writing at its end; Refused for a link or anything that
     // is not a plain file.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
@@ -112,7 +113,9 @@ bool LocalTargetFile::Commit()
     const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
     if (OpenMode != Mode::Replace || folder.Rename(Temporary, Name))
         return true;
+    const int error = errno;
     folder.RemoveFile(Temporary, Identity, false);
+    errno = error;
     return false;
 }
 

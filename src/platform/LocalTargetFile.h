@@ -22,14 +22,16 @@ public:
     // What was not put in place is taken away as Discard does.
     ~LocalTargetFile();
 
-    // Opens name in folder by mode; false, with the reason in outcome, when it cannot be.
+    // Opens name in folder by mode; false, with the reason in outcome (and errno), when it cannot
+    // be.
     bool Open(const ConfinedFolder& folder, const QString& name, Mode mode, ConfinedFolder::Outcome* outcome);
     // The open file; -1 once handed over with Release (the new owner closes it).
     int Descriptor() const { return OpenDescriptor; }
     void Release() { OpenDescriptor = -1; }
 
     // Once written and closed: a replacement takes the place of what it replaces. False when it
-    // cannot; the replacement is then removed.
+    // cannot (errno tells why, "Is a directory" for a folder in its place); the replacement is
+    // then removed.
     bool Commit();
     // Once closed, when the file did not arrive: a replacement is removed, so that what it was
     // to replace stays as it was; a new file that received nothing is removed; a continued file

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
 namespace quobra::test {
 
 QString ServerValue(const QString& fixture, const QString& key)
@@ -23,6 +25,21 @@ QString ServerValue(const QString& fixture, const QString& key)
             return line.mid(eq + 1);
     }
     return {};
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = Saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, OldHandler);
 }
 
 bool LetTimerRounds(int periodMs, int rounds, int timeoutMs)

@@ -1047,8 +1047,14 @@ private:
     // The file the browsing connection transfers (empty between files) and the folder it lists.
     QString m_TransferName;
     qint64 m_TransferSize = 0;
-    // The files of the running download batch that failed (name, why), told at its end.
-    QList<std::pair<QString, QString>> m_DownloadFailures;
+    // The files of the running download batch that failed, told at its end.
+    struct DownloadFailure
+    {
+        QString Name;
+        QString Reason;
+        bool Here = false; // on this computer: the file could not be saved
+    };
+    QList<DownloadFailure> m_DownloadFailures;
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;

@@ -297,17 +297,19 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     // One alert for the batch: the file that failed first and why, the others that failed with
     // theirs, and what was left out for want of a safe counterpart on the other side.
     const QStringList leftOut = source->TakeLeftOut();
-    const QList<std::pair<QString, QString>> failures = std::exchange(m_DownloadFailures, {});
+    const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
     auto count = [](const QString& text, qsizetype n) { return ListTexts::ReplaceFirst(text, u"%1", QString::number(n)); };
     QString message;
     QStringList lines;
     if (!failures.isEmpty()) {
-        message = ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", failures.first().first);
-        lines << failures.first().second;
+        const DownloadFailure& first = failures.first();
+        message = ListTexts::ReplaceFirst(first.Here ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload(),
+                                          u"%1", first.Name);
+        lines << first.Reason;
         if (failures.size() > 1) {
             lines << QString() << count(kAlerts::kAlert_AlsoNotDownloaded(), failures.size() - 1);
             for (qsizetype i = 1; i < failures.size(); ++i)
-                lines << failures.at(i).first + QStringLiteral(": ") + failures.at(i).second;
+                lines << failures.at(i).Name + QStringLiteral(": ") + failures.at(i).Reason;
         }
     } else if (failed) {
         message = download ? kErrors::kError_DownloadError() : QString();
@@ -603,7 +605,7 @@ void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const
     ProgressBar1->setValue(100);
     // Told with the others at the batch's end, in one alert.
     if (!ok)
-        m_DownloadFailures.append({NameOrUnknown(name), source->FailureReason()});
+        m_DownloadFailures.append({NameOrUnknown(name), source->FailureReason(), source->FailedOnThisComputer()});
 }
 
 void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok)

@@ -25,18 +25,22 @@
 #include "util/cListBox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -1112,6 +1116,98 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder + QStringLiteral("/dl")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList {QStringLiteral("b.bin")});
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+    }
+
+    // A download that fails on this computer says so, with the system's reason: a folder where
+    // the file goes (the user chose to replace it), a file where a folder goes, a write the disk
+    // refuses. What stood in the way stays as it was, and no half-written file is left beside
+    // it. A file that fails after another the server refused carries its own reason ("%1" is the
+    // file the alert names first, "%2" the other).
+    void downloadNotSavedHere_data()
+    {
+        QTest::addColumn<QStringList>("remote");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("inTheWay");
+        QTest::addColumn<bool>("inTheWayIsFolder");
+        QTest::addColumn<bool>("refused"); // the first file asked for
+        QTest::addColumn<int>("sizeLimit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("explanation");
+        const QString notSaved = QStringLiteral("The file '%1' could not be saved on this computer.");
+        QTest::newRow("a folder where the file goes")
+            << QStringList {QStringLiteral("/a.bin")} << "a.bin" << QStringList {QStringLiteral("a.bin")} << true << false
+            << 0 << notSaved << QStringList {qt_error_string(EISDIR)};
+        QTest::newRow("a file where a folder goes")
+            << QStringList {QStringLiteral("/dl/a.bin")} << "dl" << QStringList {QStringLiteral("dl")} << false << false << 0
+            << notSaved << QStringList {qt_error_string(ENOTDIR)};
+        QTest::newRow("a write the disk refuses")
+            << QStringList {QStringLiteral("/big.bin")} << "big.bin" << QStringList() << false << false << (1 << 20)
+            << notSaved << QStringList {qt_error_string(EFBIG)};
+        QTest::newRow("after a file the server refused")
+            << QStringList {QStringLiteral("/dl/a.bin"), QStringLiteral("/dl/b.bin")} << "dl"
+            << QStringList {QStringLiteral("dl/a.bin"), QStringLiteral("dl/b.bin")} << true << true << 0
+            << QStringLiteral("The file '%1' was not downloaded properly due to a communication error.")
+            << QStringList {QStringLiteral("550 Permission denied."), QString(),
+                            QStringLiteral("These files were not downloaded either (1):"),
+                            QStringLiteral("%2: ") + qt_error_string(EISDIR)};
+    }
+
+    void downloadNotSavedHere()
+    {
+        QFETCH(QStringList, remote);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, inTheWay);
+        QFETCH(bool, inTheWayIsFolder);
+        QFETCH(bool, refused);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, message);
+        QFETCH(QStringList, explanation);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        for (const QString& path : remote)
+            tree.AddFile(path, QByteArray(2 << 20, 'r'));
+        if (refused)
+            server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n");
+        const QString folder = LocalFolder(QStringLiteral("not-saved"));
+        for (const QString& obstacle : inTheWay)
+            QVERIFY(Write(folder + QLatin1Char('/') + obstacle + (inTheWayIsFolder ? QStringLiteral("/keep.txt") : QString()), "keep"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false},
+                                         FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false}};
+        SelectRemoteRows(window, {selected});
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit = std::make_unique<FileSizeLimit>(rlim_t(sizeLimit));
+            window->File_Download(folder, false, false);
+            QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+        }
+        QVERIFY(server.Settle(window->CurrentConnection()));
+        SaveScreenshot(window, QStringLiteral("download-not-saved-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        // The file named first, whichever the batch came to first.
+        const QString first = alert.Message.section(QLatin1Char('\''), 1, 1);
+        QStringList files;
+        for (const QString& path : remote)
+            files << path.section(QLatin1Char('/'), -1);
+        QVERIFY2(first == selected || files.removeOne(first), qPrintable(alert.Message));
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Message, message.arg(first));
+        for (QString& line : explanation)
+            line.replace(QStringLiteral("%2"), files.value(0));
+        QCOMPARE(alert.Explanation.split(QLatin1Char('\n')), explanation);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        for (const QString& obstacle : inTheWay)
+            QCOMPARE(Read(folder + QLatin1Char('/') + obstacle + (inTheWayIsFolder ? QStringLiteral("/keep.txt") : QString())),
+                     QByteArray("keep"));
+        QDirIterator everything(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+        while (everything.hasNext())
+            QVERIFY2(!everything.next().endsWith(QLatin1String(".part")), qPrintable(everything.filePath()));
     }
 
     // The failed-download alert names the file as the server did, "????" for a nameless one, at
