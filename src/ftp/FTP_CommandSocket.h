@@ -97,6 +97,10 @@ public:
     // remote entries no local file can safely stand for (by their remote path). Taking them
     // empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
+    // What the last upload left out because the local names are not UTF-8 text: no path reaches
+    // those items, and the server's names are text ("site/caf\uFFFD.txt", below the handed item's
+    // folder). Taking them empties the list.
+    QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
     // The remote path of the file whose upload the last abort cut short: the server keeps what
     // arrived of it. Taking it empties it.
     QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
@@ -432,6 +436,7 @@ private:
     // The folders handed to the running upload batch and walked, by their real paths.
     QStringList UploadChosenFolders;
     QStringList LeftOut;
+    QStringList NamesNotText;
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
     std::unique_ptr<QTimer> AbortTimer;

@@ -48,12 +48,18 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     if (FileTransferQueue->Position() == -1) {
         UploadChosenFolders.clear();
         LeftOut.clear();
+        NamesNotText.clear();
     }
     // Links inside the folders handed over may lead anywhere inside them, and nowhere else. A
     // link to a folder handed over is not walked, so nothing inside it counts.
     if (file.isDir() && !file.isSymLink())
         UploadChosenFolders << RealPath(file.absoluteFilePath());
     FileTransferQueue->Append(file, type, QString());
+    for (const QString& shown : FileTransferQueue->TakeNamesNotText()) {
+        InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + shown
+                                                    + QStringLiteral("\r\n"));
+        NamesNotText << shown;
+    }
     if (FileTransferQueue->Position() != -1)
         return;
 

@@ -1,6 +1,6 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
-#include <QDir>
+#include "platform/LocalFolderReader.h"
 
 #include <algorithm>
 
@@ -115,10 +115,16 @@ void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& re
     if (folder.isSymLink())
         return;
     const QString childPath = relativePath + QLatin1Char('/') + folder.fileName();
-    const QFileInfoList children = QDir(folder.absoluteFilePath())
-                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                      QDir::Unsorted);
-    for (const QFileInfo& child : children) {
+    LocalFolderReader children(folder.absoluteFilePath());
+    LocalEntry entry;
+    while (children.Next(&entry)) {
+        if (!entry.RealName.isEmpty()) {
+            // Invisible files are passed over anyway.
+            if (entry.Folder || !entry.Name.startsWith(QLatin1Char('.')))
+                NamesNotText << childPath.mid(1) + QLatin1Char('/') + entry.Name;
+            continue;
+        }
+        const QFileInfo child(entry.Path);
         if (child.isDir()) {
             if (!child.isSymLink())
                 AddFolder(child, childPath, type);

@@ -4,9 +4,11 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quobra {
@@ -22,8 +24,12 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content (invisible files skipped). Links to folders are not followed.
+    // its content (invisible files skipped). Links to folders are not followed. An item inside
+    // whose name is not UTF-8 text gets no row (no path reaches it): it is kept for
+    // TakeNamesNotText, by its path below the folder's parent ("site/caf\uFFFD.txt").
     void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
+    // The items Append left out for their names since the last call; taking them empties the list.
+    QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
     // One remote row at the end.
     void Append(const QString& name, const QString& path, bool isFolder, bool dredged, const QString& type, qint64 size);
     // One row for a listed remote entry at the end.
@@ -113,6 +119,7 @@ private:
     size_t GapEnd = 0;
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
+    QStringList NamesNotText;
 };
 
 } // namespace quobra

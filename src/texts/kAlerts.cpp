@@ -171,6 +171,11 @@ QString kAlert_LinksNotUploaded(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
 }
 
+QString kAlert_NamesNotTextNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These items were not uploaded because their names are not valid UTF-8 text (%1):", "kAlert_NamesNotTextNotUploaded");
+}
+
 QString kAlert_UploadStoppedIncomplete(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The upload was stopped before the file was complete. The server now holds an incomplete file: %1", "kAlert_UploadStoppedIncomplete");

@@ -20,6 +20,8 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -675,6 +677,50 @@ private Q_SLOTS:
         // The secret reaches the server only when the user handed its link over.
         for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
             QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
+    }
+
+    // A folder holding "café.txt" in Latin-1 bytes (listed as "caf\uFFFD.txt") beside a file really
+    // named "caf\uFFFD.txt", and a subfolder with a Latin-1 name: no path reaches the first and the
+    // subfolder, and the server's names are text. They are left out and named for the batch's end;
+    // the other file goes up once, with its own content. An invisible one is passed over as always.
+    void uploadedFolderWithNamesThatAreNotText()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString base = LocalFolder();
+        const QByteArray site = QFile::encodeName(base) + "/site";
+        QVERIFY(WriteFile(base + QStringLiteral("/site/caf\uFFFD.txt"), "replacement"));
+        QVERIFY(WriteFile(base + QStringLiteral("/site/page.html"), "page"));
+        for (const QByteArray& name : {QByteArray("/caf\xe9.txt"), QByteArray("/.hidden\xe9")}) {
+            const int fd = ::open(QByteArray(site + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
+            ::close(fd);
+        }
+        QCOMPARE(::mkdir(QByteArray(site + "/d\xe9p").constData(), 0755), 0);
+        // Qt's own folder removal cannot reach them.
+        const auto removed = qScopeGuard([&] {
+            for (const char* name : {"/caf\xe9.txt", "/.hidden\xe9"})
+                ::unlink(QByteArray(site + name).constData());
+            ::rmdir(QByteArray(site + "/d\xe9p").constData());
+        });
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/caf\uFFFD.txt")), QByteArray("replacement"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("page"));
+        QCOMPARE(tree.Files.size(), 2);
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(2));
+        QCOMPARE(tree.Folders, (QSet<QString> {QStringLiteral("/"), QStringLiteral("/site")}));
+        QStringList left = s.Socket->TakeNamesNotText();
+        left.sort();
+        QCOMPARE(left, (QStringList {QStringLiteral("site/caf\uFFFD.txt"), QStringLiteral("site/d\uFFFDp")}));
+        QCOMPARE(s.Socket->TakeNamesNotText(), QStringList());
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
     }
 
     // A file of a chosen folder swapped for a link out of it after it was looked at (here while

@@ -297,6 +297,7 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     // One alert for the batch: the file that failed first and why, the others that failed with
     // theirs, and what was left out for want of a safe counterpart on the other side.
     const QStringList leftOut = source->TakeLeftOut();
+    const QStringList notText = download ? QStringList() : source->TakeNamesNotText();
     const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
     auto count = [](const QString& text, qsizetype n) { return ListTexts::ReplaceFirst(text, u"%1", QString::number(n)); };
     QString message;
@@ -315,17 +316,20 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         message = download ? kErrors::kError_DownloadError() : QString();
         lines << source->FailureReason();
     }
-    if (!leftOut.isEmpty()) {
-        const QString heading =
-            count(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut.size());
+    auto tellLeftOut = [&](const QString& text, const QStringList& items) {
+        if (items.isEmpty())
+            return;
+        const QString heading = count(text, items.size());
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
         } else {
             lines << QString() << heading;
         }
-        lines << leftOut;
-    }
+        lines << items;
+    };
+    tellLeftOut(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut);
+    tellLeftOut(kAlerts::kAlert_NamesNotTextNotUploaded(), notText);
     if (message.isEmpty())
         return;
     while (!lines.isEmpty() && lines.first().isEmpty())

@@ -704,6 +704,119 @@ private Q_SLOTS:
         Seams::SetDialogRunner({});
     }
 
+    // "café.txt" in Latin-1 bytes is listed as "caf\uFFFD.txt", beside a file really named so. The
+    // server's names are UTF-8 text and no path reaches the first: its upload is refused with an
+    // alert that names it, from the remote page and from the server list, and a file manager's
+    // drop of it is not taken; nothing reaches either server. The second goes up as any file; a
+    // folder holding both goes up without the first, which a warning names at the end.
+    void uploadOfANameThatIsNotText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("item"); // "latin1", "other" or "box" (the folder holding both)
+        QTest::newRow("command, remote page") << "command" << "latin1";
+        QTest::newRow("command, server list") << "command on a row" << "latin1";
+        QTest::newRow("dropped on the remote list") << "drop" << "latin1";
+        QTest::newRow("dropped on a server row") << "drop on a row" << "latin1";
+        QTest::newRow("the other file, command") << "command" << "other";
+        QTest::newRow("a folder holding both, command") << "command" << "box";
+    }
+
+    void uploadOfANameThatIsNotText()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, item);
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFolder(QStringLiteral("/in"));
+        const QString folder = LocalFolder(QStringLiteral("not-text"));
+        const QString shown = QStringLiteral("caf\uFFFD.txt");
+        // Qt's own folder removal cannot reach them.
+        const auto removed = qScopeGuard([&] {
+            for (const QString& in : QStringList {folder, folder + QStringLiteral("/box")})
+                ::unlink(QByteArray(QFile::encodeName(in) + "/caf\xe9.txt").constData());
+        });
+        for (const QString& in : QStringList {folder, folder + QStringLiteral("/box")}) {
+            QVERIFY(Write(in + QLatin1Char('/') + shown, "replacement"));
+            const QByteArray latin1 = QFile::encodeName(in) + "/caf\xe9.txt";
+            const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
+            ::close(fd);
+        }
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                 LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        const qsizetype connections = window->FTP_Command.size();
+        LocalFilesModel* model = window->LB_Files_Local_Model;
+        int row = -1;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const bool latin1 = !model->RealNameAt(i).isEmpty();
+            const QString name = model->index(i, 0).data().toString();
+            if ((item == u"latin1" && latin1) || (item == u"other" && name == shown && !latin1) || (item == u"box" && name == u"box"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        auto selectRow = [&] {
+            window->LB_Files_Local->selectionModel()->select(model->index(row, 0),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            window->LB_Files_Local->setFocus();
+            window->Interface_SetFocusedControl(window->LB_Files_Local);
+        };
+        // As a file manager names it: its bytes, percent-encoded.
+        const QByteArray latin1 = QFile::encodeName(folder) + "/caf\xe9.txt";
+        const QUrl dragged = QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"));
+        QVERIFY(dragged.isLocalFile());
+
+        if (how == u"command") {
+            selectRow();
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        } else if (how == u"command on a row") {
+            window->Interface_SelectPanel(0);
+            SelectServerRow(window, window->Server_Model()->Account(ServerRow(window, QStringLiteral("Other"))));
+            selectRow();
+            QVERIFY(UploadOnTheServerList(window, true));
+        } else if (how == u"drop") {
+            QWidget* files = window->LB_Files->viewport();
+            SendUrlDrop(files, {dragged}, QPoint(30, files->height() - 10));
+        } else {
+            window->Interface_SelectPanel(0);
+            SendUrlDrop(window->LB_Servers->viewport(), {dragged}, ServerRowCentre(window, QStringLiteral("Other")));
+        }
+        FinishDrop();
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(browsing.Settle(window->CurrentConnection()));
+
+        if (item == u"other") {
+            QCOMPARE(browsingTree.Files, (QMap<QString, QByteArray> {{QLatin1Char('/') + shown, QByteArray("replacement")}}));
+            QVERIFY(Alerts().Shown.isEmpty());
+            return;
+        }
+        if (item == u"box") {
+            QCOMPARE(browsingTree.Files, (QMap<QString, QByteArray> {{QStringLiteral("/box/") + shown, QByteArray("replacement")}}));
+            QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(1));
+            QCOMPARE(Alerts().Shown.size(), 1);
+            const kyToolbox::AlertRequest warning = Alerts().Shown.first();
+            QCOMPARE(warning.Icon, 1);
+            QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because their names are not valid "
+                                                     "UTF-8 text (1):"));
+            QCOMPARE(warning.Explanation, QStringLiteral("box/") + shown);
+            return;
+        }
+        QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(0));
+        QCOMPARE(window->FTP_Command.size(), connections);
+        QVERIFY(other.Commands.isEmpty());
+        QVERIFY(browsingTree.Files.isEmpty() && otherTree.Files.isEmpty());
+        if (how.startsWith(QLatin1String("drop"))) {
+            QVERIFY(Alerts().Shown.isEmpty());
+            return;
+        }
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The name of 'caf\uFFFD.txt' is not valid UTF-8 text, so it "
+                                                              "can only be renamed here.")});
+    }
+
     // A folder dropped on the remote list or on another account's row goes up without its links
     // that lead out of it (to a private key, or to nothing): one warning at the end names them.
     // A link that stays inside goes up as its file.
