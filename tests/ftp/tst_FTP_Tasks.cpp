@@ -7,6 +7,7 @@
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
 #include "TransferTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -20,7 +21,6 @@
 #include <limits>
 #include <optional>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -692,10 +692,7 @@ private Q_SLOTS:
         QVERIFY(WriteFile(base + QStringLiteral("/site/caf\uFFFD.txt"), "replacement"));
         QVERIFY(WriteFile(base + QStringLiteral("/site/page.html"), "page"));
         for (const QByteArray& name : {QByteArray("/caf\xe9.txt"), QByteArray("/.hidden\xe9")}) {
-            const int fd = ::open(QByteArray(site + name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            QVERIFY(fd >= 0);
-            QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
-            ::close(fd);
+            QVERIFY(WriteNativeFile(site + name, "latin"));
         }
         QCOMPARE(::mkdir(QByteArray(site + "/d\xe9p").constData(), 0755), 0);
         // Qt's own folder removal cannot reach them.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,6 +32,10 @@ private:
     rlimit Saved {};
     void (*OldHandler)(int) = nullptr;
 };
+
+// A new file at path, given in the file system's own bytes, so that its name need not be UTF-8
+// text (Qt's file classes take text); false when it cannot be made and written whole.
+bool WriteNativeFile(const QByteArray& path, const QByteArray& content);
 
 // A port of 127.0.0.1 that nothing listens on (it was free a moment ago); 0 when none could be
 // found.

@@ -5,6 +5,7 @@
 #include "ui/main_window/LocalFileOps.h"
 
 #include "platform/LocalFolderReader.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,10 +304,7 @@ void tst_LocalFileOps::renameANameThatIsNotText()
     QFETCH(QString, newName);
     QFETCH(Outcome, outcome);
     const QByteArray latin1 = QFile::encodeName(Root) + "/caf\xe9.txt";
-    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
-    ::close(fd);
+    QVERIFY(test::WriteNativeFile(latin1, "latin"));
     Write(Root + QStringLiteral("/caf\uFFFD.txt"), "replacement");
 
     // Qt's own folder removal cannot reach it either.

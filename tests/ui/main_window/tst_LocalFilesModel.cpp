@@ -3,6 +3,7 @@
 #include "FileListCells.h"
 #include "ZoneForTest.h"
 #include "platform/Clock.h"
+#include "support/TestSupport.h"
 #include "ui/artwork/ArtworkFiles.h"
 
 #include <QDir>
@@ -238,10 +239,7 @@ void tst_LocalFilesModel::namesThatAreNotTextKeepTheirItems()
     QTemporaryDir temp;
     const QDir dir(temp.path());
     const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
-    const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
-    ::close(fd);
+    QVERIFY(test::WriteNativeFile(latin1, "latin"));
     // Qt's own folder removal cannot reach it.
     const auto removed = qScopeGuard([&] { ::unlink(latin1.constData()); });
     const QString shown = QStringLiteral("caf\uFFFD.txt");

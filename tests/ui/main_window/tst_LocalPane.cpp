@@ -163,15 +163,6 @@ QStringList MenuChecked()
     return checked;
 }
 
-// A file whose path is given in the file system's own bytes (its name need not be text).
-void WriteNative(const QByteArray& path, const QByteArray& data)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, data.constData(), size_t(data.size())), ssize_t(data.size()));
-    ::close(fd);
-}
-
 QByteArray ReadNative(const QByteArray& path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -992,7 +983,7 @@ void tst_LocalPane::namesThatAreNotText()
     const QByteArray folder = QFile::encodeName(Root + "/F");
     const QString other = Root + QStringLiteral("/F/caf\uFFFD.txt");
     QVERIFY(QDir().mkpath(Root + "/F"));
-    WriteNative(folder + "/caf\xe9.txt", "latin");
+    QVERIFY(WriteNativeFile(folder + "/caf\xe9.txt", "latin"));
     // Qt's own folder removal cannot reach it.
     const auto removed = qScopeGuard([&] { ::unlink(QByteArray(folder + "/caf\xe9.txt").constData()); });
     Write(other, "replacement");

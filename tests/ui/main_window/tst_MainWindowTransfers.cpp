@@ -40,7 +40,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -740,10 +739,7 @@ private Q_SLOTS:
         for (const QString& in : QStringList {folder, folder + QStringLiteral("/box")}) {
             QVERIFY(Write(in + QLatin1Char('/') + shown, "replacement"));
             const QByteArray latin1 = QFile::encodeName(in) + "/caf\xe9.txt";
-            const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            QVERIFY(fd >= 0);
-            QCOMPARE(::write(fd, "latin", 5), ssize_t(5));
-            ::close(fd);
+            QVERIFY(WriteNativeFile(latin1, "latin"));
         }
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
                                  LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
