@@ -546,6 +546,8 @@ private Q_SLOTS:
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("a.txt"));
         QVERIFY(editor);
         QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("1")));
+        // The page tells the window of the change on its own time.
+        QTRY_VERIFY(editor->Changed);
 
         // Nothing typed over the offered name, then an empty answer: nothing happens.
         Prompts().Answers = {QStringLiteral("   ")};
@@ -579,6 +581,7 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("taken.txt"), QStringLiteral("..")}) {
             Alerts() = AlertScript();
             QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("3")));
+            QTRY_VERIFY(editor->Changed);
             Prompts().Answers = {name};
             QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSaveAs")));
             QCOMPARE(Alerts().Shown.size(), 1);
