@@ -14,6 +14,7 @@
 
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -58,6 +59,38 @@ QSet<QString> Decided(const QList<QPair<QString, bool>>& items)
     return names;
 }
 
+QStringList Blocks(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+// Replaces the characters from..to of the page's document by text, as new text goes in there.
+void Edit(QTextEdit& area, int from, int to, const QString& text)
+{
+    QTextCursor cursor(area.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    PlainTextLines::Insert(cursor, text);
+}
+
+// Fails unless the text the page writes, read back as the editor opens a file, is the lines it
+// shows: through the page and through a plain reader.
+bool ReadsBackAsShown(const QTextEdit& area)
+{
+    const QString written = PlainTextLines::Text(*area.document());
+    QTextEdit reopened;
+    PlainTextLines::Show(reopened, written);
+    const QStringList shown = Blocks(*area.document());
+    if (Blocks(*reopened.document()) == shown && test::LinesOf(written) == shown)
+        return true;
+    qWarning("shows %s, reads back as %s", qPrintable(shown.join(QLatin1Char('|'))),
+             qPrintable(Blocks(*reopened.document()).join(QLatin1Char('|'))));
+    return false;
+}
+
 } // namespace
 
 class tst_EditorRules : public QObject
@@ -79,6 +112,8 @@ private Q_SLOTS:
     void readWithALoss();
     void plainTextLineEnds_data();
     void plainTextLineEnds();
+    void plainTextReadsBackAsShown_data();
+    void plainTextReadsBackAsShown();
     void find_data();
     void find();
     void replaceAll_data();
@@ -313,15 +348,40 @@ void tst_EditorRules::plainTextLineEnds()
     PlainTextLines::Show(area, text);
     // Showing the text is no edit to undo.
     QVERIFY(!area.document()->isUndoAvailable());
-    QTextCursor cursor(area.document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.insertText(inserted);
+    Edit(area, from, to, inserted);
     if (after != test::LineEndEdit::Nothing)
         area.document()->undo();
     if (after == test::LineEndEdit::UndoRedo)
         area.document()->redo();
     QCOMPARE(PlainTextLines::Text(*area.document()), expected);
+    QVERIFY(ReadsBackAsShown(area));
+}
+
+// Whatever kinds of line end meet after an edit, the text written reads back as the lines shown.
+void tst_EditorRules::plainTextReadsBackAsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    for (const test::ReadBackEdit& edit : test::LineEndNeighbours())
+        QTest::newRow(qPrintable(edit.Name)) << edit.Text << edit.From << edit.To << edit.Inserted;
+}
+
+void tst_EditorRules::plainTextReadsBackAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+
+    QTextEdit area;
+    PlainTextLines::Show(area, text);
+    QVERIFY(ReadsBackAsShown(area));
+    Edit(area, from, to, inserted);
+    QVERIFY(ReadsBackAsShown(area));
+    area.document()->undo();
+    QCOMPARE(PlainTextLines::Text(*area.document()), text);
 }
 
 void tst_EditorRules::find_data()

@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <memory>
@@ -360,6 +361,101 @@ private Q_SLOTS:
         editor->ED_Text->undo();
         QCOMPARE(PlainTextLines::Text(*editor->ED_Text->document()), QString::fromUtf8(original));
         editor->Changed = false;
+    }
+
+    // An edit that makes a lone CR meet an LF, a line end typed on an empty line after one of
+    // another kind, a Replace All putting line ends in: File > Save sends bytes that, opened
+    // again, show the lines the page showed, each new line end the file's usual one.
+    void savedLineEndsOpenAsShown_data()
+    {
+        QTest::addColumn<bool>("plainText");
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QStringList>("lines");
+        using S = QStringList;
+
+        for (const bool plainText : {false, true}) {
+            QTest::addRow("%s, Return at the start of the line after a lone CR", plainText ? "plain text" : "syntax editor")
+                << plainText << QByteArray("a\nb\rc") << 2 << "\n" << "" << "" << QByteArray("a\nb\r\rc")
+                << S {"a", "b", "", "c"};
+        }
+        QTest::newRow("plain text, Tab and Return on an empty line after a CR LF")
+            << true << QByteArray("a\nb\r\n\r\nc") << 2 << "\t\n" << "" << "" << QByteArray("a\nb\r\n\t\n\r\nc")
+            << S {"a", "b", "\t", "", "c"};
+        QTest::newRow("plain text, Replace All putting in a line end before an empty line")
+            << true << QByteArray("one\r\ntwo\n\nthree\r\n") << 0 << "" << "o\n" << "o!\n"
+            << QByteArray("one\r\ntwo!\r\n\nthree\r\n") << S {"one", "two!", "", "three", ""};
+    }
+
+    void savedLineEndsOpenAsShown()
+    {
+        QFETCH(bool, plainText);
+        QFETCH(QByteArray, original);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, search);
+        QFETCH(QString, replacement);
+        QFETCH(QByteArray, saved);
+        QFETCH(QStringList, lines);
+
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/notes.txt"), original);
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("notes.txt"));
+        QVERIFY(window);
+        QVERIFY(BinaryTransfers(window));
+        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
+        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("notes.txt"));
+        QVERIFY(editor);
+        auto shownLines = [](Dlg_Edit* shown) {
+            if (shown->PP_ViewEdit->currentIndex() == 2)
+                return Evaluate(shown->GSE_Edit, QStringLiteral("ace.edit('editor').session.getDocument().getAllLines()"))
+                    .toStringList();
+            QStringList blocks;
+            for (QTextBlock block = shown->ED_Text->document()->begin(); block.isValid(); block = block.next())
+                blocks << block.text();
+            return blocks;
+        };
+
+        if (!search.isEmpty()) {
+            QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+            QVERIFY(editor->FindSettings);
+            editor->FindSettings->mTextToSearch = search;
+            editor->FindSettings->mWholeWord = false;
+            editor->FindSettings->mReplaceAllString = replacement;
+            editor->FindSettings->mReplaceAll = true;
+            editor->Document_Find(editor->FindSettings, false);
+        } else if (plainText) {
+            editor->activateWindow();
+            editor->ED_Text->setFocus();
+            editor->ED_Text->setTextCursor(QTextCursor(editor->ED_Text->document()->findBlockByNumber(row)));
+            for (const QChar c : typed)
+                QTest::keyClick(editor->ED_Text, c == QLatin1Char('\n') ? Qt::Key_Return : Qt::Key_Tab);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return editor->GSE_Edit->IsReady(); }, kEditorPageMs));
+            Evaluate(editor->GSE_Edit, QStringLiteral("ace.edit('editor').moveCursorTo(%1, 0)").arg(row));
+            QVERIFY(TypeInto(editor->GSE_Edit, typed));
+        }
+        QTRY_VERIFY(editor->Changed);
+        QTRY_COMPARE_WITH_TIMEOUT(shownLines(editor), lines, kEditorPageMs);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 1; }));
+        QTRY_COMPARE(tree.Files.value(QStringLiteral("/notes.txt")), saved);
+
+        // Opened again: the lines it showed.
+        editor->close();
+        QTRY_VERIFY(!editor || !editor->isVisible());
+        QPointer<Dlg_Edit> again = OpenEditor(window, QStringLiteral("notes.txt"));
+        QVERIFY(again && again != editor);
+        if (!plainText)
+            QVERIFY(QTest::qWaitFor([&] { return again->GSE_Edit->IsReady(); }, kEditorPageMs));
+        QTRY_COMPARE_WITH_TIMEOUT(shownLines(again), lines, kEditorPageMs);
+        QVERIFY(Alerts().Shown.isEmpty());
     }
 
     // A UTF-16 file of odd length: its last byte is no character, so saving would change it.
