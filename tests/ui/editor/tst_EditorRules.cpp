@@ -12,6 +12,7 @@
 #include "ui/editor/TextFileCodec.h"
 #include "ui/editor/cFindSettings.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void plainTextReadsBackAsShown();
     void find_data();
     void find();
+    void findAgreesWithAPlainSearch();
     void replaceAll_data();
     void replaceAll();
     void replaceAllManyMatches();
@@ -418,6 +420,22 @@ void tst_EditorRules::find_data()
                                                  << 2LL << 3LL;
     QTest::newRow("an unpaired surrogate found") << QString("a" + unpaired + "b") << QString("a" + unpaired) << false << false << 0LL
                                                  << 0LL << false << 0LL << 2LL;
+    // A match that overlaps another still counts.
+    QTest::newRow("overlapping, from inside the first") << "aaa" << "aa" << false << false << 1LL << 0LL << false << 1LL
+                                                        << 2LL;
+    QTest::newRow("two spaces from after the first space") << "a   b" << "  " << false << false << 2LL << 0LL << false
+                                                           << 2LL << 2LL;
+    QTest::newRow("backward: the overlapping one before the current") << "aaaa" << "aa" << false << false << 4LL << 2LL
+                                                                      << true << 1LL << 2LL;
+    QTest::newRow("backward: two spaces overlapping") << "a   b" << "  " << false << false << 5LL << 3LL << true << 2LL
+                                                      << 2LL;
+    QTest::newRow("backward: before the first match of the range") << "aaaa" << "aa" << false << false << 1LL << 3LL
+                                                                   << true << 0LL << 2LL;
+    const QString smiles = QStringLiteral("\U0001F600\U0001F600x\U0001F600");
+    QTest::newRow("backward over surrogate pairs") << smiles << QStringLiteral("\U0001F600") << false << false << 7LL
+                                                   << 5LL << true << 2LL << 2LL;
+    QTest::newRow("from inside a surrogate pair") << smiles << QStringLiteral("\U0001F600") << false << false << 1LL
+                                                  << 0LL << false << 2LL << 2LL;
 }
 
 void tst_EditorRules::find()
@@ -438,6 +456,74 @@ void tst_EditorRules::find()
     QCOMPARE(outcome.Result, position < 0 ? FindOutcome::NoMatch : FindOutcome::Found);
     QCOMPARE(outcome.Position, position);
     QCOMPARE(outcome.Length, length);
+}
+
+// Find and Find Previous against a plain search, character by character, over many small texts
+// of letters, an underscore, blanks and an accented letter: every option, every range.
+void tst_EditorRules::findAgreesWithAPlainSearch()
+{
+    const QString alphabet = QStringLiteral("aAb _\u00E9\u00C9");
+    auto isWord = [](const QString& text, qsizetype i) {
+        if (i < 0 || i >= text.size())
+            return false;
+        const QChar c = text.at(i);
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    };
+    auto matchesAt = [&](const QString& text, qsizetype p, const cFindSettings& request) {
+        const QString& search = request.mTextToSearch;
+        if (p + search.size() > text.size()
+            || QStringView(text).mid(p, search.size())
+                       .compare(search, request.mCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
+                   != 0)
+            return false;
+        if (!request.mWholeWord)
+            return true;
+        const qsizetype end = p + search.size();
+        return isWord(text, p - 1) != isWord(text, p) && isWord(text, end - 1) != isWord(text, end);
+    };
+
+    QRandomGenerator random(44);
+    auto pick = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        return text;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const QString text = pick(random.bounded(1, 13));
+        const int size = int(text.size());
+        cFindSettings request(nullptr, pick(random.bounded(1, 4)), random.bounded(2) == 1, random.bounded(2) == 1,
+                              false, random.bounded(size + 1), 0, 0, QString());
+        request.mStopPosition = random.bounded(int(request.mStartPosition), size + 1);
+        request.mCurrentPosition = random.bounded(size + 1);
+
+        qint64 found = -1;
+        for (qint64 p = request.mStartPosition; p <= request.mStopPosition && found < 0; ++p) {
+            if (matchesAt(text, p, request))
+                found = p;
+        }
+        qint64 previous = -1;
+        for (qint64 p = 0; p < request.mCurrentPosition && (found < 0 || p < found); ++p) {
+            if (matchesAt(text, p, request))
+                previous = p;
+        }
+        for (const bool backwards : {false, true}) {
+            const qint64 expected = backwards ? previous : found;
+            const FindOutcome outcome = Document_Find(text, request, backwards);
+            const QString what = QStringLiteral("'%1' in '%2', whole word %3, case %4, from %5 to %6, current %7, %8")
+                                     .arg(request.mTextToSearch, text)
+                                     .arg(request.mWholeWord)
+                                     .arg(request.mCaseSensitive)
+                                     .arg(request.mStartPosition)
+                                     .arg(request.mStopPosition)
+                                     .arg(request.mCurrentPosition)
+                                     .arg(backwards ? "backward" : "forward");
+            QVERIFY2(outcome.Position == expected, qPrintable(what + QStringLiteral(": found %1").arg(outcome.Position)));
+            QCOMPARE(outcome.Result, expected < 0 ? FindOutcome::NoMatch : FindOutcome::Found);
+            if (expected >= 0)
+                QCOMPARE(outcome.Length, request.mTextToSearch.size());
+        }
+    }
 }
 
 void tst_EditorRules::replaceAll_data()
