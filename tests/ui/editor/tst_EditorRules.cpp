@@ -77,13 +77,14 @@ void Edit(QTextEdit& area, int from, int to, const QString& text)
     PlainTextLines::Insert(cursor, text);
 }
 
-// Fails unless the text the page writes, read back as the editor opens a file, is the lines it
+// Fails unless the bytes the page saves, read back as the editor opens a file, are the lines it
 // shows: through the page and through a plain reader.
 bool ReadsBackAsShown(const QTextEdit& area)
 {
     const QString written = PlainTextLines::Text(*area.document());
+    const QByteArray saved = TextFileCodec::Encode(written, TextEncoding {TextEncoding::Utf8, false}).value_or("lost");
     QTextEdit reopened;
-    PlainTextLines::Show(reopened, written);
+    PlainTextLines::Show(reopened, TextFileCodec::Decode(saved, TextFileCodec::Detect(saved)));
     const QStringList shown = Blocks(*area.document());
     if (Blocks(*reopened.document()) == shown && test::LinesOf(written) == shown)
         return true;
