@@ -109,6 +109,30 @@ private:
         return ChooseMenuItem(window, QStringLiteral("TransferModeBinaryMenu"));
     }
 
+    // A scripted server holding one file in its root, and a session of it with binary transfers
+    // once its listing shows the file; no window when that fails.
+    struct ServedFile
+    {
+        FakeFtpServer Server;
+        RemoteTree Tree {Server};
+        Dlg_Main* Window = nullptr;
+
+        ServedFile(const QString& name, const QByteArray& content)
+        {
+            Tree.AddFile(QStringLiteral("/") + name, content);
+            Window = Open({LocalAccount(QStringLiteral("Fake"), Server.Port())}, name);
+            if (Window && !BinaryTransfers(Window))
+                Window = nullptr;
+        }
+    };
+
+    // The page the editors opened from now on show their text on, until the answer goes.
+    [[nodiscard]] static auto TextPage(bool plainText)
+    {
+        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        return qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -303,14 +327,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, original);
         QFETCH(QByteArray, saved);
 
-        FakeFtpServer server;
-        RemoteTree tree(server);
-        tree.AddFile(QStringLiteral("/notes.txt"), original);
-        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("notes.txt"));
+        ServedFile served(QStringLiteral("notes.txt"), original);
+        Dlg_Main* window = served.Window;
         QVERIFY(window);
-        QVERIFY(BinaryTransfers(window));
-        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
-        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        FakeFtpServer& server = served.Server;
+        RemoteTree& tree = served.Tree;
+        const auto page = TextPage(plainText);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("notes.txt"));
         QVERIFY(editor);
         QCOMPARE(editor->PP_ViewEdit->currentIndex(), plainText ? 0 : 2);
@@ -335,15 +357,12 @@ private Q_SLOTS:
     // line separators and every line end stay as they were.
     void replaceAllChangesOnlyTheMatches()
     {
-        FakeFtpServer server;
-        RemoteTree tree(server);
         const QByteArray original = "a\xC2\xA0" "cat\xE2\x80\xA8" "cat\r\ndog cat\rcat\n";
-        tree.AddFile(QStringLiteral("/pets.txt"), original);
-        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("pets.txt"));
+        ServedFile served(QStringLiteral("pets.txt"), original);
+        Dlg_Main* window = served.Window;
         QVERIFY(window);
-        QVERIFY(BinaryTransfers(window));
-        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
-        App().Prefs_UseHTMLSyntaxEditor = 0;
+        RemoteTree& tree = served.Tree;
+        const auto page = TextPage(true);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("pets.txt"));
         QVERIFY(editor);
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
@@ -402,14 +421,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, saved);
         QFETCH(QStringList, lines);
 
-        FakeFtpServer server;
-        RemoteTree tree(server);
-        tree.AddFile(QStringLiteral("/notes.txt"), original);
-        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("notes.txt"));
+        ServedFile served(QStringLiteral("notes.txt"), original);
+        Dlg_Main* window = served.Window;
         QVERIFY(window);
-        QVERIFY(BinaryTransfers(window));
-        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
-        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        const auto page = TextPage(plainText);
         QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("notes.txt"));
         QVERIFY(editor);
         auto shownLines = [](Dlg_Edit* shown) {
@@ -444,8 +459,8 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->Changed);
         QTRY_COMPARE_WITH_TIMEOUT(shownLines(editor), lines, kEditorPageMs);
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
-        QVERIFY(WaitFor([&] { return IsIdle(window) && server.CountOf(QStringLiteral("STOR")) == 1; }));
-        QTRY_COMPARE(tree.Files.value(QStringLiteral("/notes.txt")), saved);
+        QVERIFY(WaitFor([&] { return IsIdle(window) && served.Server.CountOf(QStringLiteral("STOR")) == 1; }));
+        QTRY_COMPARE(served.Tree.Files.value(QStringLiteral("/notes.txt")), saved);
 
         // Opened again: the lines it showed.
         editor->close();

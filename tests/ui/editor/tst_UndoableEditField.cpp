@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+
 using namespace quobra;
 
 namespace {
@@ -172,6 +174,43 @@ private:
         return shown;
     }
 
+    // Runs a key script on the field, step by step: text typed, "bs", "del", "ret", "tab",
+    // "left", "paste", "cut" (the keys), "paste TEXT" (TEXT on the clipboard, then the key),
+    // "input TEXT" (TEXT committed by an input method), "clear" (the menu item), "select a b"
+    // (the program's own selection), "undo" (the field reverts the last record it reported).
+    bool Run(const QStringList& script)
+    {
+        const QList<std::pair<const char*, QKeyCombination>> keys = {
+            {"bs", Qt::Key_Backspace}, {"del", Qt::Key_Delete}, {"ret", Qt::Key_Return}, {"tab", Qt::Key_Tab},
+            {"left", Qt::Key_Left}, {"paste", Qt::ControlModifier | Qt::Key_V}, {"cut", Qt::ControlModifier | Qt::Key_X}};
+        for (const QString& step : script) {
+            const auto key = std::find_if(keys.cbegin(), keys.cend(),
+                                          [&](const auto& named) { return step == QLatin1String(named.first); });
+            if (key != keys.cend()) {
+                QTest::keyClick(Field.get(), key->second.key(), key->second.keyboardModifiers());
+            } else if (step.startsWith(QLatin1String("paste "))) {
+                QApplication::clipboard()->setText(step.mid(6));
+                QTest::keyClick(Field.get(), Qt::Key_V, Qt::ControlModifier);
+            } else if (step.startsWith(QLatin1String("input "))) {
+                QInputMethodEvent committed;
+                committed.setCommitString(step.mid(6));
+                QApplication::sendEvent(Field.get(), &committed);
+            } else if (step == QLatin1String("clear")) {
+                if (!Field->RunMenuHandler(QStringLiteral("EditClear")))
+                    return false;
+            } else if (step.startsWith(QLatin1String("select "))) {
+                Select(Field.get(), step.section(QLatin1Char(' '), 1, 1).toInt(), step.section(QLatin1Char(' '), 2, 2).toInt());
+            } else if (step == QLatin1String("undo")) {
+                if (Records.isEmpty())
+                    return false;
+                Field->Undo(Records.last());
+            } else {
+                QTest::keyClicks(Field.get(), step);
+            }
+        }
+        return true;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -190,10 +229,8 @@ private Q_SLOTS:
         Field.reset();
     }
 
-    // A key script on "hello world" with the caret at 5 (or a selection), step by step: text
-    // typed, "bs", "del", "ret", "tab", "left", "paste", "cut" (the keys), "clear" (the menu
-    // item), "select a b" (the program's own selection), "undo" (the field reverts the last
-    // record it reported).
+    // A key script (see Run) on "hello world" with the caret at 5 (or a selection), and the
+    // records it makes.
     void keyScripts_data()
     {
         QTest::addColumn<int>("start");
@@ -244,32 +281,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QApplication::clipboard()->setText(QStringLiteral("XY"));
         Select(Field.get(), start, end);
-        for (const QString& step : script) {
-            if (step == QLatin1String("bs")) {
-                QTest::keyClick(Field.get(), Qt::Key_Backspace);
-            } else if (step == QLatin1String("del")) {
-                QTest::keyClick(Field.get(), Qt::Key_Delete);
-            } else if (step == QLatin1String("ret")) {
-                QTest::keyClick(Field.get(), Qt::Key_Return);
-            } else if (step == QLatin1String("tab")) {
-                QTest::keyClick(Field.get(), Qt::Key_Tab);
-            } else if (step == QLatin1String("left")) {
-                QTest::keyClick(Field.get(), Qt::Key_Left);
-            } else if (step == QLatin1String("paste")) {
-                QTest::keyClick(Field.get(), Qt::Key_V, Qt::ControlModifier);
-            } else if (step == QLatin1String("cut")) {
-                QTest::keyClick(Field.get(), Qt::Key_X, Qt::ControlModifier);
-            } else if (step == QLatin1String("clear")) {
-                QVERIFY(Field->RunMenuHandler(QStringLiteral("EditClear")));
-            } else if (step.startsWith(QLatin1String("select "))) {
-                Select(Field.get(), step.section(QLatin1Char(' '), 1, 1).toInt(), step.section(QLatin1Char(' '), 2, 2).toInt());
-            } else if (step == QLatin1String("undo")) {
-                QVERIFY(!Records.isEmpty());
-                Field->Undo(Records.last());
-            } else {
-                QTest::keyClicks(Field.get(), step);
-            }
-        }
+        QVERIFY(Run(script));
         QCOMPARE(ShownRecords(), records);
         QCOMPARE(Field->toPlainText(), text);
     }
@@ -313,24 +325,7 @@ private Q_SLOTS:
         Field->AllowTabs = true;
         PlainTextLines::Show(*Field, text);
         Select(Field.get(), anchor, position);
-        for (const QString& step : script) {
-            if (step == QLatin1String("ret")) {
-                QTest::keyClick(Field.get(), Qt::Key_Return);
-            } else if (step == QLatin1String("tab")) {
-                QTest::keyClick(Field.get(), Qt::Key_Tab);
-            } else if (step == QLatin1String("bs")) {
-                QTest::keyClick(Field.get(), Qt::Key_Backspace);
-            } else if (step.startsWith(QLatin1String("paste "))) {
-                QApplication::clipboard()->setText(step.mid(6));
-                QTest::keyClick(Field.get(), Qt::Key_V, Qt::ControlModifier);
-            } else if (step.startsWith(QLatin1String("input "))) {
-                QInputMethodEvent committed;
-                committed.setCommitString(step.mid(6));
-                QApplication::sendEvent(Field.get(), &committed);
-            } else {
-                QTest::keyClicks(Field.get(), step);
-            }
-        }
+        QVERIFY(Run(script));
         QCOMPARE(PlainTextLines::Text(*Field->document()), written);
         QCOMPARE(ReadBack(*Field), Blocks(*Field->document()));
     }
