@@ -1,8 +1,8 @@
 #pragma once
 
 // The texts the editor must give back as they were, shared by the tests of its text handling and
-// of its two pages: files whose every byte must survive an edit elsewhere, and edits of a text
-// whose lines end in different ways.
+// of its two pages: files whose every byte must survive an edit elsewhere, edits of a text whose
+// lines end in different ways, and edits that make every kind of line end meet every kind.
 #include <QByteArray>
 #include <QList>
 #include <QString>

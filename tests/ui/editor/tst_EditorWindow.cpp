@@ -2,10 +2,10 @@
 // through the main window's own commands: what a file opens as (page, title, encoding, mode,
 // picture size), saving in the file's own encoding and the question before a lossy save, saves
 // that change only what was typed on both text pages (line ends, special characters, second
-// byte order marks) and the question before saving a file that was not read whole, a refused
-// upload, the close question, Save As, saves refused for another server or a busy window and
-// taken while a keep-alive awaits its reply, the menus, printing to PDF, the remembered frame,
-// and the inline page.
+// byte order marks), saved line ends that open again as the lines shown, the question before
+// saving a file that was not read whole, a refused upload, the close question, Save As, saves
+// refused for another server or a busy window and taken while a keep-alive awaits its reply, the
+// menus, printing to PDF, the remembered frame, and the inline page.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 

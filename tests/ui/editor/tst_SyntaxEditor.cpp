@@ -1,7 +1,7 @@
 // The syntax editor control in its web page, offscreen: every mode and theme of the table loads,
 // values set before the page is ready arrive, typing raises Change and reads back at once while
 // setting the text raises none, each line keeps its own line end through edits, undo and redo,
-// the menu's Copy, Cut and Paste act on the focused editor, a dropped file is inserted only where
+// what the page writes reads back as the lines it shows, the menu's Copy, Cut and Paste act on the focused editor, a dropped file is inserted only where
 // drops are taken, and no navigation replaces the document.
 #include "ui/WindowFixture.h"
 #include "ui/editor/EditorTestSupport.h"

@@ -1,6 +1,7 @@
 // The plain-text page's field on its own, offscreen: the undo records that key scripts make
 // (typing and deletion runs, Return, Tab, Paste, Cut, Clear, Undo and the Undo of that Undo),
-// what Cut and Copy put on the clipboard, style data that cannot be read, and the drop watcher.
+// what Cut and Copy put on the clipboard, style data that cannot be read, the drop watcher, and
+// the plain-text page's new line ends, the usual one, in a table and against a random model.
 #include "ui/editor/DropTextTimer.h"
 #include "ui/editor/PlainTextLines.h"
 #include "ui/editor/UndoableEditField.h"
