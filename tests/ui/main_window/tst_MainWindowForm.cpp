@@ -1029,18 +1029,21 @@ void tst_MainWindowForm::nameColumnKeepsItsRoom()
 void tst_MainWindowForm::sizesDatesAndAccountNamesWhole_data()
 {
     QTest::addColumn<QSize>("size");
+    // Accounts renamed and duplicated to longer names once the list shows.
+    QTest::addColumn<bool>("longerNames");
     // The size a window opens with when nothing is remembered, and a common laptop screen's.
-    QTest::newRow("first size") << QSize();
-    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("first size") << QSize() << false;
+    QTest::newRow("1366x768") << QSize(1366, 768) << true;
 }
 
 // A new user's window, both panes showing a long name, a 12-digit size, small and middling sizes
 // and dates of last year, and the server list long account names: no size, date, last connection
-// or account name is cut (the kind, and the server list's start folder, give way first), and the
-// columns fill each list.
+// or account name is cut (the kind, and the server list's start folder, give way first), also
+// once an account is renamed or duplicated to a longer name, and the columns fill each list.
 void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, longerNames);
     const int lastYear = Date::Now().Year - 1;
     const QString longName = QStringLiteral("Quarterly report for the regional office");
     constexpr qint64 kTwelveDigits = 123456789012;
@@ -1096,8 +1099,21 @@ void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
     };
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(show(0, window->LB_Servers));
-    CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
-                  {ServerListModel::ColumnServer, ServerListModel::ColumnLastConnection});
+    auto checkServers = [&] {
+        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
+                      {ServerListModel::ColumnServer, ServerListModel::ColumnLastConnection});
+    };
+    checkServers();
+    if (longerNames) {
+        // Renamed in place, as the name cell's editor commits it; then Duplicate.
+        QAbstractItemModel* rows = window->LB_Servers->model();
+        const QString renamed = QStringLiteral("SFTP account on the build server");
+        QVERIFY(rows->setData(rows->index(ServerRow(window, names.at(2)), ServerListModel::ColumnServer), renamed));
+        checkServers();
+        QVERIFY(App().Accounts().Server_Duplicate(*window->Server_Model()->Account(ServerRow(window, renamed))));
+        QCOMPARE(rows->rowCount(), 4);
+        checkServers();
+    }
     QVERIFY(SaveScreenshot(window, QStringLiteral("columns-whole-servers-") + tag));
     QVERIFY(show(2, window->LB_Files));
     for (QTreeView* list : {static_cast<QTreeView*>(window->LB_Files), static_cast<QTreeView*>(window->LB_Files_Local)})
