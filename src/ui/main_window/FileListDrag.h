@@ -39,8 +39,8 @@ void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const
 // the list they come from (the window's own file lists), files from anywhere that the list
 // takes (a drag of the window's own rows carries their files too; it counts as rows). dragOver
 // gets the point in the list's viewport; drop gets the data and the widget the drag came from
-// (null from other applications). Every accepted drop is a copy: the window
-// moves, copies or uploads by itself and the drag's source removes nothing.
+// (null from other applications). Every accepted drop is a copy: the window moves, copies or
+// uploads by itself and the drag's source removes nothing.
 class FileListDropEvents : public QObject
 {
 public:

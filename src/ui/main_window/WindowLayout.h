@@ -68,7 +68,7 @@ struct ColumnRoom
 // 4. the free column down to its heading;
 // 5. every column down to its heading: only now are the texts of the others cut;
 // 6. every column down to nothing.
-// The widths returned add up to listWidth.
+// With a free column, the widths returned add up to listWidth.
 QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int yielding,
                               const QList<ColumnRoom>& columns);
 
