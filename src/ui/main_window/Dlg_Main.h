@@ -1067,6 +1067,11 @@ private:
     QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
     // The sharing of each list's width among its columns, made with the list's first widths.
     ListColumnFit* ColumnFit(QTreeView* list);
+    // The server list's account names, whose column keeps their width: fitted again when the
+    // widest of them changes (m_ServerNamesWidth, in the list's font).
+    QStringList Server_Names() const;
+    void Server_FitNameColumn();
+    int m_ServerNamesWidth = -1;
     QHash<const QTreeView*, ListColumnFit*> m_ColumnFits;
     // The left half's share of the window's width while the window is resized; below 0 when
     // the splitter was placed since.
