@@ -8,11 +8,8 @@
 
 #include "ui/WindowFixture.h"
 #include "ui/log_update/Dlg_Log.h"
-#include "ui/main_window/ListRoles.h"
-#include "util/cListBox.h"
 
 #include <QDir>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,16 +130,7 @@ private Q_SLOTS:
         if (work == u"download") {
             // The remote row dropped on the local folder "downloads", as a drag does it.
             SelectRemoteRows(window, {QStringLiteral("dl")});
-            window->Status_DraggedItems = {window->File_ItemAt(window->LB_Files_SelectedRowIndex())};
-            cListBox* localList = window->LB_Files_Local;
-            const QPoint onDownloads = localList->visualRect(
-                window->LB_Files_Local_Model->index(window->LB_Files_Local_Model->RowOf(home + QStringLiteral("/downloads")), 0))
-                                           .center();
-            window->LB_Files_Local_DragOver(localList, onDownloads.x(), onDownloads.y());
-            QMimeData rows;
-            rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
-            window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
-            FinishDrop();
+            DropRemoteRowOnLocalFolder(window, home + QStringLiteral("/downloads"));
         } else if (work == u"delete") {
             SelectRemoteRows(window, {QStringLiteral("dl")});
             Alerts().Answers = {1};
