@@ -228,6 +228,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
     // An argument with a line break or NUL would smuggle further commands to the server.
     for (const QChar c : command) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) {
+            RefusedVerb = command.section(QLatin1Char(' '), 0, 0).toUpper();
             RefuseCommand();
             return;
         }

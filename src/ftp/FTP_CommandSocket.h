@@ -102,6 +102,11 @@ public:
     QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
     // A remote entry of the running download is left out: kept for the batch's end.
     void Download_LeftOut(const QString& folder, const QString& name);
+    // The folders the last batch passed over, each by its remote path with why: the server would
+    // not let it enter, list, create or remove the folder (its reply), or the folder's listing
+    // failed on the data connection. The batch went on with everything else. Taking them empties
+    // the list.
+    QList<std::pair<QString, QString>> TakeSkippedFolders() { return std::exchange(SkippedFolders, {}); }
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -220,6 +225,11 @@ private:
 
     // ---- FTP_CommandSocket_Errors.cpp
     void FTP_HandleError(int code, const QString& text);
+    // The error answers the current folder row's own change into it, creation or listing (or the
+    // listing's data connection failed), or a removal of an emptied folder: that folder is
+    // passed over, named for the batch's end, and the batch goes on. False for any other error.
+    bool SkipRefusedFolder();
+    void SkipFolder(FTP_FileTransferQueue* queue, const QString& path);
     void RefuseCommand();
     void Login_Error(int code, const QString& text);
     void Upload_Error(int code, const QString& text);
@@ -239,8 +249,6 @@ private:
     // At a batch's end: changes back to start when the batch left it. False when nothing was
     // sent (already there, no start folder, or the change back was already tried once).
     bool ReturnToStartFolder(const QString& start);
-    // A listed folder's second row, right behind the current one (folder expansion).
-    void InsertDredgedRow(FTP_FileTransferQueue* queue);
     // "A" or "I" for the current transfer row (the window's mode, or automatic).
     QString GetTransferType(const QString& name);
 
@@ -250,7 +258,9 @@ private:
     void Upload_GetPath();
     // "STOR-EXISTS": the binary type, then the remote file's size.
     void Upload_SizeStep();
-    void Upload_Next();
+    // Moves on to the next row; the current one is reported done (or skipped) unless it was
+    // passed over.
+    void Upload_Next(bool reportCurrent = true);
     bool Upload_OpenLocalFile();
     // A file found inside a folder handed to the batch leads to a file inside one of the batch's
     // handed folders (a link out of them, or to nothing, does not). With an open handle, that
@@ -280,6 +290,10 @@ private:
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
     void Download_Start();
+    // The "/"-joined remote path of name in folder.
+    static QString RemotePath(const QString& folder, const QString& name);
+    // text with its control characters replaced, to be shown in an alert.
+    static QString Harmless(QString text);
     void Download_Skip(const QString& why);
     // The server refused the selected file (or broke it off; reason: its reply): it is reported
     // and left out, and the batch goes on.
@@ -287,7 +301,9 @@ private:
     bool PrepareTemporaryCopy(const QString& localName);
     void Route_Delete();                                  // _Delete.cpp
     void Delete_GetPath();
-    void Delete_Next();
+    void Delete_Next(bool done = true);
+    // An emptied folder holds something that could not be deleted: it stays.
+    bool Delete_FolderKept(const FTP_FileTransferQueue& row) const;
     void Route_Rename();                                  // _Rename.cpp
     QString Rename_AskUser();
     void Route_CreateDirectory();
@@ -296,7 +312,7 @@ private:
              const QString& path);
     void Set_GetPath();
     void Set_SendCommand();
-    void Set_Next();
+    void Set_Next(bool done = true);
     bool BatchSiteReply();
     void Route_FolderSize();
     void FolderSize_GetPath();
@@ -408,10 +424,26 @@ private:
     // it, oldest first.
     bool FolderSizeRunning = false;
     std::deque<FolderSizeRequest> FolderSizeWaiting;
-    // Upload batch of a move: top-level items all of whose files went up, and those of which
-    // something was skipped. A source is deleted only when its own upload completed.
-    QSet<QString> MoveUploadsComplete;
-    QSet<QString> MoveUploadsIncomplete;
+    // The command the error being handled answers (upper case), "LIST" for a listing whose data
+    // connection failed.
+    QString RefusedVerb;
+    QList<std::pair<QString, QString>> SkippedFolders;
+    // Deletion: the folders that stay because something in them was not deleted.
+    QStringList DeleteFoldersKept;
+    // Upload: the relative path of the folder passed over; its content is passed over with it.
+    QString UploadSkippedBelow;
+    // A move: what its download brought down (remote folder and name, local copy), and the local
+    // copies whose upload completed. The deletion removes exactly those sources whose copy went
+    // up, and the folders of which everything did.
+    struct MoveCopy
+    {
+        QString Folder;
+        QString Name;
+        QString Local;
+        bool IsFolder = false;
+    };
+    QList<MoveCopy> MoveCopies;
+    QSet<QString> MoveUploadsConfirmed;
     // The folders handed to the running upload batch and walked, by their real paths.
     QStringList UploadChosenFolders;
     QStringList LeftOut;

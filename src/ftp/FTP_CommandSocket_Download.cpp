@@ -86,6 +86,8 @@ void FTP_CommandSocket::Download_Start()
     BatchFailed = false;
     LastFailureReason.clear();
     LeftOut.clear();
+    SkippedFolders.clear();
+    MoveCopies.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
         return;
@@ -299,17 +301,25 @@ void FTP_CommandSocket::Download_Skip(const QString& why)
 
 void FTP_CommandSocket::Download_LeftOut(const QString& folder, const QString& name)
 {
+    LeftOut << Harmless(RemotePath(folder, name));
+}
+
+QString FTP_CommandSocket::RemotePath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
+}
+
+QString FTP_CommandSocket::Harmless(QString text)
+{
     // Shown in an alert: a line break or other control character in a hostile name must not
     // shape it.
-    QString shown = folder;
-    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('/')))
-        shown += QLatin1Char('/');
-    shown += name;
-    for (QChar& c : shown) {
+    for (QChar& c : text) {
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
     }
-    LeftOut << shown;
+    return text;
 }
 
 void FTP_CommandSocket::Route_Download()
@@ -366,7 +376,7 @@ void FTP_CommandSocket::Route_Download()
         FTP_SendCommand(QStringLiteral("TYPE A"));
     } else if (StageIs(u"RETR-LIST-1")) {
         FTP_Stage = QStringLiteral("RETR-LIST-2");
-        InsertDredgedRow(FileTransferQueue.get());
+        FileTransferQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"RETR-LIST-2") || StageIs(u"RETR-DONE")) {
         Download_Next();
@@ -468,9 +478,11 @@ void FTP_CommandSocket::Download_Next()
     FTP_FileTransferQueue& q = *FileTransferQueue;
     // A file that failed was reported where it failed, and is not opened.
     const bool failed = std::exchange(DownloadFileFailed, false);
-    if (!failed && q.ItemSize != -1)
+    if (!failed && q.ItemSize != -1) {
         InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, true);
-    else if (!failed)
+        if (DownloadGoal == 2 && !q.Dredged)
+            MoveCopies.append({q.AbsolutePath, q.ItemName, q.FolderFile.absoluteFilePath(), q.Directory});
+    } else if (!failed)
         InterfaceHandler->Send_FileDownloadSkipped(q.ItemName);
     if (DownloadGoal == 4 && !failed)
         CurrentEditWindow = InterfaceHandler->Send_FileOpen(q.ItemName, q.AbsolutePath, q.FolderFile);

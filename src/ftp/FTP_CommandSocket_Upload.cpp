@@ -13,15 +13,6 @@ namespace quobra {
 
 namespace {
 
-// The top-level item a row of an upload batch belongs to: the item itself, or the first folder
-// of its relative path ("/tree/sub" belongs to "tree").
-QString TopLevelName(const FTP_FileTransferQueue& queue)
-{
-    if (queue.RelativePath.isEmpty())
-        return queue.ItemName;
-    return queue.RelativePath.section(QLatin1Char('/'), 1, 1);
-}
-
 // A row's path below the item handed to the batch ("site/id_rsa").
 QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
 {
@@ -65,8 +56,9 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     BatchFailed = false;
     LastFailureReason.clear();
     StartFolderReturnTried = false;
-    MoveUploadsComplete.clear();
-    MoveUploadsIncomplete.clear();
+    SkippedFolders.clear();
+    UploadSkippedBelow.clear();
+    MoveUploadsConfirmed.clear();
 
     if (!FileTransferQueue->NextItem() || FileTransferQueue->FolderFile.filePath().isEmpty()) {
         // Nothing to send: the list must not stay busy, or no later upload would start.
@@ -243,23 +235,30 @@ void FTP_CommandSocket::Upload_SizeStep()
     FTP_SendCommand(QStringLiteral("TYPE I"));
 }
 
-void FTP_CommandSocket::Upload_Next()
+void FTP_CommandSocket::Upload_Next(bool reportCurrent)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
     for (;;) {
-        const QString item = TopLevelName(q);
-        if (UploadStatus != 0) {
+        if (!reportCurrent) {
+            reportCurrent = true;
+        } else if (UploadStatus != 0) {
             InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, true, QString(), CurrentEditWindow);
-            MoveUploadsComplete.insert(item);
+            MoveUploadsConfirmed.insert(q.FolderFile.absoluteFilePath());
         } else {
             InterfaceHandler->Send_FileUploadCancelled(q.FolderFile, CurrentPath);
             UploadStatus = 1;
-            MoveUploadsIncomplete.insert(item);
         }
         if (!q.NextItem()) {
             FTP_Route(QStringLiteral("STOR-END"));
             return;
         }
+        // The content of a folder that could not be made or entered is passed over with it.
+        if (!UploadSkippedBelow.isEmpty()
+            && (q.RelativePath == UploadSkippedBelow || q.RelativePath.startsWith(UploadSkippedBelow + QLatin1Char('/')))) {
+            reportCurrent = false;
+            continue;
+        }
+        UploadSkippedBelow.clear();
         InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
         // A link found inside a handed folder that leads out of the handed folders (to a private
         // key, say) or to nothing is never read: it counts as skipped, is named at the batch's

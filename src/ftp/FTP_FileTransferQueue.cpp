@@ -92,6 +92,8 @@ bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
     }
     // The first row after the gap is the one at the insert position.
     Item[--GapEnd] = std::make_shared<const Row>(std::move(row));
+    if (ExpandedRow == Pointer && InsertPosition == Pointer + 1)
+        ++ExpansionRows;
     RaiseCount();
     return true;
 }
@@ -190,6 +192,7 @@ bool FTP_FileTransferQueue::NextItem()
     if (!isValid(Pointer + 1))
         return false;
     ++Pointer;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -199,6 +202,7 @@ bool FTP_FileTransferQueue::PreviousItem()
     if (!isValid(Pointer - 1))
         return false;
     --Pointer;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -206,6 +210,7 @@ bool FTP_FileTransferQueue::PreviousItem()
 bool FTP_FileTransferQueue::Rewind()
 {
     Pointer = Count() == 0 ? -1 : 0;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -215,8 +220,38 @@ void FTP_FileTransferQueue::DeleteAll()
     Item.clear();
     GapStart = GapEnd = 0;
     Pointer = -1;
+    ExpandedRow = -1;
     SelectItem();
     RaiseChange();
+    RaiseCount();
+}
+
+void FTP_FileTransferQueue::InsertDredgedCopy()
+{
+    if (!isValid(Pointer))
+        return;
+    const Row& current = At(Pointer);
+    Row copy = RemoteRow(current.ItemName, current.AbsolutePath, current.Directory, true, QString(), 0, QString());
+    InsertPosition = Pointer + 1;
+    if (isValid(InsertPosition))
+        InsertRow(std::move(copy), -1);
+    else
+        AddRow(std::move(copy));
+    ExpandedRow = Pointer;
+    ExpansionRows = 1;
+}
+
+void FTP_FileTransferQueue::DropDredgedCopy()
+{
+    if (ExpandedRow != Pointer || !isValid(Pointer))
+        return;
+    // The rows right behind the cursor: the listed entries, then the dredged copy.
+    MoveGap(size_t(Pointer + 1));
+    const size_t n = std::min(size_t(ExpansionRows), Item.size() - GapEnd);
+    std::fill(Item.begin() + qsizetype(GapEnd), Item.begin() + qsizetype(GapEnd + n), nullptr);
+    GapEnd += n;
+    ExpandedRow = -1;
+    ExpansionRows = 0;
     RaiseCount();
 }
 

@@ -50,6 +50,12 @@ public:
     void SetInsertPosition(qint64 position) { InsertPosition = position; }
     // The row after the cursor exists, is a folder and is dredged.
     bool isNextItemADredgedFolder() const;
+    // Inserts the current folder row's second (dredged) row right behind it; the entries its
+    // listing inserts go in front of that row.
+    void InsertDredgedCopy();
+    // Takes out again what InsertDredgedCopy and the listing put behind the current row, so that
+    // the walk passes the folder over; nothing when the current row was not expanded.
+    void DropDredgedCopy();
 
     // Current-row values.
     QString RelativePath;
@@ -113,6 +119,10 @@ private:
     size_t GapEnd = 0;
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
+    // The row whose dredged copy and listed entries were inserted behind it, and how many rows
+    // that made; -1 once the cursor has moved on.
+    qint64 ExpandedRow = -1;
+    qint64 ExpansionRows = 0;
 };
 
 } // namespace quobra

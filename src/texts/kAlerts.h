@@ -57,6 +57,18 @@ QString kAlert_UploadStoppedIncomplete_Explanation(const QString& language = QSt
 // the way), each counted in "%1"; their names follow, one a line.
 QString kAlert_AlsoNotDownloaded(const QString& language = QString());
 QString kAlert_ItemsNotDownloaded(const QString& language = QString());
+// A batch's end: a folder it passed over because the server would not let it in (or out of
+// its listing, or make or remove it), named by its remote path in "%1"; the others it passed
+// over, counted in "%1", follow one a line, each with the server's reply.
+QString kAlert_FolderNotDownloaded(const QString& language = QString());
+QString kAlert_FoldersNotDownloaded(const QString& language = QString());
+QString kAlert_FolderNotUploaded(const QString& language = QString());
+QString kAlert_FoldersNotUploaded(const QString& language = QString());
+QString kAlert_FolderNotDeleted(const QString& language = QString());
+QString kAlert_FoldersNotDeleted(const QString& language = QString());
+QString kAlert_FoldersPermissionsNotChanged(const QString& language = QString());
+QString kAlert_FoldersOwnershipNotChanged(const QString& language = QString());
+QString kAlert_FoldersNotRead(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());

@@ -146,6 +146,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected"); // in this order, at the end
         QTest::addColumn<QStringList>("forbidden");
+        QTest::addColumn<QString>("skipped");      // the folder passed over (the batch went on); empty: none
 
         const QStringList upFail = {QStringLiteral("UploadProcessComplete:false")};
         const QStringList upNo = {QStringLiteral("UploadProcessComplete:true"), QStringLiteral("FileUploadComplete:f.bin|true|")};
@@ -153,7 +154,7 @@ private Q_SLOTS:
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
             QTest::addRow("upload: %s", tag) << QStringLiteral("upload") << verb << arg << reply
                                              << QStringList{QStringLiteral("FileUploadComplete:%1|false|%2").arg(file, text)} + upFail
-                                             << upNo;
+                                             << upNo << QString();
         };
         up("CWD of the target folder", "CWD", "sub", "550 No such folder.\r\n", QStringLiteral("f.bin"));
         up("TYPE", "TYPE", "I", "500 TYPE refused.\r\n", QStringLiteral("f.bin"));
@@ -161,14 +162,20 @@ private Q_SLOTS:
         up("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("f.bin"));
         up("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("f.bin"));
         up("STOR", "STOR", "f.bin", "553 Could not create file.\r\n", QStringLiteral("f.bin"));
-        up("MKD of a folder", "MKD", "newdir", "550 Create directory operation failed.\r\n", QStringLiteral("newdir"));
+        // A folder that cannot be made is passed over with its content.
+        QTest::addRow("upload: MKD of a folder") << QStringLiteral("upload") << "MKD" << "newdir"
+                                                 << QByteArray("550 Create directory operation failed.\r\n") << upFail
+                                                 << QStringList{QStringLiteral("FileUploadComplete:newdir|"),
+                                                                QStringLiteral("FileUploadComplete:n.bin|"),
+                                                                QStringLiteral("UploadProcessComplete:true")}
+                                                 << QStringLiteral("/newdir");
 
         const QStringList downFail = {QStringLiteral("DownloadProcessComplete:false")};
         const QStringList downNo = {QStringLiteral("DownloadProcessComplete:true"), QStringLiteral("FileDownloadComplete:g.bin|true")};
         auto down = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
             QTest::addRow("download: %s", tag) << QStringLiteral("download") << verb << arg << reply
                                                << QStringList{QStringLiteral("FileDownloadComplete:%1|false").arg(item)} + downFail
-                                               << downNo;
+                                               << downNo << QString();
         };
         down("TYPE", "TYPE", "I", "504 TYPE refused.\r\n", QStringLiteral("g.bin"));
         down("SIZE", "SIZE", "g.bin", "502 SIZE not implemented.\r\n", QStringLiteral("g.bin"));
@@ -176,8 +183,14 @@ private Q_SLOTS:
         down("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("g.bin"));
         down("RETR", "RETR", "g.bin", "550 Failed to open file.\r\n", QStringLiteral("g.bin"));
         down("RETR aborted", "RETR", "g.bin", "150 Here.\r\n426 Connection closed; transfer aborted.\r\n", QStringLiteral("g.bin"));
-        down("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
-        down("LIST of a folder", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+        // A folder that cannot be entered or listed is passed over; the batch fails.
+        auto downFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+            QTest::addRow("download: %s", tag) << QStringLiteral("download") << verb << arg << reply << downFail
+                                               << downNo + QStringList{QStringLiteral("FileDownloadComplete:d|")}
+                                               << QStringLiteral("/d");
+        };
+        downFolder("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n");
+        downFolder("LIST of a folder", "LIST", "", "450 No listing.\r\n");
 
         auto del = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
@@ -185,22 +198,33 @@ private Q_SLOTS:
                                              << QStringList{QStringLiteral("FileDeletionError:%1|%2").arg(item, text),
                                                             QStringLiteral("DeletionProcessComplete")}
                                              << (QString::fromLatin1(verb) == u"DELE" ? QStringList{QStringLiteral("FileDeletionComplete:") + item}
-                                                                                     : QStringList{QStringLiteral("DeletionProcessCancelled")});
+                                                                                     : QStringList{QStringLiteral("DeletionProcessCancelled")})
+                                             << QString();
         };
         del("DELE", "DELE", "x", "550 Permission denied.\r\n", QStringLiteral("x"));
-        del("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
         // (A listed folder's first row completes when its listing is done; its second row is
         // the one that fails here.)
         del("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("d"));
-        del("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
-        del("RMD", "RMD", "//d", "550 Remove directory operation failed.\r\n", QStringLiteral("d"));
+        // A folder that cannot be entered, listed or removed is passed over and named.
+        auto delFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+            QStringList forbidden {QStringLiteral("DeletionProcessCancelled"), QStringLiteral("FileDeletionError")};
+            // Its listing completes its first row; only its removal fails.
+            if (QByteArrayView(verb) != "RMD")
+                forbidden << QStringLiteral("FileDeletionComplete:d");
+            QTest::addRow("delete: %s", tag) << QStringLiteral("delete") << verb << arg << reply
+                                             << QStringList{QStringLiteral("DeletionProcessComplete")} << forbidden
+                                             << QStringLiteral("/d");
+        };
+        delFolder("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n");
+        delFolder("LIST", "LIST", "", "450 No listing.\r\n");
+        delFolder("RMD", "RMD", "//d", "550 Remove directory operation failed.\r\n");
 
         auto ren = [&](const char* tag, const char* verb, const QByteArray& reply) {
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
             QTest::addRow("rename: %s", tag) << QStringLiteral("rename") << verb << "" << reply
                                              << QStringList{QStringLiteral("FileRenamingCancelled:x|y|0"),
                                                             QStringLiteral("FileRenamingError:x|") + text}
-                                             << QStringList{QStringLiteral("FileRenamingComplete")};
+                                             << QStringList{QStringLiteral("FileRenamingComplete")} << QString();
         };
         ren("TYPE", "TYPE", "500 TYPE refused.\r\n");
         ren("SIZE", "SIZE", "502 SIZE not implemented.\r\n");
@@ -209,26 +233,30 @@ private Q_SLOTS:
 
         QTest::addRow("new folder: MKD") << QStringLiteral("mkdir") << "MKD" << "" << QByteArray("550 Exists.\r\n")
                                          << QStringList{QStringLiteral("DirectoryCreationError:nd|Exists.")}
-                                         << QStringList{QStringLiteral("DirectoryCreationComplete")};
+                                         << QStringList{QStringLiteral("DirectoryCreationComplete")} << QString();
 
-        auto batch = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
+        QTest::addRow("permissions: SITE") << QStringLiteral("batch") << "SITE" << "x" << QByteArray("500 Unknown SITE command.\r\n")
+                                           << QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|x|false"),
+                                                          QStringLiteral("BatchProcessComplete")}
+                                           << QStringList{QStringLiteral("BatchProcessCancelled")} << QString();
+        auto batchFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
             QTest::addRow("permissions: %s", tag) << QStringLiteral("batch") << verb << arg << reply
-                                                  << QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|%1|false").arg(item),
-                                                                 QStringLiteral("BatchProcessComplete")}
-                                                  << QStringList{QStringLiteral("BatchProcessCancelled")};
+                                                  << QStringList{QStringLiteral("BatchProcessComplete")}
+                                                  << QStringList{QStringLiteral("BatchProcessCancelled"),
+                                                                 QStringLiteral("FileBatchProcessComplete:Permissions|d|")}
+                                                  << QStringLiteral("/d");
         };
-        batch("SITE", "SITE", "x", "500 Unknown SITE command.\r\n", QStringLiteral("x"));
-        batch("CWD", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
-        batch("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+        batchFolder("CWD", "CWD", "d", "550 Failed to change directory.\r\n");
+        batchFolder("LIST", "LIST", "", "450 No listing.\r\n");
 
-        auto size = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+        auto size = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& skipped) {
             QTest::addRow("folder size: %s", tag) << QStringLiteral("size") << verb << arg << reply
                                                   << QStringList{QStringLiteral("FolderSizeError:5")}
-                                                  << QStringList{QStringLiteral("FolderSizeComplete")};
+                                                  << QStringList{QStringLiteral("FolderSizeComplete")} << skipped;
         };
-        size("CWD", "CWD", "d", "550 Failed to change directory.\r\n");
-        size("PASV", "PASV", "", "425 No data connection.\r\n");
-        size("LIST", "LIST", "", "450 No listing.\r\n");
+        size("CWD", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("/d"));
+        size("PASV", "PASV", "", "425 No data connection.\r\n", QString());
+        size("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("/d"));
     }
 
     void errorReplies()
@@ -239,6 +267,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, forbidden);
+        QFETCH(QString, skipped);
 
         FakeFtpServer server;
         RemoteTree tree(server);
@@ -308,6 +337,12 @@ private Q_SLOTS:
             QVERIFY2(!s.Rec.Has(e) && s.Rec.IndexOfPrefix(e) < 0, qPrintable(e + QStringLiteral("\n---\n") + milestones.join(QLatin1Char('\n'))));
         QVERIFY(!s.Rec.Has(QStringLiteral("SocketError")));
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+        QStringList passedOver;
+        for (const auto& [path, why] : s.Socket->TakeSkippedFolders()) {
+            passedOver << path;
+            QCOMPARE(why, QString::fromUtf8(reply.trimmed()));
+        }
+        QCOMPARE(passedOver, skipped.isEmpty() ? QStringList() : QStringList{skipped});
 
         // Still usable: the next folder is listed.
         s.Rec.Clear();
@@ -985,34 +1020,40 @@ private Q_SLOTS:
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
     }
 
-    // A move or duplicate whose download left a refused file out goes no further: a folder
-    // that lacks the file is neither uploaded nor deleted at its old place.
+    // A move or duplicate whose download left a refused file (or a folder it could not enter)
+    // out goes no further: a folder that lacks it is neither uploaded nor deleted at its old place.
     void refusedFileEndsMove_data()
     {
         QTest::addColumn<bool>("duplicate");
-        QTest::addColumn<bool>("leftOut"); // a folder with no local name, else a refused file
-        QTest::newRow("move, refused file") << false << false;
-        QTest::newRow("duplicate, refused file") << true << false;
-        QTest::newRow("move, folder with no local name") << false << true;
-        QTest::newRow("duplicate, folder with no local name") << true << true;
+        QTest::addColumn<QString>("missing"); // what the download leaves out
+        for (const bool duplicate : {false, true}) {
+            const char* work = duplicate ? "duplicate" : "move";
+            QTest::addRow("%s, refused file", work) << duplicate << QStringLiteral("refused file");
+            QTest::addRow("%s, folder with no local name", work) << duplicate << QStringLiteral("no local name");
+            QTest::addRow("%s, folder not entered", work) << duplicate << QStringLiteral("folder not entered");
+        }
     }
 
     // A copy or move goes on only with everything it was to copy: nothing is made or removed.
     void refusedFileEndsMove()
     {
         QFETCH(bool, duplicate);
-        QFETCH(bool, leftOut);
+        QFETCH(QString, missing);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/d/a.bin"), "a");
         tree.AddFile(QStringLiteral("/d/b.bin"), "b");
-        if (leftOut)
+        if (missing == u"no local name")
             tree.AddFile(QStringLiteral("/d/:/x.bin"), "x");
+        if (missing == u"folder not entered") {
+            tree.AddFile(QStringLiteral("/d/sub/s.bin"), "s");
+            tree.CwdRefusals.insert(QStringLiteral("/d/sub"), "550 Permission denied.\r\n");
+        }
         tree.AddFolder(QStringLiteral("/dest"));
         const QStringList files = tree.Files.keys();
         Session s(server);
         QVERIFY(s.Ready);
-        if (!leftOut)
+        if (missing == u"refused file")
             server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
         const qsizetype before = server.Commands.size();
         if (duplicate)
@@ -1023,11 +1064,111 @@ private Q_SLOTS:
         QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete:.\\.bin|DownloadProcessComplete|Upload)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:b.bin|true"),
-                              QStringLiteral("FileDownloadComplete:a.bin|%1").arg(leftOut ? "true" : "false"),
+                              QStringLiteral("FileDownloadComplete:a.bin|%1").arg(missing == u"refused file" ? "false" : "true"),
                               QStringLiteral("DownloadProcessComplete:false")}));
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(STOR|MKD|DELE|RMD) "))), QStringList());
         QCOMPARE(tree.Files.keys(), files);
-        QCOMPARE(s.Socket->TakeLeftOut(), leftOut ? QStringList {QStringLiteral("/d/:")} : QStringList());
+        QCOMPARE(s.Socket->TakeLeftOut(), missing == u"no local name" ? QStringList {QStringLiteral("/d/:")} : QStringList());
+        QCOMPARE(s.Socket->TakeSkippedFolders().size(), missing == u"folder not entered" ? 1 : 0);
+    }
+
+    // A move deletes exactly the sources whose copy went up, and the folders it emptied, never
+    // what a later listing would find: not the files a listing cut short left out, nor a file
+    // skipped at the destination, nor anything when a folder could not be made there. A folder
+    // with anything left in it stays.
+    void moveDeletesWhatItCopied_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("removed");  // the commands that delete, in order
+        QTest::addColumn<QStringList>("sourceLeft"); // what stays of /d
+        QTest::addColumn<QString>("skipped");     // a folder named as not done, with why
+        const QStringList ten = {"/d/f0", "/d/f1", "/d/f2", "/d/f3", "/d/f4", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"};
+        QTest::newRow("everything copied")
+            << QStringLiteral("whole") << QStringList{"DELE c.bin", "DELE b.bin", "DELE a.bin", "RMD in", "RMD empty", "RMD //d"}
+            << QStringList() << QString();
+        QTest::newRow("listing cut short")
+            << QStringLiteral("cut") << QStringList{"DELE f4", "DELE f3", "DELE f2", "DELE f1", "DELE f0", "RMD //d"}
+            << QStringList{"/d", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"}
+            << QStringLiteral("/d|550 Remove directory operation failed.");
+        QTest::newRow("a file skipped at the destination")
+            << QStringLiteral("skip") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
+            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString();
+        QTest::newRow("a folder not made at the destination")
+            << QStringLiteral("refused") << QStringList()
+            << QStringList{"/d", "/d/a.bin", "/d/empty", "/d/in", "/d/in/b.bin", "/d/in/c.bin"}
+            << QStringLiteral("/dest/d/in|550 Create directory operation failed.");
+    }
+
+    void moveDeletesWhatItCopied()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, sourceLeft);
+        QFETCH(QString, skipped);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/dest"));
+        bool cut = true;
+        if (scenario == u"cut") {
+            for (int i = 0; i < 10; ++i)
+                tree.AddFile(QStringLiteral("/d/f%1").arg(i), QByteArray::number(i));
+            // The first listing of /d ends, closed in order, after five of its ten entries.
+            server.On(QStringLiteral("LIST"), [&](const QString&) {
+                QList<QByteArray> lines = tree.ListingOf(server.Cwd).split('\n');
+                if (server.Cwd == u"/d" && std::exchange(cut, false))
+                    lines = lines.mid(0, 7) << QByteArray();
+                server.Listing = lines.join('\n');
+                server.SendListing(FakeFtpServer::DataEnd::CloseThen226);
+            });
+        } else {
+            tree.AddFile(QStringLiteral("/d/a.bin"), "a");
+            tree.AddFile(QStringLiteral("/d/in/b.bin"), "b");
+            tree.AddFile(QStringLiteral("/d/in/c.bin"), "c");
+            tree.AddFolder(QStringLiteral("/d/empty"));
+        }
+        if (scenario == u"skip")
+            tree.AddFile(QStringLiteral("/dest/d/in/c.bin"), "kept");
+        if (scenario == u"refused") {
+            tree.AddFolder(QStringLiteral("/dest/d/in"));
+            tree.CwdRefusals.insert(QStringLiteral("/dest/d/in"), "550 Permission denied.\r\n");
+        }
+        Session s(server);
+        QVERIFY(s.Ready);
+        QStringList asked;
+        s.Rec.Handler.FileUploadOverwrite = [&](const QFileInfo& file) {
+            asked << file.fileName();
+            return qint64(0);
+        };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), true, QString());
+        const QString end = scenario == u"refused" ? QStringLiteral("UploadProcessComplete") : QStringLiteral("DeletionProcessComplete");
+        QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QCOMPARE(asked, scenario == u"skip" ? QStringList{QStringLiteral("c.bin")} : QStringList());
+        QCOMPARE(s.Rec.Has(QStringLiteral("DeletionProcessInitiated")), scenario != u"refused");
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")),
+                 QStringLiteral("UploadProcessComplete:%1").arg(scenario == u"refused" ? "false" : "true"));
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))), removed);
+        QStringList left;
+        for (const QString& path : tree.Files.keys() + tree.Folders.values()) {
+            if (path == u"/d" || path.startsWith(QStringLiteral("/d/")))
+                left << path;
+        }
+        left.sort();
+        QCOMPARE(left, sourceLeft);
+        // What was deleted at the old place is at the new one.
+        for (const QString& command : removed) {
+            if (command.startsWith(QStringLiteral("DELE "))) {
+                const QString name = command.mid(5);
+                QVERIFY2(!tree.Files.keys().filter(QRegularExpression(QStringLiteral("^/dest/d/(in/)?") + name + u'$')).isEmpty(),
+                         qPrintable(name));
+            }
+        }
+        QStringList named;
+        for (const auto& [path, why] : s.Socket->TakeSkippedFolders())
+            named << path + QLatin1Char('|') + why;
+        QCOMPARE(named, skipped.isEmpty() ? QStringList() : QStringList{skipped});
     }
 
     // A download whose data connection ends early fails. A file it was to replace stays as it

@@ -292,30 +292,28 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
                   message);
 }
 
-void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
+bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
 {
-    // One alert for the batch: the file that failed first and why, the others that failed with
-    // theirs, and what was left out for want of a safe counterpart on the other side.
+    // One alert for the batch: the file (or else the folder) that failed first and why, the
+    // others that failed with theirs, and what was left out for want of a safe counterpart on
+    // the other side.
     const QStringList leftOut = source->TakeLeftOut();
     const QList<std::pair<QString, QString>> failures = std::exchange(m_DownloadFailures, {});
-    auto count = [](const QString& text, qsizetype n) { return ListTexts::ReplaceFirst(text, u"%1", QString::number(n)); };
+    const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;
     QStringList lines;
-    if (!failures.isEmpty()) {
-        message = ListTexts::ReplaceFirst(kErrors::kError_FailedDownload(), u"%1", failures.first().first);
-        lines << failures.first().second;
-        if (failures.size() > 1) {
-            lines << QString() << count(kAlerts::kAlert_AlsoNotDownloaded(), failures.size() - 1);
-            for (qsizetype i = 1; i < failures.size(); ++i)
-                lines << failures.at(i).first + QStringLiteral(": ") + failures.at(i).second;
-        }
-    } else if (failed) {
+    Session_AddFailures(&message, &lines, failures, kErrors::kError_FailedDownload(), kAlerts::kAlert_AlsoNotDownloaded());
+    Session_AddFailures(&message, &lines, folders,
+                        download ? kAlerts::kAlert_FolderNotDownloaded() : kAlerts::kAlert_FolderNotUploaded(),
+                        download ? kAlerts::kAlert_FoldersNotDownloaded() : kAlerts::kAlert_FoldersNotUploaded());
+    if (message.isEmpty() && failed) {
         message = download ? kErrors::kError_DownloadError() : QString();
         lines << source->FailureReason();
     }
     if (!leftOut.isEmpty()) {
-        const QString heading =
-            count(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut.size());
+        const QString heading = ListTexts::ReplaceFirst(
+            download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), u"%1",
+            QString::number(leftOut.size()));
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
@@ -325,21 +323,24 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         lines << leftOut;
     }
     if (message.isEmpty())
-        return;
+        return false;
     while (!lines.isEmpty() && lines.first().isEmpty())
         lines.removeFirst();
-    const bool warning = failures.isEmpty() && !failed;
+    const bool warning = failures.isEmpty() && folders.isEmpty() && !failed;
     kyToolbox::AlertRequest request = Session_ErrorAlert(warning ? 1 : 2, message, lines.join(QLatin1Char('\n')));
     if (warning)
         request.Title = GenericStrings::kWarning();
     Session_QueueAlert(request);
+    return !warning;
 }
 
 void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok)
 {
     Transfer_ForgetAnswer(source);
+    // Folders the batch passed over are told by name, in place of the bare failure.
+    bool told = false;
     if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
-        Transfer_ReportEnd(source, false, false);
+        told = Transfer_ReportEnd(source, false, false);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -347,7 +348,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         Background_End(source);
         if (ok)
             Interface_PlayTaskCompleteSound();
-        else
+        else if (!told)
             Session_Alert(2, kErrors::kError_UploadError(), QString());
         return;
     }
@@ -367,7 +368,8 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         Interface_ProcessComplete(kErrors::kError_UploadError(), true, source);
     } else {
         Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-        Session_Alert(2, kErrors::kError_UploadError(), QString());
+        if (!told)
+            Session_Alert(2, kErrors::kError_UploadError(), QString());
     }
     // A close that waited for this upload goes on only when it arrived; otherwise the window stays.
     if (closing) {

@@ -14,17 +14,14 @@
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/log_update/Dlg_Log.h"
-#include "ui/main_window/ListRoles.h"
 #include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
-#include "util/cListBox.h"
 
 #include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -149,17 +146,7 @@ private Q_SLOTS:
 
         // ---- Down: its remote row dropped on the local folder "downloads".
         SelectRemoteRows(window, {QStringLiteral("upload-tree")});
-        // What the remote list's drag records as it starts.
-        window->Status_DraggedItems = {window->File_ItemAt(window->LB_Files_SelectedRowIndex())};
-        cListBox* localList = window->LB_Files_Local;
-        const QPoint onDownloads = localList->visualRect(
-            window->LB_Files_Local_Model->index(window->LB_Files_Local_Model->RowOf(base + QStringLiteral("/downloads")), 0))
-                                       .center();
-        window->LB_Files_Local_DragOver(localList, onDownloads.x(), onDownloads.y());
-        QMimeData rows;
-        rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
-        window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
-        FinishDrop();
+        DropRemoteRowOnLocalFolder(window, base + QStringLiteral("/downloads"));
         QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
         QCOMPARE(TreeHashes(base + QStringLiteral("/downloads/upload-tree")), treeHashes);
         QVERIFY(Alerts().Shown.isEmpty());
