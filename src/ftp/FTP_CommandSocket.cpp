@@ -148,7 +148,7 @@ void FTP_CommandSocket::ConnectionEnded()
 {
     LoggedIn = false;
     AbortTimer->stop();
-    LateAbortReplies = 0;
+    LateAbortReplies.clear();
     RestoreInitialSecurity();
     RepliesOwed.clear();
     FTP_Buffer.Clear();
@@ -402,10 +402,10 @@ void FTP_CommandSocket::FinishAbort()
     AbortTimer->stop();
     // Answers still missing are dropped from the count, so that none of them can be taken for
     // the answer to the change of folder, should it come late after all.
-    LateAbortReplies = 0;
+    LateAbortReplies.clear();
     for (const OwedReply& owed : RepliesOwed) {
         if (owed.KeepAlive)
-            ++LateAbortReplies;
+            LateAbortReplies.push_back(owed.Verb);
     }
     RepliesOwed.clear();
     FTP_Route(StageIs(u"STOR-ABOR") ? QStringLiteral("STOR-END") : QStringLiteral("RETR-END"));

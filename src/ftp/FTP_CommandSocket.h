@@ -418,9 +418,10 @@ private:
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
     std::unique_ptr<QTimer> AbortTimer;
-    // Answers to a cut transfer and its "ABOR" that had not come when their time was up: one of
-    // these codes arriving before the next task's first answer is theirs.
-    int LateAbortReplies = 0;
+    // The commands (a cut transfer, its "ABOR") whose answers had not come when their time was
+    // up, oldest first: a refusal or an end of transfer arriving before the next task's first
+    // other answer is theirs.
+    std::deque<QString> LateAbortReplies;
 };
 
 } // namespace quobra
