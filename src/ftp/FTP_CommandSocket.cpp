@@ -160,6 +160,8 @@ void FTP_CommandSocket::ConnectionEnded()
         DataSocket->AbortTransfer();
         DataSocket->Close();
     }
+    // The destination folder is not held open until a later download.
+    Download_ReleaseFolders();
     // The task in flight ends with the connection: its rows would keep every later task of
     // their kind from starting, and its completion must not be reported by a later listing.
     Reset();

@@ -8,6 +8,7 @@
 #include "model/FTP_Server.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/DesktopWindow.h"
+#include "platform/LocalTargetFile.h"
 #include "platform/SSLSocket.h"
 
 #include <QDir>
@@ -279,6 +280,9 @@ private:
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
+    // Lets go of the destination and of what is known of its folders (at a batch's start and
+    // end, and when the connection ends).
+    void Download_ReleaseFolders();
     void Download_Start();
     void Download_Skip(const QString& why);
     // The server refused the selected file (or broke it off; reason: its reply): it is reported
@@ -341,8 +345,10 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
-    // DownloadDestination as opened for the running batch.
+    // DownloadDestination as opened for the running batch, and the left-overs of stopped
+    // replacements found in its folders.
     ConfinedFolder DownloadRoot;
+    LeftoverReplacements DownloadLeftovers;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;
