@@ -8,6 +8,7 @@
 #include "model/FTP_Server.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/DesktopWindow.h"
+#include "platform/LocalTargetFile.h"
 #include "platform/SSLSocket.h"
 
 #include <QDir>
@@ -289,6 +290,9 @@ private:
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
+    // Lets go of the destination and of what is known of its folders (at a batch's start and
+    // end, and when the connection ends).
+    void Download_ReleaseFolders();
     void Download_Start();
     // The "/"-joined remote path of name in folder.
     static QString RemotePath(const QString& folder, const QString& name);
@@ -357,8 +361,10 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
-    // DownloadDestination as opened for the running batch.
+    // DownloadDestination as opened for the running batch, and the left-overs of stopped
+    // replacements found in its folders.
     ConfinedFolder DownloadRoot;
+    LeftoverReplacements DownloadLeftovers;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;
@@ -450,9 +456,10 @@ private:
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
     std::unique_ptr<QTimer> AbortTimer;
-    // Answers to a cut transfer and its "ABOR" that had not come when their time was up: one of
-    // these codes arriving before the next task's first answer is theirs.
-    int LateAbortReplies = 0;
+    // The commands (a cut transfer, its "ABOR") whose answers had not come when their time was
+    // up, oldest first: a refusal or an end of transfer arriving before the next task's first
+    // other answer is theirs.
+    std::deque<QString> LateAbortReplies;
 };
 
 } // namespace quobra

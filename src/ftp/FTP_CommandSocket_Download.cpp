@@ -78,7 +78,7 @@ void FTP_CommandSocket::Download(const FTP_DirectoryItemPtr& item, const QFileIn
 
 void FTP_CommandSocket::Download_Start()
 {
-    DownloadRoot = ConfinedFolder();
+    Download_ReleaseFolders();
     DownloadFilesFailed = false;
     DownloadFileFailed = false;
     CurrentTransferType.clear();
@@ -217,6 +217,12 @@ QString FTP_CommandSocket::Download_MirrorPath() const
     if (CurrentPath.startsWith(start, Qt::CaseInsensitive))
         return CurrentPath.mid(start.size());
     return CurrentPath;
+}
+
+void FTP_CommandSocket::Download_ReleaseFolders()
+{
+    DownloadRoot = ConfinedFolder();
+    DownloadLeftovers.Clear();
 }
 
 ConfinedFolder FTP_CommandSocket::Download_Root(const QFileInfo& destination)
@@ -388,7 +394,7 @@ void FTP_CommandSocket::Route_Download()
     } else if (StageIs(u"RETR-END")) {
         FileTransferQueue->DeleteAll();
         DataSocket->CloseDownload();
-        DownloadRoot = ConfinedFolder();
+        Download_ReleaseFolders();
         if (ReturnToStartFolder(DownloadStartPath))
             return;
         PendingResultToBeSent = QStringLiteral("RETR-END");
@@ -414,10 +420,13 @@ void FTP_CommandSocket::Download_LocalFileStep()
 
     // What is there is replaced or continued only when the user was asked about it; anything
     // that came since is not ours to touch. Resume only a binary plain file (never through a
-    // link): a text file's line ends change byte offsets.
+    // link): a text file's line ends change byte offsets. A file with other names too (a hard
+    // link, perhaps to a file outside the destination) is replaced instead: the new file takes
+    // this name only, and the other names keep what they have.
     struct stat existing {};
     const bool exists = DownloadExistingAsked && place.Folder.Inspect(place.Name, &existing);
-    const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I";
+    const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I"
+                     && !(S_ISREG(existing.st_mode) && existing.st_nlink > 1);
     if (resume && !S_ISREG(existing.st_mode)) {
         Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         return;
@@ -429,7 +438,9 @@ void FTP_CommandSocket::Download_LocalFileStep()
         return;
     }
 
-    // A file that exists is replaced by a new one that takes its place once complete.
+    // A file that exists is replaced by a new one that takes its place once complete. What an
+    // earlier replacement of this name left here, stopped midway, goes first.
+    DownloadLeftovers.RemoveFor(place.Folder, place.Name);
     LocalTargetFile target;
     ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
     const LocalTargetFile::Mode mode = resume ? LocalTargetFile::Mode::Continue

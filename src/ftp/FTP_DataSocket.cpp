@@ -174,11 +174,11 @@ bool FTP_DataSocket::OpenDownload(LocalTargetFile target, bool binary, bool resu
     auto output = std::make_unique<QFile>();
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
                                    | (resume ? QIODevice::Append : QIODevice::NotOpen);
-    if (!output->open(DownloadTarget.Descriptor(), mode, QFileDevice::AutoCloseHandle)) {
+    // The target keeps its descriptor until the file is settled.
+    if (!output->open(DownloadTarget.Descriptor(), mode, QFileDevice::DontCloseHandle)) {
         DownloadTarget.Discard();
         return false;
     }
-    DownloadTarget.Release();
     if (binary)
         TargetBinaryFile = std::move(output);
     else

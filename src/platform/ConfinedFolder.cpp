@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -157,7 +160,7 @@ int ConfinedFolder::AppendFile(const QString& name, Outcome* outcome) const
         return -1;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1
         || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         *outcome = Outcome::Refused;
         ::close(fd);
@@ -181,6 +184,40 @@ bool ConfinedFolder::RemoveFile(const QString& name, const struct stat& identity
         || info.st_ino != identity.st_ino || (onlyEmpty && info.st_size != 0))
         return false;
     return ::unlinkat(Descriptor(), QFile::encodeName(name).constData(), 0) == 0;
+}
+
+bool ConfinedFolder::RemoveUnlocked(const QString& name) const
+{
+    if (!IsOpen() || !IsSingleName(name))
+        return false;
+    // Not blocking: a pipe put in the file's place must not hold the caller.
+    const int fd = OpenBeneath(Descriptor(), QFile::encodeName(name), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && RemoveFile(name, info, false);
+    ::close(fd);
+    return removed;
+}
+
+QList<QByteArray> ConfinedFolder::Names(const QByteArray& prefix, const QByteArray& suffix) const
+{
+    QList<QByteArray> names;
+    const int fd = IsOpen() ? ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (name.size() >= prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
+            names << QByteArray(name.constData(), name.size());
+    }
+    ::closedir(folder);
+    return names;
 }
 
 } // namespace quobra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,13 +44,19 @@ public:
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
-    // The plain file name here, open for writing at its end; Refused for a link or anything that
-    // is not a plain file.
+    // The plain file name here, open for writing at its end; Refused for a link, anything that
+    // is not a plain file, and a file that has other names too (a hard link to it, which may lie
+    // outside this folder).
     int AppendFile(const QString& name, Outcome* outcome) const;
     bool Rename(const QString& from, const QString& to) const;
     // Removes name when it is still the file identity describes (device and inode), and, when
     // onlyEmpty is set, still empty.
     bool RemoveFile(const QString& name, const struct stat& identity, bool onlyEmpty) const;
+    // Removes the plain file name unless someone holds a lock on it (as a file still being
+    // written does).
+    bool RemoveUnlocked(const QString& name) const;
+    // The names here that begin with prefix and end with suffix, as they are on the disk.
+    QList<QByteArray> Names(const QByteArray& prefix, const QByteArray& suffix) const;
 
 private:
     ConfinedFolder(int descriptor, const QString& path);

@@ -20,6 +20,9 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -922,6 +925,47 @@ private Q_SLOTS:
         QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
     }
 
+    // A connection lost in the middle of a download lets go of every local folder the download
+    // held open, without waiting for a later download: what arrived stays, for a resume.
+    void lostDownloadHoldsNoFolder_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("the server closes") << false;
+        QTest::newRow("the server resets") << true;
+    }
+
+    void lostDownloadHoldsNoFolder()
+    {
+        QFETCH(bool, reset);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/deep/big.bin"), RandomBytes(400000, 5));
+        tree.VanishAt = 100000;
+        tree.VanishWithReset = reset;
+        const QString local = LocalFolder();
+        // Every descriptor of ours that leads into the destination.
+        auto heldInside = [real = QFileInfo(local).canonicalFilePath()] {
+            QStringList held;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+                if (target == real || target.startsWith(real + QLatin1Char('/')))
+                    held << fd + QStringLiteral(" -> ") + target;
+            }
+            return held;
+        };
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Download(Entry(QStringLiteral("deep"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
+        QTRY_VERIFY2_WITH_TIMEOUT(s.Rec.Has(QStringLiteral("ServiceDisconnected")) || s.Rec.Has(QStringLiteral("SocketError")),
+                                  qPrintable(s.Log()), 10000);
+        QVERIFY(!s.Socket->IsWorking());
+        const QStringList held = heldInside();
+        QVERIFY2(held.isEmpty(), qPrintable(held.join(u", ")));
+        const qint64 kept = QFileInfo(local + QStringLiteral("/deep/big.bin")).size();
+        QVERIFY2(kept > 0 && kept < 400000, qPrintable(QString::number(kept)));
+    }
+
     // "Resume" continues a local file that is shorter than the remote one; a local file that
     // is already as long or longer has nothing to fetch and is passed over, never reported as
     // received.
@@ -1219,6 +1263,135 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("notes.bin")});
         if (!local.isNull())
             QCOMPARE(ModeOf(notes), 0640);
+    }
+
+    // A replacement is the user's file again: it keeps that file's permissions (an execute bit
+    // too, never a set-id bit) and, as far as the system allows, its owner and group.
+    void replacementKeepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("script") << 0755 << 0755;
+        QTest::newRow("private") << 0600 << 0600;
+        QTest::newRow("group may write") << 0664 << 0664;
+        QTest::newRow("set-user-id") << 04755 << 0755;
+    }
+
+    void replacementKeepsModeAndOwner()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/run.sh"), "#!/bin/sh\necho new\n");
+        const QString folder = LocalFolder();
+        const QString file = folder + QStringLiteral("/run.sh");
+        QVERIFY(WriteFile(file, "#!/bin/sh\necho old\n"));
+        const QByteArray path = QFile::encodeName(file);
+        // Someone else's file, when we may say so.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(path.constData(), 4321, 8765), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(before)), 0);
+        struct stat old {};
+        QCOMPARE(::stat(path.constData(), &old), 0);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+        s.Socket->Download(Entry(QStringLiteral("run.sh"), false, 20), QFileInfo(folder), QString(), QStringLiteral("I"),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(file), QByteArray("#!/bin/sh\necho new\n"));
+        struct stat now {};
+        QCOMPARE(::stat(path.constData(), &now), 0);
+        QVERIFY(now.st_ino != old.st_ino);
+        QCOMPARE(int(now.st_mode & 07777), after);
+        if (root) {
+            QCOMPARE(int(now.st_uid), 4321);
+            QCOMPARE(int(now.st_gid), 8765);
+        }
+    }
+
+    // Resuming a file that has other names too (a hard link, here to a file outside the
+    // destination) would write into all of them: the file is replaced whole instead, and the
+    // other name keeps what it had.
+    void resumeNeverWritesThroughAHardLink()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray remote = RandomBytes(500, 9);
+        tree.AddFile(QStringLiteral("/g.bin"), remote);
+        const QString outside = LocalFolder() + QStringLiteral("/secret.bin");
+        QVERIFY(WriteFile(outside, remote.left(300)));
+        const QString local = LocalFolder();
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(local + QStringLiteral("/g.bin")).constData()), 0);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QStringLiteral("I"),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), remote);
+        QCOMPARE(ReadFile(outside), remote.left(300));
+        QVERIFY(server.Commands.mid(before).filter(QStringLiteral("REST")).isEmpty());
+    }
+
+    // Hidden files of replacements that were stopped midway (the program ended) are taken away
+    // by the next download of their name into their folder, however that download goes; one
+    // that a running download still writes to stays, and so does anything not named as ours.
+    void leftoversOfStoppedReplacementsGo_data()
+    {
+        QTest::addColumn<int>("answer"); // -1: there is no file of that name
+        QTest::newRow("new file") << -1;
+        QTest::newRow("replace") << 1;
+        QTest::newRow("resume") << 2;
+    }
+
+    void leftoversOfStoppedReplacementsGo()
+    {
+        QFETCH(int, answer);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray remote = RandomBytes(500, 9);
+        tree.AddFile(QStringLiteral("/notes.bin"), remote);
+        const QString folder = LocalFolder();
+        auto at = [&folder](const char* name) -> QString { return folder + QLatin1Char('/') + QLatin1String(name); };
+        if (answer >= 0)
+            QVERIFY(WriteFile(at("notes.bin"), remote.left(200)));
+        for (const char* leftover : {".notes.bin.1f2e3d4c5b6a.part", ".notes.bin.0.part"})
+            QVERIFY(WriteFile(at(leftover), "stopped"));
+        const QStringList others {QStringLiteral(".notes.bin.part"), QStringLiteral(".notes.bin.xyz.part"),
+                                  QStringLiteral(".notes.bin.1f2e3d4c5b6a7.part"), QStringLiteral(".other.bin.abc.part"),
+                                  QStringLiteral("notes.bin.abc.part"), QStringLiteral(".notes.bin.abc.part.txt")};
+        for (const QString& other : others)
+            QVERIFY(WriteFile(folder + QLatin1Char('/') + other, "not ours"));
+        // Named as ours, but a link, and a file another download still writes to.
+        QVERIFY(MakeLink(at("notes.bin"), at(".notes.bin.dead.part")));
+        QVERIFY(WriteFile(at(".notes.bin.5e1f.part"), "running"));
+        const int running = ::open(QFile::encodeName(at(".notes.bin.5e1f.part")).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(running >= 0);
+        const auto closeRunning = qScopeGuard([running] { ::close(running); });
+        QCOMPARE(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [answer](const QFileInfo&) { return qint64(answer); };
+        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 500), QFileInfo(folder), QString(),
+                           QStringLiteral("I"), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(at("notes.bin")), remote);
+        QStringList expected = others;
+        expected << QStringLiteral("notes.bin") << QStringLiteral(".notes.bin.dead.part")
+                 << QStringLiteral(".notes.bin.5e1f.part");
+        expected.sort();
+        QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        found.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(ReadFile(at(".notes.bin.5e1f.part")), QByteArray("running"));
     }
 
     // The user takes long over a question the engine waits on (the file exists): neither the

@@ -6,6 +6,8 @@
 // another one's TLS accepts that connection's certificate and no other, and ends the same ways.
 #include "platform/SSLSocket.h"
 
+#include "support/TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -491,6 +493,45 @@ private Q_SLOTS:
             connectAndEnd(*reused, how);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_COMPARE(descriptors(), before);
+    }
+
+    // The copies of a connection's descriptor kept for its end (the reset watch, the lingering
+    // close of our own end) are not inherited by a program started meanwhile, which would hold
+    // the connection open for as long as it runs: a cut still ends it at once.
+    void descriptorCopiesStayOurOwn_data()
+    {
+        QTest::addColumn<bool>("watchResets");
+        QTest::newRow("reset watch, then a cut") << true;
+        QTest::newRow("lingering close") << false;
+    }
+
+    void descriptorCopiesStayOurOwn()
+    {
+        QFETCH(bool, watchResets);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SSLSocket client;
+        client.SetReportsResets(watchResets);
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server.serverPort();
+        bool connected = false;
+        client.Connected = [&] { connected = true; };
+        client.Connect();
+        QTRY_VERIFY(connected && server.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> other(server.nextPendingConnection());
+        // Our end is sent; the copy then waits for the peer's, which does not come.
+        if (!watchResets)
+            client.Disconnect();
+
+        test::WaitingChild child;
+        QVERIFY(child.IsRunning());
+        const QStringList inherited = child.TcpSockets();
+        QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(u", ")));
+        if (watchResets) {
+            client.Cut();
+            QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+            QVERIFY(child.IsRunning());
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace quobra::test {
@@ -25,5 +27,21 @@ QString SourcePath(const QString& relative);
 // Where a test saves a picture of a window for a person to look at: name + ".png" in the build
 // folder's "screenshots", which is created when missing.
 QString ScreenshotPath(const QString& name);
+
+// A program started now that only waits, as a window starts the desktop's browser: what it
+// inherits shows what any child of the process would. Ended with the object.
+class WaitingChild
+{
+public:
+    WaitingChild();
+    ~WaitingChild();
+    bool IsRunning() const { return Process.state() == QProcess::Running; }
+    // Its open descriptors that are TCP sockets ("7 -> socket:[1234]"): connections it would
+    // keep open whatever their owner does.
+    QStringList TcpSockets() const;
+
+private:
+    QProcess Process;
+};
 
 } // namespace quobra::test
