@@ -245,6 +245,11 @@ public:
     void Document_SetSize();
     // Applies Prefs_ListFont and Prefs_ListFontSize to the lists of every open main window.
     void Document_SetListsFontAndSize();
+    // True for a main window.
+    static bool Document_IsMain(const QWidget* window);
+    // The main window that a window without a parent of its own belongs to: ParentWindow while it
+    // is shown, else the newest open main window; never window itself; null when none is open.
+    QWidget* Document_Owning(const QWidget* window = nullptr) const;
     // Advances Window_Number; with an empty title, titles the window "untitled" + number when
     // the number is above 0.
     void Interface_UpdateWindowMenu(QWidget* window, const QString& title);
