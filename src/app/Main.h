@@ -203,6 +203,11 @@ public:
     QString MakerSite = QStringLiteral("https://www.vendrel.example");
     // An address on the maker's web server.
     QString MakerSite_URL(const QString& path) const;
+    // MakerSite as every page and request of it is addressed: always https.
+    QString MakerSite_Secure() const;
+    // An address made https: a leading "http://" becomes "https://"; "https://" is put in front
+    // of an address that starts with neither (letter case ignored, nothing trimmed).
+    static QString SecureAddress(const QString& address);
 
     // ---- Start-up, events and shut-down (src/ui/app/Main_Events.cpp)
 
