@@ -1,7 +1,6 @@
 #include "ui/controls/HTMLViewer.h"
 
 #include "app/Main.h"
-#include "ui/log_update/VersionCheckRules.h"
 #include "ui/seams/Seams.h"
 
 #include <QChildEvent>
@@ -25,7 +24,7 @@ bool IsHttps(const QUrl& url)
 
 bool OnMakerSite(const QUrl& url)
 {
-    const QUrl site(VersionCheckRules::SecureAddress(App().MakerSite));
+    const QUrl site(App().MakerSite_Secure());
     return IsHttps(url) && url.host().compare(site.host(), Qt::CaseInsensitive) == 0 && url.port(443) == site.port(443);
 }
 

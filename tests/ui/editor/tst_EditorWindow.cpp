@@ -20,6 +20,7 @@
 #include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/TextCases.h"
+#include "ui/main_window/Toolbar_Main.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/menus/Menu_Edit.h"
 
@@ -1072,6 +1073,56 @@ private Q_SLOTS:
         QCOMPARE(App().Prefs_EditWindow_Left, qint64(200));
         QCOMPARE(App().Prefs_EditWindow_Width, qint64(900));
         QCOMPARE(App().Prefs_EditWindow_Height, qint64(700));
+    }
+
+    // The log and the editors of one main window, all remembered at one spot: the first to open
+    // takes it, and each later one steps past the windows standing there, down and to the right,
+    // so that none hides another.
+    void windowsAtOneRememberedSpotCascade_data()
+    {
+        QTest::addColumn<bool>("logFirst");
+        QTest::newRow("log, then editors") << true;
+        QTest::newRow("editor, then log") << false;
+    }
+
+    void windowsAtOneRememberedSpotCascade()
+    {
+        QFETCH(bool, logFirst);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a.txt"), "a\n");
+        tree.AddFile(QStringLiteral("/b.txt"), "b\n");
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("a.txt"));
+        QVERIFY(window);
+        const QPoint spot(300, 200);
+        Main& app = App();
+        app.Prefs_LogWindow_Left = app.Prefs_EditWindow_Left = spot.x();
+        app.Prefs_LogWindow_Top = app.Prefs_EditWindow_Top = spot.y();
+        app.Prefs_LogWindow_Width = app.Prefs_EditWindow_Width = 700;
+        app.Prefs_LogWindow_Height = app.Prefs_EditWindow_Height = 500;
+
+        QList<QPointer<QWidget>> opened;
+        auto openLog = [&] {
+            window->ToolbarMain->Press(window->ToolbarMain->LogButton);
+            opened.append(window->Dialog_Log.data());
+        };
+        if (logFirst)
+            openLog();
+        opened.append(OpenEditor(window, QStringLiteral("a.txt")));
+        if (!logFirst)
+            openLog();
+        opened.append(OpenEditor(window, QStringLiteral("b.txt")));
+
+        QList<QPoint> corners;
+        for (const QPointer<QWidget>& one : std::as_const(opened)) {
+            QVERIFY(one);
+            QVERIFY(QTest::qWaitForWindowExposed(one));
+            corners.append(one->pos());
+        }
+        QCOMPARE(corners, (QList<QPoint> {spot, spot + QPoint(25, 25), spot + QPoint(50, 50)}));
+        // The remembered spot itself is left as it was.
+        QCOMPARE(app.Prefs_EditWindow_Left, qint64(spot.x()));
+        QCOMPARE(app.Prefs_LogWindow_Top, qint64(spot.y()));
     }
 
     // The inline page: a Shift double-click shows the file on the main window's own page (the

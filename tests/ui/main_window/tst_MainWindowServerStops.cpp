@@ -266,6 +266,8 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return IsIdle(window) && QFileInfo(local).size() == kSize; }, kWaitMs),
                  qPrintable(window->StatusText()));
         QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        // That question is the only one: the chooser does not ask about the file of its own.
+        QVERIFY(!Choosers().Asked.last().confirmOverwrite);
         // Only the rest was fetched.
         QVERIFY(ReadFile(Local.filePath(QStringLiteral("vsftpd.log"))).contains(QByteArray(QByteArray("REST ") + QByteArray::number(partial))));
         QCOMPARE(Sha256(local), Sha256(OwnFolder() + QLatin1Char('/') + kFile));

@@ -27,8 +27,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -871,6 +873,77 @@ private Q_SLOTS:
             QCOMPARE(Read(local), tree.Files.value(pair.section(QLatin1Char('='), 1)));
         }
         QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + entry));
+    }
+
+    // Download As over a partial copy of the file, through the real save chooser driven as a
+    // user drives it: the chooser says nothing of the file being there, the window asks its own
+    // question once, and Resume fetches only the rest, so the copy ends as the server's file.
+    void downloadAsOverPartialFileAsksOnce()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        QByteArray content;
+        for (int i = 0; i < 300000; ++i)
+            content.append(char(i * 7 + i / 256));
+        tree.AddFile(QStringLiteral("/report.bin"), content);
+        const QString folder = LocalFolder(QStringLiteral("download-as-partial"));
+        const QString local = folder + QStringLiteral("/report.bin");
+        const qsizetype partial = 70001;
+        QVERIFY(Write(local, content.left(partial)));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("report.bin")); }));
+
+        // The chooser picks the partial file; any question of the system's own is answered
+        // "replace" and recorded.
+        struct SystemChooser : QObject
+        {
+            QString Pick;
+            QStringList Questions;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() != QEvent::Show)
+                    return false;
+                if (auto* chooser = qobject_cast<QFileDialog*>(watched)) {
+                    QMetaObject::invokeMethod(
+                        chooser,
+                        [chooser, pick = Pick] {
+                            chooser->selectFile(pick);
+                            // As the Save button does; QFileDialog's own override is protected.
+                            static_cast<QDialog*>(chooser)->accept();
+                        },
+                        Qt::QueuedConnection);
+                } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                    Questions << box->text();
+                    QMetaObject::invokeMethod(
+                        box,
+                        [box] {
+                            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                                yes->click();
+                        },
+                        Qt::QueuedConnection);
+                }
+                return false;
+            }
+        } chooser;
+        chooser.Pick = local;
+        qApp->installEventFilter(&chooser);
+        Seams::SetFileChooser({});
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kResume, false}};
+
+        SelectRemoteRows(window, {QStringLiteral("report.bin")});
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")));
+        QVERIFY(WaitUntilIdle(window));
+        qApp->removeEventFilter(&chooser);
+        QCOMPARE(chooser.Questions, QStringList());
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        QVERIFY(FileExistsQuestions().Asked.first().contains(QStringLiteral("report.bin")));
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join(QLatin1Char('\n'))));
+        QVERIFY(server.Commands.contains(QStringLiteral("REST %1").arg(partial)));
+        QCOMPARE(Read(local), content);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
     }
 
     // Upload with no local selection to take: one file picked in the open chooser goes into the
