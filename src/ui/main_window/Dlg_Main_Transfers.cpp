@@ -315,7 +315,7 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     }
     if (!leftOut.isEmpty()) {
         const QString heading =
-            count(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut.size());
+            count(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_ItemsNotUploaded(), leftOut.size());
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
