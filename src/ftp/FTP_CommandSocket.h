@@ -95,9 +95,8 @@ public:
     qint64 GetUploadStatus() const { return UploadStatus; }
     // What the last batch left out because it has no safe counterpart on the other side: what
     // is no ordinary file inside the uploaded folders, such as a link out of them or a pipe
-    // ("site/id_rsa", below the handed item), and
-    // remote entries no local file can safely stand for (by their remote path). Taking them
-    // empties the list.
+    // ("site/id_rsa", below the handed item), and remote entries no local file can safely stand
+    // for (by their remote path). Taking them empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
     // The remote path of the file whose upload the last abort cut short: the server keeps what
     // arrived of it. Taking it empties it.

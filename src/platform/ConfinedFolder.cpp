@@ -135,6 +135,7 @@ ConfinedFolder ConfinedFolder::Folder(const QStringList& parts, bool create, Out
             if (S_ISLNK(info.st_mode))
                 *outcome = Outcome::Refused;
             ::close(fd);
+            errno = ENOTDIR;
             return {};
         }
         folder = ConfinedFolder(fd, folder.FolderPath + QLatin1Char('/') + part);
