@@ -12,6 +12,7 @@
 #include "platform/SSLSocket.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -93,10 +94,10 @@ public:
     void Reset();
     void SetInitialPath(const QString& path) { InitialPath = path; }
     qint64 GetUploadStatus() const { return UploadStatus; }
-    // What the last batch left out because it has no safe counterpart on the other side: links
-    // inside uploaded folders that lead out of them ("site/id_rsa", below the handed item), and
-    // remote entries no local file can safely stand for (by their remote path). Taking them
-    // empties the list.
+    // What the last batch left out because it has no safe counterpart on the other side: what
+    // is no ordinary file inside the uploaded folders, such as a link out of them or a pipe
+    // ("site/id_rsa", below the handed item), and remote entries no local file can safely stand
+    // for (by their remote path). Taking them empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
     // The remote path of the file whose upload the last abort cut short: the server keeps what
     // arrived of it. Taking it empties it.
@@ -262,11 +263,10 @@ private:
     // Moves on to the next row; the current one is reported done (or skipped) unless it was
     // passed over.
     void Upload_Next(bool reportCurrent = true);
-    bool Upload_OpenLocalFile();
-    // A file found inside a folder handed to the batch leads to a file inside one of the batch's
-    // handed folders (a link out of them, or to nothing, does not). With an open handle, that
-    // open file must also be the very file it leads to now.
-    bool Upload_LeadsInside(const QFileInfo& file, int openedHandle = -1) const;
+    // Opens the current row's local file into UploadLocalFile (Done). Refused: it is no ordinary
+    // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
+    // end). Failed: the batch has ended with the upload failure.
+    ConfinedFolder::Outcome Upload_OpenLocalFile();
     void Route_Download();                                // _Download.cpp
     // Where the selected row's local file goes: its folder, reached from the destination's
     // descriptor, and its name there.
@@ -450,8 +450,8 @@ private:
     };
     QList<MoveCopy> MoveCopies;
     QSet<QString> MoveUploadsConfirmed;
-    // The folders handed to the running upload batch and walked, by their real paths.
-    QStringList UploadChosenFolders;
+    // The local file of the current upload row, open from its turn until "STOR" hands it over.
+    std::unique_ptr<QFile> UploadLocalFile;
     QStringList LeftOut;
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").

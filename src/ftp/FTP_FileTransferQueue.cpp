@@ -1,7 +1,5 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace quobra {
@@ -33,6 +31,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemSize = row.ItemSize;
         ItemNewName = row.ItemNewName;
         ListedSize = row.ListedSize;
+        HandedFolder = row.HandedFolder;
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -45,6 +44,7 @@ bool FTP_FileTransferQueue::SelectItem()
     Dredged = false;
     ItemSize = 0;
     ListedSize = -1;
+    HandedFolder = ConfinedFolder();
     return false;
 }
 
@@ -113,20 +113,49 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
 {
     AddItem(folder, relativePath, type);
-    // A link to a folder is added as itself but never walked into.
+    // A link to a folder is added as itself but never walked into. The folder is opened once
+    // (refused should a link have taken its place since), and everything below it is reached
+    // from there, one real folder at a time.
     if (folder.isSymLink())
         return;
-    const QString childPath = relativePath + QLatin1Char('/') + folder.fileName();
-    const QFileInfoList children = QDir(folder.absoluteFilePath())
-                                       .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                      QDir::Unsorted);
-    for (const QFileInfo& child : children) {
-        if (child.isDir()) {
-            if (!child.isSymLink())
-                AddFolder(child, childPath, type);
-        } else if (!child.isHidden()) {
-            AddItem(child, childPath, type);
+    ConfinedFolder::Outcome outcome;
+    const ConfinedFolder handed = folder.fileName().isEmpty()
+        ? ConfinedFolder::Open(folder.absoluteFilePath())
+        : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
+    AddContent(handed, handed, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
+}
+
+void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+                                       const QString& relativePath, const QString& type)
+{
+    for (const ConfinedFolder::Entry& child : folder.Entries()) {
+        Row row;
+        row.FolderFile = QFileInfo(path + QLatin1Char('/') + child.Name);
+        row.ItemName = child.Name;
+        row.RelativePath = relativePath;
+        row.ItemType = type;
+        row.HandedFolder = handed;
+        if (S_ISDIR(child.Info.st_mode)) {
+            row.Directory = true;
+            AddRow(std::move(row));
+            ConfinedFolder::Outcome outcome;
+            AddContent(handed, folder.Folder({child.Name}, false, &outcome), path + QLatin1Char('/') + child.Name,
+                       relativePath + QLatin1Char('/') + child.Name, type);
+            continue;
         }
+        // Invisible files stay out; invisible folders do not.
+        if (child.Name.startsWith(QLatin1Char('.')))
+            continue;
+        row.ItemSize = qint64(child.Info.st_size);
+        if (S_ISLNK(child.Info.st_mode)) {
+            // A link stands for what it leads to; one to a folder is not walked.
+            struct stat target {};
+            const bool leads = folder.Inspect(child.Name, &target, true);
+            if (leads && S_ISDIR(target.st_mode))
+                continue;
+            row.ItemSize = leads ? qint64(target.st_size) : 0;
+        }
+        AddRow(std::move(row));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FTP_DirectoryItem.h"
+#include "platform/ConfinedFolder.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -22,7 +23,8 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content (invisible files skipped). Links to folders are not followed.
+    // its content (invisible files skipped), read from the folder opened once and never through
+    // a link to a folder.
     void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
     // One remote row at the end.
     void Append(const QString& name, const QString& path, bool isFolder, bool dredged, const QString& type, qint64 size);
@@ -71,6 +73,9 @@ public:
     // The size a listing gave for a remote file; -1 when none did (a folder, a link, a local
     // item): a download of it that receives less is not whole.
     qint64 ListedSize = -1;
+    // For an item found inside a local folder handed to the list: that folder, opened when it
+    // was walked, from which the item is to be reached.
+    ConfinedFolder HandedFolder;
 
     // Notifications: the new cursor, the new number of rows.
     std::function<void(qint64 position)> Change;
@@ -90,6 +95,7 @@ private:
         qint64 ItemSize = 0;
         QString ItemNewName;
         qint64 ListedSize = -1;
+        ConfinedFolder HandedFolder;
     };
 
     // A row naming a remote item (no local file).
@@ -104,6 +110,9 @@ private:
     void MoveGap(size_t index);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
+    // The rows of what lies in folder (at path, below handed), depth first.
+    void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+                    const QString& relativePath, const QString& type);
     void AddRow(Row row);
     bool InsertRow(Row row, qint64 position);
     void RaiseChange();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -39,8 +40,27 @@ public:
     // The folder below this one along parts (single names), each a real folder, made when
     // missing if create is set.
     ConfinedFolder Folder(const QStringList& parts, bool create, Outcome* outcome) const;
-    // The entry name here, not followed when it is a link; false when there is none.
-    bool Inspect(const QString& name, struct stat* info) const;
+    // The entry name here, not followed when it is a link unless followLink is set (then what it
+    // leads to, wherever that is; looked at, never opened); false when there is none.
+    bool Inspect(const QString& name, struct stat* info, bool followLink = false) const;
+    struct Entry
+    {
+        QString Name;
+        struct stat Info {}; // a link's own, not followed
+    };
+    // The entries here ("." and ".." never) in the order the file system gives them; none when
+    // the folder cannot be read.
+    std::vector<Entry> Entries() const;
+    // The plain file at parts (single names) below this folder, open for reading. The folders on
+    // the way must be real folders; the file may be a link, followed only as far as it stays
+    // below this folder. Anything else (a pipe, a socket, a device, a folder, a link on the way,
+    // out of this folder or to nothing) is Refused without being opened; something swapped in
+    // after the look is Refused after an open that cannot wait. Failed when the system says no
+    // (gone, no permission); errno then tells why.
+    int ReadFile(const QStringList& parts, Outcome* outcome) const;
+    // The plain file at path, open for reading, a link followed (the user chose it); Refused and
+    // Failed as for ReadFile.
+    static int ReadChosenFile(const QString& path, Outcome* outcome);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;

@@ -166,9 +166,9 @@ QString kAlert_InfoNotConnected(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "Nothing was sent because its main window is no longer connected to the server this information comes from.", "kAlert_InfoNotConnected");
 }
 
-QString kAlert_LinksNotUploaded(const QString& /*language*/)
+QString kAlert_ItemsNotUploaded(const QString& /*language*/)
 {
-    return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
+    return QCoreApplication::translate("kAlerts", "These items were not uploaded because they are not ordinary files inside the folders being uploaded (%1):", "kAlert_ItemsNotUploaded");
 }
 
 QString kAlert_UploadStoppedIncomplete(const QString& /*language*/)

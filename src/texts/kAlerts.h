@@ -46,8 +46,9 @@ QString kAlert_SaveWhileBusy(const QString& language = QString());
 QString kAlert_SaveNotConnected(const QString& language = QString());
 // A Get Info command whose main window has left the account the window was opened on.
 QString kAlert_InfoNotConnected(const QString& language = QString());
-// The links an upload passed over, counted in "%1"; their paths follow, one a line.
-QString kAlert_LinksNotUploaded(const QString& language = QString());
+// What an upload passed over as no ordinary file inside its folders (links leading elsewhere,
+// pipes, sockets, devices), counted in "%1"; their paths follow, one a line.
+QString kAlert_ItemsNotUploaded(const QString& language = QString());
 // An upload stopped by the user part way through a file: the server keeps what arrived, at the
 // remote path in "%1", and may take it for the whole file.
 QString kAlert_UploadStoppedIncomplete(const QString& language = QString());

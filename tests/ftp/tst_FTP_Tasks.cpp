@@ -640,9 +640,10 @@ private Q_SLOTS:
     }
 
     // Inside a folder being uploaded a link goes up as the file it leads to only when that file
-    // lies inside the folders handed to the batch; any other (out of them, or to nothing) is
-    // never read: it is passed over as skipped, named for the batch's end, and the batch goes
-    // on. A link handed over itself goes up as before. A background upload does the same.
+    // lies inside that same folder; any other (out of it, even into another folder of the batch,
+    // or to nothing) is never read: it is passed over as skipped, named for the batch's end, and
+    // the batch goes on. A link handed over itself goes up as before. A background upload does
+    // the same.
     void linksInUploadedFolders_data()
     {
         QTest::addColumn<QStringList>("chosen");  // handed to Upload in order, below the base
@@ -657,7 +658,7 @@ private Q_SLOTS:
         QTest::newRow("link outside through a folder link") << site << "out/secret.txt" << false << "site/x" << QByteArray();
         QTest::newRow("link into another chosen folder")
             << QStringList {QStringLiteral("site"), QStringLiteral("keys")} << "../keys/k.txt" << false << "site/x"
-            << QByteArray("key");
+            << QByteArray();
         QTest::newRow("dangling link") << site << "missing.txt" << false << "site/x" << QByteArray();
         QTest::newRow("link to itself") << site << "x" << false << "site/x" << QByteArray();
         QTest::newRow("link chosen directly") << QStringList {QStringLiteral("site/x")} << "../secret.txt" << false << "x"
@@ -715,9 +716,9 @@ private Q_SLOTS:
             QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
     }
 
-    // A file of a chosen folder swapped for a link out of it after it was looked at (here while
-    // the user is asked about the server's copy) is not read: the file fails, the batch ends in
-    // failure, and the server's copy stays as it was.
+    // A file of a chosen folder is opened when its turn comes and read from then on: a link put
+    // in its place later (here while the user is asked about the server's copy) is never
+    // followed, and the file as it was opened goes up.
     void linkSwappedInWhileAsked()
     {
         FakeFtpServer server;
@@ -737,11 +738,54 @@ private Q_SLOTS:
         s.Socket->Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
         QVERIFY(server.Settle(*s.Socket));
-        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
-        QVERIFY2(s.Rec.First(QStringLiteral("FileUploadComplete:page.html|")).startsWith(QStringLiteral("FileUploadComplete:page.html|false|")),
-                 qPrintable(s.Log()));
-        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(0));
-        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("server copy"));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("page"));
+    }
+
+    // A pipe or a socket is never read, whether handed over itself, found in a handed folder or
+    // led to by a link there: it is skipped and named, and the rest of the batch goes up. A pipe
+    // never holds the engine: its reader would get the writer's bytes.
+    void pipesAndSockets_data()
+    {
+        QTest::addColumn<QString>("chosen"); // below the base; other.txt follows it in the batch
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("pipe handed over") << "site/fifo" << QStringList {QStringLiteral("fifo")};
+        QTest::newRow("socket handed over") << "site/sock" << QStringList {QStringLiteral("sock")};
+        QTest::newRow("in a handed folder")
+            << "site" << QStringList {QStringLiteral("site/fifo"), QStringLiteral("site/sock"), QStringLiteral("site/tofifo")};
+    }
+
+    void pipesAndSockets()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, named);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString base = LocalFolder();
+        QVERIFY(WriteFile(base + QStringLiteral("/site/a.txt"), "a"));
+        QVERIFY(WriteFile(base + QStringLiteral("/other.txt"), "other"));
+        const QString pipe = base + QStringLiteral("/site/fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QVERIFY(MakeSocketFile(base + QStringLiteral("/site/sock")));
+        QVERIFY(MakeLink(QStringLiteral("fifo"), base + QStringLiteral("/site/tofifo")));
+        PipeWriter writer(pipe, "FROM THE PIPE");
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Upload(QFileInfo(base + QLatin1Char('/') + chosen), QString(), false, QString());
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/other.txt")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QStringList left = s.Socket->TakeLeftOut();
+        left.sort();
+        QCOMPARE(left, named);
+        for (const QString& path : named)
+            QVERIFY(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + QFileInfo(path).fileName()));
+        QMap<QString, QByteArray> expected {{QStringLiteral("/other.txt"), "other"}};
+        if (chosen == u"site")
+            expected.insert(QStringLiteral("/site/a.txt"), "a");
+        QCOMPARE(tree.Files, expected);
     }
 
     // A folder's size adds up what its listings say; sizes a server makes up never carry the

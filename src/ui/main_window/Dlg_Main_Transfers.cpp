@@ -312,7 +312,7 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     }
     if (!leftOut.isEmpty()) {
         const QString heading = ListTexts::ReplaceFirst(
-            download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), u"%1",
+            download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_ItemsNotUploaded(), u"%1",
             QString::number(leftOut.size()));
         if (message.isEmpty()) {
             message = heading;

@@ -9,6 +9,7 @@
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
+#include "ftp/TransferTestSupport.h"
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -702,9 +704,11 @@ private Q_SLOTS:
         Seams::SetDialogRunner({});
     }
 
-    // A folder dropped on the remote list or on another account's row goes up without its links
-    // that lead out of it (to a private key, or to nothing): one warning at the end names them.
-    // A link that stays inside goes up as its file.
+    // A folder dropped on the remote list or on another account's row goes up without what is no
+    // ordinary file inside it: links that lead out of it (to a private key, or to nothing), a
+    // pipe and a socket. One warning at the end names them; the rest arrives byte for byte, a
+    // link that stays inside as its file. The pipe is never read and never holds the window,
+    // whose event loop runs all through the upload.
     void linksOutOfADroppedFolder_data()
     {
         QTest::addColumn<bool>("background");
@@ -723,11 +727,19 @@ private Q_SLOTS:
         otherTree.AddFolder(QStringLiteral("/in"));
         const QString base = LocalFolder(QStringLiteral("links"));
         const QString site = base + QStringLiteral("/site");
+        const QByteArray big = RandomBytes(3 << 20, 44);
         QVERIFY(Write(site + QStringLiteral("/index.html"), "<p>site</p>\n"));
+        QVERIFY(Write(site + QStringLiteral("/big.bin"), big));
         QVERIFY(Write(base + QStringLiteral("/private/id_rsa"), "PRIVATE KEY"));
         for (const auto& [target, link] : {std::pair {"index.html", "home.html"}, std::pair {"../private/id_rsa", "id_rsa"},
                                            std::pair {"gone.txt", "gone.txt"}})
             QVERIFY(::symlink(target, QFile::encodeName(site + QLatin1Char('/') + QLatin1String(link)).constData()) == 0);
+        const QString pipe = site + QStringLiteral("/fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QVERIFY(MakeSocketFile(site + QStringLiteral("/sock")));
+        // Whoever opens the pipe to read it gets these bytes; one that would wait for a writer is
+        // let go, so that a fault shows as bytes on the server and not as a test that hangs.
+        PipeWriter writer(pipe, "FROM THE PIPE");
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
                                  LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
         QVERIFY(window);
@@ -735,6 +747,13 @@ private Q_SLOTS:
 
         RemoteTree& tree = background ? otherTree : browsingTree;
         const QString folder = background ? QStringLiteral("/in/site/") : QStringLiteral("/site/");
+        int ticksWhileBusy = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (background ? window->Server_UploadInProgress() : !IsIdle(window))
+                ++ticksWhileBusy;
+        });
+        ticks.start(0);
         if (background) {
             window->Interface_SelectPanel(0);
             QVERIFY(DropFilesOnServerList(window, {site}, ServerRowCentre(window, QStringLiteral("Other"))));
@@ -745,21 +764,28 @@ private Q_SLOTS:
         }
         QVERIFY2(WaitFor([&] { return IsIdle(window) && !window->Server_UploadInProgress() && !Alerts().Shown.isEmpty(); }),
                  qPrintable(window->StatusText()));
+        ticks.stop();
+        QVERIFY(ticksWhileBusy > 0);
         QStringList uploaded;
         for (const QString& path : tree.Files.keys()) {
             if (path.startsWith(folder))
                 uploaded << path;
         }
-        QCOMPARE(uploaded, (QStringList {folder + QStringLiteral("home.html"), folder + QStringLiteral("index.html")}));
-        QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), tree.Files.value(folder + QStringLiteral("index.html")));
+        QCOMPARE(uploaded, (QStringList {folder + QStringLiteral("big.bin"), folder + QStringLiteral("home.html"),
+                                         folder + QStringLiteral("index.html")}));
+        // The page goes as text, with the network's line ends.
+        QCOMPARE(tree.Files.value(folder + QStringLiteral("index.html")), QByteArray("<p>site</p>\r\n"));
+        QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), QByteArray("<p>site</p>\r\n"));
+        QVERIFY(tree.Files.value(folder + QStringLiteral("big.bin")) == big);
         QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertMessages().join(QLatin1Char('|'))));
         const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
         QCOMPARE(warning.Title, QStringLiteral("Warning"));
-        QCOMPARE(warning.Message, QStringLiteral("These links were not uploaded because they do not lead to a file inside "
-                                                 "the folders being uploaded (2):"));
+        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files inside "
+                                                 "the folders being uploaded (4):"));
         QStringList named = warning.Explanation.split(QLatin1Char('\n'));
         named.sort();
-        QCOMPARE(named, (QStringList {QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa")}));
+        QCOMPARE(named, (QStringList {QStringLiteral("site/fifo"), QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa"),
+                                      QStringLiteral("site/sock")}));
         QCOMPARE(warning.Parent, static_cast<QWidget*>(window));
     }
 
