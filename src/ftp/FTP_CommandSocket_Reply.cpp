@@ -113,6 +113,9 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         InterfaceHandler->Send_CommandResponse(text);
     if (!solicited)
         return;
+    if (code >= 400 && (answered == u"RETR" || answered == u"STOR" || answered == u"LIST")
+        && DataSocket->FailForRefusedCertificate())
+        return;
     // A raw command's stage has no step: its replies move nothing.
     if (!answered.isEmpty() && !StageIs(u"FTP_CMD") && !RouteReplyFits(code, answered)) {
         FTP_HandleError(code, text);

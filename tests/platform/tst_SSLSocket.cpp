@@ -3,7 +3,8 @@
 // every byte and an orderly end, never a reset. A connection whose TLS handshake waits never
 // takes what comes before it as data. The end a peer makes: a close or a reset, told apart where
 // asked for, with no descriptor kept once the connection has ended. A connection that continues
-// another one's TLS accepts that connection's certificate and no other, and ends the same ways.
+// another one's TLS accepts that connection's certificate and no other, and tells the server's
+// close alert from a bare end.
 #include "platform/SSLSocket.h"
 
 #include <QDeadlineTimer>
@@ -382,6 +383,68 @@ private Q_SLOTS:
         QCOMPARE(errors, QList<int> {SSLSocket::ErrorPeerClosed});
         QCOMPARE(readAtEnd, down + "last words");
         QCOMPARE(connected, 1);
+    }
+
+    // How the server ends an encrypted connection: its close alert is a clean end, also when it
+    // comes while a small read-ahead has most of the data still to take in; a bare end of the
+    // connection (no close alert) is a cut. Either way, everything that came is read first.
+    void ownTLSEnd_data()
+    {
+        QTest::addColumn<int>("serverProtocol");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<int>("error");
+        for (const auto& [name, protocol] : {std::pair {"TLS 1.3", QSsl::TlsV1_3}, std::pair {"TLS 1.2", QSsl::TlsV1_2}}) {
+            QTest::addRow("%s, close alert", name) << int(protocol) << true << int(SSLSocket::ErrorPeerClosed);
+            QTest::addRow("%s, bare end", name) << int(protocol) << false << int(SSLSocket::ErrorTLSCut);
+        }
+    }
+
+    void ownTLSEnd()
+    {
+        QFETCH(int, serverProtocol);
+        QFETCH(bool, alert);
+        QFETCH(int, error);
+        const std::unique_ptr<QSslServer> server = TLSServer(QSsl::SslProtocol(serverProtocol));
+        QVERIFY(server);
+        QPointer<QSslSocket> peer;
+        connect(server.get(), &QSslServer::pendingConnectionAvailable, this,
+                [&] { peer = qobject_cast<QSslSocket*>(server->nextPendingConnection()); });
+
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server->serverPort();
+        client.SetSecure(true);
+        client.SetExpectedCertificate(Presented);
+        client.SetReadBufferSize(64 << 10);
+        QList<int> errors;
+        bool closed = false;
+        QByteArray read;
+        QByteArray readAtEnd;
+        client.DataAvailable = [&] { read += client.ReadAll(); };
+        client.Error = [&](int code, const QString&) {
+            errors << code;
+            readAtEnd = read;
+        };
+        client.Closed = [&] { closed = true; };
+        client.Connect();
+        QTRY_VERIFY(peer && client.IsEncrypted());
+
+        QByteArray down;
+        for (int i = 0; down.size() < (2 << 20); ++i)
+            down += QByteArray::number(i) + ' ';
+        peer->write(down);
+        if (alert) {
+            peer->disconnectFromHost();
+        } else {
+            // Everything handed to the kernel, then the end of the stream under the TLS layer.
+            QTRY_VERIFY(peer->bytesToWrite() == 0 && peer->encryptedBytesToWrite() == 0);
+            ::shutdown(int(peer->socketDescriptor()), SHUT_WR);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+        QCOMPARE(errors, QList<int> {error});
+        QCOMPARE(readAtEnd.size(), down.size());
+        QVERIFY(readAtEnd == down);
+        QVERIFY(!client.IsConnected());
     }
 
     // How the peer ended: its close, or a reset where that is asked for (Qt reports both alike);
