@@ -113,6 +113,8 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         InterfaceHandler->Send_CommandResponse(text);
     if (!solicited)
         return;
+    // A transfer refused because its data connection showed another certificate may hear the
+    // server's answer to the broken handshake first: the certificate is what it failed for.
     if (code >= 400 && (answered == u"RETR" || answered == u"STOR" || answered == u"LIST")
         && DataSocket->FailForRefusedCertificate())
         return;

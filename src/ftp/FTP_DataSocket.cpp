@@ -53,9 +53,7 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
     };
     Error = [this](int code, const QString& message) { OnError(code, message); };
     LostReplyWait.setSingleShot(true);
-    connect(&LostReplyWait, &QTimer::timeout, this, [this] {
-        Guard(QStringLiteral("[FTP_DataSocket] Closed (event)"), [this] { FailIfLostBeforeReady(); });
-    });
+    connect(&LostReplyWait, &QTimer::timeout, this, &FTP_DataSocket::FailIfLostBeforeReadyGuarded);
     Closed = [this] { OnClosed(); };
     TrustDecided = [this] { ActivityWatchDog->Reset(); };
     IncomingRefused = [this](const QString& address) {
@@ -92,13 +90,23 @@ void FTP_DataSocket::NoteEndBeforeReady()
 
 void FTP_DataSocket::QueueLostCheck()
 {
-    // A server that ends the data connection to refuse the transfer (a resumed upload it does
-    // not allow) answers why at about the same moment: that answer, when it comes in time, ends
-    // the task and says more than the lost connection. Not so for a certificate refused here.
-    // A new transfer set up meanwhile starts without the mark.
-    const int wait = RefusedCertificate.isEmpty() ? LostReplyWaitMs : 0;
-    if (!LostReplyWait.isActive() || LostReplyWait.remainingTime() > wait)
-        LostReplyWait.start(wait);
+    // A server that ends a TLS data connection before its handshake may be refusing the
+    // transfer (a resumed upload it does not allow), its answer on the way: that answer, when it
+    // comes in time, ends the task and says more than the lost connection. Nothing more is to
+    // come of a plain connection never made or of a certificate refused here: acted on once the
+    // socket's event (or the stage that sent the command) has returned. A new transfer set up
+    // meanwhile starts without the mark.
+    if (Secure() && RefusedCertificate.isEmpty()) {
+        if (!LostReplyWait.isActive())
+            LostReplyWait.start(LostReplyWaitMs);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { FailIfLostBeforeReadyGuarded(); }, Qt::QueuedConnection);
+}
+
+void FTP_DataSocket::FailIfLostBeforeReadyGuarded()
+{
+    Guard(QStringLiteral("[FTP_DataSocket] Closed (event)"), [this] { FailIfLostBeforeReady(); });
 }
 
 void FTP_DataSocket::FailIfLostBeforeReady()

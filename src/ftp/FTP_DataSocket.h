@@ -121,7 +121,7 @@ public:
     // A download is gathered in one block, kept for the life of the connection, and written
     // when the block is full or when what has arrived so far has been taken in.
     static constexpr qsizetype WriteBlockBytes = 1 << 18;
-    // How long the server's answer is awaited after the connection ended before it was ready.
+    // How long the server's answer is awaited after a TLS connection ended before it was ready.
     static constexpr int LostReplyWaitMs = 3000;
 
 private:
@@ -132,9 +132,10 @@ private:
     // The connection ended (or could not be made) before it was ready for its transfer.
     void NoteEndBeforeReady();
     // Such an end fails the transfer, once its command has been sent and while its reply is
-    // owed: nothing can come of the transfer, and the server may never answer. The server's
-    // answer is waited for a moment (LostReplyWaitMs) first.
+    // owed: nothing can come of the transfer, and the server may never answer. The answer to a
+    // TLS connection's end is waited for a moment (LostReplyWaitMs) first.
     void FailIfLostBeforeReady();
+    void FailIfLostBeforeReadyGuarded();
     void QueueLostCheck();
     // Fails the transfer of a connection that was never ready for it, saying why it carried
     // nothing.

@@ -89,6 +89,26 @@ struct Peer
     }
 };
 
+// What a client reported: every byte it read, what it had read when its error came, its errors,
+// and whether it closed.
+struct Reports
+{
+    QByteArray Read;
+    QByteArray ReadAtEnd;
+    QList<int> Errors;
+    bool Closed = false;
+
+    void Attach(SSLSocket& client)
+    {
+        client.DataAvailable = [this, &client] { Read += client.ReadAll(); };
+        client.Error = [this](int code, const QString&) {
+            Errors << code;
+            ReadAtEnd = Read;
+        };
+        client.Closed = [this] { Closed = true; };
+    }
+};
+
 } // namespace
 
 class tst_SSLSocket : public QObject
@@ -330,17 +350,9 @@ private Q_SLOTS:
         client.SetConnectionType(clientCode);
         client.SetExpectedCertificate(sameCertificate ? Presented : Other);
         int connected = 0;
-        QList<int> errors;
-        bool closed = false;
-        QByteArray read;
-        QByteArray readAtEnd;
+        Reports reports;
+        reports.Attach(client);
         client.Connected = [&] { ++connected; };
-        client.DataAvailable = [&] { read += client.ReadAll(); };
-        client.Error = [&](int code, const QString&) {
-            errors << code;
-            readAtEnd = read;
-        };
-        client.Closed = [&] { closed = true; };
         client.Connect();
         QTRY_VERIFY(client.IsConnected());
         QTest::qWait(50);
@@ -348,8 +360,8 @@ private Q_SLOTS:
         client.StartHandshake();
 
         if (error != SSLSocket::ErrorPeerClosed) {
-            QTRY_VERIFY(!errors.isEmpty());
-            QCOMPARE(errors.first(), error);
+            QTRY_VERIFY(!reports.Errors.isEmpty());
+            QCOMPARE(reports.Errors.first(), error);
             QCOMPARE(connected, 0);
             QVERIFY(!client.IsEncrypted());
             if (error == SSLSocket::ErrorCertificateRefused) {
@@ -358,7 +370,7 @@ private Q_SLOTS:
                 QCOMPARE(client.LastTLSFailure().TrustedFingerprint,
                          QString::fromLatin1(Other.digest(QCryptographicHash::Sha256).toHex()));
             }
-            QTRY_VERIFY(closed);
+            QTRY_VERIFY(reports.Closed);
             QVERIFY(!client.IsConnected());
             return;
         }
@@ -373,15 +385,15 @@ private Q_SLOTS:
         for (int i = 0; i < 50000; ++i)
             down += QByteArray::number(i) + ' ';
         peer->write(down);
-        QTRY_COMPARE(read.size(), down.size());
-        QCOMPARE(read, down);
-        QVERIFY(errors.isEmpty());
+        QTRY_COMPARE(reports.Read.size(), down.size());
+        QCOMPARE(reports.Read, down);
+        QVERIFY(reports.Errors.isEmpty());
         // The server's close alert, right after more data.
         peer->write("last words");
         peer->disconnectFromHost();
-        QTRY_VERIFY(closed);
-        QCOMPARE(errors, QList<int> {SSLSocket::ErrorPeerClosed});
-        QCOMPARE(readAtEnd, down + "last words");
+        QTRY_VERIFY(reports.Closed);
+        QCOMPARE(reports.Errors, QList<int> {SSLSocket::ErrorPeerClosed});
+        QCOMPARE(reports.ReadAtEnd, down + "last words");
         QCOMPARE(connected, 1);
     }
 
@@ -416,16 +428,8 @@ private Q_SLOTS:
         client.SetSecure(true);
         client.SetExpectedCertificate(Presented);
         client.SetReadBufferSize(64 << 10);
-        QList<int> errors;
-        bool closed = false;
-        QByteArray read;
-        QByteArray readAtEnd;
-        client.DataAvailable = [&] { read += client.ReadAll(); };
-        client.Error = [&](int code, const QString&) {
-            errors << code;
-            readAtEnd = read;
-        };
-        client.Closed = [&] { closed = true; };
+        Reports reports;
+        reports.Attach(client);
         client.Connect();
         QTRY_VERIFY(peer && client.IsEncrypted());
 
@@ -440,10 +444,10 @@ private Q_SLOTS:
             QTRY_VERIFY(peer->bytesToWrite() == 0 && peer->encryptedBytesToWrite() == 0);
             ::shutdown(int(peer->socketDescriptor()), SHUT_WR);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
-        QCOMPARE(errors, QList<int> {error});
-        QCOMPARE(readAtEnd.size(), down.size());
-        QVERIFY(readAtEnd == down);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.Closed, 20000);
+        QCOMPARE(reports.Errors, QList<int> {error});
+        QCOMPARE(reports.ReadAtEnd.size(), down.size());
+        QVERIFY(reports.ReadAtEnd == down);
         QVERIFY(!client.IsConnected());
     }
 
@@ -472,27 +476,19 @@ private Q_SLOTS:
         client.Address = QStringLiteral("127.0.0.1");
         client.Port = server.serverPort();
         bool connected = false;
-        bool closed = false;
-        QList<int> errors;
-        QByteArray read;
-        QByteArray readAtEnd;
+        Reports got;
+        got.Attach(client);
         client.Connected = [&] { connected = true; };
-        client.DataAvailable = [&] { read += client.ReadAll(); };
-        client.Error = [&](int error, const QString&) {
-            errors << error;
-            readAtEnd = read;
-        };
-        client.Closed = [&] { closed = true; };
         client.Connect();
         QTRY_VERIFY(connected && server.hasPendingConnections());
         QTcpSocket* other = server.nextPendingConnection();
         client.Poll();
-        QVERIFY(errors.isEmpty());
+        QVERIFY(got.Errors.isEmpty());
 
         const QByteArray sent(2000, 'x');
         other->write(sent);
         QVERIFY(other->waitForBytesWritten(1000));
-        QTRY_COMPARE(read, sent);
+        QTRY_COMPARE(got.Read, sent);
         if (reset) {
             const linger now {1, 0};
             ::setsockopt(int(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
@@ -500,9 +496,9 @@ private Q_SLOTS:
         } else {
             other->disconnectFromHost();
         }
-        QTRY_VERIFY(closed);
-        QCOMPARE(errors, QList<int> {code});
-        QCOMPARE(readAtEnd, sent);
+        QTRY_VERIFY(got.Closed);
+        QCOMPARE(got.Errors, QList<int> {code});
+        QCOMPARE(got.ReadAtEnd, sent);
         QVERIFY(!client.IsConnected());
     }
 
