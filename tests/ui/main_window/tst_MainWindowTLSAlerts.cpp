@@ -77,15 +77,6 @@ FTP_ServerPtr ScriptedAccount(const QString& name, const ScriptedFtpesServer& se
         std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), FTP_Server::CreateUniqueID());
 }
 
-// Every alert shown so far, one a line, for a failure's message.
-QString AlertTexts()
-{
-    QStringList texts;
-    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
-        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
-    return texts.join(QLatin1Char('\n'));
-}
-
 // Connects with the account's row and waits until the window has given up.
 bool ConnectAndFail(Dlg_Main* window, const QString& name)
 {
