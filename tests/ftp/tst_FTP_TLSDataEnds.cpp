@@ -4,7 +4,7 @@
 // whatever the server replies after it, and nothing is built on it: a replaced local file keeps
 // its old content, a move deletes nothing. The scripted cases run against private instances of
 // the ticket-less test server; every TLS server the tests run is checked to end its listings and
-// downloads with its close alert (and to take ours at the end of an upload).
+// downloads with its close alert, and to take the uploads that end with ours.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -233,13 +233,14 @@ private Q_SLOTS:
     }
 
     // The close alert on every TLS server the tests run, over TLS 1.2 and 1.3 (each table row
-    // asserts it; "close alert" means that the listing and the download pass the check above):
+    // asserts it; "close alert" means that the listing and the download pass the check above).
+    // An upload ends with our close alert; the last column says what a server does without it.
     //
-    //   server                             listing  download  upload (our alert at its end)
-    //   vsftpd 3.0.3 (vsftpd_ftpes)        yes      yes       required (strict_ssl_read_eof)
-    //   vsftpd 3.0.3 (vsftpd_ftps, FTPES)  yes      yes       required (strict_ssl_read_eof)
-    //   pyftpdlib (pyftpdlib_ftpes)        yes      yes       taken, not required
-    //   ftpes_server.py (ticketless_ftpes) yes      yes       required
+    //   server                              listing  download  upload without our alert
+    //   vsftpd 3.0.3 (vsftpd_ftpes)         yes      yes       fails (strict_ssl_read_eof=YES)
+    //   vsftpd 3.0.3 (vsftpd_ftps, FTPES)   yes      yes       fails (strict_ssl_read_eof=YES)
+    //   pyftpdlib (pyftpdlib_ftpes)         yes      yes       never answered
+    //   ftpes_server.py (ticketless_ftpes)  yes      yes       taken as whole
     void serversEndWithCloseAlert_data()
     {
         QTest::addColumn<QString>("fixture");
