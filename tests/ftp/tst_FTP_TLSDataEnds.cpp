@@ -240,7 +240,7 @@ private Q_SLOTS:
     //   vsftpd 3.0.3 (vsftpd_ftpes)         yes      yes       fails (strict_ssl_read_eof=YES)
     //   vsftpd 3.0.3 (vsftpd_ftps, FTPES)   yes      yes       fails (strict_ssl_read_eof=YES)
     //   pyftpdlib (pyftpdlib_ftpes)         yes      yes       never answered
-    //   ftpes_server.py (ticketless_ftpes)  yes      yes       taken as whole
+    //   ftpes_server.py (ticketless_ftpes)  yes      yes       fails (426)
     void serversEndWithCloseAlert_data()
     {
         QTest::addColumn<QString>("fixture");
