@@ -126,6 +126,11 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     if (!solicited)
         return;
     RefusedVerb = answered;
+    // A transfer refused because its data connection showed another certificate may hear the
+    // server's answer to the broken handshake first: the certificate is what it failed for.
+    if (code >= 400 && (answered == u"RETR" || answered == u"STOR" || answered == u"LIST")
+        && DataSocket->FailForRefusedCertificate())
+        return;
     // A raw command's stage has no step: its replies move nothing.
     if (!answered.isEmpty() && !StageIs(u"FTP_CMD") && !RouteReplyFits(code, answered)) {
         FTP_HandleError(code, text);

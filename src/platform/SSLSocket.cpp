@@ -1015,8 +1015,12 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
     EndHandled = true;
     const bool reset = EndWasReset();
     ReleaseEndWatch();
-    if (Own)
+    if (Own) {
+        // Nothing follows: the engine tells the peer's close alert from a bare end.
+        if (Own->CurrentState() == TLSEngine::State::Established)
+            Own->FeedEnd();
         OwnTakeIn(socket, true);
+    }
     // What arrived with the close is read before the close is reported.
     while (socket == Socket && Readable(socket) > 0) {
         const qint64 before = Readable(socket);
@@ -1030,6 +1034,8 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         RaiseError(ErrorPeerReset, qt_error_string(ECONNRESET));
     else if (Own && Own->CurrentState() == TLSEngine::State::Closed)
         RaiseError(ErrorPeerClosed, QStringLiteral("The TLS/SSL connection has been closed"));
+    else if (Own && OwnEncryptedReported)
+        RaiseError(ErrorTLSCut, QStringLiteral("The connection ended without its TLS close alert"));
     else
         RaiseError(ErrorPeerClosed, socket->errorString());
     if (socket != Socket)

@@ -57,6 +57,15 @@ inline AlertScript& Alerts()
     return script;
 }
 
+// Every alert shown so far, one a line ("message / explanation"), for a failure's message.
+inline QString AlertTexts()
+{
+    QStringList texts;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
+    return texts.join(QLatin1Char('\n'));
+}
+
 // The modal prompts (name, command...) a window opens, answered by the test: each is shown,
 // its first text field typed into as a user types (so the field's own rules apply) and then
 // pressed OK; an answer of nullopt closes it with Escape. Once the answers run out, Escape.

@@ -131,14 +131,6 @@ private:
     QProcess Process;
 };
 
-QString AlertTexts()
-{
-    QStringList texts;
-    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
-        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
-    return texts.join(QLatin1Char('\n'));
-}
-
 // The fixture's certificate, trusted for another port of the same host.
 bool TrustFixtureCertificateOn(quint16 port)
 {
