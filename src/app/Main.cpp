@@ -56,6 +56,20 @@ QString Main::MakerSite_URL(const QString& path) const
     return MakerSite + path;
 }
 
+QString Main::MakerSite_Secure() const
+{
+    return SecureAddress(MakerSite);
+}
+
+QString Main::SecureAddress(const QString& address)
+{
+    if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return QStringLiteral("https://") + address.mid(7);
+    if (!address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return QStringLiteral("https://") + address;
+    return address;
+}
+
 Main& App()
 {
     // Worker threads report errors through App() too.

@@ -203,6 +203,11 @@ public:
     QString MakerSite = QStringLiteral("https://www.vendrel.example");
     // An address on the maker's web server.
     QString MakerSite_URL(const QString& path) const;
+    // MakerSite as every page and request of it is addressed: always https.
+    QString MakerSite_Secure() const;
+    // An address made https: a leading "http://" becomes "https://"; "https://" is put in front
+    // of an address that starts with neither (letter case ignored, nothing trimmed).
+    static QString SecureAddress(const QString& address);
 
     // ---- Start-up, events and shut-down (src/ui/app/Main_Events.cpp)
 
@@ -245,6 +250,11 @@ public:
     void Document_SetSize();
     // Applies Prefs_ListFont and Prefs_ListFontSize to the lists of every open main window.
     void Document_SetListsFontAndSize();
+    // True for a main window.
+    static bool Document_IsMain(const QWidget* window);
+    // The main window that a window without a parent of its own belongs to: ParentWindow while it
+    // is shown, else the newest open main window; never window itself; null when none is open.
+    QWidget* Document_Owning(const QWidget* window = nullptr) const;
     // Advances Window_Number; with an empty title, titles the window "untitled" + number when
     // the number is above 0.
     void Interface_UpdateWindowMenu(QWidget* window, const QString& title);

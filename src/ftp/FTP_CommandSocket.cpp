@@ -148,7 +148,7 @@ void FTP_CommandSocket::ConnectionEnded()
 {
     LoggedIn = false;
     AbortTimer->stop();
-    LateAbortReplies = 0;
+    LateAbortReplies.clear();
     RestoreInitialSecurity();
     RepliesOwed.clear();
     FTP_Buffer.Clear();
@@ -160,6 +160,8 @@ void FTP_CommandSocket::ConnectionEnded()
         DataSocket->AbortTransfer();
         DataSocket->Close();
     }
+    // The destination folder is not held open until a later download.
+    Download_ReleaseFolders();
     // The task in flight ends with the connection: its rows would keep every later task of
     // their kind from starting, and its completion must not be reported by a later listing.
     Reset();
@@ -228,6 +230,7 @@ void FTP_CommandSocket::FTP_SendCommand(const QString& command)
     // An argument with a line break or NUL would smuggle further commands to the server.
     for (const QChar c : command) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) {
+            RefusedVerb = command.section(QLatin1Char(' '), 0, 0).toUpper();
             RefuseCommand();
             return;
         }
@@ -402,10 +405,10 @@ void FTP_CommandSocket::FinishAbort()
     AbortTimer->stop();
     // Answers still missing are dropped from the count, so that none of them can be taken for
     // the answer to the change of folder, should it come late after all.
-    LateAbortReplies = 0;
+    LateAbortReplies.clear();
     for (const OwedReply& owed : RepliesOwed) {
         if (owed.KeepAlive)
-            ++LateAbortReplies;
+            LateAbortReplies.push_back(owed.Verb);
     }
     RepliesOwed.clear();
     FTP_Route(StageIs(u"STOR-ABOR") ? QStringLiteral("STOR-END") : QStringLiteral("RETR-END"));

@@ -8,9 +8,11 @@
 #include "model/FTP_Server.h"
 #include "platform/ConfinedFolder.h"
 #include "platform/DesktopWindow.h"
+#include "platform/LocalTargetFile.h"
 #include "platform/SSLSocket.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -92,10 +94,10 @@ public:
     void Reset();
     void SetInitialPath(const QString& path) { InitialPath = path; }
     qint64 GetUploadStatus() const { return UploadStatus; }
-    // What the last batch left out because it has no safe counterpart on the other side: links
-    // inside uploaded folders that lead out of them ("site/id_rsa", below the handed item), and
-    // remote entries no local file can safely stand for (by their remote path). Taking them
-    // empties the list.
+    // What the last batch left out because it has no safe counterpart on the other side: what
+    // is no ordinary file inside the uploaded folders, such as a link out of them or a pipe
+    // ("site/id_rsa", below the handed item), and remote entries no local file can safely stand
+    // for (by their remote path). Taking them empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
     // What the last upload left out because the local names are not UTF-8 text: no path reaches
     // those items, and the server's names are text ("site/caf\uFFFD.txt", below the handed item's
@@ -106,6 +108,11 @@ public:
     QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
     // A remote entry of the running download is left out: kept for the batch's end.
     void Download_LeftOut(const QString& folder, const QString& name);
+    // The folders the last batch passed over, each by its remote path with why: the server would
+    // not let it enter, list, create or remove the folder (its reply), or the folder's listing
+    // failed on the data connection. The batch went on with everything else. Taking them empties
+    // the list.
+    QList<std::pair<QString, QString>> TakeSkippedFolders() { return std::exchange(SkippedFolders, {}); }
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -231,6 +238,11 @@ private:
 
     // ---- FTP_CommandSocket_Errors.cpp
     void FTP_HandleError(int code, const QString& text);
+    // The error answers the current folder row's own change into it, creation or listing (or the
+    // listing's data connection failed), or a removal of an emptied folder: that folder is
+    // passed over, named for the batch's end, and the batch goes on. False for any other error.
+    bool SkipRefusedFolder();
+    void SkipFolder(FTP_FileTransferQueue* queue, const QString& path);
     void RefuseCommand();
     void Login_Error(int code, const QString& text);
     void Upload_Error(int code, const QString& text);
@@ -252,8 +264,6 @@ private:
     // At a batch's end: changes back to start when the batch left it. False when nothing was
     // sent (already there, no start folder, or the change back was already tried once).
     bool ReturnToStartFolder(const QString& start);
-    // A listed folder's second row, right behind the current one (folder expansion).
-    void InsertDredgedRow(FTP_FileTransferQueue* queue);
     // "A" or "I" for the current transfer row (the window's mode, or automatic).
     QString GetTransferType(const QString& name);
 
@@ -263,12 +273,13 @@ private:
     void Upload_GetPath();
     // "STOR-EXISTS": the binary type, then the remote file's size.
     void Upload_SizeStep();
-    void Upload_Next();
-    bool Upload_OpenLocalFile();
-    // A file found inside a folder handed to the batch leads to a file inside one of the batch's
-    // handed folders (a link out of them, or to nothing, does not). With an open handle, that
-    // open file must also be the very file it leads to now.
-    bool Upload_LeadsInside(const QFileInfo& file, int openedHandle = -1) const;
+    // Moves on to the next row; the current one is reported done (or skipped) unless it was
+    // passed over.
+    void Upload_Next(bool reportCurrent = true);
+    // Opens the current row's local file into UploadLocalFile (Done). Refused: it is no ordinary
+    // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
+    // end). Failed: the batch has ended with the upload failure.
+    ConfinedFolder::Outcome Upload_OpenLocalFile();
     void Route_Download();                                // _Download.cpp
     // Where the selected row's local file goes: its folder, reached from the destination's
     // descriptor, and its name there.
@@ -293,7 +304,14 @@ private:
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
+    // Lets go of the destination and of what is known of its folders (at a batch's start and
+    // end, and when the connection ends).
+    void Download_ReleaseFolders();
     void Download_Start();
+    // The "/"-joined remote path of name in folder.
+    static QString RemotePath(const QString& folder, const QString& name);
+    // text with its control characters replaced, to be shown in an alert.
+    static QString Harmless(QString text);
     void Download_Skip(const QString& why);
     // The server refused the selected file (or broke it off; reason: its reply): it is reported
     // and left out, and the batch goes on.
@@ -301,7 +319,9 @@ private:
     bool PrepareTemporaryCopy(const QString& localName);
     void Route_Delete();                                  // _Delete.cpp
     void Delete_GetPath();
-    void Delete_Next();
+    void Delete_Next(bool done = true);
+    // An emptied folder holds something that could not be deleted: it stays.
+    bool Delete_FolderKept(const FTP_FileTransferQueue& row) const;
     void Route_Rename();                                  // _Rename.cpp
     QString Rename_AskUser();
     void Route_CreateDirectory();
@@ -310,7 +330,7 @@ private:
              const QString& path);
     void Set_GetPath();
     void Set_SendCommand();
-    void Set_Next();
+    void Set_Next(bool done = true);
     bool BatchSiteReply();
     void Route_FolderSize();
     void FolderSize_GetPath();
@@ -355,8 +375,10 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
-    // DownloadDestination as opened for the running batch.
+    // DownloadDestination as opened for the running batch, and the left-overs of stopped
+    // replacements found in its folders.
     ConfinedFolder DownloadRoot;
+    LeftoverReplacements DownloadLeftovers;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;
@@ -429,20 +451,37 @@ private:
     // it, oldest first.
     bool FolderSizeRunning = false;
     std::deque<FolderSizeRequest> FolderSizeWaiting;
-    // Upload batch of a move: top-level items all of whose files went up, and those of which
-    // something was skipped. A source is deleted only when its own upload completed.
-    QSet<QString> MoveUploadsComplete;
-    QSet<QString> MoveUploadsIncomplete;
-    // The folders handed to the running upload batch and walked, by their real paths.
-    QStringList UploadChosenFolders;
+    // The command the error being handled answers (upper case), "LIST" for a listing whose data
+    // connection failed.
+    QString RefusedVerb;
+    QList<std::pair<QString, QString>> SkippedFolders;
+    // Deletion: the folders that stay because something in them was not deleted.
+    QStringList DeleteFoldersKept;
+    // Upload: the relative path of the folder passed over; its content is passed over with it.
+    QString UploadSkippedBelow;
+    // A move: what its download brought down (remote folder and name, local copy), and the local
+    // copies whose upload completed. The deletion removes exactly those sources whose copy went
+    // up, and the folders of which everything did.
+    struct MoveCopy
+    {
+        QString Folder;
+        QString Name;
+        QString Local;
+        bool IsFolder = false;
+    };
+    QList<MoveCopy> MoveCopies;
+    QSet<QString> MoveUploadsConfirmed;
+    // The local file of the current upload row, open from its turn until "STOR" hands it over.
+    std::unique_ptr<QFile> UploadLocalFile;
     QStringList LeftOut;
     QStringList NamesNotText;
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
     std::unique_ptr<QTimer> AbortTimer;
-    // Answers to a cut transfer and its "ABOR" that had not come when their time was up: one of
-    // these codes arriving before the next task's first answer is theirs.
-    int LateAbortReplies = 0;
+    // The commands (a cut transfer, its "ABOR") whose answers had not come when their time was
+    // up, oldest first: a refusal or an end of transfer arriving before the next task's first
+    // other answer is theirs.
+    std::deque<QString> LateAbortReplies;
 };
 
 } // namespace quobra

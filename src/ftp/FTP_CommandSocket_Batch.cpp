@@ -55,6 +55,7 @@ void FTP_CommandSocket::Set(const QString& process, const QString& name, bool is
     BatchProcessPointer = 1;
     StartFolderReturnTried = false;
     LastFailureReason.clear();
+    SkippedFolders.clear();
     if (!FileBatchProcessQueue->NextItem())
         return;
     InterfaceHandler->Send_BatchProcessInitiated(CurrentBatchProcess);
@@ -105,10 +106,11 @@ void FTP_CommandSocket::Set_SendCommand()
         FTP_Route(QString());
 }
 
-void FTP_CommandSocket::Set_Next()
+void FTP_CommandSocket::Set_Next(bool done)
 {
     FTP_FileTransferQueue& q = *FileBatchProcessQueue;
-    InterfaceHandler->Send_FileBatchProcessComplete(CurrentBatchProcess, q.ItemName, q.Directory, CurrentPath, true);
+    if (done)
+        InterfaceHandler->Send_FileBatchProcessComplete(CurrentBatchProcess, q.ItemName, q.Directory, CurrentPath, true);
     if (q.NextItem() && !Status_ProcessAborted) {
         InterfaceHandler->Send_FileBatchProcessInitiated(q.ItemName, CurrentBatchProcess);
         FTP_Route(QStringLiteral("BATCH-START"));
@@ -150,7 +152,7 @@ void FTP_CommandSocket::Route_Batch()
         FTP_SendCommand(QStringLiteral("TYPE A"));
     } else if (StageIs(u"BATCH-LIST-1")) {
         FTP_Stage = QStringLiteral("BATCH-DONE");
-        InsertDredgedRow(FileBatchProcessQueue.get());
+        FileBatchProcessQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"BATCH-DONE")) {
         Set_Next();
@@ -238,6 +240,7 @@ void FTP_CommandSocket::FolderSize_Start(const FolderSizeRequest& request)
     Status_ProcessAborted = false;
     BatchFailed = false;
     LastFailureReason.clear();
+    SkippedFolders.clear();
     StartFolderReturnTried = false;
     FileTransferQueue->NextItem();
     InterfaceHandler->Send_FolderSizeInitiated();
@@ -324,7 +327,7 @@ void FTP_CommandSocket::Route_FolderSize()
         FTP_SendCommand(QStringLiteral("TYPE A"));
     } else if (StageIs(u"SIZE-LIST-1")) {
         FTP_Stage = QStringLiteral("SIZE-DONE");
-        InsertDredgedRow(FileTransferQueue.get());
+        FileTransferQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"SIZE-DONE")) {
         FolderSize_Next();

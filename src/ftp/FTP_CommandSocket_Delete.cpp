@@ -13,6 +13,8 @@ void FTP_CommandSocket::Delete(const QString& name, bool isFolder, const QString
     Status_ProcessAborted = false;
     StartFolderReturnTried = false;
     LastFailureReason.clear();
+    SkippedFolders.clear();
+    DeleteFoldersKept.clear();
     if (!FileDeleteQueue->NextItem())
         return;
     InterfaceHandler->Send_DeletionProcessInitiated();
@@ -45,6 +47,10 @@ void FTP_CommandSocket::Route_Delete()
         } else if (!q.Dredged) {
             Status_RequestedDirectory = q.TargetPath;
             FTP_SendCommand(QStringLiteral("CWD ") + q.TargetPath);
+        } else if (Delete_FolderKept(q)) {
+            // What stays inside was named; the folder stays around it.
+            DeleteFoldersKept << RemotePath(q.AbsolutePath, q.ItemName);
+            Delete_Next(false);
         } else {
             // Its content is gone: the emptied folder goes, by its path from here. (A listed
             // folder's second row with an empty path is removed the same way, never listed again.)
@@ -62,7 +68,7 @@ void FTP_CommandSocket::Route_Delete()
         FTP_SendCommand(QStringLiteral("TYPE A"));
     } else if (StageIs(u"DEL-LIST-1")) {
         FTP_Stage = QStringLiteral("DEL-DONE");
-        InsertDredgedRow(FileDeleteQueue.get());
+        FileDeleteQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"DEL-DONE")) {
         Delete_Next();
@@ -80,10 +86,21 @@ void FTP_CommandSocket::Route_Delete()
     }
 }
 
-void FTP_CommandSocket::Delete_Next()
+bool FTP_CommandSocket::Delete_FolderKept(const FTP_FileTransferQueue& row) const
+{
+    const QString inside = RemotePath(RemotePath(row.AbsolutePath, row.ItemName), QString());
+    for (const QString& kept : DeleteFoldersKept) {
+        if (kept.startsWith(inside))
+            return true;
+    }
+    return false;
+}
+
+void FTP_CommandSocket::Delete_Next(bool done)
 {
     FTP_FileTransferQueue& q = *FileDeleteQueue;
-    InterfaceHandler->Send_FileDeletionComplete(q.ItemName);
+    if (done)
+        InterfaceHandler->Send_FileDeletionComplete(q.ItemName);
     if (q.NextItem() && !Status_ProcessAborted) {
         InterfaceHandler->Send_FileDeletionInitiated(q.ItemName);
         FTP_Route(QStringLiteral("DEL-START"));

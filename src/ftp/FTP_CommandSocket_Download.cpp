@@ -79,7 +79,7 @@ void FTP_CommandSocket::Download(const FTP_DirectoryItemPtr& item, const QFileIn
 
 void FTP_CommandSocket::Download_Start()
 {
-    DownloadRoot = ConfinedFolder();
+    Download_ReleaseFolders();
     DownloadFilesFailed = false;
     DownloadFileFailed = false;
     CurrentTransferType.clear();
@@ -87,6 +87,8 @@ void FTP_CommandSocket::Download_Start()
     BatchFailed = false;
     NoteFailure(QString());
     LeftOut.clear();
+    SkippedFolders.clear();
+    MoveCopies.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
         return;
@@ -218,6 +220,12 @@ QString FTP_CommandSocket::Download_MirrorPath() const
     return CurrentPath;
 }
 
+void FTP_CommandSocket::Download_ReleaseFolders()
+{
+    DownloadRoot = ConfinedFolder();
+    DownloadLeftovers.Clear();
+}
+
 ConfinedFolder FTP_CommandSocket::Download_Root(const QFileInfo& destination)
 {
     const QString path = destination.absoluteFilePath();
@@ -302,17 +310,25 @@ void FTP_CommandSocket::Download_Skip(const QString& why)
 
 void FTP_CommandSocket::Download_LeftOut(const QString& folder, const QString& name)
 {
+    LeftOut << Harmless(RemotePath(folder, name));
+}
+
+QString FTP_CommandSocket::RemotePath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
+}
+
+QString FTP_CommandSocket::Harmless(QString text)
+{
     // Shown in an alert: a line break or other control character in a hostile name must not
     // shape it.
-    QString shown = folder;
-    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('/')))
-        shown += QLatin1Char('/');
-    shown += name;
-    for (QChar& c : shown) {
+    for (QChar& c : text) {
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
     }
-    LeftOut << shown;
+    return text;
 }
 
 void FTP_CommandSocket::Route_Download()
@@ -369,7 +385,7 @@ void FTP_CommandSocket::Route_Download()
         FTP_SendCommand(QStringLiteral("TYPE A"));
     } else if (StageIs(u"RETR-LIST-1")) {
         FTP_Stage = QStringLiteral("RETR-LIST-2");
-        InsertDredgedRow(FileTransferQueue.get());
+        FileTransferQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"RETR-LIST-2") || StageIs(u"RETR-DONE")) {
         Download_Next();
@@ -381,7 +397,7 @@ void FTP_CommandSocket::Route_Download()
     } else if (StageIs(u"RETR-END")) {
         FileTransferQueue->DeleteAll();
         DataSocket->CloseDownload();
-        DownloadRoot = ConfinedFolder();
+        Download_ReleaseFolders();
         if (ReturnToStartFolder(DownloadStartPath))
             return;
         PendingResultToBeSent = QStringLiteral("RETR-END");
@@ -407,10 +423,13 @@ void FTP_CommandSocket::Download_LocalFileStep()
 
     // What is there is replaced or continued only when the user was asked about it; anything
     // that came since is not ours to touch. Resume only a binary plain file (never through a
-    // link): a text file's line ends change byte offsets.
+    // link): a text file's line ends change byte offsets. A file with other names too (a hard
+    // link, perhaps to a file outside the destination) is replaced instead: the new file takes
+    // this name only, and the other names keep what they have.
     struct stat existing {};
     const bool exists = DownloadExistingAsked && place.Folder.Inspect(place.Name, &existing);
-    const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I";
+    const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I"
+                     && !(S_ISREG(existing.st_mode) && existing.st_nlink > 1);
     if (resume && !S_ISREG(existing.st_mode)) {
         Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         return;
@@ -422,7 +441,9 @@ void FTP_CommandSocket::Download_LocalFileStep()
         return;
     }
 
-    // A file that exists is replaced by a new one that takes its place once complete.
+    // A file that exists is replaced by a new one that takes its place once complete. What an
+    // earlier replacement of this name left here, stopped midway, goes first.
+    DownloadLeftovers.RemoveFor(place.Folder, place.Name);
     LocalTargetFile target;
     ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
     const LocalTargetFile::Mode mode = resume ? LocalTargetFile::Mode::Continue
@@ -471,9 +492,11 @@ void FTP_CommandSocket::Download_Next()
     FTP_FileTransferQueue& q = *FileTransferQueue;
     // A file that failed was reported where it failed, and is not opened.
     const bool failed = std::exchange(DownloadFileFailed, false);
-    if (!failed && q.ItemSize != -1)
+    if (!failed && q.ItemSize != -1) {
         InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, true);
-    else if (!failed)
+        if (DownloadGoal == 2 && !q.Dredged)
+            MoveCopies.append({q.AbsolutePath, q.ItemName, q.FolderFile.absoluteFilePath(), q.Directory});
+    } else if (!failed)
         InterfaceHandler->Send_FileDownloadSkipped(q.ItemName);
     if (DownloadGoal == 4 && !failed)
         CurrentEditWindow = InterfaceHandler->Send_FileOpen(q.ItemName, q.AbsolutePath, q.FolderFile);

@@ -24,6 +24,10 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     // What the task's failure events are about: a refusal is quoted as the server gave it.
     if (!std::exchange(FailureReasonGiven, false))
         NoteFailure(QString::number(code) + QLatin1Char(' ') + text);
+    // One folder refused never drops the rest of the batch. (A reply that does not fit its
+    // command is no refusal: a server that sends one is not to be walked on with.)
+    if (code >= 400 && SkipRefusedFolder())
+        return;
     const QString task = GetCurrentTask();
     if (TaskIs(task, u"LOGIN")) {
         Login_Error(code, text);
@@ -57,6 +61,78 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     }
 }
 
+bool FTP_CommandSocket::SkipRefusedFolder()
+{
+    const QString task = GetCurrentTask();
+    const bool enter = RefusedVerb == u"CWD";
+    const bool list = RefusedVerb == u"LIST";
+    if (TaskIs(task, u"RETR")) {
+        FTP_FileTransferQueue& q = *FileTransferQueue;
+        if (!q.Directory || q.Dredged || !((enter && StageIs(u"RETR-START")) || (list && StageIs(u"RETR-LIST-2"))))
+            return false;
+        SkipFolder(&q, RemotePath(q.AbsolutePath, q.ItemName));
+        // The batch fails, and nothing is reported done for the folder.
+        DownloadFilesFailed = true;
+        DownloadFileFailed = true;
+        FTP_Route(QStringLiteral("RETR-DONE"));
+        return true;
+    }
+    if (TaskIs(task, u"SIZE")) {
+        FTP_FileTransferQueue& q = *FileTransferQueue;
+        if (!q.Directory || q.Dredged || !((enter && StageIs(u"SIZE-START")) || (list && StageIs(u"SIZE-DONE"))))
+            return false;
+        SkipFolder(&q, RemotePath(q.AbsolutePath, q.ItemName));
+        FolderSize_Next();
+        return true;
+    }
+    if (TaskIs(task, u"BATCH")) {
+        FTP_FileTransferQueue& q = *FileBatchProcessQueue;
+        if (!q.Directory || q.Dredged || !BatchProcessFolderItems
+            || !((enter && StageIs(u"BATCH-START")) || (list && StageIs(u"BATCH-DONE"))))
+            return false;
+        SkipFolder(&q, RemotePath(q.AbsolutePath, q.ItemName));
+        Set_Next(false);
+        return true;
+    }
+    if (TaskIs(task, u"DEL")) {
+        FTP_FileTransferQueue& q = *FileDeleteQueue;
+        const bool notEntered = !q.Dredged && ((enter && StageIs(u"DEL-START")) || (list && StageIs(u"DEL-DONE")));
+        const bool notRemoved = q.Dredged && RefusedVerb == u"RMD" && StageIs(u"DEL-DONE");
+        if (!q.Directory || (!notEntered && !notRemoved))
+            return false;
+        const QString path = RemotePath(q.AbsolutePath, q.ItemName);
+        SkipFolder(&q, path);
+        // The folders around it are not empty now.
+        DeleteFoldersKept << path;
+        Delete_Next(false);
+        return true;
+    }
+    if (TaskIs(task, u"STOR")) {
+        const FTP_FileTransferQueue& q = *FileTransferQueue;
+        if (!q.Directory || !(enter || RefusedVerb == u"MKD")
+            || !(StageIs(u"STOR-SETDIR") || StageIs(u"STOR-SETDIR-2") || StageIs(u"STOR-SETDIR-3")))
+            return false;
+        const QString folder = q.AbsolutePath.isEmpty() ? RemotePath(UploadStartPath, q.RelativePath.mid(1)) : q.AbsolutePath;
+        SkipFolder(nullptr, RemotePath(folder, q.ItemName));
+        UploadSkippedBelow = q.RelativePath + QLatin1Char('/') + q.ItemName;
+        Upload_Next(false);
+        return true;
+    }
+    return false;
+}
+
+void FTP_CommandSocket::SkipFolder(FTP_FileTransferQueue* queue, const QString& path)
+{
+    // A listing cut short is not walked: its data connection goes, and what it listed with it.
+    if (RefusedVerb == u"LIST")
+        DataSocket->AbortTransfer();
+    if (queue)
+        queue->DropDredgedCopy();
+    const QString shown = Harmless(path);
+    SkippedFolders.append({shown, LastFailureReason});
+    InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped: ") + shown + QStringLiteral("\r\n"));
+}
+
 void FTP_CommandSocket::MarkBatchFailed(const QString& reason)
 {
     BatchFailed = true;
@@ -74,6 +150,9 @@ void FTP_CommandSocket::DataConnectionFailed(const QString& text)
 {
     // Logged as well: a download's failure events carry no reason.
     InterfaceHandler->Send_DataTransferResponse(text + QStringLiteral("\r\n"));
+    const bool listing = StageIs(u"LIST-2") || StageIs(u"RETR-LIST-2") || StageIs(u"DEL-DONE") || StageIs(u"BATCH-DONE")
+                      || StageIs(u"SIZE-DONE");
+    RefusedVerb = listing ? QStringLiteral("LIST") : QString();
     NoteFailure(text);
     FailureReasonGiven = true;
     FTP_HandleError(DataConnectionFailedCode, text);

@@ -3,6 +3,8 @@
 // download or upload batch of a duplicate, move or copy.
 #include "ftp/FTP_CommandSocket.h"
 
+#include <algorithm>
+
 namespace quobra {
 
 void FTP_CommandSocket::FTP_SendPendingResult()
@@ -21,8 +23,10 @@ void FTP_CommandSocket::FTP_SendPendingResult()
         if (UploadStatus == -1) {
             InterfaceHandler->Send_UploadProcessCancelled();
         } else if (!failed) {
-            InterfaceHandler->Send_UploadProcessComplete(true);
-            if (UploadStatus != 0 && DownloadGoal == 2)
+            // A folder passed over fails the batch; a move then deletes nothing.
+            const bool whole = SkippedFolders.isEmpty();
+            InterfaceHandler->Send_UploadProcessComplete(whole);
+            if (whole && UploadStatus != 0 && DownloadGoal == 2)
                 StartMoveDeletion();
             if (UploadStatus != 0)
                 DownloadGoal = 0;
@@ -74,6 +78,9 @@ void FTP_CommandSocket::FTP_SendPendingResult()
     } else if (pending == u"SIZE-END") {
         if (Status_ProcessAborted)
             InterfaceHandler->Send_FolderSizeCancelled(CallerWindow);
+        else if (!failed && !SkippedFolders.isEmpty())
+            // Every other folder was counted, but the total leaves out what could not be read.
+            InterfaceHandler->Send_FolderSizeError(CallerWindow, FileIndex);
         else if (!failed)
             // After a failure the total is partial: only FolderSizeError is reported.
             InterfaceHandler->Send_FolderSizeComplete(FolderComputedSize, CallerWindow, FileIndex);
@@ -92,24 +99,57 @@ void FTP_CommandSocket::FTP_SendPendingResult()
 
 void FTP_CommandSocket::StartMoveDeletion()
 {
-    // Only the sources whose own upload completed in full; a source of which anything was
-    // skipped stays where it is.
-    FileDeleteQueue->DeleteAll();
-    while (FilePostDeleteQueue->NextItem()) {
-        const FTP_FileTransferQueue& row = *FilePostDeleteQueue;
-        if (!MoveUploadsComplete.contains(row.ItemName) || MoveUploadsIncomplete.contains(row.ItemName))
-            continue;
-        FileDeleteQueue->Append(row.ItemName, row.AbsolutePath, row.Directory, false, QString(), 0);
-    }
+    // Exactly what came down and went up again, never what a new listing would find: each file
+    // whose copy arrived, then, deepest first, each folder all of whose known content did. A
+    // folder holding anything else stays (the server refuses to remove it, and says so).
+    QStringList moved;
+    while (FilePostDeleteQueue->NextItem())
+        moved << RemotePath(FilePostDeleteQueue->AbsolutePath, FilePostDeleteQueue->ItemName);
     FilePostDeleteQueue->DeleteAll();
+    const auto isMoved = [&moved](const QString& path) {
+        return std::any_of(moved.cbegin(), moved.cend(), [&path](const QString& item) {
+            return path == item || path.startsWith(RemotePath(item, QString()));
+        });
+    };
+    QSet<QString> kept;
+    for (const MoveCopy& copy : std::as_const(MoveCopies)) {
+        if (MoveUploadsConfirmed.contains(copy.Local))
+            continue;
+        for (QString folder = copy.Folder; !folder.isEmpty() && !kept.contains(folder);
+             folder = folder.section(QLatin1Char('/'), 0, -2)) {
+            kept.insert(folder);
+        }
+    }
+    FileDeleteQueue->DeleteAll();
+    QList<const MoveCopy*> folders;
+    for (const MoveCopy& copy : std::as_const(MoveCopies)) {
+        const QString path = RemotePath(copy.Folder, copy.Name);
+        if (!MoveUploadsConfirmed.contains(copy.Local) || !isMoved(path))
+            continue;
+        if (!copy.IsFolder)
+            FileDeleteQueue->Append(copy.Name, copy.Folder, false, false, QString(), 0);
+        else if (!kept.contains(path))
+            folders << &copy;
+    }
+    std::stable_sort(folders.begin(), folders.end(), [](const MoveCopy* a, const MoveCopy* b) {
+        return RemotePath(a->Folder, a->Name).count(QLatin1Char('/')) > RemotePath(b->Folder, b->Name).count(QLatin1Char('/'));
+    });
+    // Already emptied: removed without a listing of their own.
+    for (const MoveCopy* folder : std::as_const(folders))
+        FileDeleteQueue->Append(folder->Name, folder->Folder, true, true, QString(), 0);
+    MoveCopies.clear();
     StartFolderReturnTried = false;
     LastFailureReason.clear();
-    if (!FileDeleteQueue->NextItem())
-        return;
+    SkippedFolders.clear();
+    DeleteFoldersKept.clear();
+    // With nothing to delete the phase still ends as one does, so that the move ends.
+    const bool any = FileDeleteQueue->NextItem();
     InterfaceHandler->Send_DeletionProcessInitiated();
-    InterfaceHandler->Send_FileDeletionInitiated(FileDeleteQueue->ItemName);
-    if (!ConnectOnDemand(QStringLiteral("DEL-START"), true))
-        FTP_Route(QStringLiteral("DEL-START"));
+    if (any)
+        InterfaceHandler->Send_FileDeletionInitiated(FileDeleteQueue->ItemName);
+    const QString first = any ? QStringLiteral("DEL-START") : QStringLiteral("DEL-END");
+    if (!ConnectOnDemand(first, true))
+        FTP_Route(first);
 }
 
 } // namespace quobra

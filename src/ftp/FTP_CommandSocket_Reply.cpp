@@ -53,6 +53,17 @@ bool RouteReplyFits(int code, const QString& verb)
     }
 }
 
+// What a cut transfer or its "ABOR" may still be answered with, late: the end of a transfer
+// ("225", "226") or any refusal ("426", "451", "500" or "502" from a server that knows no
+// "ABOR"). Never "421", which ends the service, nor, for an "ABOR", the "550" of a change of
+// folder from a server that answered the transfer and the "ABOR" with one reply.
+bool IsLateAbortAnswer(int code, const QString& verb)
+{
+    if (code == 421 || (code == 550 && verb == u"ABOR"))
+        return false;
+    return code == 225 || code == 226 || code >= 400;
+}
+
 } // namespace
 
 void FTP_CommandSocket::FTP_ReadParse()
@@ -84,14 +95,15 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     // again. The greeting and "421" come unasked.
     bool solicited = true;
     QString answered; // the command word this reply answers
-    if (code >= 200 && LateAbortReplies > 0) {
-        // A cut transfer's or its "ABOR"'s answer that came after its time: only consumed. The
-        // next task's first answer of another kind shows that none is still to come.
-        if (code == 225 || code == 226 || code == 426 || code == 451) {
-            --LateAbortReplies;
+    if (code >= 200 && !LateAbortReplies.empty()) {
+        // A cut transfer's or its "ABOR"'s answer that came after its time, whatever it says:
+        // only consumed. The next task's first answer of another kind shows that none is still
+        // to come.
+        if (IsLateAbortAnswer(code, LateAbortReplies.front())) {
+            LateAbortReplies.pop_front();
             return;
         }
-        LateAbortReplies = 0;
+        LateAbortReplies.clear();
     }
     if (code >= 200) {
         if (!RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt) {
@@ -112,6 +124,12 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
     if (code < 400)
         InterfaceHandler->Send_CommandResponse(text);
     if (!solicited)
+        return;
+    RefusedVerb = answered;
+    // A transfer refused because its data connection showed another certificate may hear the
+    // server's answer to the broken handshake first: the certificate is what it failed for.
+    if (code >= 400 && (answered == u"RETR" || answered == u"STOR" || answered == u"LIST")
+        && DataSocket->FailForRefusedCertificate())
         return;
     // A raw command's stage has no step: its replies move nothing.
     if (!answered.isEmpty() && !StageIs(u"FTP_CMD") && !RouteReplyFits(code, answered)) {

@@ -97,11 +97,4 @@ bool FTP_CommandSocket::ReturnToStartFolder(const QString& start)
     return true;
 }
 
-void FTP_CommandSocket::InsertDredgedRow(FTP_FileTransferQueue* queue)
-{
-    queue->SetInsertPosition(queue->Position() + 1);
-    if (!queue->Insert(queue->ItemName, queue->AbsolutePath, queue->Directory, true, QString(), -1))
-        queue->Append(queue->ItemName, queue->AbsolutePath, queue->Directory, true, QString(), 0);
-}
-
 } // namespace quobra

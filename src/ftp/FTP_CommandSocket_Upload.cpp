@@ -3,24 +3,14 @@
 
 #include "ftp/FTP_DataSocket.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <utility>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quobra {
 
 namespace {
-
-// The top-level item a row of an upload batch belongs to: the item itself, or the first folder
-// of its relative path ("/tree/sub" belongs to "tree").
-QString TopLevelName(const FTP_FileTransferQueue& queue)
-{
-    if (queue.RelativePath.isEmpty())
-        return queue.ItemName;
-    return queue.RelativePath.section(QLatin1Char('/'), 1, 1);
-}
 
 // A row's path below the item handed to the batch ("site/id_rsa").
 QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
@@ -29,31 +19,15 @@ QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
     return folder.isEmpty() ? queue.ItemName : folder + QLatin1Char('/') + queue.ItemName;
 }
 
-// Where path really is, every link on the way followed; empty when it leads to nothing (a link
-// to nothing, or links that lead round in a circle).
-QString RealPath(const QString& path)
-{
-    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
-    if (!real)
-        return QString();
-    const QString result = QFile::decodeName(real);
-    std::free(real);
-    return result;
-}
-
 } // namespace
 
 void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type)
 {
     if (FileTransferQueue->Position() == -1) {
-        UploadChosenFolders.clear();
         LeftOut.clear();
         NamesNotText.clear();
+        UploadLocalFile.reset();
     }
-    // Links inside the folders handed over may lead anywhere inside them, and nowhere else. A
-    // link to a folder handed over is not walked, so nothing inside it counts.
-    if (file.isDir() && !file.isSymLink())
-        UploadChosenFolders << RealPath(file.absoluteFilePath());
     FileTransferQueue->Append(file, type, QString());
     for (const QString& shown : FileTransferQueue->TakeNamesNotText()) {
         InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + shown
@@ -71,8 +45,9 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     BatchFailed = false;
     LastFailureReason.clear();
     StartFolderReturnTried = false;
-    MoveUploadsComplete.clear();
-    MoveUploadsIncomplete.clear();
+    SkippedFolders.clear();
+    UploadSkippedBelow.clear();
+    MoveUploadsConfirmed.clear();
 
     if (!FileTransferQueue->NextItem() || FileTransferQueue->FolderFile.filePath().isEmpty()) {
         // Nothing to send: the list must not stay busy, or no later upload would start.
@@ -100,45 +75,41 @@ void FTP_CommandSocket::Upload_GetPath()
     }
 }
 
-bool FTP_CommandSocket::Upload_LeadsInside(const QFileInfo& file, int openedHandle) const
+ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
 {
-    const QString real = RealPath(file.absoluteFilePath());
-    if (real.isEmpty())
-        return false;
-    const auto holds = [&real](const QString& folder) {
-        return !folder.isEmpty() && real.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-    };
-    const bool inside = std::any_of(UploadChosenFolders.cbegin(), UploadChosenFolders.cend(), holds);
-    if (!inside || openedHandle < 0)
-        return inside;
-    // What was opened is that file, not one a link swapped in since the look leads to.
-    struct stat opened {};
-    struct stat there {};
-    return ::fstat(openedHandle, &opened) == 0 && ::stat(QFile::encodeName(real).constData(), &there) == 0
-        && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
-}
-
-bool FTP_CommandSocket::Upload_OpenLocalFile()
-{
-    // Opened before "STOR" is sent: a file that has gone or cannot be read must not make the
-    // server replace its copy with an empty one.
-    // Unbuffered: it is read in blocks of the upload's own size.
+    // Opened once, when its turn comes, and read from then on, whatever happens to its name: a
+    // file of a handed folder is reached from that folder; one handed over itself by its path.
+    // Opening never waits, so a pipe cannot hold the window.
+    UploadLocalFile.reset();
     const FTP_FileTransferQueue& q = *FileTransferQueue;
-    auto source = std::make_unique<QFile>(q.FolderFile.absoluteFilePath());
-    if (q.FolderFile.isDir() || !source->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        const QString reason = q.FolderFile.isDir() ? QStringLiteral("Is a folder") : source->errorString();
-        Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
-        return false;
+    const QString shown = PathBelowHandedItem(q);
+    ConfinedFolder::Outcome outcome;
+    const int fd = q.RelativePath.isEmpty() ? ConfinedFolder::ReadChosenFile(q.FolderFile.absoluteFilePath(), &outcome)
+                                            : q.HandedFolder.ReadFile(shown.split(QLatin1Char('/')).mid(1), &outcome);
+    const QString reason = fd < 0 ? qt_error_string(errno) : QString();
+    if (outcome == ConfinedFolder::Outcome::Done) {
+        // Unbuffered: it is read in blocks of the upload's own size.
+        auto file = std::make_unique<QFile>();
+        if (file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            UploadLocalFile = std::move(file);
+            return outcome;
+        }
+        ::close(fd);
+        outcome = ConfinedFolder::Outcome::Failed;
     }
-    // A file of a handed folder was looked at when its turn came; what is read is what was
-    // looked at, or nothing.
-    if (!q.RelativePath.isEmpty() && !Upload_LeadsInside(q.FolderFile, source->handle())) {
-        Upload_Error(0, QStringLiteral("Cannot read the local file: it no longer lies inside the folders being "
-                                       "uploaded"));
-        return false;
+    if (outcome == ConfinedFolder::Outcome::Refused) {
+        // Never read (a link out of the handed folders or to nothing, a pipe, a socket, a
+        // device): skipped, named at the batch's end, and the batch goes on.
+        InterfaceHandler->Send_DataTransferResponse(
+            QStringLiteral("Skipped (not an ordinary file inside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
+        LeftOut << shown;
+        UploadStatus = 0;
+        return outcome;
     }
-    DataSocket->UploadSource = std::move(source);
-    return true;
+    // A file that has gone or cannot be read must not make the server replace its copy with an
+    // empty one.
+    Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
+    return outcome;
 }
 
 void FTP_CommandSocket::Route_Upload()
@@ -176,6 +147,15 @@ void FTP_CommandSocket::Route_Upload()
         else
             Upload_SizeStep();
     } else if (StageIs(u"STOR-EXISTS")) {
+        // The batch's first file is opened here, once the server has answered: one skipped or
+        // failing at once must not end the batch inside the call that started it.
+        if (!UploadLocalFile) {
+            const ConfinedFolder::Outcome opened = Upload_OpenLocalFile();
+            if (opened == ConfinedFolder::Outcome::Refused)
+                Upload_Next();
+            if (opened != ConfinedFolder::Outcome::Done)
+                return;
+        }
         FTP_SendCommand(QStringLiteral("SIZE ") + q.ItemName);
     } else if (StageIs(u"STOR-2")) {
         FTP_Stage = QStringLiteral("STOR-3");
@@ -195,8 +175,11 @@ void FTP_CommandSocket::Route_Upload()
             FTP_SendCommand(QStringLiteral("REST ") + QString::number(FileSize));
             return;
         }
-        if (!Upload_OpenLocalFile())
+        if (!UploadLocalFile) {
+            Upload_Error(0, QStringLiteral("Cannot read the local file"));
             return;
+        }
+        DataSocket->UploadSource = std::move(UploadLocalFile);
         InterfaceHandler->Send_FileUploadAccepted(q.FolderFile);
         FTP_Stage = QStringLiteral("STOR-5");
         FTP_SendCommand(QStringLiteral("STOR ") + q.ItemName);
@@ -209,6 +192,7 @@ void FTP_CommandSocket::Route_Upload()
     } else if (StageIs(u"STOR-END")) {
         FileTransferQueue->DeleteAll();
         DataSocket->UploadSource.reset();
+        UploadLocalFile.reset();
         if (ParentTargetRowIndex != -1) {
             PendingResultToBeSent = QStringLiteral("STOR-END");
             FTP_SendPendingResult();
@@ -249,36 +233,40 @@ void FTP_CommandSocket::Upload_SizeStep()
     FTP_SendCommand(QStringLiteral("TYPE I"));
 }
 
-void FTP_CommandSocket::Upload_Next()
+void FTP_CommandSocket::Upload_Next(bool reportCurrent)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
     for (;;) {
-        const QString item = TopLevelName(q);
-        if (UploadStatus != 0) {
+        UploadLocalFile.reset();
+        if (!reportCurrent) {
+            reportCurrent = true;
+        } else if (UploadStatus != 0) {
             InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, true, QString(), CurrentEditWindow);
-            MoveUploadsComplete.insert(item);
+            MoveUploadsConfirmed.insert(q.FolderFile.absoluteFilePath());
         } else {
             InterfaceHandler->Send_FileUploadCancelled(q.FolderFile, CurrentPath);
             UploadStatus = 1;
-            MoveUploadsIncomplete.insert(item);
         }
         if (!q.NextItem()) {
             FTP_Route(QStringLiteral("STOR-END"));
             return;
         }
+        // The content of a folder that could not be made or entered is passed over with it.
+        if (!UploadSkippedBelow.isEmpty()
+            && (q.RelativePath == UploadSkippedBelow || q.RelativePath.startsWith(UploadSkippedBelow + QLatin1Char('/')))) {
+            reportCurrent = false;
+            continue;
+        }
+        UploadSkippedBelow.clear();
         InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
-        // A link found inside a handed folder that leads out of the handed folders (to a private
-        // key, say) or to nothing is never read: it counts as skipped, is named at the batch's
-        // end, and the next row follows without a round trip. A plain file that has gone goes on
-        // to fail when it is opened, as any unreadable file does.
-        if (q.Directory || q.RelativePath.isEmpty() || !QFileInfo(q.FolderFile.absoluteFilePath()).isSymLink()
-            || Upload_LeadsInside(q.FolderFile))
+        // A file that is skipped costs no round trip: the next row follows at once.
+        if (q.Directory)
             break;
-        const QString shown = PathBelowHandedItem(q);
-        InterfaceHandler->Send_DataTransferResponse(
-            QStringLiteral("Skipped (leads outside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
-        LeftOut << shown;
-        UploadStatus = 0;
+        const ConfinedFolder::Outcome opened = Upload_OpenLocalFile();
+        if (opened == ConfinedFolder::Outcome::Done)
+            break;
+        if (opened == ConfinedFolder::Outcome::Failed)
+            return;
     }
     FTP_Route(QStringLiteral("STOR-START"));
 }
@@ -298,7 +286,7 @@ QString FTP_CommandSocket::Upload_AskUser()
         UploadStatus = 1;
         return QStringLiteral("STOR-2");
     case 2: {
-        const qint64 localLength = QFileInfo(file.absoluteFilePath()).size();
+        const qint64 localLength = UploadLocalFile ? UploadLocalFile->size() : 0;
         if (FileSize > 0 && FileSize < localLength) {
             UploadStatus = 2;
             return QStringLiteral("STOR-2");

@@ -8,6 +8,7 @@
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/FTP_UploadThread.h"
 #include "platform/Exceptions.h"
+#include "texts/GenericLabels.h"
 #include "texts/kErrors.h"
 
 #include <QScopeGuard>
@@ -52,6 +53,8 @@ FTP_DataSocket::FTP_DataSocket(FTP_CommandSocket* parent, FTP_InterfaceHandler* 
             Uploadtask->ChunkSent();
     };
     Error = [this](int code, const QString& message) { OnError(code, message); };
+    LostReplyWait.setSingleShot(true);
+    connect(&LostReplyWait, &QTimer::timeout, this, &FTP_DataSocket::FailIfLostBeforeReadyGuarded);
     Closed = [this] { OnClosed(); };
     TrustDecided = [this] { ActivityWatchDog->Reset(); };
     IncomingRefused = [this](const QString& address) {
@@ -88,25 +91,56 @@ void FTP_DataSocket::NoteEndBeforeReady()
 
 void FTP_DataSocket::QueueLostCheck()
 {
-    // Acted on once the socket's event (or the stage that sent the command) has returned; a
-    // new transfer set up meanwhile starts without the mark.
-    QMetaObject::invokeMethod(this, [this] {
-        Guard(QStringLiteral("[FTP_DataSocket] Closed (event)"), [this] { FailIfLostBeforeReady(); });
-    }, Qt::QueuedConnection);
+    // A server that ends a TLS data connection before its handshake may be refusing the
+    // transfer (a resumed upload it does not allow), its answer on the way: that answer, when it
+    // comes in time, ends the task and says more than the lost connection. Nothing more is to
+    // come of a plain connection never made or of a certificate refused here: acted on once the
+    // socket's event (or the stage that sent the command) has returned. A new transfer set up
+    // meanwhile starts without the mark.
+    if (Secure() && RefusedCertificate.isEmpty()) {
+        if (!LostReplyWait.isActive())
+            LostReplyWait.start(LostReplyWaitMs);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this] { FailIfLostBeforeReadyGuarded(); }, Qt::QueuedConnection);
+}
+
+void FTP_DataSocket::FailIfLostBeforeReadyGuarded()
+{
+    Guard(QStringLiteral("[FTP_DataSocket] Closed (event)"), [this] { FailIfLostBeforeReady(); });
 }
 
 void FTP_DataSocket::FailIfLostBeforeReady()
 {
     if (!LostBeforeReady || TransferConnected || TransferFinished || !Parent->AwaitsTransferReply())
         return;
+    FailBeforeReady();
+}
+
+bool FTP_DataSocket::FailForRefusedCertificate()
+{
+    if (RefusedCertificate.isEmpty() || TransferConnected || TransferFinished)
+        return false;
+    FailBeforeReady();
+    return true;
+}
+
+void FTP_DataSocket::FailBeforeReady()
+{
     TransferFinished = true;
     Buffer.clear();
     if (Uploadtask)
         Uploadtask->Stop();
     UploadSource.reset();
     CloseDownload();
-    Parent->DataConnectionFailed(Secure() ? kErrors::kError_DataConnectionNotSecured()
-                                          : kErrors::kError_DataConnectionNotMade());
+    Parent->DataConnectionFailed(NotReadyReason());
+}
+
+QString FTP_DataSocket::NotReadyReason() const
+{
+    if (!RefusedCertificate.isEmpty())
+        return RefusedCertificate;
+    return Secure() ? kErrors::kError_DataConnectionNotSecured() : kErrors::kError_DataConnectionNotMade();
 }
 
 bool FTP_DataSocket::IsListingStage(const QString& stage)
@@ -129,6 +163,8 @@ void FTP_DataSocket::PrepareTransfer()
     // Nothing of an earlier connection may reach this transfer, its end included.
     Close();
     LostBeforeReady = false;
+    LostReplyWait.stop();
+    RefusedCertificate.clear();
     SetReadBufferSize(Secure() ? TLSReadAheadBytes : ReadAheadBytes);
     Buffer.clear();
     BlockUsed = 0;
@@ -147,6 +183,7 @@ void FTP_DataSocket::PrepareTransfer()
     DownloadWriteFailed = false;
     LocalFault.clear();
     TransferFault.clear();
+    EndedWithoutCloseAlert = false;
 }
 
 void FTP_DataSocket::UploadFile(const QFileInfo& file)
@@ -177,11 +214,11 @@ bool FTP_DataSocket::OpenDownload(LocalTargetFile target, bool binary, bool resu
     auto output = std::make_unique<QFile>();
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
                                    | (resume ? QIODevice::Append : QIODevice::NotOpen);
-    if (!output->open(DownloadTarget.Descriptor(), mode, QFileDevice::AutoCloseHandle)) {
+    // The target keeps its descriptor until the file is settled.
+    if (!output->open(DownloadTarget.Descriptor(), mode, QFileDevice::DontCloseHandle)) {
         DownloadTarget.Discard();
         return false;
     }
-    DownloadTarget.Release();
     if (binary)
         TargetBinaryFile = std::move(output);
     else
@@ -418,7 +455,7 @@ void FTP_DataSocket::Finish()
             Uploadtask->Stop();
         UploadSource.reset();
         CloseDownload();
-        Parent->DataConnectionFailed(kErrors::kError_DataConnectionNotSecured());
+        Parent->DataConnectionFailed(NotReadyReason());
         return;
     }
     if (upload) {
@@ -501,8 +538,9 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     BytesDownloaded = 0;
     // A connection that ended early, whatever the server said about it, leaves fewer bytes
     // than the server gave as the file's size; without a size, one that failed or stayed open
-    // may have left anything out.
-    bool whole = !DownloadWriteFailed && received >= length
+    // may have left anything out. Over TLS the end must be the server's close alert: a count
+    // does not prove a text download whole, the close alert does.
+    bool whole = !DownloadWriteFailed && received >= length && !EndedWithoutCloseAlert
               && (ExpectedDownloadBytes < 0 ? TransferFault.isEmpty() : received >= ExpectedDownloadBytes);
     // In its place only once whole; a replacement that is not leaves the old file as it was.
     if (whole && !DownloadTarget.Commit()) {
@@ -528,14 +566,27 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
 
 void FTP_DataSocket::OnError(int code, const QString& message)
 {
-    NoteEndBeforeReady();
-    if (code != ErrorPeerClosed && CarriesTransfer()) {
+    if (code == ErrorCertificateRefused) {
+        // Not the certificate its control connection was accepted with: the transfer fails
+        // with that reason (the offered certificate's fingerprint) and the one accepted.
+        RefusedCertificate = message + QLatin1Char('\n') + GenericLabels::kTrustedCertificateLabel()
+                           + QLatin1Char(' ') + LastTLSFailure().TrustedFingerprint;
+    } else if (code == ErrorTLSCut) {
+        // Only the server's close alert shows that nothing is missing; an upload is judged by
+        // what was sent and the server's reply.
+        if (CarriesTransfer()) {
+            EndedWithoutCloseAlert = true;
+            if (TransferFault.isEmpty())
+                TransferFault = kErrors::kError_DataConnectionNotEnded();
+        }
+    } else if (code != ErrorPeerClosed && CarriesTransfer()) {
         // Judged when the transfer is finished: its task then fails and tells why, once.
         if (TransferFault.isEmpty())
             TransferFault = kErrors::kError_DataConnectionBroken().arg(message);
     } else if (code != ErrorPeerClosed && code != ErrorPeerReset) {
         InterfaceHandler->Send_DataTransferError(code);
     }
+    NoteEndBeforeReady();
     if (Uploadtask && !IsConnected())
         Uploadtask->DataClosed();
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <memory>
 
@@ -63,6 +64,10 @@ public:
     // its TLS handshake now (the server may drop one that speaks before the command arrived).
     void TransferCommandSent();
     bool IsFinished() const { return TransferFinished; }
+    // The server refused the transfer: when this connection was refused here for its
+    // certificate, the transfer fails for that reason instead (the server's answer to the
+    // failed handshake says less). False when it was not.
+    bool FailForRefusedCertificate();
 
     // Text received and not yet handled: listing text is kept only up to its last line end.
     QByteArray Buffer;
@@ -104,6 +109,9 @@ public:
     // What went wrong on the connection of the running listing or download (it failed, or it
     // stayed open past the server's end); empty while nothing did.
     QString TransferFault;
+    // The TLS connection of the running listing or download ended without the server's close
+    // alert: it is not whole, whatever arrived.
+    bool EndedWithoutCloseAlert = false;
 
     // A listing line (or what is held of one) longer than this is dropped.
     static constexpr qsizetype MaxLineBytes = 1 << 20;
@@ -115,6 +123,8 @@ public:
     // A download is gathered in one block, kept for the life of the connection, and written
     // when the block is full or when what has arrived so far has been taken in.
     static constexpr qsizetype WriteBlockBytes = 1 << 18;
+    // How long the server's answer is awaited after a TLS connection ended before it was ready.
+    static constexpr int LostReplyWaitMs = 3000;
 
 private:
     void OnDataAvailable();
@@ -123,10 +133,16 @@ private:
     void OnConnected();
     // The connection ended (or could not be made) before it was ready for its transfer.
     void NoteEndBeforeReady();
-    // Such an end fails the transfer at once, once its command has been sent and while its
-    // reply is owed: nothing can come of the transfer, and the server may never answer.
+    // Such an end fails the transfer, once its command has been sent and while its reply is
+    // owed: nothing can come of the transfer, and the server may never answer. The answer to a
+    // TLS connection's end is waited for a moment (LostReplyWaitMs) first.
     void FailIfLostBeforeReady();
+    void FailIfLostBeforeReadyGuarded();
     void QueueLostCheck();
+    // Fails the transfer of a connection that was never ready for it, saying why it carried
+    // nothing.
+    void FailBeforeReady();
+    QString NotReadyReason() const;
     void ProcessListing(bool atEnd);
     // Takes what has arrived of a download into the block.
     void TakeDownload();
@@ -152,6 +168,9 @@ private:
     bool TransferFinished = false;
     bool TransferConnected = false;
     bool LostBeforeReady = false;
+    QTimer LostReplyWait;
+    // The TLS failure that refused the connection's certificate (empty: none).
+    QString RefusedCertificate;
 };
 
 } // namespace quobra

@@ -1,7 +1,5 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
-#include "platform/LocalFolderReader.h"
-
 #include <algorithm>
 
 namespace quobra {
@@ -33,6 +31,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemSize = row.ItemSize;
         ItemNewName = row.ItemNewName;
         ListedSize = row.ListedSize;
+        HandedFolder = row.HandedFolder;
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -45,6 +44,7 @@ bool FTP_FileTransferQueue::SelectItem()
     Dredged = false;
     ItemSize = 0;
     ListedSize = -1;
+    HandedFolder = ConfinedFolder();
     return false;
 }
 
@@ -92,6 +92,8 @@ bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
     }
     // The first row after the gap is the one at the insert position.
     Item[--GapEnd] = std::make_shared<const Row>(std::move(row));
+    if (ExpandedRow == Pointer && InsertPosition == Pointer + 1)
+        ++ExpansionRows;
     RaiseCount();
     return true;
 }
@@ -111,26 +113,56 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
 {
     AddItem(folder, relativePath, type);
-    // A link to a folder is added as itself but never walked into.
+    // A link to a folder is added as itself but never walked into. The folder is opened once
+    // (refused should a link have taken its place since), and everything below it is reached
+    // from there, one real folder at a time.
     if (folder.isSymLink())
         return;
-    const QString childPath = relativePath + QLatin1Char('/') + folder.fileName();
-    LocalFolderReader children(folder.absoluteFilePath());
-    LocalEntry entry;
-    while (children.Next(&entry)) {
-        if (!entry.RealName.isEmpty()) {
-            // Invisible files are passed over anyway.
-            if (entry.Folder || !entry.Name.startsWith(QLatin1Char('.')))
-                NamesNotText << childPath.mid(1) + QLatin1Char('/') + entry.Name;
+    ConfinedFolder::Outcome outcome;
+    const ConfinedFolder handed = folder.fileName().isEmpty()
+        ? ConfinedFolder::Open(folder.absoluteFilePath())
+        : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
+    AddContent(handed, handed, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
+}
+
+void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+                                       const QString& relativePath, const QString& type)
+{
+    for (const ConfinedFolder::Entry& child : folder.Entries()) {
+        if (!child.RealName.isEmpty()) {
+            // No path reaches it, and the server's names are text: named at the batch's end
+            // (invisible files are passed over anyway).
+            if (S_ISDIR(child.Info.st_mode) || !child.Name.startsWith(QLatin1Char('.')))
+                NamesNotText << relativePath.mid(1) + QLatin1Char('/') + child.Name;
             continue;
         }
-        const QFileInfo child(entry.Path);
-        if (child.isDir()) {
-            if (!child.isSymLink())
-                AddFolder(child, childPath, type);
-        } else if (!child.isHidden()) {
-            AddItem(child, childPath, type);
+        Row row;
+        row.FolderFile = QFileInfo(path + QLatin1Char('/') + child.Name);
+        row.ItemName = child.Name;
+        row.RelativePath = relativePath;
+        row.ItemType = type;
+        row.HandedFolder = handed;
+        if (S_ISDIR(child.Info.st_mode)) {
+            row.Directory = true;
+            AddRow(std::move(row));
+            ConfinedFolder::Outcome outcome;
+            AddContent(handed, folder.Folder({child.Name}, false, &outcome), path + QLatin1Char('/') + child.Name,
+                       relativePath + QLatin1Char('/') + child.Name, type);
+            continue;
         }
+        // Invisible files stay out; invisible folders do not.
+        if (child.Name.startsWith(QLatin1Char('.')))
+            continue;
+        row.ItemSize = qint64(child.Info.st_size);
+        if (S_ISLNK(child.Info.st_mode)) {
+            // A link stands for what it leads to; one to a folder is not walked.
+            struct stat target {};
+            const bool leads = folder.Inspect(child.Name, &target, true);
+            if (leads && S_ISDIR(target.st_mode))
+                continue;
+            row.ItemSize = leads ? qint64(target.st_size) : 0;
+        }
+        AddRow(std::move(row));
     }
 }
 
@@ -196,6 +228,7 @@ bool FTP_FileTransferQueue::NextItem()
     if (!isValid(Pointer + 1))
         return false;
     ++Pointer;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -205,6 +238,7 @@ bool FTP_FileTransferQueue::PreviousItem()
     if (!isValid(Pointer - 1))
         return false;
     --Pointer;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -212,6 +246,7 @@ bool FTP_FileTransferQueue::PreviousItem()
 bool FTP_FileTransferQueue::Rewind()
 {
     Pointer = Count() == 0 ? -1 : 0;
+    ExpandedRow = -1;
     RaiseChange();
     return SelectItem();
 }
@@ -221,8 +256,38 @@ void FTP_FileTransferQueue::DeleteAll()
     Item.clear();
     GapStart = GapEnd = 0;
     Pointer = -1;
+    ExpandedRow = -1;
     SelectItem();
     RaiseChange();
+    RaiseCount();
+}
+
+void FTP_FileTransferQueue::InsertDredgedCopy()
+{
+    if (!isValid(Pointer))
+        return;
+    const Row& current = At(Pointer);
+    Row copy = RemoteRow(current.ItemName, current.AbsolutePath, current.Directory, true, QString(), 0, QString());
+    InsertPosition = Pointer + 1;
+    if (isValid(InsertPosition))
+        InsertRow(std::move(copy), -1);
+    else
+        AddRow(std::move(copy));
+    ExpandedRow = Pointer;
+    ExpansionRows = 1;
+}
+
+void FTP_FileTransferQueue::DropDredgedCopy()
+{
+    if (ExpandedRow != Pointer || !isValid(Pointer))
+        return;
+    // The rows right behind the cursor: the listed entries, then the dredged copy.
+    MoveGap(size_t(Pointer + 1));
+    const size_t n = std::min(size_t(ExpansionRows), Item.size() - GapEnd);
+    std::fill(Item.begin() + qsizetype(GapEnd), Item.begin() + qsizetype(GapEnd + n), nullptr);
+    GapEnd += n;
+    ExpandedRow = -1;
+    ExpansionRows = 0;
     RaiseCount();
 }
 

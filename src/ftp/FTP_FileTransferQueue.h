@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/FTP_DirectoryItem.h"
+#include "platform/ConfinedFolder.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -24,9 +25,10 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content (invisible files skipped). Links to folders are not followed. An item inside
-    // whose name is not UTF-8 text gets no row (no path reaches it): it is kept for
-    // TakeNamesNotText, by its path below the folder's parent ("site/caf\uFFFD.txt").
+    // its content (invisible files skipped), read from the folder opened once and never through
+    // a link to a folder. An item inside whose name is not UTF-8 text gets no row (no path
+    // reaches it): it is kept for TakeNamesNotText, by its path below the folder's parent
+    // ("site/caf\uFFFD.txt").
     void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
     // The items Append left out for their names since the last call; taking them empties the list.
     QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
@@ -56,6 +58,12 @@ public:
     void SetInsertPosition(qint64 position) { InsertPosition = position; }
     // The row after the cursor exists, is a folder and is dredged.
     bool isNextItemADredgedFolder() const;
+    // Inserts the current folder row's second (dredged) row right behind it; the entries its
+    // listing inserts go in front of that row.
+    void InsertDredgedCopy();
+    // Takes out again what InsertDredgedCopy and the listing put behind the current row, so that
+    // the walk passes the folder over; nothing when the current row was not expanded.
+    void DropDredgedCopy();
 
     // Current-row values.
     QString RelativePath;
@@ -71,6 +79,9 @@ public:
     // The size a listing gave for a remote file; -1 when none did (a folder, a link, a local
     // item): a download of it that receives less is not whole.
     qint64 ListedSize = -1;
+    // For an item found inside a local folder handed to the list: that folder, opened when it
+    // was walked, from which the item is to be reached.
+    ConfinedFolder HandedFolder;
 
     // Notifications: the new cursor, the new number of rows.
     std::function<void(qint64 position)> Change;
@@ -90,6 +101,7 @@ private:
         qint64 ItemSize = 0;
         QString ItemNewName;
         qint64 ListedSize = -1;
+        ConfinedFolder HandedFolder;
     };
 
     // A row naming a remote item (no local file).
@@ -104,6 +116,9 @@ private:
     void MoveGap(size_t index);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
+    // The rows of what lies in folder (at path, below handed), depth first.
+    void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+                    const QString& relativePath, const QString& type);
     void AddRow(Row row);
     bool InsertRow(Row row, qint64 position);
     void RaiseChange();
@@ -120,6 +135,10 @@ private:
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
     QStringList NamesNotText;
+    // The row whose dredged copy and listed entries were inserted behind it, and how many rows
+    // that made; -1 once the cursor has moved on.
+    qint64 ExpandedRow = -1;
+    qint64 ExpansionRows = 0;
 };
 
 } // namespace quobra

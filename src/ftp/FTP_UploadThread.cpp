@@ -26,12 +26,9 @@ void FTP_UploadThread::Run()
     Binary = data->Binary;
     Started = true;
 
+    // Only the file opened for this upload is read, never one looked up again by its name.
     Stream = std::move(data->UploadSource);
-    if (!Stream) {
-        Stream = std::make_unique<QFile>(data->FileToUpload.absoluteFilePath());
-        if (!Stream->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            Failed = true;
-    }
+    Failed = !Stream;
     if (Failed) {
         data->UploadFailed = true;
     } else {

@@ -29,8 +29,8 @@ public:
     explicit FTP_UploadThread(FTP_DataSocket* parent);
     ~FTP_UploadThread() override;
 
-    // Opens the file (or takes the one the data connection holds open), positions it for a
-    // resume, and starts sending once the data connection is ready.
+    // Takes the file the data connection holds open, positions it for a resume, and starts
+    // sending once the data connection is ready.
     void Run();
     // The data connection is ready for data (connected, and encrypted where it must be).
     void DataConnected();

@@ -1,12 +1,17 @@
 #include "platform/ConfinedFolder.h"
 
+#include "platform/LocalFolderReader.h"
+
 #include <QFile>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,34 +28,61 @@ bool IsSingleName(const QString& name)
         && !name.contains(QChar(0));
 }
 
+// openat2 with resolve; -1 with errno ENOSYS on a kernel without it, EAGAIN when something kept
+// being renamed meanwhile.
+int Openat2(int folder, const QByteArray& path, int flags, mode_t mode, quint64 resolve)
+{
+    if (gWithoutOpenat2.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    open_how how {};
+    how.flags = quint64(flags);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = resolve;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, folder, path.constData(), &how, sizeof how);
+        if (fd >= 0)
+            return int(fd);
+        if (errno == ENOSYS)
+            gWithoutOpenat2 = true;
+        if (errno != EAGAIN && errno != EINTR)
+            return -1;
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 // One name below folder, never through a link: the kernel's own confinement where it has it,
 // else openat with O_NOFOLLOW (a single name that is not ".." cannot climb out). With O_PATH a
 // link is opened itself, so that the caller sees what it is.
 int OpenBeneath(int folder, const QByteArray& name, int flags, mode_t mode)
 {
     flags |= O_CLOEXEC | O_NOFOLLOW;
-    if (!gWithoutOpenat2.load(std::memory_order_relaxed)) {
-        open_how how {};
-        how.flags = quint64(flags);
-        how.mode = (flags & O_CREAT) ? mode : 0;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        // It refuses with EAGAIN while something is being renamed; openat has no such worry.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            const long fd = ::syscall(SYS_openat2, folder, name.constData(), &how, sizeof how);
-            if (fd >= 0)
-                return int(fd);
-            if (errno == ENOSYS) {
-                gWithoutOpenat2 = true;
-                break;
-            }
-            if (errno != EAGAIN && errno != EINTR)
-                return -1;
-        }
-    }
-    int fd;
+    const int fd = Openat2(folder, name, flags, mode, RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS);
+    // openat has no worry about renames elsewhere.
+    if (fd >= 0 || (errno != ENOSYS && errno != EAGAIN))
+        return fd;
+    int opened;
     do {
-        fd = ::openat(folder, name.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
+        opened = ::openat(folder, name.constData(), flags, mode);
+    } while (opened < 0 && errno == EINTR);
+    return opened;
+}
+
+// fd, opened so as not to wait, kept when it is a plain file (and the one identity describes,
+// when given) and set back to reads that wait; closed and Refused otherwise.
+int KeepPlainFile(int fd, const struct stat* identity, ConfinedFolder::Outcome* outcome)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || (identity && (info.st_dev != identity->st_dev || info.st_ino != identity->st_ino))
+        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        *outcome = ConfinedFolder::Outcome::Refused;
+        return -1;
+    }
+    *outcome = ConfinedFolder::Outcome::Done;
     return fd;
 }
 
@@ -100,7 +132,8 @@ ConfinedFolder ConfinedFolder::Folder(const QStringList& parts, bool create, Out
             fd = OpenBeneath(folder.Descriptor(), name, O_PATH, 0);
         }
         if (fd < 0) {
-            if (errno == ELOOP)
+            // EXDEV: what was found has been moved out of the folder meanwhile.
+            if (errno == ELOOP || errno == EXDEV)
                 *outcome = Outcome::Refused;
             return {};
         }
@@ -118,10 +151,104 @@ ConfinedFolder ConfinedFolder::Folder(const QStringList& parts, bool create, Out
     return folder;
 }
 
-bool ConfinedFolder::Inspect(const QString& name, struct stat* info) const
+bool ConfinedFolder::Inspect(const QString& name, struct stat* info, bool followLink) const
 {
     return IsOpen() && IsSingleName(name)
-        && ::fstatat(Descriptor(), QFile::encodeName(name).constData(), info, AT_SYMLINK_NOFOLLOW) == 0;
+        && ::fstatat(Descriptor(), QFile::encodeName(name).constData(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries() const
+{
+    std::vector<Entry> entries;
+    const int fd = IsOpen() ? ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (fd < 0)
+        return entries;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return entries;
+    }
+    while (const struct dirent* child = ::readdir(folder)) {
+        const char* name = child->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        Entry entry;
+        // One gone meanwhile is no entry.
+        if (::fstatat(::dirfd(folder), name, &entry.Info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        entry.Name = QFile::decodeName(name);
+        entry.RealName = LocalRealName(name);
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(folder);
+    return entries;
+}
+
+int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome) const
+{
+    *outcome = Outcome::Failed;
+    if (!IsOpen() || parts.isEmpty())
+        return -1;
+    const ConfinedFolder folder = Folder(parts.first(parts.size() - 1), false, outcome);
+    if (!folder.IsOpen())
+        return -1;
+    *outcome = Outcome::Failed;
+    const QString& name = parts.last();
+    if (!IsSingleName(name)) {
+        *outcome = Outcome::Refused;
+        return -1;
+    }
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat seen {};
+    if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    int fd = -1;
+    if (S_ISREG(seen.st_mode)) {
+        fd = OpenBeneath(folder.Descriptor(), encoded, O_RDONLY | O_NONBLOCK, 0);
+    } else if (S_ISLNK(seen.st_mode)) {
+        // Followed from this folder, so that it can lead nowhere else; what it leads to is looked
+        // at before it is opened.
+        const QByteArray path = QFile::encodeName(parts.join(QLatin1Char('/')));
+        constexpr quint64 beneath = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const int target = Openat2(Descriptor(), path, O_PATH | O_CLOEXEC, 0, beneath);
+        const bool plain = target >= 0 && ::fstat(target, &seen) == 0 && S_ISREG(seen.st_mode);
+        if (target >= 0)
+            ::close(target);
+        if (!plain) {
+            *outcome = Outcome::Refused;
+            return -1;
+        }
+        fd = Openat2(Descriptor(), path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, beneath);
+    } else {
+        *outcome = Outcome::Refused;
+        return -1;
+    }
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENXIO || errno == EXDEV || errno == EAGAIN || errno == ENOSYS)
+            *outcome = Outcome::Refused;
+        return -1;
+    }
+    return KeepPlainFile(fd, &seen, outcome);
+}
+
+int ConfinedFolder::ReadChosenFile(const QString& path, Outcome* outcome)
+{
+    *outcome = Outcome::Failed;
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat seen {};
+    if (::stat(encoded.constData(), &seen) != 0)
+        return -1;
+    if (!S_ISREG(seen.st_mode)) {
+        *outcome = Outcome::Refused;
+        return -1;
+    }
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO)
+            *outcome = Outcome::Refused;
+        return -1;
+    }
+    return KeepPlainFile(fd, &seen, outcome);
 }
 
 int ConfinedFolder::CreateFile(const QString& name, mode_t mode, Outcome* outcome) const
@@ -160,15 +287,14 @@ int ConfinedFolder::AppendFile(const QString& name, Outcome* outcome) const
             *outcome = Outcome::Refused;
         return -1;
     }
+    // A file with other names (a hard link) may stand for one outside the folder: never continued.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
-        || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        *outcome = Outcome::Refused;
+    if (::fstat(fd, &info) != 0 || info.st_nlink > 1) {
         ::close(fd);
+        *outcome = Outcome::Refused;
         return -1;
     }
-    *outcome = Outcome::Done;
-    return fd;
+    return KeepPlainFile(fd, nullptr, outcome);
 }
 
 bool ConfinedFolder::Rename(const QString& from, const QString& to) const
@@ -185,6 +311,40 @@ bool ConfinedFolder::RemoveFile(const QString& name, const struct stat& identity
         || info.st_ino != identity.st_ino || (onlyEmpty && info.st_size != 0))
         return false;
     return ::unlinkat(Descriptor(), QFile::encodeName(name).constData(), 0) == 0;
+}
+
+bool ConfinedFolder::RemoveUnlocked(const QString& name) const
+{
+    if (!IsOpen() || !IsSingleName(name))
+        return false;
+    // Not blocking: a pipe put in the file's place must not hold the caller.
+    const int fd = OpenBeneath(Descriptor(), QFile::encodeName(name), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && RemoveFile(name, info, false);
+    ::close(fd);
+    return removed;
+}
+
+QList<QByteArray> ConfinedFolder::Names(const QByteArray& prefix, const QByteArray& suffix) const
+{
+    QList<QByteArray> names;
+    const int fd = IsOpen() ? ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (name.size() >= prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
+            names << QByteArray(name.constData(), name.size());
+    }
+    ::closedir(folder);
+    return names;
 }
 
 } // namespace quobra

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -38,18 +41,46 @@ public:
     // missing if create is set. When the system says no, errno tells why ("Not a directory" for
     // a file where a folder must be).
     ConfinedFolder Folder(const QStringList& parts, bool create, Outcome* outcome) const;
-    // The entry name here, not followed when it is a link; false when there is none.
-    bool Inspect(const QString& name, struct stat* info) const;
+    // The entry name here, not followed when it is a link unless followLink is set (then what it
+    // leads to, wherever that is; looked at, never opened); false when there is none.
+    bool Inspect(const QString& name, struct stat* info, bool followLink = false) const;
+    struct Entry
+    {
+        QString Name;
+        // The name's own bytes when they are not UTF-8 text (Name then shows U+FFFD in their
+        // place and names some other item or none); empty for every other name.
+        QByteArray RealName;
+        struct stat Info {}; // a link's own, not followed
+    };
+    // The entries here ("." and ".." never) in the order the file system gives them; none when
+    // the folder cannot be read.
+    std::vector<Entry> Entries() const;
+    // The plain file at parts (single names) below this folder, open for reading. The folders on
+    // the way must be real folders; the file may be a link, followed only as far as it stays
+    // below this folder. Anything else (a pipe, a socket, a device, a folder, a link on the way,
+    // out of this folder or to nothing) is Refused without being opened; something swapped in
+    // after the look is Refused after an open that cannot wait. Failed when the system says no
+    // (gone, no permission); errno then tells why.
+    int ReadFile(const QStringList& parts, Outcome* outcome) const;
+    // The plain file at path, open for reading, a link followed (the user chose it); Refused and
+    // Failed as for ReadFile.
+    static int ReadChosenFile(const QString& path, Outcome* outcome);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
-    // The plain file name here, open for writing at its end; Refused for a link or anything that
-    // is not a plain file.
+    // The plain file name here, open for writing at its end; Refused for a link, anything that
+    // is not a plain file, and a file that has other names too (a hard link to it, which may lie
+    // outside this folder).
     int AppendFile(const QString& name, Outcome* outcome) const;
     bool Rename(const QString& from, const QString& to) const;
     // Removes name when it is still the file identity describes (device and inode), and, when
     // onlyEmpty is set, still empty.
     bool RemoveFile(const QString& name, const struct stat& identity, bool onlyEmpty) const;
+    // Removes the plain file name unless someone holds a lock on it (as a file still being
+    // written does).
+    bool RemoveUnlocked(const QString& name) const;
+    // The names here that begin with prefix and end with suffix, as they are on the disk.
+    QList<QByteArray> Names(const QByteArray& prefix, const QByteArray& suffix) const;
 
 private:
     ConfinedFolder(int descriptor, const QString& path);

@@ -7,21 +7,44 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace quobra {
 
 namespace {
 
-// A hidden name beside the file, its own name kept where it fits so that a left-over (after a
-// crash) tells what it was.
+constexpr int kMaxTagDigits = 12;
+
+// What a replacement's hidden name is made of: the file's own name where the whole fits, so that
+// a left-over tells what it was.
+QString TemporaryStem(const QString& name)
+{
+    const qsizetype beside = QFile::encodeName(name).size() + 2 + kMaxTagDigits + 5;
+    return beside <= 240 ? name : QStringLiteral("download");
+}
+
+// A hidden name beside the file: "." + stem + "." + a random tag in hex + ".part".
 QString TemporaryName(const QString& name)
 {
     const QString tag = QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffffULL, 16);
-    const QString beside = QLatin1Char('.') + name + QLatin1Char('.') + tag + QStringLiteral(".part");
-    if (QFile::encodeName(beside).size() <= 240)
-        return beside;
-    return QStringLiteral(".download.") + tag + QStringLiteral(".part");
+    return QLatin1Char('.') + TemporaryStem(name) + QLatin1Char('.') + tag + QStringLiteral(".part");
+}
+
+// The stem of a name TemporaryName makes; empty for any other name.
+QString StemOfTemporary(const QString& entry)
+{
+    if (!entry.startsWith(QLatin1Char('.')) || !entry.endsWith(QLatin1String(".part")))
+        return {};
+    const QStringView inner = QStringView(entry).mid(1, entry.size() - 6);
+    const qsizetype dot = inner.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || inner.size() - dot - 1 > kMaxTagDigits || dot == inner.size() - 1)
+        return {};
+    for (const QChar c : inner.mid(dot + 1)) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return {};
+    }
+    return inner.left(dot).toString();
 }
 
 } // namespace
@@ -72,24 +95,21 @@ bool LocalTargetFile::Open(const ConfinedFolder& folder, const QString& name, Mo
     Temporary.clear();
     OpenMode = mode;
     int fd = -1;
+    // What a replacement replaces: the user's file, whose permissions (an execute bit too),
+    // owner and group it keeps, from its first byte on.
+    struct stat old {};
+    const bool replacesFile = mode == Mode::Replace && folder.Inspect(name, &old) && S_ISREG(old.st_mode);
     if (mode == Mode::Create) {
         fd = folder.CreateFile(name, 0666, outcome);
     } else if (mode == Mode::Continue) {
         fd = folder.AppendFile(name, outcome);
     } else {
-        // The replacement gets the permissions of the file it replaces (never an execute bit),
-        // from its first byte on.
-        struct stat old {};
-        const bool plain = folder.Inspect(name, &old) && S_ISREG(old.st_mode);
-        const mode_t permissions = plain ? (old.st_mode & 0666) : 0666;
         for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
             Temporary = TemporaryName(name);
-            fd = folder.CreateFile(Temporary, permissions, outcome);
+            fd = folder.CreateFile(Temporary, replacesFile ? (old.st_mode & 0666) : 0666, outcome);
             if (*outcome != ConfinedFolder::Outcome::Refused)
                 break;
         }
-        if (fd >= 0 && plain)
-            ::fchmod(fd, permissions);
     }
     if (fd < 0)
         return false;
@@ -97,6 +117,17 @@ bool LocalTargetFile::Open(const ConfinedFolder& folder, const QString& name, Mo
         ::close(fd);
         *outcome = ConfinedFolder::Outcome::Failed;
         return false;
+    }
+    // Held while it is written: a hidden file of ours that nobody holds is a left-over.
+    if (mode == Mode::Replace)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    if (replacesFile) {
+        // The owner only as root; the group also where we are one of its members.
+        if ((Identity.st_uid != old.st_uid || Identity.st_gid != old.st_gid)
+            && ::fchown(fd, old.st_uid, old.st_gid) != 0 && Identity.st_gid != old.st_gid)
+            (void)::fchown(fd, uid_t(-1), old.st_gid);
+        // After the owner, whose change clears set-id bits; never a set-id bit of our own.
+        ::fchmod(fd, old.st_mode & 0777);
     }
     OpenDescriptor = fd;
     Pending = true;
@@ -108,15 +139,16 @@ bool LocalTargetFile::Commit()
     if (!Pending)
         return true;
     Pending = false;
-    CloseDescriptor();
-    // The folder is let go of once the file is settled.
+    // The folder and the file are let go of once the file is settled.
     const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
-    if (OpenMode != Mode::Replace || folder.Rename(Temporary, Name))
-        return true;
+    const bool placed = OpenMode != Mode::Replace || folder.Rename(Temporary, Name);
+    // Why it could not be put in place stays in errno for the caller.
     const int error = errno;
-    folder.RemoveFile(Temporary, Identity, false);
+    if (!placed)
+        folder.RemoveFile(Temporary, Identity, false);
+    CloseDescriptor();
     errno = error;
-    return false;
+    return placed;
 }
 
 void LocalTargetFile::Discard()
@@ -124,12 +156,31 @@ void LocalTargetFile::Discard()
     if (!Pending)
         return;
     Pending = false;
-    CloseDescriptor();
     const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
     if (OpenMode == Mode::Replace)
         folder.RemoveFile(Temporary, Identity, false);
     else if (OpenMode == Mode::Create)
         folder.RemoveFile(Name, Identity, true);
+    CloseDescriptor();
+}
+
+void LeftoverReplacements::RemoveFor(const ConfinedFolder& folder, const QString& name)
+{
+    if (!folder.IsOpen())
+        return;
+    auto found = Found.find(folder.Path());
+    if (found == Found.end()) {
+        QHash<QString, QStringList> byName;
+        for (const QByteArray& entry : folder.Names(".", ".part")) {
+            const QString text = QFile::decodeName(entry);
+            const QString stem = StemOfTemporary(text);
+            if (!stem.isEmpty())
+                byName[stem] << text;
+        }
+        found = Found.insert(folder.Path(), byName);
+    }
+    for (const QString& leftover : found->take(TemporaryStem(name)))
+        folder.RemoveUnlocked(leftover);
 }
 
 } // namespace quobra

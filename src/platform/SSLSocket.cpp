@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -25,6 +26,13 @@
 namespace quobra {
 
 namespace {
+
+// A copy of a connection's descriptor that no child process inherits: a program started meanwhile
+// (the desktop's browser) would otherwise hold the connection open, and a cut would not end it.
+int DuplicateDescriptor(int descriptor)
+{
+    return ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
 
 // A listener that hands over the raw descriptor, so the accepted connection can become a TLS
 // client socket (on an FTP data connection the client runs the TLS client side either way).
@@ -64,7 +72,7 @@ public:
 
     static void Start(QSslSocket* socket)
     {
-        const int copy = Active < MaxLingering ? ::dup(int(socket->socketDescriptor())) : -1;
+        const int copy = Active < MaxLingering ? DuplicateDescriptor(int(socket->socketDescriptor())) : -1;
         if (copy < 0) {
             socket->disconnectFromHost();
             return;
@@ -233,7 +241,7 @@ void SSLSocket::WatchEnd(qintptr descriptor)
 {
     ReleaseEndWatch();
     if (ReportsResets && descriptor >= 0)
-        EndWatch = ::dup(int(descriptor));
+        EndWatch = DuplicateDescriptor(int(descriptor));
 }
 
 bool SSLSocket::EndWasReset() const
@@ -1007,8 +1015,12 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
     EndHandled = true;
     const bool reset = EndWasReset();
     ReleaseEndWatch();
-    if (Own)
+    if (Own) {
+        // Nothing follows: the engine tells the peer's close alert from a bare end.
+        if (Own->CurrentState() == TLSEngine::State::Established)
+            Own->FeedEnd();
         OwnTakeIn(socket, true);
+    }
     // What arrived with the close is read before the close is reported.
     while (socket == Socket && Readable(socket) > 0) {
         const qint64 before = Readable(socket);
@@ -1022,6 +1034,8 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         RaiseError(ErrorPeerReset, qt_error_string(ECONNRESET));
     else if (Own && Own->CurrentState() == TLSEngine::State::Closed)
         RaiseError(ErrorPeerClosed, QStringLiteral("The TLS/SSL connection has been closed"));
+    else if (Own && OwnEncryptedReported)
+        RaiseError(ErrorTLSCut, QStringLiteral("The connection ended without its TLS close alert"));
     else
         RaiseError(ErrorPeerClosed, socket->errorString());
     if (socket != Socket)

@@ -67,6 +67,9 @@ public:
         ErrorTLSHandshake = 110,
         ErrorCertificateRefused = 111, // not trusted, or not the certificate pinned for the host
         ErrorTLSVersion = 112,         // no TLS version both sides allow
+        // The peer ended an encrypted connection without its TLS close alert: what it sent may
+        // lack its end (only on our own TLS engine, see SetExpectedCertificate).
+        ErrorTLSCut = 113,
     };
 
     // Connection-type codes: 1 SSL 2/3 and later, 4 TLS 1.1, 5 TLS 1.2, 6 TLS 1.3.

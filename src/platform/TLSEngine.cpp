@@ -154,6 +154,21 @@ TLSEngine::~TLSEngine()
         SSL_free(Ssl);
 }
 
+bool TLSEngine::EndOfInput(int error) const
+{
+    // The input ended where the peer's close alert should have been (OpenSSL 3 reports it as an
+    // error of its own, earlier versions as a system call that found the end).
+    if (!InputEnded)
+        return false;
+    if (error == SSL_ERROR_SYSCALL)
+        return ERR_peek_error() == 0;
+#ifdef SSL_R_UNEXPECTED_EOF_WHILE_READING
+    if (error == SSL_ERROR_SSL)
+        return ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING;
+#endif
+    return false;
+}
+
 void TLSEngine::Fail(const QString& text)
 {
     Current = State::Failed;
@@ -164,6 +179,13 @@ void TLSEngine::Feed(const char* data, qint64 size)
 {
     if (Incoming && size > 0)
         BIO_write(Incoming, data, int(size));
+}
+
+void TLSEngine::FeedEnd()
+{
+    if (Incoming)
+        BIO_set_mem_eof_return(Incoming, 0);
+    InputEnded = true;
 }
 
 qint64 TLSEngine::Buffered() const
@@ -215,6 +237,11 @@ void TLSEngine::Advance(QByteArray& plain, qint64 room)
             return;
         if (error == SSL_ERROR_ZERO_RETURN) {
             Current = State::Closed;
+            return;
+        }
+        if (EndOfInput(error)) {
+            ERR_clear_error();
+            Current = State::Cut;
             return;
         }
         Fail(LibraryErrors());

@@ -33,7 +33,10 @@ public:
     // SHA-256 of a certificate, lower-case hex.
     static QString Fingerprint(x509_st* certificate);
 
-    enum class State { Handshaking, Established, Closed, Failed };
+    // Closed: the peer ended the connection with its close alert. Cut: the network connection
+    // ended without one, so what came may lack its end (a truncation cannot be told from an
+    // attack).
+    enum class State { Handshaking, Established, Closed, Cut, Failed };
 
     // versionCode: SSLSocket's connection-type code. curve: the group to offer first (empty: the
     // usual order). serverName: sent as the server name where it is a host name.
@@ -53,6 +56,9 @@ public:
 
     // Received bytes; then Advance runs the handshake and decrypts what it can into Plain.
     void Feed(const char* data, qint64 size);
+    // The network connection has ended: nothing follows what was fed. Advance then ends an
+    // established connection as Closed or Cut.
+    void FeedEnd();
     // Moves the connection on: the handshake, then up to room decrypted bytes appended to plain
     // (room < 0: no limit). The state tells how it went.
     void Advance(QByteArray& plain, qint64 room);
@@ -70,6 +76,8 @@ public:
 private:
     static int VerifyCertificate(x509_store_ctx_st* context, void* arg);
     void Fail(const QString& text);
+    // SSL_read's error means that the input ended (FeedEnd) before the peer's close alert.
+    bool EndOfInput(int error) const;
 
     ssl_st* Ssl = nullptr;
     bio_st* Incoming = nullptr; // owned by Ssl
@@ -80,6 +88,7 @@ private:
     QString Failure;
     QString Offered;
     bool WrongCertificate = false;
+    bool InputEnded = false;
 };
 
 } // namespace quobra

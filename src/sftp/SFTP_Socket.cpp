@@ -11,6 +11,8 @@
 
 #include <mutex>
 
+#include <sys/socket.h>
+
 namespace quobra {
 
 namespace {
@@ -139,6 +141,13 @@ int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* foundKey, curl_khmatch
     }
 }
 
+// libcurl's own sockets lack close-on-exec: a program started during a request (the desktop's
+// browser) would inherit the connection.
+curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) noexcept
+{
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 void InitCurlOnce()
 {
     static std::once_flag once;
@@ -218,6 +227,7 @@ SFTP_Socket::Transfer SFTP_Socket::Perform(const QString& knownHostsFile, const 
         }
         char errorText[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(handle, CURLOPT_URL, url.constData());
         curl_easy_setopt(handle, CURLOPT_VERBOSE, OptionVerbose ? 1L : 0L);

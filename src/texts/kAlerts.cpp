@@ -166,9 +166,9 @@ QString kAlert_InfoNotConnected(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "Nothing was sent because its main window is no longer connected to the server this information comes from.", "kAlert_InfoNotConnected");
 }
 
-QString kAlert_LinksNotUploaded(const QString& /*language*/)
+QString kAlert_ItemsNotUploaded(const QString& /*language*/)
 {
-    return QCoreApplication::translate("kAlerts", "These links were not uploaded because they do not lead to a file inside the folders being uploaded (%1):", "kAlert_LinksNotUploaded");
+    return QCoreApplication::translate("kAlerts", "These items were not uploaded because they are not ordinary files inside the folders being uploaded (%1):", "kAlert_ItemsNotUploaded");
 }
 
 QString kAlert_NamesNotTextNotUploaded(const QString& /*language*/)
@@ -194,6 +194,51 @@ QString kAlert_AlsoNotDownloaded(const QString& /*language*/)
 QString kAlert_ItemsNotDownloaded(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "These items were not downloaded because no file on this computer can safely stand for them (%1):", "kAlert_ItemsNotDownloaded");
+}
+
+QString kAlert_FolderNotDownloaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The folder '%1' was not downloaded because of an error.", "kAlert_FolderNotDownloaded");
+}
+
+QString kAlert_FoldersNotDownloaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These folders were not downloaded either (%1):", "kAlert_FoldersNotDownloaded");
+}
+
+QString kAlert_FolderNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The folder '%1' was not uploaded because of an error.", "kAlert_FolderNotUploaded");
+}
+
+QString kAlert_FoldersNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These folders were not uploaded either (%1):", "kAlert_FoldersNotUploaded");
+}
+
+QString kAlert_FolderNotDeleted(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The folder '%1' was not deleted because of an error.", "kAlert_FolderNotDeleted");
+}
+
+QString kAlert_FoldersNotDeleted(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These folders were not deleted either (%1):", "kAlert_FoldersNotDeleted");
+}
+
+QString kAlert_FoldersPermissionsNotChanged(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The permissions of these folders were not changed either (%1):", "kAlert_FoldersPermissionsNotChanged");
+}
+
+QString kAlert_FoldersOwnershipNotChanged(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The owner and group of these folders were not changed either (%1):", "kAlert_FoldersOwnershipNotChanged");
+}
+
+QString kAlert_FoldersNotRead(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These folders could not be read (%1):", "kAlert_FoldersNotRead");
 }
 
 QString kAlert_EncodingCannotHold(const QString& /*language*/)

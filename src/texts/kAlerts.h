@@ -46,8 +46,9 @@ QString kAlert_SaveWhileBusy(const QString& language = QString());
 QString kAlert_SaveNotConnected(const QString& language = QString());
 // A Get Info command whose main window has left the account the window was opened on.
 QString kAlert_InfoNotConnected(const QString& language = QString());
-// The links an upload passed over, counted in "%1"; their paths follow, one a line.
-QString kAlert_LinksNotUploaded(const QString& language = QString());
+// What an upload passed over as no ordinary file inside its folders (links leading elsewhere,
+// pipes, sockets, devices), counted in "%1"; their paths follow, one a line.
+QString kAlert_ItemsNotUploaded(const QString& language = QString());
 // Items inside uploaded folders whose local names are not UTF-8 text ("%1": how many; they
 // follow, one a line).
 QString kAlert_NamesNotTextNotUploaded(const QString& language = QString());
@@ -60,6 +61,18 @@ QString kAlert_UploadStoppedIncomplete_Explanation(const QString& language = QSt
 // the way), each counted in "%1"; their names follow, one a line.
 QString kAlert_AlsoNotDownloaded(const QString& language = QString());
 QString kAlert_ItemsNotDownloaded(const QString& language = QString());
+// A batch's end: a folder it passed over because the server would not let it in (or out of
+// its listing, or make or remove it), named by its remote path in "%1"; the others it passed
+// over, counted in "%1", follow one a line, each with the server's reply.
+QString kAlert_FolderNotDownloaded(const QString& language = QString());
+QString kAlert_FoldersNotDownloaded(const QString& language = QString());
+QString kAlert_FolderNotUploaded(const QString& language = QString());
+QString kAlert_FoldersNotUploaded(const QString& language = QString());
+QString kAlert_FolderNotDeleted(const QString& language = QString());
+QString kAlert_FoldersNotDeleted(const QString& language = QString());
+QString kAlert_FoldersPermissionsNotChanged(const QString& language = QString());
+QString kAlert_FoldersOwnershipNotChanged(const QString& language = QString());
+QString kAlert_FoldersNotRead(const QString& language = QString());
 // A text whose encoding cannot hold what was typed: save as UTF-8, or cancel.
 QString kAlert_EncodingCannotHold(const QString& language = QString());
 QString kAlert_EncodingCannotHold_Explanation(const QString& language = QString());

@@ -111,6 +111,11 @@ QString kError_DataConnectionStalled(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The data connection stayed open with nothing more coming after the server reported the end: what it carried may be incomplete.", "kError_DataConnectionStalled");
 }
 
+QString kError_DataConnectionNotEnded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The server closed the data connection without ending its encryption (TLS): what it carried may be incomplete.", "kError_DataConnectionNotEnded");
+}
+
 QString kError_CertificateChanged(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The certificate of '%1' has changed since you trusted it. The connection was refused.", "kError_CertificateChanged");

@@ -38,6 +38,8 @@ QString kError_DataConnectionFromElsewhere(const QString& language = QString());
 // data connection stayed open with nothing more coming after the server reported the end.
 QString kError_DataConnectionBroken(const QString& language = QString());
 QString kError_DataConnectionStalled(const QString& language = QString());
+// A listing or download whose TLS data connection ended without the server's close alert.
+QString kError_DataConnectionNotEnded(const QString& language = QString());
 // Refused TLS connections: the certificate, the TLS version, the handshake.
 QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());

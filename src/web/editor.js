@@ -71,11 +71,21 @@
       uniform = ends[j] === usualEnd;
     if (uniform)
       return lines.join(usualEnd);
+    // An LF right after a lone CR would read back as one CR LF, and the empty line between them
+    // would be lost: that LF goes out as the usual end, or as a CR where the usual is LF.
+    var afterLoneCR = usualEnd === "\n" ? "\r" : usualEnd;
     var parts = new Array(2 * lines.length - 1);
+    var loneCRBefore = false;
     for (var i = 0; i < lines.length; ++i) {
       parts[2 * i] = lines[i];
-      if (i + 1 < lines.length)
-        parts[2 * i + 1] = i < ends.length ? ends[i] : usualEnd;
+      loneCRBefore = loneCRBefore && lines[i] === "";
+      if (i + 1 < lines.length) {
+        var end = i < ends.length ? ends[i] : usualEnd;
+        if (loneCRBefore && end === "\n")
+          end = afterLoneCR;
+        parts[2 * i + 1] = end;
+        loneCRBefore = end === "\r";
+      }
     }
     return parts.join("");
   }

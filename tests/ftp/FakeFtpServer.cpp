@@ -187,6 +187,8 @@ void FakeFtpServer::OnControlData()
             continue;
         }
         Commands << line;
+        if (Arrived)
+            Arrived(line);
         if (HoldingCommands)
             HeldCommands << line;
         else

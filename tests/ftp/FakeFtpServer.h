@@ -94,6 +94,8 @@ public:
     bool IsControlConnected() const { return Control && Control->state() == QAbstractSocket::ConnectedState; }
 
     QStringList Commands;
+    // Told of every command line as it arrives, before it is acted on (also while held).
+    std::function<void(const QString& line)> Arrived;
     // Sees every command line first (verb upper case): true when it has dealt with it, as a
     // server busy with a transfer deals with commands in its own way.
     std::function<bool(const QString& verb, const QString& line)> Intercept;

@@ -28,6 +28,8 @@ public:
         Folders.insert(QStringLiteral("/"));
         Server.On(QStringLiteral("CWD"), [this](const QString& a) {
             const QString path = Abs(a);
+            if (CwdRefusals.contains(path))
+                return Server.Send(CwdRefusals.value(path));
             if (!Folders.contains(path))
                 return Server.Send("550 Failed to change directory.\r\n");
             Server.Cwd = path;
@@ -74,6 +76,8 @@ public:
         });
         Server.On(QStringLiteral("SITE"), [this](const QString&) { Server.Send("200 SITE command ok.\r\n"); });
         Server.On(QStringLiteral("LIST"), [this](const QString&) {
+            if (ListRefusals.contains(Server.Cwd))
+                return Server.Send(ListRefusals.value(Server.Cwd));
             Server.Listing = ListingOf(Server.Cwd);
             Server.SendListing(ListingEnds.value(Server.Cwd, Server.ListEnd));
         });
@@ -205,6 +209,9 @@ public:
     QHash<QString, QByteArray> ExtraListing;
     // Folders whose listing ends otherwise than the server's listings do.
     QHash<QString, FakeFtpServer::DataEnd> ListingEnds;
+    // Folders the server will not enter, or list, with the reply it gives instead.
+    QHash<QString, QByteArray> CwdRefusals;
+    QHash<QString, QByteArray> ListRefusals;
     qint64 Restart = 0;
     QString RenameFrom;
     qint64 CutDownloadAt = -1; // the data connection ends after this many bytes

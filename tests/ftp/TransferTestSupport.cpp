@@ -7,7 +7,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <chrono>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quobra::test {
@@ -85,6 +92,82 @@ int ModeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
+}
+
+bool MakeSocketFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+PipeWriter::PipeWriter(const QString& pipe, const QByteArray& content)
+    : Worker([this, path = QFile::encodeName(pipe), content] {
+        while (!Stopping.load()) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(fd, content.constData(), size_t(content.size()));
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    })
+{
+}
+
+PipeWriter::~PipeWriter()
+{
+    Stopping = true;
+    Worker.join();
+}
+
+Swapper::Swapper(const QString& folder, const QString& link)
+    : Folder(QFile::encodeName(folder))
+    , Link(QFile::encodeName(link))
+{
+}
+
+Swapper::~Swapper()
+{
+    Stop();
+}
+
+bool Swapper::Start()
+{
+    if (!Exchange() || !Exchange())
+        return false;
+    Worker = std::thread([this] {
+        while (!Stopping.load(std::memory_order_relaxed)) {
+            Exchange();
+            Swaps.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::yield();
+        }
+    });
+    return true;
+}
+
+void Swapper::Stop()
+{
+    if (!Worker.joinable())
+        return;
+    Stopping = true;
+    Worker.join();
+    struct stat info {};
+    if (::lstat(Folder.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        Exchange();
+}
+
+bool Swapper::Exchange()
+{
+    return ::renameat2(AT_FDCWD, Folder.constData(), AT_FDCWD, Link.constData(), RENAME_EXCHANGE) == 0;
 }
 
 } // namespace quobra::test

@@ -5,10 +5,58 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <thread>
+
 namespace quobra::test {
 
 // Local file helpers of the transfer tests.
 bool WriteFile(const QString& path, const QByteArray& content);
 QByteArray ReadFile(const QString& path);
+
+// A socket's entry at path, left there once its socket is closed; false when none could be made.
+bool MakeSocketFile(const QString& path);
+
+// Offers content, from a thread of its own, to whoever opens the pipe for reading: its write end
+// opens only while a reader is there (or waits for a writer), and is closed again at once. A
+// reader that would wait for a writer is thus let go with that content, and a fault shows as the
+// content arriving somewhere rather than as a test that hangs.
+class PipeWriter
+{
+public:
+    PipeWriter(const QString& pipe, const QByteArray& content);
+    ~PipeWriter();
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+
+private:
+    std::atomic<bool> Stopping {false};
+    std::thread Worker;
+};
+
+// Exchanges a folder with a link (renameat2 RENAME_EXCHANGE) again and again on a thread of its
+// own, until stopped; then leaves the folder under its own name.
+class Swapper
+{
+public:
+    Swapper(const QString& folder, const QString& link);
+    ~Swapper();
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+
+    // False when the file system cannot exchange entries.
+    bool Start();
+    void Stop();
+
+    std::atomic<qint64> Swaps {0};
+
+private:
+    bool Exchange();
+
+    QByteArray Folder;
+    QByteArray Link;
+    std::thread Worker;
+    std::atomic<bool> Stopping {false};
+};
 
 } // namespace quobra::test

@@ -1,14 +1,17 @@
 // A transfer stopped half way against servers that answer the stop in their own ways: "426"
 // then "226", one "226" alone, "225" once the transfer has failed, "500" to "ABOR", nothing at
-// all, or only after the wait for them is over; servers that refuse every command while a transfer runs, or answer one at once before
+// all, or only after the wait for them is over (a refusal of "ABOR" too); servers that refuse every command while a transfer runs, or answer one at once before
 // the transfer's own end. Each time the task ends as cancelled, back in its start folder, and a
-// listing and a second transfer work at once.
+// listing and a second transfer work at once. A program started during a transfer holds none of
+// its connections.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
 #include "TransferTestSupport.h"
+
+#include "support/TestSupport.h"
 
 #include "ftp/FTP_CommandSocket.h"
 
@@ -47,6 +50,13 @@ struct Behaviour
     // The transfer's answer once the client has cut its data connection, and how late.
     QByteArray EndReply;
     int EndDelayMs = 0;
+    // The answer to an "ABOR" read when no transfer runs any more.
+    QByteArray IdleAborReply = "225 No transfer to ABOR.\r\n";
+    // What waits until the client has given up waiting (it sends its next command after
+    // "ABOR"): nothing, the answers to the commands read after the transfer, or those and the
+    // transfer's own answer.
+    enum class UntilMovedOn { Nothing, Commands, EndAndCommands };
+    UntilMovedOn Waits = UntilMovedOn::Nothing;
 };
 
 // The scripted server with a large file that goes down, or goes up, slowly: a first part at
@@ -74,7 +84,7 @@ public:
         };
         Server.On(QStringLiteral("ABOR"), [this](const QString&) {
             if (!Transferring) {
-                Server.Send("225 No transfer to ABOR.\r\n");
+                Server.Send(How.IdleAborReply);
                 return;
             }
             if (How.AborEndsTransfer) {
@@ -146,6 +156,23 @@ public:
             if (!Transferring)
                 return;
             Transferring = false;
+            using Moved = Behaviour::UntilMovedOn;
+            if (How.Waits != Moved::Nothing) {
+                if (How.Waits == Moved::Commands && !How.EndReply.isEmpty())
+                    Server.Send(How.EndReply);
+                // Once a command after "ABOR" has come, past the client's wait for the answers.
+                Server.Arrived = [this](const QString& line) {
+                    if (line.startsWith(u"ABOR"))
+                        return;
+                    Server.Arrived = nullptr;
+                    QTimer::singleShot(0, &Server, [this] {
+                        if (How.Waits == Behaviour::UntilMovedOn::EndAndCommands && !How.EndReply.isEmpty())
+                            Server.Send(How.EndReply);
+                        Server.Release();
+                    });
+                };
+                return;
+            }
             // One timer for both, so that the commands read after the transfer are answered
             // after its end.
             QTimer::singleShot(How.EndDelayMs, &Server, [this] {
@@ -201,6 +228,14 @@ private Q_SLOTS:
             {"426 and 225 after the time-out",
              {Busy::ReadsAfter, {}, false, "426 Failure writing network stream.\r\n",
               FTP_CommandSocket::AbortReplyTimeout + 500}},
+            // A server that knows no "ABOR" refuses it, whatever it says, once the client has
+            // stopped waiting and sent its change of folder: the refusal is the "ABOR"'s.
+            {"426 and 500 to ABOR once the client has moved on",
+             {Busy::ReadsAfter, {}, false, "426 Failure writing network stream.\r\n", 0,
+              "500 Unknown command.\r\n", Behaviour::UntilMovedOn::EndAndCommands}},
+            {"426 at once, 502 to ABOR once the client has moved on",
+             {Busy::ReadsAfter, {}, false, "426 Failure writing network stream.\r\n", 0,
+              "502 Command not implemented.\r\n", Behaviour::UntilMovedOn::Commands}},
         };
         for (const auto& [name, how] : servers) {
             QTest::addRow("%s, download", name) << how << false;
@@ -223,27 +258,27 @@ private Q_SLOTS:
         socket->Connect();
         QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000));
         rec.Clear();
-        // A QString: what qPrintable gives points into a temporary that is gone once the lambda returns.
-        auto log = [&rec] { return rec.Events.join(QLatin1Char('\n')); };
+        // What happened, for a failure's message (alive to the end of the statement that asks).
+        auto log = [&rec] { return rec.Events.join(QLatin1Char('\n')).toLocal8Bit(); };
 
         const QString name = upload ? QStringLiteral("up.bin") : QStringLiteral("big.bin");
         if (upload)
             socket->Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QString());
         else
             socket->Download(Entry(name, false, 8 << 20), QFileInfo(local), QString(), QString(), QString());
-        QTRY_VERIFY2_WITH_TIMEOUT(rec.Progress.value(name) > 0 && fake.Transferring, qPrintable(log()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rec.Progress.value(name) > 0 && fake.Transferring, log().constData(), 10000);
 
         socket->AbortProcess();
         // A second stop while the first is under way changes nothing.
         socket->AbortProcess();
         const QString cancelled = upload ? QStringLiteral("UploadProcessCancelled") : QStringLiteral("DownloadProcessCancelled");
-        QVERIFY2(WaitFor(rec, cancelled, FTP_CommandSocket::AbortReplyTimeout + 5000), qPrintable(log()));
+        QVERIFY2(WaitFor(rec, cancelled, FTP_CommandSocket::AbortReplyTimeout + 5000), log().constData());
         QVERIFY(server.Settle(*socket));
         QCOMPARE(rec.Count(cancelled), 1);
         QCOMPARE(server.CountOf(QStringLiteral("ABOR")), 1);
         QVERIFY2(fake.RefusedWhileBusy.isEmpty(), qPrintable(fake.RefusedWhileBusy.join(u' ')));
         for (const char* failure : {"CommandError", "ServiceDisconnected", "SocketError", "DataTransferError"})
-            QVERIFY2(!rec.Has(QLatin1String(failure)), qPrintable(log()));
+            QVERIFY2(!rec.Has(QLatin1String(failure)), log().constData());
         QVERIFY(!socket->IsWorking());
         QCOMPARE(socket->GetCurrentPath(), QStringLiteral("/pub"));
         QCOMPARE(server.Cwd, QStringLiteral("/pub"));
@@ -261,17 +296,47 @@ private Q_SLOTS:
         // The session is usable at once: a listing, then a transfer.
         rec.Clear();
         socket->ChangeDirectory(QStringLiteral("/pub"));
-        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000), qPrintable(log()));
-        QVERIFY2(rec.Has(QStringLiteral("DirectoryListItem:small.txt")), qPrintable(log()));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000), log().constData());
+        QVERIFY2(rec.Has(QStringLiteral("DirectoryListItem:small.txt")), log().constData());
         QVERIFY(server.Settle(*socket));
         rec.Clear();
         socket->Download(Entry(QStringLiteral("small.txt"), false, 6), QFileInfo(local), QString(), QStringLiteral("I"),
                          QString());
-        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 10000), qPrintable(log()));
-        QVERIFY2(rec.First(QStringLiteral("DownloadProcessComplete:")) == QStringLiteral("DownloadProcessComplete:true"), qPrintable(log()));
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete"), 10000), log().constData());
+        QVERIFY2(rec.First(QStringLiteral("DownloadProcessComplete:")) == QStringLiteral("DownloadProcessComplete:true"), log().constData());
         QCOMPARE(ReadFile(local + QStringLiteral("/small.txt")), QByteArray("small\n"));
         QVERIFY(server.Settle(*socket));
         QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+    }
+
+    // A program started while a download runs (the desktop's browser, from a window) inherits
+    // none of its connections: holding one, it would keep the cut data connection open, and the
+    // server would go on with the transfer for as long as the program runs.
+    void childStartedDuringADownload()
+    {
+        SlowTransferServer fake({Busy::ReadsAfter, {}, false, "426 Failure writing network stream.\r\n", 0});
+        EventRecorder rec;
+        auto socket = std::make_unique<FTP_CommandSocket>(&rec.Handler, FakeAccount(fake.Server.Port(), QStringLiteral("/pub")), -1);
+        socket->Connect();
+        QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 10000));
+        rec.Clear();
+        socket->Download(Entry(QStringLiteral("big.bin"), false, 8 << 20), QFileInfo(LocalFolder()), QString(), QString(),
+                         QString());
+        QTRY_VERIFY2_WITH_TIMEOUT(rec.Progress.value(QStringLiteral("big.bin")) > 0 && fake.Transferring,
+                                  qPrintable(rec.Events.join(u'\n')), 10000);
+
+        test::WaitingChild child;
+        QVERIFY(child.IsRunning());
+        const QStringList inherited = child.TcpSockets();
+        QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(u", ")));
+
+        socket->AbortProcess();
+        QTRY_VERIFY_WITH_TIMEOUT(!fake.Transferring, 10000);
+        QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessCancelled"), FTP_CommandSocket::AbortReplyTimeout + 5000),
+                 qPrintable(rec.Events.join(u'\n')));
+        QVERIFY(child.IsRunning());
+        for (const char* failure : {"CommandError", "ServiceDisconnected", "SocketError", "DataTransferError"})
+            QVERIFY2(!rec.Has(QLatin1String(failure)), qPrintable(rec.Events.join(u'\n')));
     }
 };
 

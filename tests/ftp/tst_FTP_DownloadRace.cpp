@@ -17,11 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -60,55 +56,6 @@ QMap<QString, QByteArray> Snapshot(const QString& root)
     }
     return out;
 }
-
-// Exchanges two entries, again and again, until stopped; then leaves the folder under its own
-// name.
-class Swapper
-{
-public:
-    Swapper(const QString& folder, const QString& link)
-        : Folder(QFile::encodeName(folder))
-        , Link(QFile::encodeName(link))
-    {
-    }
-    ~Swapper() { Stop(); }
-
-    // False when the file system cannot exchange entries.
-    bool Start()
-    {
-        if (!Exchange() || !Exchange())
-            return false;
-        Worker = std::thread([this] {
-            while (!Stopping.load(std::memory_order_relaxed)) {
-                Exchange();
-                Swaps.fetch_add(1, std::memory_order_relaxed);
-                std::this_thread::yield();
-            }
-        });
-        return true;
-    }
-
-    void Stop()
-    {
-        if (!Worker.joinable())
-            return;
-        Stopping = true;
-        Worker.join();
-        struct stat info {};
-        if (::lstat(Folder.constData(), &info) == 0 && S_ISLNK(info.st_mode))
-            Exchange();
-    }
-
-    std::atomic<qint64> Swaps {0};
-
-private:
-    bool Exchange() { return ::renameat2(AT_FDCWD, Folder.constData(), AT_FDCWD, Link.constData(), RENAME_EXCHANGE) == 0; }
-
-    QByteArray Folder;
-    QByteArray Link;
-    std::thread Worker;
-    std::atomic<bool> Stopping {false};
-};
 
 QByteArray Content(const QString& name)
 {

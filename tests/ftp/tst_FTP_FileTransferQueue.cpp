@@ -37,9 +37,7 @@ QStringList Rows(FTP_FileTransferQueue queue)
 // right behind it, then the listed entries in front of that copy.
 void Expand(FTP_FileTransferQueue& queue, const QList<FTP_DirectoryItem>& listing)
 {
-    queue.SetInsertPosition(queue.Position() + 1);
-    if (!queue.Insert(queue.ItemName, queue.AbsolutePath, queue.Directory, true, QString(), -1))
-        queue.Append(queue.ItemName, queue.AbsolutePath, queue.Directory, true, QString(), 0);
+    queue.InsertDredgedCopy();
     const QString path = queue.AbsolutePath + QLatin1Char('/') + queue.ItemName;
     for (const FTP_DirectoryItem& entry : listing) {
         if (!queue.Insert(entry, path, false, QString(), -1, QString()))
@@ -110,6 +108,74 @@ private Q_SLOTS:
         Expand(queue, {Entry(QStringLiteral("1"), false), Entry(QStringLiteral("2"), false), Entry(QStringLiteral("3"), false)});
         QCOMPARE(Rows(queue), (QStringList{"only", "3", "2", "1", "only*"}));
         QVERIFY(!queue.isNextItemADredgedFolder());
+    }
+
+    // A folder that could not be entered or listed whole is passed over: its dredged copy and
+    // what its listing inserted go, nothing else (the rows around it, a row appended meanwhile),
+    // and the walk goes on with the row after it.
+    void passFolderOver_data()
+    {
+        QTest::addColumn<int>("listed");   // entries its listing inserted; -1: never expanded
+        QTest::addColumn<bool>("alone");   // the folder is the only (so the last) row
+        QTest::addColumn<bool>("appended"); // a row is appended while it is listed
+        QTest::addColumn<bool>("moved");    // the cursor moved on before the drop
+        for (const bool alone : {false, true}) {
+            const char* where = alone ? "last row" : "inside a tree";
+            QTest::addRow("%s, never expanded", where) << -1 << alone << false << false;
+            QTest::addRow("%s, nothing listed", where) << 0 << alone << false << false;
+            QTest::addRow("%s, part listed", where) << 2 << alone << false << false;
+            QTest::addRow("%s, part listed, a row appended", where) << 2 << alone << true << false;
+        }
+        QTest::addRow("cursor moved on") << 2 << false << false << true;
+    }
+
+    void passFolderOver()
+    {
+        QFETCH(int, listed);
+        QFETCH(bool, alone);
+        QFETCH(bool, appended);
+        QFETCH(bool, moved);
+        FTP_FileTransferQueue queue;
+        QStringList before;
+        if (alone) {
+            queue.Append(QStringLiteral("sub"), QStringLiteral("/dl"), true, false, QString(), 0);
+            QVERIFY(queue.NextItem());
+            before = QStringList{"sub"};
+        } else {
+            queue.Append(QStringLiteral("dl"), QStringLiteral("/"), true, false, QString(), 0);
+            QVERIFY(queue.NextItem());
+            Expand(queue, {Entry(QStringLiteral("z.txt"), false), Entry(QStringLiteral("sub"), true),
+                           Entry(QStringLiteral("a.txt"), false)});
+            QVERIFY(queue.NextItem() && queue.NextItem());
+            before = QStringList{"dl", "a.txt", "sub", "z.txt", "dl*"};
+        }
+        QCOMPARE(queue.ItemName, QStringLiteral("sub"));
+        QList<FTP_DirectoryItem> entries;
+        for (int i = 0; i < listed; ++i)
+            entries << Entry(QStringLiteral("in-%1").arg(i), i % 2 == 0);
+        if (listed >= 0)
+            Expand(queue, entries);
+        if (appended) {
+            queue.Append(QStringLiteral("late.txt"), QStringLiteral("/"), false, false, QString(), 0);
+            before << QStringLiteral("late.txt");
+        }
+        const QStringList expanded = Rows(queue);
+        if (moved)
+            QVERIFY(queue.NextItem());
+
+        queue.DropDredgedCopy();
+        QCOMPARE(Rows(queue), moved ? expanded : before);
+        QCOMPARE(queue.Count(), qint64((moved ? expanded : before).size()));
+        if (moved)
+            return;
+        QCOMPARE(queue.ItemName, QStringLiteral("sub"));
+        const qsizetype next = before.indexOf(QStringLiteral("sub")) + 1;
+        QCOMPARE(queue.NextItem(), next < before.size());
+        if (next < before.size())
+            QCOMPARE(queue.ItemName + (queue.Dredged ? QStringLiteral("*") : QString()), before.at(next));
+        // Once it has moved on, a second drop takes nothing.
+        queue.DropDredgedCopy();
+        QCOMPARE(Rows(queue), before);
     }
 
     void insertPositionAndSizes()

@@ -1,15 +1,27 @@
-// How a TLS data connection ends decides whether its listing is whole: a server's close alert is
-// the normal end, a reset midway (no close alert) is not, whatever the server replies after it.
-// Each case runs against a private instance of the ticket-less test server.
+// How a TLS data connection ends decides whether what it carried is whole: only the server's
+// close alert shows that nothing is missing. A reset midway, or a bare end of the connection (a
+// FIN without the close alert, after part or all of the data), fails the listing or download
+// whatever the server replies after it, and nothing is built on it: a replaced local file keeps
+// its old content, a move deletes nothing. The scripted cases run against private instances of
+// the ticket-less test server; every TLS server the tests run is checked to end its listings and
+// downloads with its close alert, and to take the uploads that end with ours.
+#include "AtRest.h"
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "ScriptedFtpesServer.h"
 #include "TransferTestSupport.h"
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
+#include "ftp/FTP_DataSocket.h"
+#include "support/TestSupport.h"
 #include "texts/kErrors.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -17,33 +29,76 @@
 using namespace quobra;
 using namespace quobra::test;
 
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+const QString kFtpes = QStringLiteral("vsftpd_ftpes");
+const QString kFtps = QStringLiteral("vsftpd_ftps");
+const QString kTicketless = QStringLiteral("ticketless_ftpes");
+const QString kPyftpdlib = QStringLiteral("pyftpdlib_ftpes");
+
+// An FTPES account; security: the account's TLS version setting (5: TLS 1.2, 6: TLS 1.3).
+FTP_ServerPtr FtpesAccount(const QString& host, qint64 port, const QString& user, const QString& password,
+                           const QString& folder, qint64 security = 99)
+{
+    return std::make_shared<FTP_Server>(QStringLiteral("tls"), host, port, QString(), folder, true, user, password,
+                                        qint64(FTP_Server::ProtocolFTPES), security, QString(),
+                                        std::make_shared<Date>(Date::Now()), false, false,
+                                        qint64(FTP_Server::LoginPassword), QString());
+}
+
+QString Reason(const QString& event, const EventRecorder& rec)
+{
+    return rec.First(event + QLatin1Char(':'));
+}
+
+} // namespace
+
 class FTP_TLSDataEndsTest : public QObject
 {
     Q_OBJECT
 
+private:
+    LocalFolders Local;
+
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!ScriptedFtpesServer::CertificatePath().isEmpty(), "fixture ticketless_ftpes is not running");
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless, kPyftpdlib}) {
+            if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+        }
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.addCaCertificates(ScriptedFtpesServer::AuthorityPath());
+        for (const QString& fixture : {kFtpes, kFtps, kTicketless, kPyftpdlib})
+            config.addCaCertificates(ServerValue(fixture, QStringLiteral("CA_CERT")));
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
+        QVERIFY(Local.IsValid());
     }
 
+    // The login's listing of 30 files.
     void listingEnd_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("reason"); // empty: the listing is whole
-        QTest::newRow("close alert") << QStringList() << QString();
+        QTest::addColumn<bool>("allArrive"); // every line came before the end
+        const QString notEnded = kErrors::kError_DataConnectionNotEnded();
+        QTest::newRow("close alert") << QStringList() << QString() << true;
         QTest::newRow("reset midway, then 226") << QStringList{QStringLiteral("DATA_FAULT=reset")}
-                                                << kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
+                                                << kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET))
+                                                << false;
+        QTest::newRow("bare end midway, then 226") << QStringList{QStringLiteral("DATA_FAULT=cut")} << notEnded << false;
+        QTest::newRow("bare end after all, then 226") << QStringList{QStringLiteral("DATA_FAULT=no-close-alert")}
+                                                      << notEnded << true;
     }
 
     void listingEnd()
     {
         QFETCH(QStringList, options);
         QFETCH(QString, reason);
+        QFETCH(bool, allArrive);
 
         ScriptedFtpesServer server(options);
         QVERIFY(server.Start());
@@ -52,23 +107,205 @@ private Q_SLOTS:
             names << QStringLiteral("listed-file-%1.txt").arg(i, 2, 10, QLatin1Char('0'));
             QVERIFY(WriteFile(server.Root() + QLatin1Char('/') + names.last(), "x"));
         }
-        auto account = std::make_shared<FTP_Server>(
-            QStringLiteral("scripted"), QStringLiteral("127.0.0.1"), qint64(server.Port()), QString(), server.Root(),
-            true, server.User(), server.Password(), qint64(FTP_Server::ProtocolFTPES), qint64(99), QString(),
-            std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword), QString());
         EventRecorder rec;
-        FTP_CommandSocket socket(&rec.Handler, account, -1);
+        FTP_CommandSocket socket(&rec.Handler,
+                                 FtpesAccount(QStringLiteral("127.0.0.1"), server.Port(), server.User(), server.Password(),
+                                              server.Root()),
+                                 -1);
         socket.Connect();
-        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, 30000), qPrintable(rec.Events.join('\n') + server.Log()));
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, kWaitMs), qPrintable(rec.Events.join('\n') + server.Log()));
 
         const QString log = rec.Events.join(QLatin1Char('\n'));
-        QCOMPARE(rec.First(QStringLiteral("CommandError:")), reason.isEmpty() ? QString() : QStringLiteral("CommandError:426 ") + reason);
+        QCOMPARE(Reason(QStringLiteral("CommandError"), rec), reason.isEmpty() ? QString() : QStringLiteral("CommandError:426 ") + reason);
         QVERIFY2(!rec.Has(QStringLiteral("DataTransferError")), qPrintable(log));
-        QCOMPARE(rec.Items.size() == names.size(), reason.isEmpty());
-        // What arrived before a reset is shown; a line cut in two is not.
+        if (allArrive)
+            QCOMPARE(rec.Items.size(), names.size());
+        else
+            QVERIFY(rec.Items.size() < names.size());
+        // What arrived before the end is shown; a line cut in two is not.
         for (const FTP_DirectoryItemPtr& item : std::as_const(rec.Items))
             QVERIFY2(names.contains(item->Name), qPrintable(item->Name));
         QVERIFY(socket.IsConnected());
+    }
+
+    // A bare end (no close alert) of one listing or download inside the work: the folder
+    // download and the download fail and say why, an old local file the download was to replace
+    // keeps its content, and a move whose folder listing was cut copies and deletes nothing.
+    // Without the fault every work succeeds against the same server.
+    void bareEndFailsTheWork_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("reason"); // empty: the work succeeds
+
+        const QString notEnded = kErrors::kError_DataConnectionNotEnded();
+        const QStringList cut = {QStringLiteral("DATA_FAULT=cut")};
+        const QStringList unended = {QStringLiteral("DATA_FAULT=no-close-alert")};
+        QTest::newRow("folder download") << "folder download" << QStringList() << QString();
+        QTest::newRow("folder download, sub-folder's listing cut")
+            << "folder download" << cut + QStringList{QStringLiteral("FAULT_ON=sub")} << notEnded;
+        QTest::newRow("download, size unknown") << "download" << QStringList{QStringLiteral("REFUSE_SIZE=YES")} << QString();
+        QTest::newRow("download, size unknown, cut")
+            << "download" << cut + QStringList{QStringLiteral("REFUSE_SIZE=YES"), QStringLiteral("FAULT_ON=file.bin")}
+            << notEnded;
+        // Every byte the size promised, yet no close alert: nothing shows the end was the end.
+        QTest::newRow("download, size known, whole without close alert")
+            << "download" << unended + QStringList{QStringLiteral("FAULT_ON=file.bin")} << notEnded;
+        QTest::newRow("move of a folder") << "move" << QStringList() << QString();
+        QTest::newRow("move of a folder, its listing cut") << "move" << cut + QStringList{QStringLiteral("FAULT_ON=mv")}
+                                                           << notEnded;
+    }
+
+    void bareEndFailsTheWork()
+    {
+        QFETCH(QString, work);
+        QFETCH(QStringList, options);
+        QFETCH(QString, reason);
+        const bool fails = !reason.isEmpty();
+
+        ScriptedFtpesServer server(options);
+        QVERIFY(server.Start());
+        const QString root = server.Root();
+        QVERIFY(WriteFile(root + QStringLiteral("/dl/a.txt"), "a"));
+        QVERIFY(WriteFile(root + QStringLiteral("/dl/z.txt"), "z"));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(WriteFile(root + QStringLiteral("/dl/sub/file-%1.txt").arg(i, 2, 10, QLatin1Char('0')), "sub"));
+        const QByteArray file = RandomBytes(200000, 7);
+        QVERIFY(WriteFile(root + QStringLiteral("/file.bin"), file));
+        QStringList moved;
+        for (int i = 0; i < 10; ++i) {
+            moved << QStringLiteral("f%1").arg(i);
+            QVERIFY(WriteFile(root + QStringLiteral("/mv/") + moved.last(), "moved " + moved.last().toUtf8()));
+        }
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/dest")));
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler,
+                                 FtpesAccount(QStringLiteral("127.0.0.1"), server.Port(), server.User(), server.Password(), root),
+                                 -1);
+        socket.Connect();
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, kWaitMs), qPrintable(rec.Events.join('\n') + server.Log()));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
+        rec.Clear();
+        const QString local = Local.Next();
+
+        QString last = QStringLiteral("DownloadProcessComplete");
+        if (work == u"folder download") {
+            socket.Download(Entry(QStringLiteral("dl"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
+        } else if (work == u"download") {
+            // A file of that name is here already, and is to be replaced.
+            QVERIFY(WriteFile(local + QStringLiteral("/file.bin"), "old content"));
+            rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+            FTP_DirectoryItemPtr entry = Entry(QStringLiteral("file.bin"), false, file.size());
+            // Listed as a link: the listing gives no size of the file either.
+            entry->Linked = options.contains(QStringLiteral("REFUSE_SIZE=YES"));
+            socket.Download(entry, QFileInfo(local), QString(), QStringLiteral("I"), QString());
+        } else {
+            socket.Move(Entry(QStringLiteral("mv"), true), root + QStringLiteral("/dest"), true, QString());
+            last = QStringLiteral("DeletionProcessComplete");
+        }
+        // A failed move ends with its download.
+        QVERIFY2(rec.WaitForAny({last, QStringLiteral("DownloadProcessComplete")}, kWaitMs),
+                 qPrintable(rec.Events.join(QLatin1Char('\n')) + server.Log()));
+        QVERIFY(WaitAtRest(socket));
+        const QString log = rec.Milestones().join(QLatin1Char('\n'));
+
+        QVERIFY2(!rec.Has(QStringLiteral("DataTransferError")), qPrintable(log));
+        QCOMPARE(socket.FailureReason(), reason);
+        QCOMPARE(Reason(QStringLiteral("DownloadProcessComplete"), rec),
+                 work == u"move" && !fails ? QString() : fails ? QStringLiteral("DownloadProcessComplete:false")
+                                                               : QStringLiteral("DownloadProcessComplete:true"));
+        if (work == u"folder download") {
+            // A cut sub-folder listing passes that folder over, named with why; its siblings come.
+            const QList<std::pair<QString, QString>> skipped = socket.TakeSkippedFolders();
+            if (fails) {
+                QCOMPARE(skipped.size(), 1);
+                QVERIFY2(skipped.first().first.endsWith(QStringLiteral("/dl/sub")), qPrintable(skipped.first().first));
+                QCOMPARE(skipped.first().second, reason);
+            } else {
+                QVERIFY2(skipped.isEmpty() && rec.Has(QStringLiteral("FileDownloadComplete:sub|true")), qPrintable(log));
+            }
+            QCOMPARE(QDir(local + QStringLiteral("/dl/sub")).entryList(QDir::Files).size(), fails ? 0 : 20);
+            QCOMPARE(ReadFile(local + QStringLiteral("/dl/z.txt")), QByteArray("z"));
+        } else if (work == u"download") {
+            QVERIFY2(rec.Has(QStringLiteral("FileDownloadComplete:file.bin|") + (fails ? u"false" : u"true")), qPrintable(log));
+            QCOMPARE(ReadFile(local + QStringLiteral("/file.bin")), fails ? QByteArray("old content") : file);
+        } else {
+            // Nothing of the folder is copied, and every original is still on the server.
+            QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails);
+            for (const QString& name : std::as_const(moved)) {
+                QCOMPARE(QFileInfo::exists(root + QStringLiteral("/mv/") + name), fails);
+                QCOMPARE(QFileInfo::exists(root + QStringLiteral("/dest/mv/") + name), !fails);
+            }
+        }
+        QVERIFY(socket.IsConnected());
+    }
+
+    // The close alert on every TLS server the tests run, over TLS 1.2 and 1.3 (each table row
+    // asserts it; "close alert" means that the listing and the download pass the check above).
+    // An upload ends with our close alert; the last column says what a server does without it.
+    //
+    //   server                              listing  download  upload without our alert
+    //   vsftpd 3.0.3 (vsftpd_ftpes)         yes      yes       fails (strict_ssl_read_eof=YES)
+    //   vsftpd 3.0.3 (vsftpd_ftps, FTPES)   yes      yes       fails (strict_ssl_read_eof=YES)
+    //   pyftpdlib (pyftpdlib_ftpes)         yes      yes       never answered
+    //   ftpes_server.py (ticketless_ftpes)  yes      yes       fails (426)
+    void serversEndWithCloseAlert_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<qint64>("security");
+        QTest::addColumn<int>("tls");
+        for (const QString& fixture : {kFtpes, kFtps, kPyftpdlib, kTicketless}) {
+            QTest::addRow("%s, TLS 1.2", qPrintable(fixture)) << fixture << qint64(5) << int(QSsl::TlsV1_2);
+            QTest::addRow("%s, TLS 1.3", qPrintable(fixture)) << fixture << qint64(6) << int(QSsl::TlsV1_3);
+        }
+    }
+
+    void serversEndWithCloseAlert()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(qint64, security);
+        QFETCH(int, tls);
+
+        const QString fixtureRoot = QFileInfo(ServerValue(fixture, QStringLiteral("LOCAL_ROOT"))).canonicalFilePath();
+        const QString remote = fixtureRoot + QStringLiteral("/quobra-tls-ends-%1-%2")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(QString::fromLatin1(QTest::currentDataTag()).remove(QRegularExpression(QStringLiteral("\\W"))));
+        QDir(remote).removeRecursively();
+        const QByteArray content = RandomBytes(300000, 11);
+        QVERIFY(WriteFile(remote + QStringLiteral("/down.bin"), content));
+        QVERIFY(GiveOwnership(remote, fixtureRoot));
+        const auto cleanup = qScopeGuard([&] { QDir(remote).removeRecursively(); });
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler,
+                                 FtpesAccount(ServerValue(fixture, QStringLiteral("HOST")),
+                                              ServerValue(fixture, QStringLiteral("PORT")).toLongLong(),
+                                              ServerValue(fixture, QStringLiteral("USER")),
+                                              ServerValue(fixture, QStringLiteral("PASSWORD")), remote, security),
+                                 -1);
+        socket.Connect();
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, kWaitMs), qPrintable(rec.Events.join('\n')));
+        QVERIFY2(!rec.Has(QStringLiteral("CommandError")), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(rec.Items.size(), 1);
+        QCOMPARE(int(socket.GetDataSocket()->SessionProtocol()), tls);
+
+        const QString local = Local.Next();
+        rec.Clear();
+        socket.Download(Entry(QStringLiteral("down.bin"), false, content.size()), QFileInfo(local), QString(),
+                        QStringLiteral("I"), QString());
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DownloadProcessComplete")}, kWaitMs), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Reason(QStringLiteral("DownloadProcessComplete"), rec), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(local + QStringLiteral("/down.bin")), content);
+
+        const QByteArray up = RandomBytes(300000, 12);
+        QVERIFY(WriteFile(local + QStringLiteral("/up.bin"), up));
+        rec.Clear();
+        socket.Upload(QFileInfo(local + QStringLiteral("/up.bin")), QString(), false, QStringLiteral("I"));
+        QVERIFY2(rec.WaitForAny({QStringLiteral("UploadProcessComplete")}, kWaitMs), qPrintable(rec.Events.join('\n')));
+        QCOMPARE(Reason(QStringLiteral("UploadProcessComplete"), rec), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/up.bin")), up);
+        QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
     }
 };
 

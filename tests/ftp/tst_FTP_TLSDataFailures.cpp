@@ -204,12 +204,20 @@ private Q_SLOTS:
                  QString::fromLatin1(QSslCertificate(offered.readAll()).digest(QCryptographicHash::Sha256).toHex()));
         QVERIFY(!refusal.TrustedFingerprint.isEmpty() && refusal.TrustedFingerprint != refusal.OfferedFingerprint);
         QVERIFY(session.Socket->IsConnected());
+        // Each is told why, with both certificates, and as its own failure: no socket error.
+        const QString why = QStringLiteral("The server's certificate differs from the one its control connection has for "
+                                           "127.0.0.1:%1 (SHA-256 %2).\nTrusted certificate (SHA-256): %3")
+                                .arg(server.Port())
+                                .arg(refusal.OfferedFingerprint, refusal.TrustedFingerprint);
+        QCOMPARE(rec.First(QStringLiteral("CommandError:")), QStringLiteral("CommandError:426 ") + why);
+        QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
         // Nor does a download or an upload go over such a connection.
         rec.Clear();
         session.Socket->Download(ListedFile(QStringLiteral("seven.txt"), kSeven.size()), QFileInfo(local), server.Root(),
                                  QStringLiteral("I"), QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
         QCOMPARE(rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:false"));
+        QCOMPARE(session.Socket->FailureReason(), why);
         QVERIFY(!QFileInfo::exists(local + QStringLiteral("/seven.txt"))
                 || ReadFile(local + QStringLiteral("/seven.txt")).isEmpty());
         QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), kSeven));
@@ -217,6 +225,9 @@ private Q_SLOTS:
         session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
         QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log()));
         QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QCOMPARE(rec.First(QStringLiteral("FileUploadComplete:")), QStringLiteral("FileUploadComplete:up.txt|false|") + why);
+        QVERIFY(WaitAtRest(*session.Socket));
+        QVERIFY2(!rec.Has(QStringLiteral("DataTransferError")), qPrintable(session.Log()));
         QVERIFY(ReadFile(server.Root() + QStringLiteral("/up.txt")).isEmpty());
     }
 
@@ -313,6 +324,50 @@ private Q_SLOTS:
             QVERIFY2(WaitFor(rec, cutShort ? QStringLiteral("DirectoryListComplete") : QStringLiteral("CommandError")),
                      qPrintable(session.Log()));
         }
+    }
+
+    // A server that does not allow a resumed upload ends the data connection before its TLS
+    // handshake and answers why a moment later: that answer is what the upload fails with. One
+    // that never answers fails it all the same, with the connection's end as the reason.
+    void refusedResumedUpload_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("451 after the end") << "451" << "Append/Restart not permitted, try again.";
+        QTest::newRow("no answer") << "none" << kErrors::kError_DataConnectionNotSecured();
+    }
+
+    void refusedResumedUpload()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, reason);
+
+        ScriptedFtpesServer server({QStringLiteral("REFUSE_RESUMED_STOR=") + answer});
+        QVERIFY(server.Start());
+        const QByteArray content = "resumed upload, first half | second half";
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/up.txt"), content.left(10)));
+        Session session(server);
+        EventRecorder& rec = session.Rec;
+        QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")), qPrintable(session.Log()));
+        const QString local = LocalFolder();
+        QVERIFY(WriteFile(local + QStringLiteral("/up.txt"), content));
+        rec.Handler.FileUploadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        rec.Clear();
+        session.Socket->Upload(QFileInfo(local + QStringLiteral("/up.txt")), server.Root(), false, QStringLiteral("I"));
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(session.Log() + server.Log()));
+        QVERIFY2(rec.CommandsSent.contains(QStringLiteral("REST 10")), qPrintable(session.Log()));
+        QCOMPARE(rec.First(QStringLiteral("FileUploadComplete:")), QStringLiteral("FileUploadComplete:up.txt|false|") + reason);
+        QCOMPARE(rec.Count(QStringLiteral("UploadProcessComplete")), 1);
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.txt")), content.left(10));
+        if (answer == u"none")
+            return; // a server that leaves a command unanswered leaves the session behind too
+        // The session goes on.
+        rec.Clear();
+        session.Socket->ChangeDirectory(server.Root());
+        QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(session.Log()));
+        QVERIFY(!rec.Has(QStringLiteral("CommandError")));
     }
 
     // The same server without a fault: listing, download and upload work, also when it refuses

@@ -21,6 +21,8 @@
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected"); // in this order, at the end
         QTest::addColumn<QStringList>("forbidden");
+        QTest::addColumn<QString>("skipped");      // the folder passed over (the batch went on); empty: none
 
         const QStringList upFail = {QStringLiteral("UploadProcessComplete:false")};
         const QStringList upNo = {QStringLiteral("UploadProcessComplete:true"), QStringLiteral("FileUploadComplete:f.bin|true|")};
@@ -155,7 +158,7 @@ private Q_SLOTS:
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
             QTest::addRow("upload: %s", tag) << QStringLiteral("upload") << verb << arg << reply
                                              << QStringList{QStringLiteral("FileUploadComplete:%1|false|%2").arg(file, text)} + upFail
-                                             << upNo;
+                                             << upNo << QString();
         };
         up("CWD of the target folder", "CWD", "sub", "550 No such folder.\r\n", QStringLiteral("f.bin"));
         up("TYPE", "TYPE", "I", "500 TYPE refused.\r\n", QStringLiteral("f.bin"));
@@ -163,14 +166,20 @@ private Q_SLOTS:
         up("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("f.bin"));
         up("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("f.bin"));
         up("STOR", "STOR", "f.bin", "553 Could not create file.\r\n", QStringLiteral("f.bin"));
-        up("MKD of a folder", "MKD", "newdir", "550 Create directory operation failed.\r\n", QStringLiteral("newdir"));
+        // A folder that cannot be made is passed over with its content.
+        QTest::addRow("upload: MKD of a folder") << QStringLiteral("upload") << "MKD" << "newdir"
+                                                 << QByteArray("550 Create directory operation failed.\r\n") << upFail
+                                                 << QStringList{QStringLiteral("FileUploadComplete:newdir|"),
+                                                                QStringLiteral("FileUploadComplete:n.bin|"),
+                                                                QStringLiteral("UploadProcessComplete:true")}
+                                                 << QStringLiteral("/newdir");
 
         const QStringList downFail = {QStringLiteral("DownloadProcessComplete:false")};
         const QStringList downNo = {QStringLiteral("DownloadProcessComplete:true"), QStringLiteral("FileDownloadComplete:g.bin|true")};
         auto down = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
             QTest::addRow("download: %s", tag) << QStringLiteral("download") << verb << arg << reply
                                                << QStringList{QStringLiteral("FileDownloadComplete:%1|false").arg(item)} + downFail
-                                               << downNo;
+                                               << downNo << QString();
         };
         down("TYPE", "TYPE", "I", "504 TYPE refused.\r\n", QStringLiteral("g.bin"));
         down("SIZE", "SIZE", "g.bin", "502 SIZE not implemented.\r\n", QStringLiteral("g.bin"));
@@ -178,8 +187,14 @@ private Q_SLOTS:
         down("REST", "REST", "", "502 REST not implemented.\r\n", QStringLiteral("g.bin"));
         down("RETR", "RETR", "g.bin", "550 Failed to open file.\r\n", QStringLiteral("g.bin"));
         down("RETR aborted", "RETR", "g.bin", "150 Here.\r\n426 Connection closed; transfer aborted.\r\n", QStringLiteral("g.bin"));
-        down("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
-        down("LIST of a folder", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+        // A folder that cannot be entered or listed is passed over; the batch fails.
+        auto downFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+            QTest::addRow("download: %s", tag) << QStringLiteral("download") << verb << arg << reply << downFail
+                                               << downNo + QStringList{QStringLiteral("FileDownloadComplete:d|")}
+                                               << QStringLiteral("/d");
+        };
+        downFolder("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n");
+        downFolder("LIST of a folder", "LIST", "", "450 No listing.\r\n");
 
         auto del = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
@@ -187,22 +202,33 @@ private Q_SLOTS:
                                              << QStringList{QStringLiteral("FileDeletionError:%1|%2").arg(item, text),
                                                             QStringLiteral("DeletionProcessComplete")}
                                              << (QString::fromLatin1(verb) == u"DELE" ? QStringList{QStringLiteral("FileDeletionComplete:") + item}
-                                                                                     : QStringList{QStringLiteral("DeletionProcessCancelled")});
+                                                                                     : QStringList{QStringLiteral("DeletionProcessCancelled")})
+                                             << QString();
         };
         del("DELE", "DELE", "x", "550 Permission denied.\r\n", QStringLiteral("x"));
-        del("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
         // (A listed folder's first row completes when its listing is done; its second row is
         // the one that fails here.)
         del("PASV", "PASV", "", "425 No data connection.\r\n", QStringLiteral("d"));
-        del("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
-        del("RMD", "RMD", "//d", "550 Remove directory operation failed.\r\n", QStringLiteral("d"));
+        // A folder that cannot be entered, listed or removed is passed over and named.
+        auto delFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+            QStringList forbidden {QStringLiteral("DeletionProcessCancelled"), QStringLiteral("FileDeletionError")};
+            // Its listing completes its first row; only its removal fails.
+            if (QByteArrayView(verb) != "RMD")
+                forbidden << QStringLiteral("FileDeletionComplete:d");
+            QTest::addRow("delete: %s", tag) << QStringLiteral("delete") << verb << arg << reply
+                                             << QStringList{QStringLiteral("DeletionProcessComplete")} << forbidden
+                                             << QStringLiteral("/d");
+        };
+        delFolder("CWD of a folder", "CWD", "d", "550 Failed to change directory.\r\n");
+        delFolder("LIST", "LIST", "", "450 No listing.\r\n");
+        delFolder("RMD", "RMD", "//d", "550 Remove directory operation failed.\r\n");
 
         auto ren = [&](const char* tag, const char* verb, const QByteArray& reply) {
             const QString text = QString::fromUtf8(reply.mid(4).trimmed());
             QTest::addRow("rename: %s", tag) << QStringLiteral("rename") << verb << "" << reply
                                              << QStringList{QStringLiteral("FileRenamingCancelled:x|y|0"),
                                                             QStringLiteral("FileRenamingError:x|") + text}
-                                             << QStringList{QStringLiteral("FileRenamingComplete")};
+                                             << QStringList{QStringLiteral("FileRenamingComplete")} << QString();
         };
         ren("TYPE", "TYPE", "500 TYPE refused.\r\n");
         ren("SIZE", "SIZE", "502 SIZE not implemented.\r\n");
@@ -211,26 +237,30 @@ private Q_SLOTS:
 
         QTest::addRow("new folder: MKD") << QStringLiteral("mkdir") << "MKD" << "" << QByteArray("550 Exists.\r\n")
                                          << QStringList{QStringLiteral("DirectoryCreationError:nd|Exists.")}
-                                         << QStringList{QStringLiteral("DirectoryCreationComplete")};
+                                         << QStringList{QStringLiteral("DirectoryCreationComplete")} << QString();
 
-        auto batch = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& item) {
+        QTest::addRow("permissions: SITE") << QStringLiteral("batch") << "SITE" << "x" << QByteArray("500 Unknown SITE command.\r\n")
+                                           << QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|x|false"),
+                                                          QStringLiteral("BatchProcessComplete")}
+                                           << QStringList{QStringLiteral("BatchProcessCancelled")} << QString();
+        auto batchFolder = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
             QTest::addRow("permissions: %s", tag) << QStringLiteral("batch") << verb << arg << reply
-                                                  << QStringList{QStringLiteral("FileBatchProcessComplete:Permissions|%1|false").arg(item),
-                                                                 QStringLiteral("BatchProcessComplete")}
-                                                  << QStringList{QStringLiteral("BatchProcessCancelled")};
+                                                  << QStringList{QStringLiteral("BatchProcessComplete")}
+                                                  << QStringList{QStringLiteral("BatchProcessCancelled"),
+                                                                 QStringLiteral("FileBatchProcessComplete:Permissions|d|")}
+                                                  << QStringLiteral("/d");
         };
-        batch("SITE", "SITE", "x", "500 Unknown SITE command.\r\n", QStringLiteral("x"));
-        batch("CWD", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("d"));
-        batch("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("d"));
+        batchFolder("CWD", "CWD", "d", "550 Failed to change directory.\r\n");
+        batchFolder("LIST", "LIST", "", "450 No listing.\r\n");
 
-        auto size = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply) {
+        auto size = [&](const char* tag, const char* verb, const char* arg, const QByteArray& reply, const QString& skipped) {
             QTest::addRow("folder size: %s", tag) << QStringLiteral("size") << verb << arg << reply
                                                   << QStringList{QStringLiteral("FolderSizeError:5")}
-                                                  << QStringList{QStringLiteral("FolderSizeComplete")};
+                                                  << QStringList{QStringLiteral("FolderSizeComplete")} << skipped;
         };
-        size("CWD", "CWD", "d", "550 Failed to change directory.\r\n");
-        size("PASV", "PASV", "", "425 No data connection.\r\n");
-        size("LIST", "LIST", "", "450 No listing.\r\n");
+        size("CWD", "CWD", "d", "550 Failed to change directory.\r\n", QStringLiteral("/d"));
+        size("PASV", "PASV", "", "425 No data connection.\r\n", QString());
+        size("LIST", "LIST", "", "450 No listing.\r\n", QStringLiteral("/d"));
     }
 
     void errorReplies()
@@ -241,6 +271,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, forbidden);
+        QFETCH(QString, skipped);
 
         FakeFtpServer server;
         RemoteTree tree(server);
@@ -310,6 +341,12 @@ private Q_SLOTS:
             QVERIFY2(!s.Rec.Has(e) && s.Rec.IndexOfPrefix(e) < 0, qPrintable(e + QStringLiteral("\n---\n") + milestones.join(QLatin1Char('\n'))));
         QVERIFY(!s.Rec.Has(QStringLiteral("SocketError")));
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+        QStringList passedOver;
+        for (const auto& [path, why] : s.Socket->TakeSkippedFolders()) {
+            passedOver << path;
+            QCOMPARE(why, QString::fromUtf8(reply.trimmed()));
+        }
+        QCOMPARE(passedOver, skipped.isEmpty() ? QStringList() : QStringList{skipped});
 
         // Still usable: the next folder is listed.
         s.Rec.Clear();
@@ -604,9 +641,10 @@ private Q_SLOTS:
     }
 
     // Inside a folder being uploaded a link goes up as the file it leads to only when that file
-    // lies inside the folders handed to the batch; any other (out of them, or to nothing) is
-    // never read: it is passed over as skipped, named for the batch's end, and the batch goes
-    // on. A link handed over itself goes up as before. A background upload does the same.
+    // lies inside that same folder; any other (out of it, even into another folder of the batch,
+    // or to nothing) is never read: it is passed over as skipped, named for the batch's end, and
+    // the batch goes on. A link handed over itself goes up as before. A background upload does
+    // the same.
     void linksInUploadedFolders_data()
     {
         QTest::addColumn<QStringList>("chosen");  // handed to Upload in order, below the base
@@ -621,7 +659,7 @@ private Q_SLOTS:
         QTest::newRow("link outside through a folder link") << site << "out/secret.txt" << false << "site/x" << QByteArray();
         QTest::newRow("link into another chosen folder")
             << QStringList {QStringLiteral("site"), QStringLiteral("keys")} << "../keys/k.txt" << false << "site/x"
-            << QByteArray("key");
+            << QByteArray();
         QTest::newRow("dangling link") << site << "missing.txt" << false << "site/x" << QByteArray();
         QTest::newRow("link to itself") << site << "x" << false << "site/x" << QByteArray();
         QTest::newRow("link chosen directly") << QStringList {QStringLiteral("site/x")} << "../secret.txt" << false << "x"
@@ -720,9 +758,9 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
     }
 
-    // A file of a chosen folder swapped for a link out of it after it was looked at (here while
-    // the user is asked about the server's copy) is not read: the file fails, the batch ends in
-    // failure, and the server's copy stays as it was.
+    // A file of a chosen folder is opened when its turn comes and read from then on: a link put
+    // in its place later (here while the user is asked about the server's copy) is never
+    // followed, and the file as it was opened goes up.
     void linkSwappedInWhileAsked()
     {
         FakeFtpServer server;
@@ -742,11 +780,54 @@ private Q_SLOTS:
         s.Socket->Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
         QVERIFY(server.Settle(*s.Socket));
-        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
-        QVERIFY2(s.Rec.First(QStringLiteral("FileUploadComplete:page.html|")).startsWith(QStringLiteral("FileUploadComplete:page.html|false|")),
-                 qPrintable(s.Log()));
-        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(0));
-        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("server copy"));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("page"));
+    }
+
+    // A pipe or a socket is never read, whether handed over itself, found in a handed folder or
+    // led to by a link there: it is skipped and named, and the rest of the batch goes up. A pipe
+    // never holds the engine: its reader would get the writer's bytes.
+    void pipesAndSockets_data()
+    {
+        QTest::addColumn<QString>("chosen"); // below the base; other.txt follows it in the batch
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("pipe handed over") << "site/fifo" << QStringList {QStringLiteral("fifo")};
+        QTest::newRow("socket handed over") << "site/sock" << QStringList {QStringLiteral("sock")};
+        QTest::newRow("in a handed folder")
+            << "site" << QStringList {QStringLiteral("site/fifo"), QStringLiteral("site/sock"), QStringLiteral("site/tofifo")};
+    }
+
+    void pipesAndSockets()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, named);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString base = LocalFolder();
+        QVERIFY(WriteFile(base + QStringLiteral("/site/a.txt"), "a"));
+        QVERIFY(WriteFile(base + QStringLiteral("/other.txt"), "other"));
+        const QString pipe = base + QStringLiteral("/site/fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QVERIFY(MakeSocketFile(base + QStringLiteral("/site/sock")));
+        QVERIFY(MakeLink(QStringLiteral("fifo"), base + QStringLiteral("/site/tofifo")));
+        PipeWriter writer(pipe, "FROM THE PIPE");
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Upload(QFileInfo(base + QLatin1Char('/') + chosen), QString(), false, QString());
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/other.txt")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QStringList left = s.Socket->TakeLeftOut();
+        left.sort();
+        QCOMPARE(left, named);
+        for (const QString& path : named)
+            QVERIFY(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + QFileInfo(path).fileName()));
+        QMap<QString, QByteArray> expected {{QStringLiteral("/other.txt"), "other"}};
+        if (chosen == u"site")
+            expected.insert(QStringLiteral("/site/a.txt"), "a");
+        QCOMPARE(tree.Files, expected);
     }
 
     // A folder's size adds up what its listings say; sizes a server makes up never carry the
@@ -930,6 +1011,47 @@ private Q_SLOTS:
         QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
     }
 
+    // A connection lost in the middle of a download lets go of every local folder the download
+    // held open, without waiting for a later download: what arrived stays, for a resume.
+    void lostDownloadHoldsNoFolder_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("the server closes") << false;
+        QTest::newRow("the server resets") << true;
+    }
+
+    void lostDownloadHoldsNoFolder()
+    {
+        QFETCH(bool, reset);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/deep/big.bin"), RandomBytes(400000, 5));
+        tree.VanishAt = 100000;
+        tree.VanishWithReset = reset;
+        const QString local = LocalFolder();
+        // Every descriptor of ours that leads into the destination.
+        auto heldInside = [real = QFileInfo(local).canonicalFilePath()] {
+            QStringList held;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+                const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+                if (target == real || target.startsWith(real + QLatin1Char('/')))
+                    held << fd + QStringLiteral(" -> ") + target;
+            }
+            return held;
+        };
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Socket->Download(Entry(QStringLiteral("deep"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
+        QTRY_VERIFY2_WITH_TIMEOUT(s.Rec.Has(QStringLiteral("ServiceDisconnected")) || s.Rec.Has(QStringLiteral("SocketError")),
+                                  qPrintable(s.Log()), 10000);
+        QVERIFY(!s.Socket->IsWorking());
+        const QStringList held = heldInside();
+        QVERIFY2(held.isEmpty(), qPrintable(held.join(u", ")));
+        const qint64 kept = QFileInfo(local + QStringLiteral("/deep/big.bin")).size();
+        QVERIFY2(kept > 0 && kept < 400000, qPrintable(QString::number(kept)));
+    }
+
     // "Resume" continues a local file that is shorter than the remote one; a local file that
     // is already as long or longer has nothing to fetch and is passed over, never reported as
     // received.
@@ -1028,34 +1150,40 @@ private Q_SLOTS:
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
     }
 
-    // A move or duplicate whose download left a refused file out goes no further: a folder
-    // that lacks the file is neither uploaded nor deleted at its old place.
+    // A move or duplicate whose download left a refused file (or a folder it could not enter)
+    // out goes no further: a folder that lacks it is neither uploaded nor deleted at its old place.
     void refusedFileEndsMove_data()
     {
         QTest::addColumn<bool>("duplicate");
-        QTest::addColumn<bool>("leftOut"); // a folder with no local name, else a refused file
-        QTest::newRow("move, refused file") << false << false;
-        QTest::newRow("duplicate, refused file") << true << false;
-        QTest::newRow("move, folder with no local name") << false << true;
-        QTest::newRow("duplicate, folder with no local name") << true << true;
+        QTest::addColumn<QString>("missing"); // what the download leaves out
+        for (const bool duplicate : {false, true}) {
+            const char* work = duplicate ? "duplicate" : "move";
+            QTest::addRow("%s, refused file", work) << duplicate << QStringLiteral("refused file");
+            QTest::addRow("%s, folder with no local name", work) << duplicate << QStringLiteral("no local name");
+            QTest::addRow("%s, folder not entered", work) << duplicate << QStringLiteral("folder not entered");
+        }
     }
 
     // A copy or move goes on only with everything it was to copy: nothing is made or removed.
     void refusedFileEndsMove()
     {
         QFETCH(bool, duplicate);
-        QFETCH(bool, leftOut);
+        QFETCH(QString, missing);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/d/a.bin"), "a");
         tree.AddFile(QStringLiteral("/d/b.bin"), "b");
-        if (leftOut)
+        if (missing == u"no local name")
             tree.AddFile(QStringLiteral("/d/:/x.bin"), "x");
+        if (missing == u"folder not entered") {
+            tree.AddFile(QStringLiteral("/d/sub/s.bin"), "s");
+            tree.CwdRefusals.insert(QStringLiteral("/d/sub"), "550 Permission denied.\r\n");
+        }
         tree.AddFolder(QStringLiteral("/dest"));
         const QStringList files = tree.Files.keys();
         Session s(server);
         QVERIFY(s.Ready);
-        if (!leftOut)
+        if (missing == u"refused file")
             server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n", QStringLiteral("a.bin"));
         const qsizetype before = server.Commands.size();
         if (duplicate)
@@ -1066,11 +1194,111 @@ private Q_SLOTS:
         QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete:.\\.bin|DownloadProcessComplete|Upload)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:b.bin|true"),
-                              QStringLiteral("FileDownloadComplete:a.bin|%1").arg(leftOut ? "true" : "false"),
+                              QStringLiteral("FileDownloadComplete:a.bin|%1").arg(missing == u"refused file" ? "false" : "true"),
                               QStringLiteral("DownloadProcessComplete:false")}));
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(STOR|MKD|DELE|RMD) "))), QStringList());
         QCOMPARE(tree.Files.keys(), files);
-        QCOMPARE(s.Socket->TakeLeftOut(), leftOut ? QStringList {QStringLiteral("/d/:")} : QStringList());
+        QCOMPARE(s.Socket->TakeLeftOut(), missing == u"no local name" ? QStringList {QStringLiteral("/d/:")} : QStringList());
+        QCOMPARE(s.Socket->TakeSkippedFolders().size(), missing == u"folder not entered" ? 1 : 0);
+    }
+
+    // A move deletes exactly the sources whose copy went up, and the folders it emptied, never
+    // what a later listing would find: not the files a listing cut short left out, nor a file
+    // skipped at the destination, nor anything when a folder could not be made there. A folder
+    // with anything left in it stays.
+    void moveDeletesWhatItCopied_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("removed");  // the commands that delete, in order
+        QTest::addColumn<QStringList>("sourceLeft"); // what stays of /d
+        QTest::addColumn<QString>("skipped");     // a folder named as not done, with why
+        const QStringList ten = {"/d/f0", "/d/f1", "/d/f2", "/d/f3", "/d/f4", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"};
+        QTest::newRow("everything copied")
+            << QStringLiteral("whole") << QStringList{"DELE c.bin", "DELE b.bin", "DELE a.bin", "RMD in", "RMD empty", "RMD //d"}
+            << QStringList() << QString();
+        QTest::newRow("listing cut short")
+            << QStringLiteral("cut") << QStringList{"DELE f4", "DELE f3", "DELE f2", "DELE f1", "DELE f0", "RMD //d"}
+            << QStringList{"/d", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"}
+            << QStringLiteral("/d|550 Remove directory operation failed.");
+        QTest::newRow("a file skipped at the destination")
+            << QStringLiteral("skip") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
+            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString();
+        QTest::newRow("a folder not made at the destination")
+            << QStringLiteral("refused") << QStringList()
+            << QStringList{"/d", "/d/a.bin", "/d/empty", "/d/in", "/d/in/b.bin", "/d/in/c.bin"}
+            << QStringLiteral("/dest/d/in|550 Create directory operation failed.");
+    }
+
+    void moveDeletesWhatItCopied()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, sourceLeft);
+        QFETCH(QString, skipped);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/dest"));
+        bool cut = true;
+        if (scenario == u"cut") {
+            for (int i = 0; i < 10; ++i)
+                tree.AddFile(QStringLiteral("/d/f%1").arg(i), QByteArray::number(i));
+            // The first listing of /d ends, closed in order, after five of its ten entries.
+            server.On(QStringLiteral("LIST"), [&](const QString&) {
+                QList<QByteArray> lines = tree.ListingOf(server.Cwd).split('\n');
+                if (server.Cwd == u"/d" && std::exchange(cut, false))
+                    lines = lines.mid(0, 7) << QByteArray();
+                server.Listing = lines.join('\n');
+                server.SendListing(FakeFtpServer::DataEnd::CloseThen226);
+            });
+        } else {
+            tree.AddFile(QStringLiteral("/d/a.bin"), "a");
+            tree.AddFile(QStringLiteral("/d/in/b.bin"), "b");
+            tree.AddFile(QStringLiteral("/d/in/c.bin"), "c");
+            tree.AddFolder(QStringLiteral("/d/empty"));
+        }
+        if (scenario == u"skip")
+            tree.AddFile(QStringLiteral("/dest/d/in/c.bin"), "kept");
+        if (scenario == u"refused") {
+            tree.AddFolder(QStringLiteral("/dest/d/in"));
+            tree.CwdRefusals.insert(QStringLiteral("/dest/d/in"), "550 Permission denied.\r\n");
+        }
+        Session s(server);
+        QVERIFY(s.Ready);
+        QStringList asked;
+        s.Rec.Handler.FileUploadOverwrite = [&](const QFileInfo& file) {
+            asked << file.fileName();
+            return qint64(0);
+        };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), true, QString());
+        const QString end = scenario == u"refused" ? QStringLiteral("UploadProcessComplete") : QStringLiteral("DeletionProcessComplete");
+        QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QCOMPARE(asked, scenario == u"skip" ? QStringList{QStringLiteral("c.bin")} : QStringList());
+        QCOMPARE(s.Rec.Has(QStringLiteral("DeletionProcessInitiated")), scenario != u"refused");
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")),
+                 QStringLiteral("UploadProcessComplete:%1").arg(scenario == u"refused" ? "false" : "true"));
+        QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))), removed);
+        QStringList left;
+        for (const QString& path : tree.Files.keys() + tree.Folders.values()) {
+            if (path == u"/d" || path.startsWith(QStringLiteral("/d/")))
+                left << path;
+        }
+        left.sort();
+        QCOMPARE(left, sourceLeft);
+        // What was deleted at the old place is at the new one.
+        for (const QString& command : removed) {
+            if (command.startsWith(QStringLiteral("DELE "))) {
+                const QString name = command.mid(5);
+                QVERIFY2(!tree.Files.keys().filter(QRegularExpression(QStringLiteral("^/dest/d/(in/)?") + name + u'$')).isEmpty(),
+                         qPrintable(name));
+            }
+        }
+        QStringList named;
+        for (const auto& [path, why] : s.Socket->TakeSkippedFolders())
+            named << path + QLatin1Char('|') + why;
+        QCOMPARE(named, skipped.isEmpty() ? QStringList() : QStringList{skipped});
     }
 
     // A download whose data connection ends early fails. A file it was to replace stays as it
@@ -1121,6 +1349,135 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("notes.bin")});
         if (!local.isNull())
             QCOMPARE(ModeOf(notes), 0640);
+    }
+
+    // A replacement is the user's file again: it keeps that file's permissions (an execute bit
+    // too, never a set-id bit) and, as far as the system allows, its owner and group.
+    void replacementKeepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("script") << 0755 << 0755;
+        QTest::newRow("private") << 0600 << 0600;
+        QTest::newRow("group may write") << 0664 << 0664;
+        QTest::newRow("set-user-id") << 04755 << 0755;
+    }
+
+    void replacementKeepsModeAndOwner()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/run.sh"), "#!/bin/sh\necho new\n");
+        const QString folder = LocalFolder();
+        const QString file = folder + QStringLiteral("/run.sh");
+        QVERIFY(WriteFile(file, "#!/bin/sh\necho old\n"));
+        const QByteArray path = QFile::encodeName(file);
+        // Someone else's file, when we may say so.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(path.constData(), 4321, 8765), 0);
+        QCOMPARE(::chmod(path.constData(), mode_t(before)), 0);
+        struct stat old {};
+        QCOMPARE(::stat(path.constData(), &old), 0);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+        s.Socket->Download(Entry(QStringLiteral("run.sh"), false, 20), QFileInfo(folder), QString(), QStringLiteral("I"),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(file), QByteArray("#!/bin/sh\necho new\n"));
+        struct stat now {};
+        QCOMPARE(::stat(path.constData(), &now), 0);
+        QVERIFY(now.st_ino != old.st_ino);
+        QCOMPARE(int(now.st_mode & 07777), after);
+        if (root) {
+            QCOMPARE(int(now.st_uid), 4321);
+            QCOMPARE(int(now.st_gid), 8765);
+        }
+    }
+
+    // Resuming a file that has other names too (a hard link, here to a file outside the
+    // destination) would write into all of them: the file is replaced whole instead, and the
+    // other name keeps what it had.
+    void resumeNeverWritesThroughAHardLink()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray remote = RandomBytes(500, 9);
+        tree.AddFile(QStringLiteral("/g.bin"), remote);
+        const QString outside = LocalFolder() + QStringLiteral("/secret.bin");
+        QVERIFY(WriteFile(outside, remote.left(300)));
+        const QString local = LocalFolder();
+        QCOMPARE(::link(QFile::encodeName(outside).constData(), QFile::encodeName(local + QStringLiteral("/g.bin")).constData()), 0);
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(2); };
+        const qsizetype before = server.Commands.size();
+        s.Socket->Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QStringLiteral("I"),
+                           QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(local + QStringLiteral("/g.bin")), remote);
+        QCOMPARE(ReadFile(outside), remote.left(300));
+        QVERIFY(server.Commands.mid(before).filter(QStringLiteral("REST")).isEmpty());
+    }
+
+    // Hidden files of replacements that were stopped midway (the program ended) are taken away
+    // by the next download of their name into their folder, however that download goes; one
+    // that a running download still writes to stays, and so does anything not named as ours.
+    void leftoversOfStoppedReplacementsGo_data()
+    {
+        QTest::addColumn<int>("answer"); // -1: there is no file of that name
+        QTest::newRow("new file") << -1;
+        QTest::newRow("replace") << 1;
+        QTest::newRow("resume") << 2;
+    }
+
+    void leftoversOfStoppedReplacementsGo()
+    {
+        QFETCH(int, answer);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QByteArray remote = RandomBytes(500, 9);
+        tree.AddFile(QStringLiteral("/notes.bin"), remote);
+        const QString folder = LocalFolder();
+        auto at = [&folder](const char* name) -> QString { return folder + QLatin1Char('/') + QLatin1String(name); };
+        if (answer >= 0)
+            QVERIFY(WriteFile(at("notes.bin"), remote.left(200)));
+        for (const char* leftover : {".notes.bin.1f2e3d4c5b6a.part", ".notes.bin.0.part"})
+            QVERIFY(WriteFile(at(leftover), "stopped"));
+        const QStringList others {QStringLiteral(".notes.bin.part"), QStringLiteral(".notes.bin.xyz.part"),
+                                  QStringLiteral(".notes.bin.1f2e3d4c5b6a7.part"), QStringLiteral(".other.bin.abc.part"),
+                                  QStringLiteral("notes.bin.abc.part"), QStringLiteral(".notes.bin.abc.part.txt")};
+        for (const QString& other : others)
+            QVERIFY(WriteFile(folder + QLatin1Char('/') + other, "not ours"));
+        // Named as ours, but a link, and a file another download still writes to.
+        QVERIFY(MakeLink(at("notes.bin"), at(".notes.bin.dead.part")));
+        QVERIFY(WriteFile(at(".notes.bin.5e1f.part"), "running"));
+        const int running = ::open(QFile::encodeName(at(".notes.bin.5e1f.part")).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(running >= 0);
+        const auto closeRunning = qScopeGuard([running] { ::close(running); });
+        QCOMPARE(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+        Session s(server);
+        QVERIFY(s.Ready);
+        s.Rec.Handler.FileDownloadOverwrite = [answer](const QFileInfo&) { return qint64(answer); };
+        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 500), QFileInfo(folder), QString(),
+                           QStringLiteral("I"), QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
+        QCOMPARE(ReadFile(at("notes.bin")), remote);
+        QStringList expected = others;
+        expected << QStringLiteral("notes.bin") << QStringLiteral(".notes.bin.dead.part")
+                 << QStringLiteral(".notes.bin.5e1f.part");
+        expected.sort();
+        QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        found.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(ReadFile(at(".notes.bin.5e1f.part")), QByteArray("running"));
     }
 
     // The user takes long over a question the engine waits on (the file exists): neither the

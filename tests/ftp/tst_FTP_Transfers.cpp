@@ -798,7 +798,7 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->GetCurrentPath(), remote);
 
         // Two items in one move; a file of the folder is skipped at the destination: that
-        // folder's source stays, the other item's source goes.
+        // file's source stays, and the folder around it; everything that went up goes.
         s.Rec.Clear();
         window.Script = {{0, false}};
         s.Socket->Move(Entry(QStringLiteral("mover2.bin"), false, 6), remote + QStringLiteral("/dest"), true, QString());
@@ -809,10 +809,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/mover2.bin")));
         QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/x.bin")), QByteArray("x"));
         QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/y.bin")), QByteArray("y old"));
-        QCOMPARE(ReadFile(remote + QStringLiteral("/moverdir/x.bin")), QByteArray("x"));
+        QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/moverdir/x.bin")));
         QCOMPARE(ReadFile(remote + QStringLiteral("/moverdir/y.bin")), QByteArray("y new"));
         QCOMPARE(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))),
-                 QStringList{QStringLiteral("DELE mover2.bin")});
+                 (QStringList{QStringLiteral("DELE mover2.bin"), QStringLiteral("DELE x.bin")}));
 
         // A copy keeps its source.
         s.Rec.Clear();

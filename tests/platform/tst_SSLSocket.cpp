@@ -3,8 +3,11 @@
 // every byte and an orderly end, never a reset. A connection whose TLS handshake waits never
 // takes what comes before it as data. The end a peer makes: a close or a reset, told apart where
 // asked for, with no descriptor kept once the connection has ended. A connection that continues
-// another one's TLS accepts that connection's certificate and no other, and ends the same ways.
+// another one's TLS accepts that connection's certificate and no other, and tells the server's
+// close alert from a bare end.
 #include "platform/SSLSocket.h"
+
+#include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,6 +88,26 @@ struct Peer
             Thread.join();
         if (Listener >= 0)
             ::close(Listener);
+    }
+};
+
+// What a client reported: every byte it read, what it had read when its error came, its errors,
+// and whether it closed.
+struct Reports
+{
+    QByteArray Read;
+    QByteArray ReadAtEnd;
+    QList<int> Errors;
+    bool Closed = false;
+
+    void Attach(SSLSocket& client)
+    {
+        client.DataAvailable = [this, &client] { Read += client.ReadAll(); };
+        client.Error = [this](int code, const QString&) {
+            Errors << code;
+            ReadAtEnd = Read;
+        };
+        client.Closed = [this] { Closed = true; };
     }
 };
 
@@ -329,17 +352,9 @@ private Q_SLOTS:
         client.SetConnectionType(clientCode);
         client.SetExpectedCertificate(sameCertificate ? Presented : Other);
         int connected = 0;
-        QList<int> errors;
-        bool closed = false;
-        QByteArray read;
-        QByteArray readAtEnd;
+        Reports reports;
+        reports.Attach(client);
         client.Connected = [&] { ++connected; };
-        client.DataAvailable = [&] { read += client.ReadAll(); };
-        client.Error = [&](int code, const QString&) {
-            errors << code;
-            readAtEnd = read;
-        };
-        client.Closed = [&] { closed = true; };
         client.Connect();
         QTRY_VERIFY(client.IsConnected());
         QTest::qWait(50);
@@ -347,8 +362,8 @@ private Q_SLOTS:
         client.StartHandshake();
 
         if (error != SSLSocket::ErrorPeerClosed) {
-            QTRY_VERIFY(!errors.isEmpty());
-            QCOMPARE(errors.first(), error);
+            QTRY_VERIFY(!reports.Errors.isEmpty());
+            QCOMPARE(reports.Errors.first(), error);
             QCOMPARE(connected, 0);
             QVERIFY(!client.IsEncrypted());
             if (error == SSLSocket::ErrorCertificateRefused) {
@@ -357,7 +372,7 @@ private Q_SLOTS:
                 QCOMPARE(client.LastTLSFailure().TrustedFingerprint,
                          QString::fromLatin1(Other.digest(QCryptographicHash::Sha256).toHex()));
             }
-            QTRY_VERIFY(closed);
+            QTRY_VERIFY(reports.Closed);
             QVERIFY(!client.IsConnected());
             return;
         }
@@ -372,16 +387,70 @@ private Q_SLOTS:
         for (int i = 0; i < 50000; ++i)
             down += QByteArray::number(i) + ' ';
         peer->write(down);
-        QTRY_COMPARE(read.size(), down.size());
-        QCOMPARE(read, down);
-        QVERIFY(errors.isEmpty());
+        QTRY_COMPARE(reports.Read.size(), down.size());
+        QCOMPARE(reports.Read, down);
+        QVERIFY(reports.Errors.isEmpty());
         // The server's close alert, right after more data.
         peer->write("last words");
         peer->disconnectFromHost();
-        QTRY_VERIFY(closed);
-        QCOMPARE(errors, QList<int> {SSLSocket::ErrorPeerClosed});
-        QCOMPARE(readAtEnd, down + "last words");
+        QTRY_VERIFY(reports.Closed);
+        QCOMPARE(reports.Errors, QList<int> {SSLSocket::ErrorPeerClosed});
+        QCOMPARE(reports.ReadAtEnd, down + "last words");
         QCOMPARE(connected, 1);
+    }
+
+    // How the server ends an encrypted connection: its close alert is a clean end, also when it
+    // comes while a small read-ahead has most of the data still to take in; a bare end of the
+    // connection (no close alert) is a cut. Either way, everything that came is read first.
+    void ownTLSEnd_data()
+    {
+        QTest::addColumn<int>("serverProtocol");
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<int>("error");
+        for (const auto& [name, protocol] : {std::pair {"TLS 1.3", QSsl::TlsV1_3}, std::pair {"TLS 1.2", QSsl::TlsV1_2}}) {
+            QTest::addRow("%s, close alert", name) << int(protocol) << true << int(SSLSocket::ErrorPeerClosed);
+            QTest::addRow("%s, bare end", name) << int(protocol) << false << int(SSLSocket::ErrorTLSCut);
+        }
+    }
+
+    void ownTLSEnd()
+    {
+        QFETCH(int, serverProtocol);
+        QFETCH(bool, alert);
+        QFETCH(int, error);
+        const std::unique_ptr<QSslServer> server = TLSServer(QSsl::SslProtocol(serverProtocol));
+        QVERIFY(server);
+        QPointer<QSslSocket> peer;
+        connect(server.get(), &QSslServer::pendingConnectionAvailable, this,
+                [&] { peer = qobject_cast<QSslSocket*>(server->nextPendingConnection()); });
+
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server->serverPort();
+        client.SetSecure(true);
+        client.SetExpectedCertificate(Presented);
+        client.SetReadBufferSize(64 << 10);
+        Reports reports;
+        reports.Attach(client);
+        client.Connect();
+        QTRY_VERIFY(peer && client.IsEncrypted());
+
+        QByteArray down;
+        for (int i = 0; down.size() < (2 << 20); ++i)
+            down += QByteArray::number(i) + ' ';
+        peer->write(down);
+        if (alert) {
+            peer->disconnectFromHost();
+        } else {
+            // Everything handed to the kernel, then the end of the stream under the TLS layer.
+            QTRY_VERIFY(peer->bytesToWrite() == 0 && peer->encryptedBytesToWrite() == 0);
+            ::shutdown(int(peer->socketDescriptor()), SHUT_WR);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(reports.Closed, 20000);
+        QCOMPARE(reports.Errors, QList<int> {error});
+        QCOMPARE(reports.ReadAtEnd.size(), down.size());
+        QVERIFY(reports.ReadAtEnd == down);
+        QVERIFY(!client.IsConnected());
     }
 
     // How the peer ended: its close, or a reset where that is asked for (Qt reports both alike);
@@ -409,27 +478,19 @@ private Q_SLOTS:
         client.Address = QStringLiteral("127.0.0.1");
         client.Port = server.serverPort();
         bool connected = false;
-        bool closed = false;
-        QList<int> errors;
-        QByteArray read;
-        QByteArray readAtEnd;
+        Reports got;
+        got.Attach(client);
         client.Connected = [&] { connected = true; };
-        client.DataAvailable = [&] { read += client.ReadAll(); };
-        client.Error = [&](int error, const QString&) {
-            errors << error;
-            readAtEnd = read;
-        };
-        client.Closed = [&] { closed = true; };
         client.Connect();
         QTRY_VERIFY(connected && server.hasPendingConnections());
         QTcpSocket* other = server.nextPendingConnection();
         client.Poll();
-        QVERIFY(errors.isEmpty());
+        QVERIFY(got.Errors.isEmpty());
 
         const QByteArray sent(2000, 'x');
         other->write(sent);
         QVERIFY(other->waitForBytesWritten(1000));
-        QTRY_COMPARE(read, sent);
+        QTRY_COMPARE(got.Read, sent);
         if (reset) {
             const linger now {1, 0};
             ::setsockopt(int(other->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
@@ -437,9 +498,9 @@ private Q_SLOTS:
         } else {
             other->disconnectFromHost();
         }
-        QTRY_VERIFY(closed);
-        QCOMPARE(errors, QList<int> {code});
-        QCOMPARE(readAtEnd, sent);
+        QTRY_VERIFY(got.Closed);
+        QCOMPARE(got.Errors, QList<int> {code});
+        QCOMPARE(got.ReadAtEnd, sent);
         QVERIFY(!client.IsConnected());
     }
 
@@ -491,6 +552,45 @@ private Q_SLOTS:
             connectAndEnd(*reused, how);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_COMPARE(descriptors(), before);
+    }
+
+    // The copies of a connection's descriptor kept for its end (the reset watch, the lingering
+    // close of our own end) are not inherited by a program started meanwhile, which would hold
+    // the connection open for as long as it runs: a cut still ends it at once.
+    void descriptorCopiesStayOurOwn_data()
+    {
+        QTest::addColumn<bool>("watchResets");
+        QTest::newRow("reset watch, then a cut") << true;
+        QTest::newRow("lingering close") << false;
+    }
+
+    void descriptorCopiesStayOurOwn()
+    {
+        QFETCH(bool, watchResets);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SSLSocket client;
+        client.SetReportsResets(watchResets);
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = server.serverPort();
+        bool connected = false;
+        client.Connected = [&] { connected = true; };
+        client.Connect();
+        QTRY_VERIFY(connected && server.hasPendingConnections());
+        std::unique_ptr<QTcpSocket> other(server.nextPendingConnection());
+        // Our end is sent; the copy then waits for the peer's, which does not come.
+        if (!watchResets)
+            client.Disconnect();
+
+        test::WaitingChild child;
+        QVERIFY(child.IsRunning());
+        const QStringList inherited = child.TcpSockets();
+        QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(u", ")));
+        if (watchResets) {
+            client.Cut();
+            QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
+            QVERIFY(child.IsRunning());
+        }
     }
 };
 

@@ -15,9 +15,12 @@
 #include "platform/Exceptions.h"
 #include "sftp/SFTP_SendCommand.h"
 #include "sftp/SFTP_Socket.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -487,6 +490,30 @@ private Q_SLOTS:
         const QStringList once{"[SFTP_SendCommand] InterfaceHandlerTimer_Flush (method) / Nil Object Exception",
                                "[SFTP_SendCommand] Run (event) / Nil Object Exception"};
         QCOMPARE(TheReports().Take(), once + once);
+    }
+
+    // A program started while a request runs (the desktop's browser, from a window) inherits
+    // none of its connections.
+    void childStartedDuringARequest()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        SftpOwner owner;
+        owner.Socket->CurrentPath = QStringLiteral("127.0.0.1/");
+        owner.Socket->OptionURL = SFTP_Socket::URLFor(owner.Socket->CurrentPath, server.serverPort());
+        owner.Start(Account());
+        // It waits for a greeting that does not come.
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 20000);
+        const std::unique_ptr<QTcpSocket> other(server.nextPendingConnection());
+        {
+            test::WaitingChild child;
+            QVERIFY(child.IsRunning());
+            const QStringList inherited = child.TcpSockets();
+            QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(u", ")));
+        }
+        other->abort();
+        QVERIFY(WaitForAllRequests());
+        QCOMPARE(Kinds(*owner.Events).value(1), QStringLiteral("CommandError"));
     }
 
     void workerOutlivesTheCallersReference()

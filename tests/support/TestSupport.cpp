@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTextStream>
 #include <QTimer>
@@ -82,6 +83,48 @@ QString ScreenshotPath(const QString& name)
     const QString dir = QStringLiteral(QUOBRA_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+WaitingChild::WaitingChild()
+{
+    Process.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    Process.waitForStarted();
+}
+
+WaitingChild::~WaitingChild()
+{
+    if (Process.state() != QProcess::NotRunning) {
+        Process.kill();
+        Process.waitForFinished();
+    }
+}
+
+QStringList WaitingChild::TcpSockets() const
+{
+    // The inodes of every TCP socket of the system.
+    QSet<QByteArray> tcp;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file {QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() > 9)
+                tcp.insert(fields.at(9));
+        }
+    }
+    QStringList found;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(Process.processId());
+    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256] = {};
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        const QByteArray text(target, length > 0 ? length : 0);
+        if (text.startsWith("socket:[") && tcp.contains(text.mid(8).chopped(1)))
+            found << fd + QStringLiteral(" -> ") + QString::fromLatin1(text);
+    }
+    return found;
 }
 
 } // namespace quobra::test

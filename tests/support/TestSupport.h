@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <sys/resource.h>
@@ -47,5 +49,21 @@ QString SourcePath(const QString& relative);
 // Where a test saves a picture of a window for a person to look at: name + ".png" in the build
 // folder's "screenshots", which is created when missing.
 QString ScreenshotPath(const QString& name);
+
+// A program started now that only waits, as a window starts the desktop's browser: what it
+// inherits shows what any child of the process would. Ended with the object.
+class WaitingChild
+{
+public:
+    WaitingChild();
+    ~WaitingChild();
+    bool IsRunning() const { return Process.state() == QProcess::Running; }
+    // Its open descriptors that are TCP sockets ("7 -> socket:[1234]"): connections it would
+    // keep open whatever their owner does.
+    QStringList TcpSockets() const;
+
+private:
+    QProcess Process;
+};
 
 } // namespace quobra::test

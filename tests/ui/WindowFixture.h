@@ -14,8 +14,10 @@
 #include "sftp/SFTP_SendCommand.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/Dlg_FileExistWithResume.h"
+#include "ui/main_window/ListRoles.h"
 #include "ui/main_window/LocalFilesModel.h"
 #include "ui/seams/Seams.h"
+#include "util/cListBox.h"
 #include "util/kyToolbox_Screens.h"
 
 #include <QCheckBox>
@@ -53,6 +55,15 @@ inline AlertScript& Alerts()
 {
     static AlertScript script;
     return script;
+}
+
+// Every alert shown so far, one a line ("message / explanation"), for a failure's message.
+inline QString AlertTexts()
+{
+    QStringList texts;
+    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
+        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
+    return texts.join(QLatin1Char('\n'));
 }
 
 // The modal prompts (name, command...) a window opens, answered by the test: each is shown,
@@ -411,6 +422,21 @@ inline void SelectRemoteRows(Dlg_Main* window, const QStringList& names)
 inline void FinishDrop()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// The selected remote row dragged onto the local list's row of folder and dropped there, as the
+// remote list's drag records it and the local list takes it; what the drop asked for started.
+inline void DropRemoteRowOnLocalFolder(Dlg_Main* window, const QString& folder)
+{
+    window->Status_DraggedItems = {window->File_ItemAt(window->LB_Files_SelectedRowIndex())};
+    cListBox* localList = window->LB_Files_Local;
+    const QPoint at =
+        localList->visualRect(window->LB_Files_Local_Model->index(window->LB_Files_Local_Model->RowOf(folder), 0)).center();
+    window->LB_Files_Local_DragOver(localList, at.x(), at.y());
+    QMimeData rows;
+    rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
+    window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
+    FinishDrop();
 }
 
 // Items dragged from a file manager over a point of a list's viewport and dropped there, the drop

@@ -11,7 +11,6 @@
 #include "ui/artwork/ArtworkAbout.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/dialogs/DialogFrame.h"
-#include "ui/log_update/VersionCheckRules.h"
 #include "util/kyToolbox_Alert.h"
 #include "util/kyToolbox_Graphics.h"
 
@@ -189,7 +188,7 @@ void Dlg_Review::Event_Opening()
     ED_Review->setPlainText(kyReview::Review_Text);
     ED_Review_TextChanged();
 
-    QNetworkRequest request(QUrl(VersionCheckRules::SecureAddress(App().MakerSite)
+    QNetworkRequest request(QUrl(App().MakerSite_Secure()
                                  + QStringLiteral("/store/get_rating_and_review_data.php?sku=11")));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(kRatingTimeoutMs);
@@ -300,7 +299,7 @@ void Dlg_Review::PB_Submit_Pressed()
                    {QStringLiteral("source"), QStringLiteral("Quobra")},
                    {QStringLiteral("public"), QLatin1String(CK_Anonymous->isChecked() ? "0" : "1")}});
     QNetworkRequest request(
-        QUrl(VersionCheckRules::SecureAddress(App().MakerSite) + QStringLiteral("/store/add_rating_and_review.php")));
+        QUrl(App().MakerSite_Secure() + QStringLiteral("/store/add_rating_and_review.php")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QString(QStringLiteral("multipart/form-data; boundary=") + boundary));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(PostTimeoutMs);

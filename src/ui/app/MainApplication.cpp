@@ -76,7 +76,8 @@ MainApplication::MainApplication(int& argc, char** argv)
     setApplicationVersion(QStringLiteral("1.5.4"));
     connect(this, &QCoreApplication::aboutToQuit, this, [] { App().Event_Closing(); });
     // Every window opens on screen, cascaded from its main window when it has no place of its own.
-    installEventFilter(new WindowPlacement(this));
+    installEventFilter(new WindowPlacement(
+        {&Main::Document_IsMain, [](const QWidget* window) { return App().Document_Owning(window); }}, this));
     // The menus follow the focus: Copy is there while a list that copies has it.
     connect(this, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
         if (!now)

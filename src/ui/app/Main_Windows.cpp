@@ -102,6 +102,22 @@ void Main::Document_SetListsFontAndSize()
     });
 }
 
+bool Main::Document_IsMain(const QWidget* window)
+{
+    return qobject_cast<const Dlg_Main*>(window) != nullptr;
+}
+
+QWidget* Main::Document_Owning(const QWidget* window) const
+{
+    if (ParentWindow && ParentWindow != window && ParentWindow->isVisible())
+        return ParentWindow;
+    for (auto it = OpenedDoc.crbegin(); it != OpenedDoc.crend(); ++it) {
+        if (*it && it->data() != window && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}
+
 void Main::Interface_UpdateWindowMenu(QWidget* window, const QString& title)
 {
     Window_Number += 1;

@@ -1,7 +1,5 @@
 #include "ui/app/WindowPlacement.h"
 
-#include "app/Main.h"
-#include "ui/main_window/Dlg_Main.h"
 #include "util/kyToolbox_Screens.h"
 
 #include <QApplication>
@@ -9,7 +7,12 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 namespace quobra {
 
@@ -35,30 +38,39 @@ QMargins Decoration(const QWidget* window, const QWidget* owner)
     return FrameOf(owner);
 }
 
-bool Placeable(const QWidget* window)
+// The main window a shown window was placed for.
+const char* const kOwnerProperty = "quobraPlacementOwner";
+// Set on a dialog that Qt is about to centre.
+const char* const kCentringProperty = "quobraPlacementCentring";
+
+QWidget* RecordedOwner(const QWidget* window)
 {
-    const Qt::WindowType type = window->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && !qobject_cast<const Dlg_Main*>(window)
-        && !window->isFullScreen() && !window->isMaximized();
+    return window->property(kOwnerProperty).value<QPointer<QWidget>>();
 }
 
 } // namespace
 
-QWidget* WindowPlacement::OwnerOf(const QWidget* window)
+WindowPlacement::WindowPlacement(MainWindows mainWindows, QObject* parent)
+    : QObject(parent)
+    , Known(std::move(mainWindows))
+{
+}
+
+bool WindowPlacement::Placeable(const QWidget* window) const
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !(Known.Is && Known.Is(window)) && !window->isFullScreen()
+        && !window->isMaximized();
+}
+
+QWidget* WindowPlacement::OwnerOf(const QWidget* window) const
 {
     if (QWidget* parent = window->parentWidget())
         return parent->window();
-    Main& app = App();
-    if (app.ParentWindow && app.ParentWindow != window && app.ParentWindow->isVisible())
-        return app.ParentWindow;
-    for (auto it = app.OpenedDoc.crbegin(); it != app.OpenedDoc.crend(); ++it) {
-        if (*it && it->data() != window && (*it)->isVisible())
-            return *it;
-    }
-    return nullptr;
+    return Known.Owning ? Known.Owning(window) : nullptr;
 }
 
-void WindowPlacement::Cascade(QWidget* window, const QWidget* owner)
+void WindowPlacement::Cascade(QWidget* window, const QWidget* owner) const
 {
     if (!window || !owner)
         return;
@@ -76,6 +88,18 @@ void WindowPlacement::Cascade(QWidget* window, const QWidget* owner)
     }
     window->move(kyToolbox::Window_CascadeFrom(ownerFrame.topLeft(), qMax(kLeastStep, below - ownerFrame.top()), taken));
     KeepOnScreen(window, owner);
+}
+
+void WindowPlacement::StepPastOwnersWindows(QWidget* window, const QWidget* owner) const
+{
+    if (!owner)
+        return;
+    QList<QPoint> taken;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && Placeable(other) && RecordedOwner(other) == owner)
+            taken.append(other->frameGeometry().topLeft());
+    }
+    window->move(kyToolbox::Window_CascadeFrom(window->pos(), 0, taken));
 }
 
 void WindowPlacement::KeepOnScreen(QWidget* window, const QWidget* owner)
@@ -97,18 +121,51 @@ void WindowPlacement::KeepOnScreen(QWidget* window, const QWidget* owner)
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && Placeable(window)) {
-            QWidget* owner = OwnerOf(window);
-            // A dialog that was given no place stands where Qt centred it over its parent.
-            if (!window->testAttribute(Qt::WA_Moved) && !qobject_cast<QDialog*>(window))
-                Cascade(window, owner);
-            else
-                KeepOnScreen(window, owner);
-        }
+    if (event->type() == QEvent::Show) {
+        if (watched->isWidgetType())
+            Showing(static_cast<QWidget*>(watched));
+        else if (watched->isWindowType())
+            Shown(static_cast<const QWindow*>(watched));
     }
     return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::Showing(QWidget* window)
+{
+    if (!window->isWindow() || !Placeable(window))
+        return;
+    QWidget* owner = OwnerOf(window);
+    window->setProperty(kOwnerProperty, QVariant::fromValue(QPointer<QWidget>(owner)));
+    const auto* dialog = qobject_cast<const QDialog*>(window);
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    // A dialog that was given no place is centred by Qt over its parent, or over the screen when
+    // it has neither parent nor main window, once this event has reached it: it is kept on
+    // screen after that (Shown). Any other window without a place is cascaded from its main
+    // window.
+    if (dialog && !placed && (dialog->parentWidget() || !owner)) {
+        window->setProperty(kCentringProperty, true);
+        return;
+    }
+    if (!placed) {
+        Cascade(window, owner);
+        return;
+    }
+    if (!(dialog && dialog->parentWidget()))
+        StepPastOwnersWindows(window, owner);
+    KeepOnScreen(window, owner);
+}
+
+void WindowPlacement::Shown(const QWindow* handle)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle() != handle)
+            continue;
+        if (window->property(kCentringProperty).toBool()) {
+            window->setProperty(kCentringProperty, QVariant());
+            KeepOnScreen(window, RecordedOwner(window));
+        }
+        return;
+    }
 }
 
 } // namespace quobra

@@ -2,31 +2,56 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QWidget;
+class QWindow;
 
 namespace quobra {
 
 // Every window opens wholly on the usable area of a screen, and one that was given no place of
 // its own opens cascaded from its main window: below that window's menu bar, stepping past the
-// windows that already stand there. Installed on the application, it places each window as it
+// windows that already stand there. A window whose own place is taken by another window of the
+// same main window steps past it too. Installed on the application, it places each window as it
 // is shown; the main windows place themselves.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // What placement needs to know of the main windows.
+    struct MainWindows
+    {
+        // Whether a window is a main window.
+        std::function<bool(const QWidget* window)> Is;
+        // The main window that a window without a parent belongs to (never the window itself);
+        // null when there is none.
+        std::function<QWidget*(const QWidget* window)> Owning;
+    };
 
-    // Puts window at the next step of the cascade from owner (nothing without one), on screen.
-    static void Cascade(QWidget* window, const QWidget* owner);
+    explicit WindowPlacement(MainWindows mainWindows, QObject* parent = nullptr);
+
     // Moves window, and makes it smaller where the screen is, so that its whole frame lies in the
     // usable area of the screen it is mostly on (or its owner's).
     static void KeepOnScreen(QWidget* window, const QWidget* owner);
-    // The main window a window belongs to: its parent's window, else the main window that opened
-    // a window last, else the frontmost main window; null when there is none.
-    static QWidget* OwnerOf(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A window is about to show: where it goes, unless Qt centres it.
+    void Showing(QWidget* window);
+    // Its window system window is about to show: a dialog that Qt has centred is kept on screen.
+    void Shown(const QWindow* handle);
+    bool Placeable(const QWidget* window) const;
+    // The main window a window belongs to: its parent's window, else the main window that
+    // MainWindows::Owning names.
+    QWidget* OwnerOf(const QWidget* window) const;
+    // Puts window at the next step of the cascade from owner (nothing without one), on screen.
+    void Cascade(QWidget* window, const QWidget* owner) const;
+    // Steps window from its own place past the other windows of owner that stand there.
+    void StepPastOwnersWindows(QWidget* window, const QWidget* owner) const;
+
+    MainWindows Known;
 };
 
 } // namespace quobra

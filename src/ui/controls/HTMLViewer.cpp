@@ -1,9 +1,11 @@
 #include "ui/controls/HTMLViewer.h"
 
 #include "app/Main.h"
-#include "ui/log_update/VersionCheckRules.h"
 #include "ui/seams/Seams.h"
 
+#include <QChildEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
@@ -22,7 +24,7 @@ bool IsHttps(const QUrl& url)
 
 bool OnMakerSite(const QUrl& url)
 {
-    const QUrl site(VersionCheckRules::SecureAddress(App().MakerSite));
+    const QUrl site(App().MakerSite_Secure());
     return IsHttps(url) && url.host().compare(site.host(), Qt::CaseInsensitive) == 0 && url.port(443) == site.port(443);
 }
 
@@ -47,32 +49,55 @@ Navigation Judge(const QUrl& url, bool mainFrame, bool link)
 class ViewerPage : public QWebEnginePage
 {
 public:
+    // How long after the user's click or key its link may still arrive (as a browser lets a
+    // click open one window for a while).
+    static constexpr int UserActionSpanMs = 5000;
+
     explicit ViewerPage(QObject* parent)
         : QWebEnginePage(parent)
     {
         // A page may ask for a window only when the user clicked for it; such a window opens
         // on the desktop, never inside the application.
-        connect(this, &QWebEnginePage::newWindowRequested, this, [](QWebEngineNewWindowRequest& request) {
-            if (request.isUserInitiated() && IsHttps(request.requestedUrl()))
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            if (request.isUserInitiated() && IsHttps(request.requestedUrl()) && TakeUserAction())
                 Seams::OpenUrl(request.requestedUrl());
         });
     }
 
+    // The user clicked the page or pressed a key on it.
+    void NoteUserAction() { LastUserAction.start(); }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        // A script's change of location arrives as a clicked link too.
+        // A script's change of location arrives as a clicked link too: only the user's own
+        // action lets one reach the desktop's browser, and only once.
         switch (Judge(url, isMainFrame, type == NavigationTypeLinkClicked)) {
         case Navigation::Show:
+            // A new page starts without the user's action on the one before.
+            if (isMainFrame)
+                LastUserAction.invalidate();
             return true;
         case Navigation::OpenOnDesktop:
-            Seams::OpenUrl(url);
+            if (TakeUserAction())
+                Seams::OpenUrl(url);
             return false;
         case Navigation::Refuse:
             break;
         }
         return false;
     }
+
+private:
+    bool TakeUserAction()
+    {
+        if (!LastUserAction.isValid() || LastUserAction.hasExpired(UserActionSpanMs))
+            return false;
+        LastUserAction.invalidate();
+        return true;
+    }
+
+    QElapsedTimer LastUserAction;
 };
 
 } // namespace
@@ -96,6 +121,32 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 void HTMLViewer::LoadURL(const QString& address)
 {
     load(QUrl(address));
+}
+
+bool HTMLViewer::event(QEvent* event)
+{
+    // The surface that takes the user's input is a child the web engine makes when it needs it.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool HTMLViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    bool userAction = event->type() == QEvent::MouseButtonRelease;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        userAction = !key->isAutoRepeat()
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+    }
+    if (userAction) {
+        if (auto* viewer = dynamic_cast<ViewerPage*>(page()))
+            viewer->NoteUserAction();
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 } // namespace quobra

@@ -273,7 +273,7 @@ void Dlg_Edit::Document_Find(const std::shared_ptr<cFindSettings>& settings, boo
             if (settings->mReplaceAllString.isEmpty())
                 cursor.removeSelectedText();
             else
-                cursor.insertText(settings->mReplaceAllString);
+                PlainTextLines::Insert(cursor, settings->mReplaceAllString);
         }
         cursor.endEditBlock();
         cursor.clearSelection();

@@ -7,6 +7,7 @@
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/FindRules.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/main_window/Dlg_Main.h"
 #include "ui/seams/Seams.h"
@@ -288,7 +289,8 @@ void Dlg_FindReplace::PB_Replace_Pressed()
         Beep();
         return;
     }
-    area->textCursor().insertText(ED_ReplaceWith->text());
+    QTextCursor cursor = area->textCursor();
+    PlainTextLines::Insert(cursor, ED_ReplaceWith->text());
 }
 
 void Dlg_FindReplace::PB_ReplaceAll_Pressed()

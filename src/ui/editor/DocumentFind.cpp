@@ -95,14 +95,29 @@ FindOutcome Document_Find(const QString& text, const cFindSettings& request, boo
         return outcome;
     }
 
-    std::optional<TextSpan> found;
+    // Every place the text matches counts, also one that overlaps the match before it ("aa" at 1
+    // in "aaa"). The found match is the first that starts in the range; a backward find takes
+    // the last one before the current position, among those before the found match.
+    auto matchFrom = [&](qint64 from) -> std::optional<TextSpan> {
+        if (from > searched.size())
+            return std::nullopt;
+        // No match starts inside a surrogate pair, and the engine finds nothing from there.
+        if (from > 0 && from < searched.size() && searched.at(from).isLowSurrogate()
+            && searched.at(from - 1).isHighSurrogate())
+            ++from;
+        const QRegularExpressionMatch match = pattern.match(searched, from);
+        if (!match.hasMatch())
+            return std::nullopt;
+        return TextSpan {match.capturedStart(), match.capturedLength()};
+    };
+    std::optional<TextSpan> found = matchFrom(std::max<qint64>(0, request.mStartPosition));
+    if (found && found->Position > request.mStopPosition)
+        found.reset();
     std::optional<TextSpan> previous;
-    for (const TextSpan& match : MatchesIn(searched, pattern)) {
-        if (match.Position >= request.mStartPosition && match.Position <= request.mStopPosition) {
-            found = match;
-            break;
-        }
-        if (match.Position < request.mCurrentPosition)
+    if (backwards) {
+        const qint64 limit = found ? std::min(request.mCurrentPosition, found->Position) : request.mCurrentPosition;
+        for (std::optional<TextSpan> match = matchFrom(0); match && match->Position < limit;
+             match = matchFrom(match->Position + 1))
             previous = match;
     }
     const std::optional<TextSpan>& chosen = backwards ? previous : found;

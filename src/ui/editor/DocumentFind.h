@@ -32,10 +32,12 @@ struct FindOutcome
 
 // Runs a find request over text, as the editor's plain-text page and the find window search:
 // the text to find taken literally, as a whole word (word boundaries of Unicode letters, digits
-// and underscores) when asked, with or without letter case. A find (backwards false) takes the
-// first match that starts inside the request's range; a backward find the last match before the
-// request's current position that comes before the range. A Replace All replaces every match of
-// the whole text, or of the selection it was asked for, with the replacement as it is written.
+// and underscores) when asked, with or without letter case. Every place the text matches is a
+// match, also one overlapping another. A find (backwards false) takes the first match that starts
+// inside the request's range; a backward find the last match before the request's current
+// position that comes before the range. A Replace All replaces every match of the whole text, or
+// of the selection it was asked for, from the left and none overlapping, with the replacement as
+// it is written.
 // An unpaired surrogate does not stop the search: it is searched as U+FFFD.
 FindOutcome Document_Find(const QString& text, const cFindSettings& request, bool backwards);
 

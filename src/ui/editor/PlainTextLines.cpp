@@ -100,17 +100,32 @@ void Show(QTextEdit& area, const QString& text)
 QString Text(const QTextDocument& document)
 {
     const QString usual = UsualLineEnd(document);
+    // An LF right after a lone CR would read back as one CR LF, and the empty line between them
+    // would be lost: that LF is written as the usual line end, or as a CR where the usual is LF.
+    const QString afterLoneCR = usual == QLatin1String("\n") ? QStringLiteral("\r") : usual;
     QString text;
     text.reserve(document.characterCount() + document.blockCount());
+    bool loneCRBefore = false;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         if (block != document.begin()) {
             // A block's character format is that of the separator before it.
             const QString own = block.charFormat().stringProperty(kLineEnd);
-            text.append(own.isEmpty() ? usual : own);
+            const QString& end = own.isEmpty() ? usual : own;
+            const QString& written = loneCRBefore && end == QLatin1String("\n") ? afterLoneCR : end;
+            text.append(written);
+            loneCRBefore = written == QLatin1String("\r");
         }
-        text.append(block.text());
+        const QString line = block.text();
+        loneCRBefore = loneCRBefore && line.isEmpty();
+        text.append(line);
     }
     return text;
+}
+
+void Insert(QTextCursor& cursor, const QString& text)
+{
+    // In the area's own style, never in the format at the selection's edge (a separator's).
+    cursor.insertText(text, QTextCharFormat());
 }
 
 QString SearchText(const QTextDocument& document)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -155,8 +156,58 @@ bool UndoableEditField::event(QEvent* event)
 
 void UndoableEditField::keyPressEvent(QKeyEvent* event)
 {
-    if (!WithTrail("UndoableEditField.KeyDown", [&] { return KeyHandled(event); }))
+    if (WithTrail("UndoableEditField.KeyDown", [&] { return KeyHandled(event); }))
+        return;
+    if (InsertsText(event))
+        InOwnStyle([&] { StyledEditField::keyPressEvent(event); });
+    else
         StyledEditField::keyPressEvent(event);
+}
+
+bool UndoableEditField::InsertsText(const QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+        return true;
+    const QString text = event->text();
+    return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'))
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+void UndoableEditField::InOwnStyle(const std::function<void()>& insert)
+{
+    if (AllowStyledText()) {
+        insert();
+        return;
+    }
+    // Text that replaces a selection takes the format at the selection's edge: the selection goes
+    // first, in the same undo step.
+    QTextCursor cursor = textCursor();
+    const bool replacing = cursor.hasSelection();
+    if (replacing) {
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+    }
+    setCurrentCharFormat(QTextCharFormat());
+    insert();
+    if (replacing)
+        cursor.endEditBlock();
+}
+
+void UndoableEditField::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty())
+        StyledEditField::inputMethodEvent(event);
+    else
+        InOwnStyle([&] { StyledEditField::inputMethodEvent(event); });
+}
+
+void UndoableEditField::insertFromMimeData(const QMimeData* source)
+{
+    // Paste, drops and the context menu's Paste all come here.
+    if (source && !source->text().isEmpty())
+        InOwnStyle([&] { StyledEditField::insertFromMimeData(source); });
+    else
+        StyledEditField::insertFromMimeData(source);
 }
 
 bool UndoableEditField::KeyHandled(QKeyEvent* event)

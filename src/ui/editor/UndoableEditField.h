@@ -78,8 +78,16 @@ protected:
     void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Whether the key puts text in: a character, a tab, or a line end.
+    static bool InsertsText(const QKeyEvent* event);
+    // Runs insert, which puts new text at the caret or in place of the selection. Without styles
+    // the new text is in the field's own style, never in the format of the character before it:
+    // what an owner keeps on its characters (the plain-text page's line ends) is not copied.
+    void InOwnStyle(const std::function<void()>& insert);
     // The key's text as the records see it: Backspace 8, Delete 127, Return 13, Tab 9.
     static QString KeyText(const QKeyEvent* event);
     // Handles the key; true when the owner consumed it or the field carried it out itself.

@@ -1,5 +1,7 @@
 #include "ui/log_update/VersionCheckRules.h"
 
+#include "app/Main.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -8,6 +10,9 @@
 namespace quobra::VersionCheckRules {
 
 namespace {
+
+// Every address of the maker's server is https, as the application's own address of it is.
+constexpr auto SecureAddress = &Main::SecureAddress;
 
 QString Encoded(const QString& value)
 {
@@ -67,15 +72,6 @@ bool isValidURL(const QString& text)
 bool IsHttpsURL(const QString& text)
 {
     return text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-QString SecureAddress(const QString& base)
-{
-    if (base.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
-        return QStringLiteral("https://") + base.mid(7);
-    if (!IsHttpsURL(base))
-        return QStringLiteral("https://") + base;
-    return base;
 }
 
 QString VersionAddress(const QString& base, const QString& sku)

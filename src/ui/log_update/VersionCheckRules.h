@@ -18,11 +18,8 @@ QString VersionText(const AppVersion& version = AppVersion::Current());
 bool isValidURL(const QString& text);
 // True when text starts with "https://" (letter case ignored, nothing trimmed).
 bool IsHttpsURL(const QString& text);
-// The maker's address made HTTPS: a leading "http://" becomes "https://"; "https://" is put in
-// front of an address that starts with neither.
-QString SecureAddress(const QString& base);
-
-// The three requests to the maker's web server; every query value is percent-encoded.
+// The three requests to the maker's web server, whose address base is made https; every query
+// value is percent-encoded.
 QString VersionAddress(const QString& base, const QString& sku);
 QString InstallerAddress(const QString& base, const QString& sku, const QString& languageCode);
 QString WhatsNewAddress(const QString& base, const QString& sku, const QString& fromVersion,

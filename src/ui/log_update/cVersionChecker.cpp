@@ -75,6 +75,13 @@ bool NoReply(QNetworkReply::NetworkError error, int status)
     return status <= 0 || error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure;
 }
 
+// The check is the application's, not a window's: its alerts open over the main window that
+// the application's other windows open from, never loose in the middle of a screen.
+QWidget* CheckWindow()
+{
+    return App().Document_Owning();
+}
+
 } // namespace
 
 cVersionChecker::cVersionChecker()
@@ -303,7 +310,7 @@ void cVersionChecker::VersionReceived(const QString& content)
             3, GenericStrings::kCaution(),
             ReplaceFirst(ReplaceFirst(kCheckForUpdates::kFreeUpgradeAvailable(), u"%1", content), u"%2", VersionText()),
             QString(), kStandardButtons::kDownloadBtn(), kStandardButtons::kNotYetBtn(),
-            kStandardButtons::kWhatsNewBtn(), true, true, nullptr, false)) {
+            kStandardButtons::kWhatsNewBtn(), true, true, CheckWindow(), false)) {
         case 1:
             AskForInstallerAddress();
             return;
@@ -409,7 +416,8 @@ void cVersionChecker::DownloadComplete()
     kyToolbox::Interface_ShowAlert(0, GenericStrings::kWarning(),
                                    ReplaceFirst(kCheckForUpdates::kDownloadSuccessful(), u"%1", mAppName),
                                    ReplaceFirst(kCheckForUpdates::kDownloadSuccessfulComment(), u"%1", mAppName),
-                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr, false);
+                                   kStandardButtons::kOkBtn(), QString(), QString(), false, false, CheckWindow(),
+                                   false);
     mStage = 3;
     Seams::QuitApplication();
 }
@@ -440,20 +448,22 @@ void cVersionChecker::ShowAlert(Alert alert, int errorNumber)
     switch (alert) {
     case Alert::CorruptData:
         kyToolbox::Interface_ShowAlert(2, GenericStrings::kError(), kCheckForUpdates::kErrorCorruptData(), QString(),
-                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr, true);
+                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, CheckWindow(),
+                                       true);
         break;
     case Alert::ConnectionError:
         kyToolbox::Interface_ShowAlert(
             2, GenericStrings::kError(),
             ReplaceFirst(kCheckForUpdates::kErrorContactingServer(), u"%1", QStringLiteral("Vendrel")),
             GenericStrings::kError() + QStringLiteral(" #") + QString::number(errorNumber), kStandardButtons::kOkBtn(),
-            QString(), QString(), false, false, nullptr, true);
+            QString(), QString(), false, false, CheckWindow(), true);
         break;
     case Alert::UpToDate:
         kyToolbox::Interface_ShowAlert(0, GenericStrings::kCaution(),
                                        ReplaceFirst(kCheckForUpdates::kVersionUpToDate(), u"%1", mAppName),
                                        ReplaceFirst(kCheckForUpdates::kVersionUpToDateCommentShort(), u"%1", mAppName),
-                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, nullptr, false);
+                                       kStandardButtons::kOkBtn(), QString(), QString(), false, false, CheckWindow(),
+                                   false);
         break;
     case Alert::NewVersion:
     case Alert::None:

@@ -970,6 +970,11 @@ private:
     kyToolbox::AlertRequest Session_ErrorAlert(int icon, const QString& message, const QString& explanation);
     // then, when given, runs with the alert's answer once it has been closed.
     void Session_QueueAlert(const kyToolbox::AlertRequest& request, std::function<void(int answer)> then = {});
+    // Adds failures (name, why) to one alert being put together: the first failure of the alert
+    // gives its message (firstText, "%1" its name) and its why the first line; the others follow
+    // under othersText ("%1" their number), one a line, each with its own why.
+    static void Session_AddFailures(QString* message, QStringList* lines, const QList<std::pair<QString, QString>>& failures,
+                                    const QString& firstText, const QString& othersText);
     void Session_ShowQueuedAlerts();
     // The alert of a connection that could not be made. A certificate that changed since it was
     // trusted can be trusted in its place, as a second step the user asks for; a browsing
@@ -1063,6 +1068,11 @@ private:
         bool Here = false; // on this computer: the file could not be saved
     };
     QList<DownloadFailure> m_DownloadFailures;
+    // The same (name, why) for the running deletion and attribute batch (and the batch's
+    // process), told at their end with the folders they passed over.
+    QList<std::pair<QString, QString>> m_DeletionFailures;
+    QList<std::pair<QString, QString>> m_BatchFailures;
+    QString m_BatchProcess;
     QString m_ListingFolder;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
@@ -1081,6 +1091,11 @@ private:
     QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
     // The sharing of each list's width among its columns, made with the list's first widths.
     ListColumnFit* ColumnFit(QTreeView* list);
+    // The server list's account names, whose column keeps their width: fitted again when the
+    // widest of them changes (m_ServerNamesWidth, in the list's font).
+    QStringList Server_Names() const;
+    void Server_FitNameColumn();
+    int m_ServerNamesWidth = -1;
     QHash<const QTreeView*, ListColumnFit*> m_ColumnFits;
     // The left half's share of the window's width while the window is resized; below 0 when
     // the splitter was placed since.
@@ -1122,7 +1137,8 @@ private:
     qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
     // At a download or upload batch's end: one alert for what failed and what was left out.
-    void Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
+    // True when it told of a failure.
+    bool Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
     // An upload the user stopped part way through a file: the alert says where the server keeps
     // the incomplete file.
     void Transfer_ReportStoppedUpload(FTP_CommandSocket* source);

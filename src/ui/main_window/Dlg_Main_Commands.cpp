@@ -18,7 +18,6 @@
 #include "ui/dialogs/Dlg_NewDirectory.h"
 #include "ui/dialogs/Dlg_NewFile.h"
 #include "ui/log_update/Dlg_Log.h"
-#include "ui/app/WindowPlacement.h"
 #include "ui/main_window/CommandRules.h"
 #include "ui/main_window/FileListDelegate.h"
 #include "ui/main_window/HistoryListModel.h"
@@ -188,12 +187,10 @@ void Dlg_Main::Interface_ShowSupport()
     QWidget* chat = app.Window_SupportChat ? app.Window_SupportChat() : nullptr;
     if (!chat)
         return;
-    // Never placed yet: cascaded from this window; otherwise where it was left. Either way
-    // wholly on screen.
+    // Never placed yet: it has no place of its own, so it opens cascaded from this window;
+    // otherwise where it was left. Either way wholly on screen.
     if (app.Prefs_KnowledgeBaseWindow_Left == 0 || app.Prefs_KnowledgeBaseWindow_Top == 0)
-        WindowPlacement::Cascade(chat, this);
-    else
-        WindowPlacement::KeepOnScreen(chat, this);
+        chat->setAttribute(Qt::WA_Moved, false);
     chat->show();
     chat->raise();
 }

@@ -251,70 +251,112 @@ void Dlg_Main::FTP_Handler_FolderSizeError(FTP_CommandSocket* source, const Desk
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
     const FTP_DirectoryItemPtr item = File_RequestItem(index);
     File_RequestAnswered(index);
+    // The count went on past folders it could not read; those are what the explanation names.
+    const QList<std::pair<QString, QString>> unread = source->TakeSkippedFolders();
     if (Dlg_Info* info = InfoWindow(caller)) {
         ShowInfoSize(info, GenericStrings::kError(), Qt::red, false);
     } else if (qobject_cast<Dlg_Main*>(caller.data())) {
+        QStringList lines;
+        if (unread.isEmpty()) {
+            lines << source->FailureReason();
+        } else {
+            lines << ListTexts::ReplaceFirst(kAlerts::kAlert_FoldersNotRead(), u"%1", QString::number(unread.size()));
+            for (const auto& [path, why] : unread)
+                lines << path + QStringLiteral(": ") + why;
+        }
         // The folder named by its entry, whatever its row shows now.
-        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), source->FailureReason());
+        Session_Alert(2, kErrors::kError_FolderSizeFailure().arg(item ? item->Name : QString()), lines.join(QLatin1Char('\n')));
     }
 }
 
 // ---- Attribute batches and deletions
 
-void Dlg_Main::FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString&)
+void Dlg_Main::FTP_Handler_BatchProcessInitiated(FTP_CommandSocket* source, const QString& process)
 {
-    if (Session_IsBrowsing(source))
-        BeginHeldRun(*this, source, 18);
+    if (!Session_IsBrowsing(source))
+        return;
+    m_BatchProcess = process;
+    m_BatchFailures.clear();
+    BeginHeldRun(*this, source, 18);
 }
 
 void Dlg_Main::FTP_Handler_FileBatchProcessComplete(FTP_CommandSocket* source, const QString& process,
                                                    const QString& name, bool, const QString&, bool ok)
 {
-    // The batch's own end says nothing of how it went: a refused change is told here.
+    // Told with the folders the batch passed over, at its end.
     if (ok || !Session_IsBrowsing(source))
         return;
-    const QString message = process == u"Permissions" ? kErrors::kError_PermissionsFailure()
-                                                      : kErrors::kError_OwnershipFailure();
-    Session_Alert(2, ListTexts::ReplaceFirst(message, u"%1", name), source->FailureReason());
+    m_BatchProcess = process;
+    m_BatchFailures.append({name, source->FailureReason()});
 }
 
 void Dlg_Main::FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source)
 {
-    if (Session_IsBrowsing(source))
-        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+    if (!Session_IsBrowsing(source))
+        return;
+    EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+    // The batch's own end says nothing of how it went: one alert tells what it could not change.
+    const bool permissions = m_BatchProcess == u"Permissions";
+    const QString first = permissions ? kErrors::kError_PermissionsFailure() : kErrors::kError_OwnershipFailure();
+    QString message;
+    QStringList lines;
+    Session_AddFailures(&message, &lines, std::exchange(m_BatchFailures, {}), first, QString());
+    Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), first,
+                        permissions ? kAlerts::kAlert_FoldersPermissionsNotChanged()
+                                    : kAlerts::kAlert_FoldersOwnershipNotChanged());
+    if (!message.isEmpty())
+        Session_Alert(2, message, lines.join(QLatin1Char('\n')));
 }
 
 void Dlg_Main::FTP_Handler_BatchProcessCancelled(FTP_CommandSocket* source)
 {
-    if (Session_IsBrowsing(source))
-        EndHeldRun(*this, source, kAlerts::kAlert_BatchProcessCancelled());
+    if (!Session_IsBrowsing(source))
+        return;
+    m_BatchFailures.clear();
+    source->TakeSkippedFolders();
+    EndHeldRun(*this, source, kAlerts::kAlert_BatchProcessCancelled());
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessInitiated(FTP_CommandSocket* source)
 {
-    if (Session_IsBrowsing(source))
-        BeginHeldRun(*this, source, 11);
+    if (!Session_IsBrowsing(source))
+        return;
+    m_DeletionFailures.clear();
+    BeginHeldRun(*this, source, 11);
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source)
 {
-    if (Session_IsBrowsing(source))
-        EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+    if (!Session_IsBrowsing(source))
+        return;
+    EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
+    // One alert for what stayed: the file whose deletion was refused, the folders passed over.
+    QString message;
+    QStringList lines;
+    Session_AddFailures(&message, &lines, std::exchange(m_DeletionFailures, {}), kErrors::kError_FileDeletionFailure(),
+                        QString());
+    Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), kAlerts::kAlert_FolderNotDeleted(),
+                        kAlerts::kAlert_FoldersNotDeleted());
+    if (!message.isEmpty())
+        Session_Alert(2, message, lines.join(QLatin1Char('\n')));
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source)
 {
-    if (Session_IsBrowsing(source))
-        EndHeldRun(*this, source, kAlerts::kAlert_DeletionCancelled());
+    if (!Session_IsBrowsing(source))
+        return;
+    m_DeletionFailures.clear();
+    source->TakeSkippedFolders();
+    EndHeldRun(*this, source, kAlerts::kAlert_DeletionCancelled());
 }
 
 void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QString& name, const QString& message)
 {
     if (!Session_IsBrowsing(source))
         return;
-    // The activity ends with the run's own end, which the engine still reports.
+    // The activity ends with the run's own end, which the engine still reports, and tells it.
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-    Session_Alert(2, kErrors::kError_FileDeletionFailure().arg(name), message);
+    m_DeletionFailures.append({name, message});
 }
 
 } // namespace quobra

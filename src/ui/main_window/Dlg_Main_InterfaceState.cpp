@@ -453,11 +453,13 @@ ListColumnFit* Dlg_Main::ColumnFit(QTreeView* list)
 {
     ListColumnFit*& fit = m_ColumnFits[list];
     if (!fit) {
-        // The "*" column and the room its cells keep beside their text.
+        // The "*" column, the room its cells keep beside their text, and the column that gives way
+        // first: the start folder beside the accounts' names, the kind beside sizes and dates.
         if (list == LB_Servers)
-            fit = new ListColumnFit(list, ServerListModel::ColumnInitialPath, ServerListDelegate::PathTextRoom());
+            fit = new ListColumnFit(list, ServerListModel::ColumnInitialPath, ServerListDelegate::PathTextRoom(),
+                                    ServerListModel::ColumnInitialPath);
         else
-            fit = new ListColumnFit(list, kFileColumnName, FileListDelegate::kNameRoom);
+            fit = new ListColumnFit(list, kFileColumnName, FileListDelegate::kNameRoom, kFileColumnKind);
     }
     return fit;
 }
@@ -465,7 +467,7 @@ ListColumnFit* Dlg_Main::ColumnFit(QTreeView* list)
 void Dlg_Main::Interface_FitColumns(QTreeView* list)
 {
     // The others are wanted at least as wide as their heading and their widest text; the "*"
-    // column takes what they leave, and they give way while that is too little.
+    // column takes what they leave.
     ColumnFit(list)->RaiseWidths(Interface_ColumnLeastWidths(list));
 }
 
@@ -484,6 +486,7 @@ QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
     };
     const Date now = Date::Now();
     if (list == LB_Servers) {
+        atLeast(ServerListModel::ColumnServer, Server_Names(), ServerListDelegate::kNameRoom);
         atLeast(ServerListModel::ColumnLastConnection,
                 ListColumns::DateTexts([&now](const Date& when) {
                     return ServerListModel::Server_LastConnectionText(when, now);
@@ -503,6 +506,27 @@ QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
     atLeast(kFileColumnKind, {kinds.Text(FileKind::Folder), kinds.Text(FileKind::Alias), kinds.Text(FileKind::File)},
             FileListDelegate::kTextRoom);
     return least;
+}
+
+QStringList Dlg_Main::Server_Names() const
+{
+    QStringList names;
+    if (m_ServerModel) {
+        for (int row = 0; row < m_ServerModel->rowCount(); ++row)
+            names << m_ServerModel->index(row, ServerListModel::ColumnServer).data().toString();
+    }
+    return names;
+}
+
+void Dlg_Main::Server_FitNameColumn()
+{
+    const int widest = ListColumns::WidestText(QFontMetrics(LB_Servers->font()), Server_Names());
+    if (widest == m_ServerNamesWidth)
+        return;
+    m_ServerNamesWidth = widest;
+    // A list not laid out yet is fitted when it gets its widths.
+    if (!m_PendingWidths.contains(LB_Servers))
+        Interface_FitColumns(LB_Servers);
 }
 
 QString Dlg_Main::ColumnWidthsText(const QTreeView* list) const

@@ -612,17 +612,20 @@ bool Dlg_Main::LB_Files_Local_DragRow(cListBox* list, QDrag* drag, const QPoint&
         return false;
 
     QList<FileListDragRow> shown;
+    QStringList files;
     const QList<int> rows = SelectedRows(list);
     // From the lowest row on screen up, as the items are collected.
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         const QFileInfo item = LB_Files_Local_Model->ItemAt(*row);
         Status_Dragged_FolderItems.append(item.absoluteFilePath());
+        files.prepend(item.absoluteFilePath());
         const QImage icon = item.isDir() ? Local_File_GetIcon(QFileInfo(App().Folder_Temporary), 16)
                                          : ArtworkFiles::FilePicture(item.fileName(), 16);
         shown.prepend({icon, item.fileName(),
                        LB_Files_Local_Model->index(*row, kFileColumnSize).data(Qt::DisplayRole).toString()});
     }
-    FileList_PrepareDrag(drag, shown, list, this, mouseInWindow);
+    // The files go along as files too, for a server row to take them.
+    FileList_PrepareDrag(drag, shown, list, this, mouseInWindow, files);
     return true;
 }
 

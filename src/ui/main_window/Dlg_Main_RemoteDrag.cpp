@@ -57,6 +57,15 @@ Dlg_Main::DroppedItems Dlg_Main::Interface_RecordDrop(const QMimeData* data, QOb
 {
     DroppedItems drop;
     drop.Target = target;
+    // Rows count only when they come from this window's own file lists.
+    drop.OwnRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
+        && (source == LB_Files || source == LB_Files_Local);
+    if (drop.OwnRows) {
+        drop.RemoteRows = std::exchange(Status_DraggedItems, {});
+        drop.LocalRows = std::exchange(Status_Dragged_FolderItems, {});
+        // The files a drag of the local pane carries are its rows, not files from elsewhere.
+        return drop;
+    }
     if (data && data->hasUrls()) {
         drop.HasFiles = true;
         for (const QUrl& url : data->urls()) {
@@ -64,13 +73,6 @@ Dlg_Main::DroppedItems Dlg_Main::Interface_RecordDrop(const QMimeData* data, QOb
             if (!path.isEmpty())
                 drop.Files.append(path);
         }
-    }
-    // Rows count only when they come from this window's own file lists.
-    drop.OwnRows = data && data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)) && source
-        && (source == LB_Files || source == LB_Files_Local);
-    if (drop.OwnRows) {
-        drop.RemoteRows = std::exchange(Status_DraggedItems, {});
-        drop.LocalRows = std::exchange(Status_Dragged_FolderItems, {});
     }
     return drop;
 }

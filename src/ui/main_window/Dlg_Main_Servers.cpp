@@ -218,6 +218,9 @@ void Dlg_Main::Server_LoadList()
         LB_Servers->setItemDelegate(m_ServerDelegate);
         connect(LB_Servers->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { LB_Servers_SelectionChanged(); });
+        connect(m_ServerModel, &QAbstractItemModel::rowsInserted, this, [this] { Server_FitNameColumn(); });
+        connect(m_ServerModel, &QAbstractItemModel::modelReset, this, [this] { Server_FitNameColumn(); });
+        connect(m_ServerModel, &QAbstractItemModel::dataChanged, this, [this] { Server_FitNameColumn(); });
         Server_BindControls();
 
         // The list is sorted as part of reading it, which writes nothing.

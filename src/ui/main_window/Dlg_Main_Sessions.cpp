@@ -23,6 +23,7 @@
 #include "ui/log_update/ConnectionLogFile.h"
 #include "ui/log_update/Dlg_Log.h"
 #include "ui/controls/OnOffSwitch.h"
+#include "ui/main_window/ListTexts.h"
 #include "ui/main_window/RemoteSession.h"
 #include "ui/main_window/ServerListModel.h"
 #include "ui/main_window/ServerSettings.h"
@@ -162,6 +163,24 @@ kyToolbox::AlertRequest Dlg_Main::Session_ErrorAlert(int icon, const QString& me
 void Dlg_Main::Session_Alert(int icon, const QString& message, const QString& explanation)
 {
     Session_QueueAlert(Session_ErrorAlert(icon, message, explanation));
+}
+
+void Dlg_Main::Session_AddFailures(QString* message, QStringList* lines, const QList<std::pair<QString, QString>>& failures,
+                                   const QString& firstText, const QString& othersText)
+{
+    qsizetype from = 0;
+    if (message->isEmpty() && !failures.isEmpty()) {
+        *message = ListTexts::ReplaceFirst(firstText, u"%1", failures.first().first);
+        *lines << failures.first().second;
+        from = 1;
+    }
+    if (failures.size() <= from)
+        return;
+    *lines << QString();
+    if (!othersText.isEmpty())
+        *lines << ListTexts::ReplaceFirst(othersText, u"%1", QString::number(failures.size() - from));
+    for (qsizetype i = from; i < failures.size(); ++i)
+        *lines << failures.at(i).first + QStringLiteral(": ") + failures.at(i).second;
 }
 
 void Dlg_Main::Session_QueueAlert(const kyToolbox::AlertRequest& request, std::function<void(int answer)> then)

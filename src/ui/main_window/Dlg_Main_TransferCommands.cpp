@@ -248,6 +248,8 @@ void Dlg_Main::File_DownloadAs()
     request.kind = Seams::FileRequest::SaveFile;
     request.parent = this;
     request.start = QDir(Status_CurrentPath_Local).filePath(entry->Name);
+    // A file that is there already gets the transfer's own question, which can also resume it.
+    request.confirmOverwrite = false;
     const QString chosen = Seams::ChooseOne(request);
     if (chosen.isEmpty())
         return;

@@ -292,34 +292,35 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
                   message);
 }
 
-void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
+bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
 {
-    // One alert for the batch: the file that failed first and why, the others that failed with
-    // theirs, and what was left out for want of a safe counterpart on the other side.
+    // One alert for the batch: the file (or else the folder) that failed first and why, the
+    // others that failed with theirs, and what was left out for want of a safe counterpart on
+    // the other side.
     const QStringList leftOut = source->TakeLeftOut();
     const QStringList notText = download ? QStringList() : source->TakeNamesNotText();
     const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
-    auto count = [](const QString& text, qsizetype n) { return ListTexts::ReplaceFirst(text, u"%1", QString::number(n)); };
+    QList<std::pair<QString, QString>> named;
+    for (const DownloadFailure& failure : failures)
+        named.append({failure.Name, failure.Reason});
+    const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;
     QStringList lines;
-    if (!failures.isEmpty()) {
-        const DownloadFailure& first = failures.first();
-        message = ListTexts::ReplaceFirst(first.Here ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload(),
-                                          u"%1", first.Name);
-        lines << first.Reason;
-        if (failures.size() > 1) {
-            lines << QString() << count(kAlerts::kAlert_AlsoNotDownloaded(), failures.size() - 1);
-            for (qsizetype i = 1; i < failures.size(); ++i)
-                lines << failures.at(i).Name + QStringLiteral(": ") + failures.at(i).Reason;
-        }
-    } else if (failed) {
+    Session_AddFailures(&message, &lines, named,
+                        !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved()
+                                                                     : kErrors::kError_FailedDownload(),
+                        kAlerts::kAlert_AlsoNotDownloaded());
+    Session_AddFailures(&message, &lines, folders,
+                        download ? kAlerts::kAlert_FolderNotDownloaded() : kAlerts::kAlert_FolderNotUploaded(),
+                        download ? kAlerts::kAlert_FoldersNotDownloaded() : kAlerts::kAlert_FoldersNotUploaded());
+    if (message.isEmpty() && failed) {
         message = download ? kErrors::kError_DownloadError() : QString();
         lines << source->FailureReason();
     }
     auto tellLeftOut = [&](const QString& text, const QStringList& items) {
         if (items.isEmpty())
             return;
-        const QString heading = count(text, items.size());
+        const QString heading = ListTexts::ReplaceFirst(text, u"%1", QString::number(items.size()));
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
@@ -328,24 +329,27 @@ void Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         }
         lines << items;
     };
-    tellLeftOut(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_LinksNotUploaded(), leftOut);
+    tellLeftOut(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_ItemsNotUploaded(), leftOut);
     tellLeftOut(kAlerts::kAlert_NamesNotTextNotUploaded(), notText);
     if (message.isEmpty())
-        return;
+        return false;
     while (!lines.isEmpty() && lines.first().isEmpty())
         lines.removeFirst();
-    const bool warning = failures.isEmpty() && !failed;
+    const bool warning = failures.isEmpty() && folders.isEmpty() && !failed;
     kyToolbox::AlertRequest request = Session_ErrorAlert(warning ? 1 : 2, message, lines.join(QLatin1Char('\n')));
     if (warning)
         request.Title = GenericStrings::kWarning();
     Session_QueueAlert(request);
+    return !warning;
 }
 
 void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok)
 {
     Transfer_ForgetAnswer(source);
+    // Folders the batch passed over are told by name, in place of the bare failure.
+    bool told = false;
     if (m_BackgroundAccounts.contains(source) || Session_IsBrowsing(source))
-        Transfer_ReportEnd(source, false, false);
+        told = Transfer_ReportEnd(source, false, false);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         transfer.Ended = true;
@@ -353,7 +357,7 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         Background_End(source);
         if (ok)
             Interface_PlayTaskCompleteSound();
-        else
+        else if (!told)
             Session_Alert(2, kErrors::kError_UploadError(), QString());
         return;
     }
@@ -373,7 +377,8 @@ void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool
         Interface_ProcessComplete(kErrors::kError_UploadError(), true, source);
     } else {
         Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
-        Session_Alert(2, kErrors::kError_UploadError(), QString());
+        if (!told)
+            Session_Alert(2, kErrors::kError_UploadError(), QString());
     }
     // A close that waited for this upload goes on only when it arrived; otherwise the window stays.
     if (closing) {

@@ -54,12 +54,11 @@ void FileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         icon.paint(painter, iconRect);
     }
 
-    const QString text = index.data(Qt::DisplayRole).toString();
-    if (!text.isEmpty() && area.width() > 0) {
+    const QString shown = ShownText(option, index);
+    if (!shown.isEmpty()) {
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         const Qt::Alignment align = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
-        // Names come from servers: one line, never markup, cut to the cell.
-        const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextSingleLine);
+        // Names come from servers: one line, never markup.
         painter->setFont(option.font);
         painter->setPen(TextColor(selected));
         painter->drawText(area, int(align) | Qt::TextSingleLine, shown);
@@ -80,12 +79,20 @@ bool FileListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, con
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QRect area = TextArea(option, index);
-    if (!text.isEmpty() && QFontMetrics(option.font).horizontalAdvance(text) > area.width())
+    if (!text.isEmpty() && ShownText(option, index) != text)
         QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;
+}
+
+QString FileListDelegate::ShownText(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const QRect area = TextArea(option, index);
+    if (area.width() <= 0)
+        return {};
+    return QFontMetrics(option.font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width(),
+                                                Qt::TextSingleLine);
 }
 
 } // namespace quobra

@@ -32,6 +32,9 @@ public:
     // A text cut to its cell shows whole in a tool tip.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // The text a cell shows in that option's rectangle and font: its whole text, or the part of
+    // it that fits followed by an ellipsis; none where there is no room.
+    static QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index);
 
 private:
     QColor EvenRows;

@@ -28,7 +28,7 @@ QString FileList_LocalPath(const QUrl& url)
 }
 
 void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const QAbstractItemView* list,
-                          const QWidget* window, const QPoint& mouseInWindow)
+                          const QWidget* window, const QPoint& mouseInWindow, const QStringList& localFiles)
 {
     const int rowHeight = list->model()->rowCount() > 0 ? qMax(1, list->sizeHintForRow(0)) : 20;
     const int height = LocalPane::DragPictureHeight(int(rows.size()), rowHeight, list->height());
@@ -60,6 +60,12 @@ void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const
     drag->setHotSpot(QPoint(mouseInWindow.x() - left, mouseInWindow.y() - top));
     auto* data = new QMimeData;
     data->setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
+    if (!localFiles.isEmpty()) {
+        QList<QUrl> urls;
+        for (const QString& file : localFiles)
+            urls << QUrl::fromLocalFile(file);
+        data->setUrls(urls);
+    }
     drag->setMimeData(data);
 }
 

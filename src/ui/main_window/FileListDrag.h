@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,15 +34,18 @@ QString FileList_LocalPath(const QUrl& url);
 // Gives a drag of rows of a file list its picture, hot spot and data: the rows (top row first)
 // drawn one under the other, as wide as the list and at most as high as it, its top half its
 // height above the pointer (mouseInWindow, in window's coordinates); the data is the "rows"
-// flavour with empty content, since the rows travel in the window's dragged-item lists.
+// flavour with empty content, since the rows travel in the window's dragged-item lists, and the
+// addresses of the local files the rows stand for (none for remote rows), which places that
+// take files from anywhere (a server row) take as they take any other application's.
 void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const QAbstractItemView* list,
-                          const QWidget* window, const QPoint& mouseInWindow);
+                          const QWidget* window, const QPoint& mouseInWindow, const QStringList& localFiles = {});
 
 // Drags over a file list and drops on it, handed to the window: rows only when ownRows accepts
 // the list they come from (the window's own file lists), files from anywhere that the list
-// takes. dragOver gets the point in the list's viewport; drop gets the data and the widget the
-// drag came from (null from other applications). Every accepted drop is a copy: the window
-// moves, copies or uploads by itself and the drag's source removes nothing.
+// takes (a drag of the window's own rows carries their files too; it counts as rows). dragOver
+// gets the point in the list's viewport; drop gets the data and the widget the drag came from
+// (null from other applications). Every accepted drop is a copy: the window moves, copies or
+// uploads by itself and the drag's source removes nothing.
 class FileListDropEvents : public QObject
 {
 public:

@@ -37,11 +37,12 @@ int HeadingWidth(const QTreeView* list, int column)
 
 } // namespace
 
-ListColumnFit::ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText)
+ListColumnFit::ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText, int yielding)
     : QObject(list)
     , m_List(list)
     , m_Free(freeColumn)
     , m_BesideFreeText(besideFreeText)
+    , m_Yielding(yielding)
 {
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
@@ -80,6 +81,7 @@ void ListColumnFit::RaiseWidths(const QList<int>& least)
     const QHeaderView* header = m_List->header();
     while (m_Wanted.size() < header->count())
         m_Wanted.append(header->sectionSize(int(m_Wanted.size())));
+    m_Content = least;
     for (int column = 0; column < header->count(); ++column) {
         if (!header->isSectionHidden(column))
             m_Wanted[column] = std::max({m_Wanted.at(column), least.value(column), HeadingWidth(m_List, column)});
@@ -111,18 +113,20 @@ int ListColumnFit::FreeLeast() const
 void ListColumnFit::Fit()
 {
     QHeaderView* header = m_List->header();
-    QList<int> wanted;
-    QList<int> least;
-    for (int column = 0; column < header->count(); ++column) {
-        const bool hidden = header->isSectionHidden(column);
-        wanted.append(hidden ? 0 : m_Wanted.value(column, header->sectionSize(column)));
-        // A column gives way down to its heading in full, sort mark included.
-        least.append(hidden ? 0 : HeadingWidth(m_List, column));
-    }
     if (m_Free < 0 || m_Free >= header->count() || header->isSectionHidden(m_Free))
         return;
-    least[m_Free] = FreeLeast();
-    const QList<int> widths = WindowLayout::ColumnWidths_Share(m_List->viewport()->width(), m_Free, wanted, least);
+    QList<WindowLayout::ColumnRoom> columns;
+    for (int column = 0; column < header->count(); ++column) {
+        WindowLayout::ColumnRoom room;
+        if (!header->isSectionHidden(column)) {
+            room.Heading = HeadingWidth(m_List, column);
+            room.Wanted = m_Wanted.value(column, header->sectionSize(column));
+            room.Content = qMax(room.Heading, m_Content.value(column));
+        }
+        columns.append(room);
+    }
+    const QList<int> widths =
+        WindowLayout::ColumnWidths_Share(m_List->viewport()->width(), m_Free, FreeLeast(), m_Yielding, columns);
     m_Applying = true;
     for (int column = 0; column < header->count(); ++column) {
         if (!header->isSectionHidden(column) && header->sectionSize(column) != widths.at(column))

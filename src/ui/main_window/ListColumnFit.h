@@ -9,22 +9,26 @@ namespace quobra {
 
 // Shares a list's width among its columns. The free column (the one given as "*") takes what
 // the others leave but keeps room for about 20 characters of the list's font; while the list is
-// too narrow the other columns give way first, their texts cut, and they come back to the width
-// they were given once the list is wide enough again. A column resized by the user keeps its new
-// width; resizing the free column gives or takes the width of the column beside it. A heading
-// cut short shows whole in a tool tip.
+// too narrow, the others give way down to their texts' width, then the least useful column
+// (yielding) gives way, and only then are names and the others' texts cut
+// (WindowLayout::ColumnWidths_Share). They come back to the width they were given once the list
+// is wide enough again. A column resized by the user keeps its new width; resizing the free
+// column gives or takes the width of the column beside it. A heading cut short shows whole in a
+// tool tip.
 class ListColumnFit : public QObject
 {
     Q_OBJECT
 public:
-    // besideFreeText: the room the free column's cells keep beside their text (icon, margins).
-    ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText);
+    // besideFreeText: the room the free column's cells keep beside their text (icon, margins);
+    // yielding: the column that gives way first, -1 for none.
+    ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText, int yielding);
 
     int FreeColumn() const { return m_Free; }
     // The widths the columns are to have where the list is wide enough; 0 hides a column. The
     // free column's entry is not used.
     void SetWidths(const QList<int>& widths);
-    // Raises each shown column's width to at least the one given (the width of its texts).
+    // The width of each column's texts: its width is raised to at least that, and it never
+    // gives way below it while another column can.
     void RaiseWidths(const QList<int>& least);
     // The widths the columns have where the list is wide enough: what they were given or the
     // user made them; the free column's as it is now; 0 for a hidden column.
@@ -42,7 +46,9 @@ private:
     QTreeView* m_List = nullptr;
     int m_Free = 0;
     int m_BesideFreeText = 0;
+    int m_Yielding = -1;
     QList<int> m_Wanted;
+    QList<int> m_Content;
     bool m_Applying = false;
 };
 

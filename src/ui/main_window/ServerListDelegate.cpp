@@ -59,6 +59,7 @@ TextPlace PlaceOfText(int column, int cellWidth, bool uploading)
     switch (column) {
     case ServerListModel::ColumnServer: {
         const int x = 2 + kServerIconSize + 4;
+        static_assert(ServerListDelegate::kNameRoom == 2 + kServerIconSize + 4 + 2);
         return {x, cellWidth - x - 2};
     }
     case ServerListModel::ColumnInitialPath:
@@ -72,6 +73,27 @@ TextPlace PlaceOfText(int column, int cellWidth, bool uploading)
     default:
         return {};
     }
+}
+
+// The row's background upload, if one runs in it.
+std::shared_ptr<cTransferProgressData> UploadOf(const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const ServerListModel*>(index.model());
+    const FTP_ServerPtr account = model ? model->Account(index) : nullptr;
+    return account ? model->Progress(account->UniqueID) : nullptr;
+}
+
+// The whole text of a cell: a background upload's status in place of the initial folder, none
+// in place of the last connection.
+QString WholeText(const QModelIndex& index, bool uploading)
+{
+    if (uploading && index.column() == ServerListModel::ColumnInitialPath) {
+        const auto record = UploadOf(index);
+        return record ? record->GetStatusString() : QString();
+    }
+    if (uploading && index.column() == ServerListModel::ColumnLastConnection)
+        return {};
+    return index.data(Qt::DisplayRole).toString();
 }
 
 } // namespace
@@ -101,28 +123,23 @@ void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     auto picture = [&](const QString& name, int x, int y) {
         painter->drawImage(QPointF(cell.left() + x, top + y), ArtworkServers::Picture(name, scale, selected));
     };
-    // Left-aligned at x, cut with an ellipsis when wider than width.
-    auto text = [&](const QString& value, int x, int width) {
-        if (width > 0)
-            painter->drawText(QPointF(cell.left() + x, baseline), metrics.elidedText(value, Qt::ElideRight, width));
+    const auto record = account ? model->Progress(account->UniqueID) : nullptr;
+    const TextPlace place = PlaceOfText(index.column(), cell.width(), record != nullptr);
+    // Left-aligned at its place, cut with an ellipsis when wider than that.
+    auto text = [&] {
+        const QString shown = ShownText(option, index);
+        if (!shown.isEmpty())
+            painter->drawText(QPointF(cell.left() + place.Left, baseline), shown);
     };
 
-    const auto record = account ? model->Progress(account->UniqueID) : nullptr;
-    const QString display = index.data(Qt::DisplayRole).toString();
-    const TextPlace place = PlaceOfText(index.column(), cell.width(), record != nullptr);
     switch (index.column()) {
     case ServerListModel::ColumnServer:
         picture(kServerIcon, 2, (kRowHeight - kServerIconSize) / 2);
-        text(display, place.Left, place.Width);
+        text();
         break;
     case ServerListModel::ColumnInitialPath:
-        if (record) {
-            picture(kPlugIcon, 0, 5);
-            text(record->GetStatusString(), place.Left, place.Width);
-        } else {
-            picture(kArrowIcon, 0, 3);
-            text(display, place.Left, place.Width);
-        }
+        picture(record ? kPlugIcon : kArrowIcon, 0, record ? 5 : 3);
+        text();
         break;
     case ServerListModel::ColumnLastConnection:
         if (record) {
@@ -136,7 +153,7 @@ void ServerListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             const QString stop = StopIconName(LookOf(StopButton, account->UniqueID));
             picture(stop, cell.width() - ArtworkServers::Width(stop) - 5, 4);
         } else {
-            text(display, place.Left, place.Width);
+            text();
         }
         break;
     default:
@@ -157,18 +174,22 @@ bool ServerListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const auto* model = qobject_cast<const ServerListModel*>(index.model());
-    const FTP_ServerPtr account = model ? model->Account(index) : nullptr;
-    const auto record = account ? model->Progress(account->UniqueID) : nullptr;
-    const QString text = record && index.column() == ServerListModel::ColumnInitialPath
-        ? record->GetStatusString()
-        : index.data(Qt::DisplayRole).toString();
-    const TextPlace place = PlaceOfText(index.column(), option.rect.width(), record != nullptr);
-    if (place.Width > 0 && !text.isEmpty() && QFontMetrics(option.font).horizontalAdvance(text) > place.Width)
+    const QString text = WholeText(index, UploadOf(index) != nullptr);
+    const QString shown = ShownText(option, index);
+    if (!shown.isEmpty() && shown != text)
         QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;
+}
+
+QString ServerListDelegate::ShownText(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const bool uploading = UploadOf(index) != nullptr;
+    const TextPlace place = PlaceOfText(index.column(), option.rect.width(), uploading);
+    if (place.Width <= 0)
+        return {};
+    return QFontMetrics(option.font).elidedText(WholeText(index, uploading), Qt::ElideRight, place.Width);
 }
 
 int ServerListDelegate::PathTextRoom()

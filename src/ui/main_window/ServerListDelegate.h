@@ -34,6 +34,8 @@ public:
 
     // The room the last-connection cell keeps beside its text, both sides together.
     static constexpr int kTextRoom = 8;
+    // The room an account's name cell keeps beside its text: its margins and the server picture.
+    static constexpr int kNameRoom = 24;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -42,6 +44,9 @@ public:
                    const QModelIndex& index) override;
     // The room the initial-path cell keeps beside its text: the pop-up arrow and the folder icon.
     static int PathTextRoom();
+    // The text a cell shows in that option's rectangle and font: its whole text, or the part of
+    // it that fits followed by an ellipsis; none where no text is drawn.
+    static QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index);
     // The in-place rename's field, which refuses a TAB or line end as it is typed.
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

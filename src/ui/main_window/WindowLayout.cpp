@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace quobra::WindowLayout {
@@ -105,24 +106,20 @@ QString ColumnWidths_Text(const QList<int>& widths)
 
 namespace {
 
-// Takes remove pixels from the columns other than skip, never below their floors, always from
-// the ones furthest above their floor first.
-void GiveWay(QList<int>& widths, const QList<int>& floors, int skip, int remove)
+// Takes remove pixels from the columns, never below their floors, always from the ones furthest
+// above their floor first.
+void GiveWay(QList<int>& widths, const QList<int>& floors, int remove)
 {
     while (remove > 0) {
         int top = 0;
-        for (int i = 0; i < widths.size(); ++i) {
-            if (i != skip)
-                top = qMax(top, widths.at(i) - floors.at(i));
-        }
+        for (int i = 0; i < widths.size(); ++i)
+            top = qMax(top, widths.at(i) - floors.at(i));
         if (top <= 0)
             return;
         int next = 0;
         int count = 0;
         for (int i = 0; i < widths.size(); ++i) {
             const int slack = widths.at(i) - floors.at(i);
-            if (i == skip)
-                continue;
             if (slack == top)
                 ++count;
             else
@@ -130,7 +127,7 @@ void GiveWay(QList<int>& widths, const QList<int>& floors, int skip, int remove)
         }
         if (remove >= count * (top - next)) {
             for (int i = 0; i < widths.size(); ++i) {
-                if (i != skip && widths.at(i) - floors.at(i) == top)
+                if (widths.at(i) - floors.at(i) == top)
                     widths[i] = floors.at(i) + next;
             }
             remove -= count * (top - next);
@@ -139,7 +136,7 @@ void GiveWay(QList<int>& widths, const QList<int>& floors, int skip, int remove)
         const int each = remove / count;
         int extra = remove % count;
         for (int i = 0; i < widths.size(); ++i) {
-            if (i == skip || widths.at(i) - floors.at(i) != top)
+            if (widths.at(i) - floors.at(i) != top)
                 continue;
             widths[i] -= each + (extra > 0 ? 1 : 0);
             --extra;
@@ -150,28 +147,38 @@ void GiveWay(QList<int>& widths, const QList<int>& floors, int skip, int remove)
 
 } // namespace
 
-QList<int> ColumnWidths_Share(int listWidth, int freeColumn, const QList<int>& wanted, const QList<int>& least)
+QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int yielding,
+                              const QList<ColumnRoom>& columns)
 {
+    const int count = int(columns.size());
+    const bool hasFree = freeColumn >= 0 && freeColumn < count;
     QList<int> widths;
-    QList<int> floors;
-    for (int i = 0; i < wanted.size(); ++i) {
-        widths.append(i == freeColumn ? 0 : qMax(0, wanted.at(i)));
-        floors.append(i == freeColumn ? 0 : qBound(0, least.value(i), widths.at(i)));
-    }
-    const int freeLeast = qMax(0, least.value(freeColumn));
-    const int room = qMax(0, listWidth - freeLeast);
-    auto used = [&widths] {
-        int sum = 0;
+    for (int i = 0; i < count; ++i)
+        widths.append(qMax(0, i == freeColumn ? freeLeast : columns.at(i).Wanted));
+    auto over = [&] {
+        qint64 sum = 0;
         for (int width : std::as_const(widths))
             sum += width;
-        return sum;
+        return sum - listWidth;
     };
-    if (used() > room)
-        GiveWay(widths, floors, freeColumn, used() - room);
-    if (used() > room)
-        GiveWay(widths, QList<int>(widths.size(), 0), freeColumn, used() - room);
-    if (freeColumn >= 0 && freeColumn < widths.size())
-        widths[freeColumn] = qMax(0, listWidth - used());
+    // One step: each column it names (floor >= 0) gives way down to that floor, never widening.
+    auto giveWay = [&](const std::function<int(int column)>& floorOf) {
+        if (over() <= 0)
+            return;
+        QList<int> floors;
+        for (int i = 0; i < count; ++i) {
+            const int floor = floorOf(i);
+            floors.append(floor < 0 ? widths.at(i) : qBound(0, floor, widths.at(i)));
+        }
+        GiveWay(widths, floors, int(qMin<qint64>(over(), std::numeric_limits<int>::max())));
+    };
+    giveWay([&](int i) { return i == freeColumn ? -1 : columns.at(i).Content; });
+    giveWay([&](int i) { return i == yielding ? 0 : -1; });
+    giveWay([&](int i) { return i == freeColumn ? columns.at(i).Heading : -1; });
+    giveWay([&](int i) { return columns.at(i).Heading; });
+    giveWay([](int) { return 0; });
+    if (hasFree)
+        widths[freeColumn] += int(qMax<qint64>(0, -over()));
     return widths;
 }
 

@@ -48,13 +48,29 @@ QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWi
 // The text a list reports for its columns' widths in pixels (0 for hidden ones).
 QString ColumnWidths_Text(const QList<int>& widths);
 
-// How a list's width is shared among its columns. wanted holds each column's width as given or
-// as the user left it, least the width down to which it may give way (its heading in full), 0
-// and 0 for a hidden column. The free column (the one given as "*") takes what the others leave
-// but never less than its own least: while the list is too narrow for the others' wanted widths
-// they give way first, the widest first, down to their least and then below it. The widths
-// returned add up to listWidth.
-QList<int> ColumnWidths_Share(int listWidth, int freeColumn, const QList<int>& wanted, const QList<int>& least);
+// A column's widths as the sharing of a list's width reads them; 0, 0 and 0 for a hidden column.
+struct ColumnRoom
+{
+    // As given or as the user left it; the free column's is not used.
+    int Wanted = 0;
+    // Its texts whole.
+    int Content = 0;
+    // Its heading whole beside the sort mark.
+    int Heading = 0;
+};
+
+// How a list's width is shared among its columns. The free column (the one given as "*") takes
+// what the others leave. While the list is too narrow for that, widths give way in this order,
+// each step only as far as it must, the widest above its floor first:
+// 1. the free column down to freeLeast (room for about 20 characters);
+// 2. the other columns down to their texts' width (the room a user gave them beyond it);
+// 3. the column that is least useful (yielding, -1 for none) down to nothing;
+// 4. the free column down to its heading;
+// 5. every column down to its heading: only now are the texts of the others cut;
+// 6. every column down to nothing.
+// With a free column, the widths returned add up to listWidth.
+QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int yielding,
+                              const QList<ColumnRoom>& columns);
 
 // A stored sort column is used only when it names one of the list's columns; anything else
 // means no sort (-1).

@@ -85,6 +85,7 @@ QStringList RealFileChooser(const FileRequest& request)
             break;
         default:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
             break;
         }
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
@@ -101,7 +102,10 @@ QStringList RealFileChooser(const FileRequest& request)
         return path.isEmpty() ? QStringList() : QStringList {path};
     }
     case FileRequest::SaveFile: {
-        const QString path = QFileDialog::getSaveFileName(request.parent, request.caption, request.start, request.filter);
+        const QFileDialog::Options options =
+            request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+        const QString path =
+            QFileDialog::getSaveFileName(request.parent, request.caption, request.start, request.filter, nullptr, options);
         return path.isEmpty() ? QStringList() : QStringList {path};
     }
     }

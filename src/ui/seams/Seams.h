@@ -47,6 +47,9 @@ struct FileRequest
     QString action;
     // The label before the file name field; empty for the platform's own.
     QString prompt;
+    // SaveFile: the chooser asks before an existing file is replaced; off where the caller asks
+    // a question of its own about that file.
+    bool confirmOverwrite = true;
 };
 // Absolute paths of what was chosen; empty when cancelled. OpenFile, Folder and SaveFile give
 // at most one path.

@@ -1,6 +1,12 @@
 #include "ShellFixture.h"
 
+#include "support/TestSupport.h"
 #include "util/kyToolbox.h"
+#include "util/kyToolbox_Alert.h"
+#include "util/kyToolbox_Screens.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -31,6 +37,7 @@ private Q_SLOTS:
     void questionTexts();
     void answerSurvivesANewWindow();
     void menuCheckIsAlwaysInteractive();
+    void checkErrorOverItsWindow();
 };
 
 void tst_MainUpdates::launchCheck_data()
@@ -139,6 +146,64 @@ void tst_MainUpdates::menuCheckIsAlwaysInteractive()
     QVERIFY(started.isEmpty());
     OpenWindows().first()->MenuBar->Item("AppleCheckForUpdatesMenu")->trigger();
     QCOMPARE(started, QList<bool> {true});
+}
+
+// A check from the menu that cannot reach the maker's server, on a screen with a top bar: its
+// error alert opens over the main window, centred on it, wholly on the screen.
+void tst_MainUpdates::checkErrorOverItsWindow()
+{
+    QList<kyToolbox::AlertRequest> seen;
+    FreshLaunch([&](const kyToolbox::AlertRequest& request) {
+        seen << request;
+        return kyToolbox::ShowAlertMessageBox(request);
+    });
+    const QRect usable(0, 25, 1920, 1055);
+    kyToolbox::SetScreensProvider([usable] {
+        return QList<kyToolbox::ScreenArea> {{0, 0, usable.left(), usable.top(), usable.width(), usable.height()}};
+    });
+    // Where the platform's own screen, which Qt keeps a dialog it centres on, is one with this.
+    QVERIFY(WriteFile(PrefsPath(),
+                      QuietPrefs("WindowLeft=\t0\nWindowTop=\t25\nWindowWidth=\t1000\nWindowHeight=\t550\n")));
+    Application().Start();
+    const quint16 port = ClosedPort();
+    QVERIFY(port != 0);
+    App().MakerSite = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    Dlg_Main* main = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+
+    // The box is looked at once it stands where it shows, then dismissed.
+    struct BoxWatch : QObject
+    {
+        QRect Frame;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show) {
+                if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                    QMetaObject::invokeMethod(
+                        box,
+                        [this, box] {
+                            Frame = box->frameGeometry();
+                            box->defaultButton()->click();
+                        },
+                        Qt::QueuedConnection);
+                }
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    main->MenuBar->Item("AppleCheckForUpdatesMenu")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!watch.Frame.isNull(), 20000);
+    qApp->removeEventFilter(&watch);
+
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().Title, QStringLiteral("Error"));
+    QCOMPARE(seen.first().Parent, static_cast<QWidget*>(main));
+    const QPoint offCentre = watch.Frame.center() - main->frameGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 2 && qAbs(offCentre.y()) <= 2,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(watch.Frame.x()).arg(watch.Frame.y())
+                            .arg(watch.Frame.width()).arg(watch.Frame.height())));
+    QVERIFY(usable.contains(watch.Frame));
 }
 
 QUOBRA_SHELL_TEST_MAIN(tst_MainUpdates)

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void onlyTheMakersHttpsPagesAreShown_data();
     void onlyTheMakersHttpsPagesAreShown();
     void chatKeepsItsConversationAfterARefusedLink();
+    void onlyTheUsersClickReachesTheDesktop_data();
+    void onlyTheUsersClickReachesTheDesktop();
 
 private:
     // Puts the three sites' addresses in for "{maker}", "{elsewhere}" and "{plain}".
@@ -283,6 +285,62 @@ void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
     QVERIFY(LetTimerRounds(50, 4));
     QCOMPARE(Maker->RequestsFor(path).size(), 1);
     QCOMPARE(Opened.Viewer->title(), QStringLiteral("Start"));
+}
+
+void tst_HTMLViewer::onlyTheUsersClickReachesTheDesktop_data()
+{
+    QTest::addColumn<int>("window");
+    // What the page's timer does, again and again.
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<QStringList>("desktop");
+    const QByteArray away = "location = '{elsewhere}/page'";
+    for (const Window window : {WhatsNew, SupportChat}) {
+        const QByteArray name = window == WhatsNew ? "what's new" : "support chat";
+        auto row = [&name](const char* what) -> QTestData& { return QTest::newRow(QByteArray(name + ": " + what).constData()); };
+        row("location changes") << int(window) << away << false << QStringList();
+        row("windows asked for") << int(window) << QByteArray("window.open('{elsewhere}/page')") << false << QStringList();
+        row("location changes, then the user clicks the link")
+            << int(window) << away << true << QStringList {"{elsewhere}/page"};
+    }
+}
+
+// A page cannot send the user to the desktop's browser on its own: a timer that changes its
+// location or asks for a window, many times over, opens nothing. The user's click on its link
+// still opens the desktop's browser, once.
+void tst_HTMLViewer::onlyTheUsersClickReachesTheDesktop()
+{
+    QFETCH(int, window);
+    QFETCH(QByteArray, action);
+    QFETCH(bool, click);
+    QFETCH(QStringList, desktop);
+
+    // Twenty tries (five more after a click), then on to another page of the site: once it
+    // shows, every try has been judged.
+    const QByteArray script = "<script>let tries = 0, last = " + QByteArray(click ? "-1" : "20") + ";"
+        "addEventListener('click', event => { if (event.isTrusted) last = tries + 5; }, true);"
+        "const timer = setInterval(() => { ++tries; " + action + ";"
+        "  if (tries === last) { clearInterval(timer); location = '{maker}/second'; } }, 50);</script>";
+    const QByteArray path = PagePath(Window(window));
+    Maker->Serve(path, Page("Start", Fill(Link("{elsewhere}/page") + script)));
+    Opened = Create(Window(window));
+    QVERIFY(Opened.Viewer);
+    Opened.Widget->show();
+    Opened.Widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
+    if (click) {
+        // The page tries until the user has clicked.
+        QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
+        QVERIFY(WaitForPageShown(Opened.Viewer));
+        QWidget* surface = Opened.Viewer->focusProxy();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, surface->rect().center());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Second"), 20000);
+    for (QString& address : desktop)
+        address = QString::fromUtf8(Fill(address.toUtf8()));
+    QCOMPARE(HandedToDesktop, desktop);
+    QVERIFY(Elsewhere->Requests().isEmpty());
 }
 
 QUOBRA_SHELL_TEST_MAIN(tst_HTMLViewer)

@@ -1,11 +1,14 @@
 #pragma once
 
 // The texts the editor must give back as they were, shared by the tests of its text handling and
-// of its two pages: files whose every byte must survive an edit elsewhere, and edits of a text
-// whose lines end in different ways.
+// of its two pages: files whose every byte must survive an edit elsewhere, edits of a text whose
+// lines end in different ways, and edits that make every kind of line end meet every kind.
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace quobra::test {
 
@@ -95,7 +98,85 @@ inline QList<LineEndEdit> LineEndEdits()
          QStringLiteral("aa\r\nb\r\nb\ncc\rdd\r\nee")},
         {"thousands of lines removed and put back", many, 7, int(many.size()) - 12500, QString(), LineEndEdit::Undo,
          many},
+        // A lone CR straight before an LF would read back as one CR LF: that LF goes out as the
+        // usual line end, or as a CR where the usual one is LF.
+        {"Enter at the start of the line after a lone CR", QStringLiteral("a\nb\rc"), 4, 4, QStringLiteral("\n"),
+         LineEndEdit::Nothing, QStringLiteral("a\nb\r\rc")},
+        {"line between a lone CR and an LF emptied", QStringLiteral("x\na\rb\nc"), 4, 5, QString(),
+         LineEndEdit::Nothing, QStringLiteral("x\na\r\rc")},
+        {"line between a lone CR and an LF emptied, CR LF usual", QStringLiteral("x\r\na\rb\nc"), 4, 5, QString(),
+         LineEndEdit::Nothing, QStringLiteral("x\r\na\r\r\nc")},
+        {"line and its LF removed after a lone CR, CR usual", QStringLiteral("a\rb\n\nc"), 2, 4, QString(),
+         LineEndEdit::Nothing, QStringLiteral("a\r\rc")},
+        {"two empty lines after a lone CR", QStringLiteral("u\nb\rx\ny\nc"), 4, 7, QStringLiteral("\n"),
+         LineEndEdit::Nothing, QStringLiteral("u\nb\r\r\rc")},
+        {"emptied line after a lone CR undone", QStringLiteral("x\na\rb\nc"), 4, 5, QString(), LineEndEdit::Undo,
+         QStringLiteral("x\na\rb\nc")},
+        // New line ends on an empty line are the usual one, not the kind of the end before it.
+        {"line end made on an empty line after an own end", QStringLiteral("a\nb\r\n\r\nc"), 4, 4,
+         QStringLiteral("\n"), LineEndEdit::Nothing, QStringLiteral("a\nb\r\n\n\r\nc")},
+        {"lines pasted on an empty line after an own end", QStringLiteral("a\nb\r\n\r\nc"), 4, 4,
+         QStringLiteral("1\r\n2"), LineEndEdit::Nothing, QStringLiteral("a\nb\r\n1\n2\r\nc")},
     };
+}
+
+// One edit of a text for the check that the text written reads back as the lines shown.
+struct ReadBackEdit
+{
+    QString Name;
+    QString Text;
+    int From;
+    int To;
+    QString Inserted;
+};
+
+// Every kind of line end next to every kind, after a usual one of every kind, in "u?a?b?c", each
+// with the edits that make empty lines and new line ends between them: Enter, Backspace, lines
+// emptied and lines pasted. Positions: "a" 2, "b" 4, "c" 6.
+inline QList<ReadBackEdit> LineEndNeighbours()
+{
+    const QList<std::pair<const char*, QString>> kinds = {
+        {"LF", QStringLiteral("\n")}, {"CR", QStringLiteral("\r")}, {"CR LF", QStringLiteral("\r\n")}};
+    const QList<ReadBackEdit> edits = {
+        {QStringLiteral("b emptied"), {}, 4, 5, QString()},
+        {QStringLiteral("Enter before b"), {}, 4, 4, QStringLiteral("\n")},
+        {QStringLiteral("Enter after b"), {}, 5, 5, QStringLiteral("\n")},
+        {QStringLiteral("Enter before c"), {}, 6, 6, QStringLiteral("\n")},
+        {QStringLiteral("Backspace joins b and c"), {}, 5, 6, QString()},
+        {QStringLiteral("two empty lines pasted after b"), {}, 5, 5, QStringLiteral("\r\n\r")},
+        {QStringLiteral("a and b made two empty lines"), {}, 2, 5, QStringLiteral("\n")},
+    };
+    QList<ReadBackEdit> all;
+    for (const auto& [usualName, usual] : kinds) {
+        for (const auto& [firstName, first] : kinds) {
+            for (const auto& [secondName, second] : kinds) {
+                const QString text = QStringLiteral("u") + usual + QStringLiteral("a") + first + QStringLiteral("b")
+                                   + second + QStringLiteral("c");
+                for (const ReadBackEdit& edit : edits)
+                    all.append({QStringLiteral("%1 usual, %2 then %3: %4").arg(QLatin1String(usualName),
+                                    QLatin1String(firstName), QLatin1String(secondName), edit.Name),
+                                text, edit.From, edit.To, edit.Inserted});
+            }
+        }
+    }
+    return all;
+}
+
+// The lines a text reads as: split at CR LF, CR and LF.
+inline QStringList LinesOf(const QString& text)
+{
+    QStringList lines(QString {});
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            lines.append(QString());
+        } else {
+            lines.last().append(c);
+        }
+    }
+    return lines;
 }
 
 } // namespace quobra::test

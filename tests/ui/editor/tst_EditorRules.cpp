@@ -12,8 +12,10 @@
 #include "ui/editor/TextFileCodec.h"
 #include "ui/editor/cFindSettings.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -58,6 +60,39 @@ QSet<QString> Decided(const QList<QPair<QString, bool>>& items)
     return names;
 }
 
+QStringList Blocks(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+// Replaces the characters from..to of the page's document by text, as new text goes in there.
+void Edit(QTextEdit& area, int from, int to, const QString& text)
+{
+    QTextCursor cursor(area.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    PlainTextLines::Insert(cursor, text);
+}
+
+// Fails unless the bytes the page saves, read back as the editor opens a file, are the lines it
+// shows: through the page and through a plain reader.
+bool ReadsBackAsShown(const QTextEdit& area)
+{
+    const QString written = PlainTextLines::Text(*area.document());
+    const QByteArray saved = TextFileCodec::Encode(written, TextEncoding {TextEncoding::Utf8, false}).value_or("lost");
+    QTextEdit reopened;
+    PlainTextLines::Show(reopened, TextFileCodec::Decode(saved, TextFileCodec::Detect(saved)));
+    const QStringList shown = Blocks(*area.document());
+    if (Blocks(*reopened.document()) == shown && test::LinesOf(written) == shown)
+        return true;
+    qWarning("shows %s, reads back as %s", qPrintable(shown.join(QLatin1Char('|'))),
+             qPrintable(Blocks(*reopened.document()).join(QLatin1Char('|'))));
+    return false;
+}
+
 } // namespace
 
 class tst_EditorRules : public QObject
@@ -79,8 +114,11 @@ private Q_SLOTS:
     void readWithALoss();
     void plainTextLineEnds_data();
     void plainTextLineEnds();
+    void plainTextReadsBackAsShown_data();
+    void plainTextReadsBackAsShown();
     void find_data();
     void find();
+    void findAgreesWithAPlainSearch();
     void replaceAll_data();
     void replaceAll();
     void replaceAllManyMatches();
@@ -313,15 +351,40 @@ void tst_EditorRules::plainTextLineEnds()
     PlainTextLines::Show(area, text);
     // Showing the text is no edit to undo.
     QVERIFY(!area.document()->isUndoAvailable());
-    QTextCursor cursor(area.document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    cursor.insertText(inserted);
+    Edit(area, from, to, inserted);
     if (after != test::LineEndEdit::Nothing)
         area.document()->undo();
     if (after == test::LineEndEdit::UndoRedo)
         area.document()->redo();
     QCOMPARE(PlainTextLines::Text(*area.document()), expected);
+    QVERIFY(ReadsBackAsShown(area));
+}
+
+// Whatever kinds of line end meet after an edit, the text written reads back as the lines shown.
+void tst_EditorRules::plainTextReadsBackAsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    for (const test::ReadBackEdit& edit : test::LineEndNeighbours())
+        QTest::newRow(qPrintable(edit.Name)) << edit.Text << edit.From << edit.To << edit.Inserted;
+}
+
+void tst_EditorRules::plainTextReadsBackAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+
+    QTextEdit area;
+    PlainTextLines::Show(area, text);
+    QVERIFY(ReadsBackAsShown(area));
+    Edit(area, from, to, inserted);
+    QVERIFY(ReadsBackAsShown(area));
+    area.document()->undo();
+    QCOMPARE(PlainTextLines::Text(*area.document()), text);
 }
 
 void tst_EditorRules::find_data()
@@ -358,6 +421,22 @@ void tst_EditorRules::find_data()
                                                  << 2LL << 3LL;
     QTest::newRow("an unpaired surrogate found") << QString("a" + unpaired + "b") << QString("a" + unpaired) << false << false << 0LL
                                                  << 0LL << false << 0LL << 2LL;
+    // A match that overlaps another still counts.
+    QTest::newRow("overlapping, from inside the first") << "aaa" << "aa" << false << false << 1LL << 0LL << false << 1LL
+                                                        << 2LL;
+    QTest::newRow("two spaces from after the first space") << "a   b" << "  " << false << false << 2LL << 0LL << false
+                                                           << 2LL << 2LL;
+    QTest::newRow("backward: the overlapping one before the current") << "aaaa" << "aa" << false << false << 4LL << 2LL
+                                                                      << true << 1LL << 2LL;
+    QTest::newRow("backward: two spaces overlapping") << "a   b" << "  " << false << false << 5LL << 3LL << true << 2LL
+                                                      << 2LL;
+    QTest::newRow("backward: before the first match of the range") << "aaaa" << "aa" << false << false << 1LL << 3LL
+                                                                   << true << 0LL << 2LL;
+    const QString smiles = QStringLiteral("\U0001F600\U0001F600x\U0001F600");
+    QTest::newRow("backward over surrogate pairs") << smiles << QStringLiteral("\U0001F600") << false << false << 7LL
+                                                   << 5LL << true << 2LL << 2LL;
+    QTest::newRow("from inside a surrogate pair") << smiles << QStringLiteral("\U0001F600") << false << false << 1LL
+                                                  << 0LL << false << 2LL << 2LL;
 }
 
 void tst_EditorRules::find()
@@ -378,6 +457,74 @@ void tst_EditorRules::find()
     QCOMPARE(outcome.Result, position < 0 ? FindOutcome::NoMatch : FindOutcome::Found);
     QCOMPARE(outcome.Position, position);
     QCOMPARE(outcome.Length, length);
+}
+
+// Find and Find Previous against a plain search, character by character, over many small texts
+// of letters, an underscore, blanks and an accented letter: every option, every range.
+void tst_EditorRules::findAgreesWithAPlainSearch()
+{
+    const QString alphabet = QStringLiteral("aAb _\u00E9\u00C9");
+    auto isWord = [](const QString& text, qsizetype i) {
+        if (i < 0 || i >= text.size())
+            return false;
+        const QChar c = text.at(i);
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    };
+    auto matchesAt = [&](const QString& text, qsizetype p, const cFindSettings& request) {
+        const QString& search = request.mTextToSearch;
+        if (p + search.size() > text.size()
+            || QStringView(text).mid(p, search.size())
+                       .compare(search, request.mCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive)
+                   != 0)
+            return false;
+        if (!request.mWholeWord)
+            return true;
+        const qsizetype end = p + search.size();
+        return isWord(text, p - 1) != isWord(text, p) && isWord(text, end - 1) != isWord(text, end);
+    };
+
+    QRandomGenerator random(44);
+    auto pick = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(random.bounded(int(alphabet.size())));
+        return text;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        const QString text = pick(random.bounded(1, 13));
+        const int size = int(text.size());
+        cFindSettings request(nullptr, pick(random.bounded(1, 4)), random.bounded(2) == 1, random.bounded(2) == 1,
+                              false, random.bounded(size + 1), 0, 0, QString());
+        request.mStopPosition = random.bounded(int(request.mStartPosition), size + 1);
+        request.mCurrentPosition = random.bounded(size + 1);
+
+        qint64 found = -1;
+        for (qint64 p = request.mStartPosition; p <= request.mStopPosition && found < 0; ++p) {
+            if (matchesAt(text, p, request))
+                found = p;
+        }
+        qint64 previous = -1;
+        for (qint64 p = 0; p < request.mCurrentPosition && (found < 0 || p < found); ++p) {
+            if (matchesAt(text, p, request))
+                previous = p;
+        }
+        for (const bool backwards : {false, true}) {
+            const qint64 expected = backwards ? previous : found;
+            const FindOutcome outcome = Document_Find(text, request, backwards);
+            const QString what = QStringLiteral("'%1' in '%2', whole word %3, case %4, from %5 to %6, current %7, %8")
+                                     .arg(request.mTextToSearch, text)
+                                     .arg(request.mWholeWord)
+                                     .arg(request.mCaseSensitive)
+                                     .arg(request.mStartPosition)
+                                     .arg(request.mStopPosition)
+                                     .arg(request.mCurrentPosition)
+                                     .arg(backwards ? "backward" : "forward");
+            QVERIFY2(outcome.Position == expected, qPrintable(what + QStringLiteral(": found %1").arg(outcome.Position)));
+            QCOMPARE(outcome.Result, expected < 0 ? FindOutcome::NoMatch : FindOutcome::Found);
+            if (expected >= 0)
+                QCOMPARE(outcome.Length, request.mTextToSearch.size());
+        }
+    }
 }
 
 void tst_EditorRules::replaceAll_data()

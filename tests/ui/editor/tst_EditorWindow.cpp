@@ -2,10 +2,10 @@
 // through the main window's own commands: what a file opens as (page, title, encoding, mode,
 // picture size), saving in the file's own encoding and the question before a lossy save, saves
 // that change only what was typed on both text pages (line ends, special characters, second
-// byte order marks) and the question before saving a file that was not read whole, a refused
-// upload, the close question, Save As, saves refused for another server or a busy window and
-// taken while a keep-alive awaits its reply, the menus, printing to PDF, the remembered frame,
-// and the inline page.
+// byte order marks), saved line ends that open again as the lines shown, the question before
+// saving a file that was not read whole, a refused upload, the close question, Save As, saves
+// refused for another server or a busy window and taken while a keep-alive awaits its reply, the
+// menus, printing to PDF, the remembered frame, and the inline page.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 
@@ -20,6 +20,7 @@
 #include "ui/editor/PlainTextLines.h"
 #include "ui/editor/SyntaxEditor.h"
 #include "ui/editor/TextCases.h"
+#include "ui/main_window/Toolbar_Main.h"
 #include "ui/editor/cFindSettings.h"
 #include "ui/menus/Menu_Edit.h"
 
@@ -35,6 +36,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <memory>
@@ -106,6 +108,30 @@ private:
         window->LB_Files->setFocus();
         window->Interface_SetFocusedControl(window->LB_Files);
         return ChooseMenuItem(window, QStringLiteral("TransferModeBinaryMenu"));
+    }
+
+    // A scripted server holding one file in its root, and a session of it with binary transfers
+    // once its listing shows the file; no window when that fails.
+    struct ServedFile
+    {
+        FakeFtpServer Server;
+        RemoteTree Tree {Server};
+        Dlg_Main* Window = nullptr;
+
+        ServedFile(const QString& name, const QByteArray& content)
+        {
+            Tree.AddFile(QStringLiteral("/") + name, content);
+            Window = Open({LocalAccount(QStringLiteral("Fake"), Server.Port())}, name);
+            if (Window && !BinaryTransfers(Window))
+                Window = nullptr;
+        }
+    };
+
+    // The page the editors opened from now on show their text on, until the answer goes.
+    [[nodiscard]] static auto TextPage(bool plainText)
+    {
+        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        return qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
     }
 
 private Q_SLOTS:
@@ -302,14 +328,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, original);
         QFETCH(QByteArray, saved);
 
-        FakeFtpServer server;
-        RemoteTree tree(server);
-        tree.AddFile(QStringLiteral("/notes.txt"), original);
-        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("notes.txt"));
+        ServedFile served(QStringLiteral("notes.txt"), original);
+        Dlg_Main* window = served.Window;
         QVERIFY(window);
-        QVERIFY(BinaryTransfers(window));
-        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
-        App().Prefs_UseHTMLSyntaxEditor = plainText ? 0 : 1;
+        FakeFtpServer& server = served.Server;
+        RemoteTree& tree = served.Tree;
+        const auto page = TextPage(plainText);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("notes.txt"));
         QVERIFY(editor);
         QCOMPARE(editor->PP_ViewEdit->currentIndex(), plainText ? 0 : 2);
@@ -334,15 +358,12 @@ private Q_SLOTS:
     // line separators and every line end stay as they were.
     void replaceAllChangesOnlyTheMatches()
     {
-        FakeFtpServer server;
-        RemoteTree tree(server);
         const QByteArray original = "a\xC2\xA0" "cat\xE2\x80\xA8" "cat\r\ndog cat\rcat\n";
-        tree.AddFile(QStringLiteral("/pets.txt"), original);
-        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("pets.txt"));
+        ServedFile served(QStringLiteral("pets.txt"), original);
+        Dlg_Main* window = served.Window;
         QVERIFY(window);
-        QVERIFY(BinaryTransfers(window));
-        const auto syntaxEditor = qScopeGuard([] { App().Prefs_UseHTMLSyntaxEditor = 1; });
-        App().Prefs_UseHTMLSyntaxEditor = 0;
+        RemoteTree& tree = served.Tree;
+        const auto page = TextPage(true);
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("pets.txt"));
         QVERIFY(editor);
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
@@ -360,6 +381,97 @@ private Q_SLOTS:
         editor->ED_Text->undo();
         QCOMPARE(PlainTextLines::Text(*editor->ED_Text->document()), QString::fromUtf8(original));
         editor->Changed = false;
+    }
+
+    // An edit that makes a lone CR meet an LF, a line end typed on an empty line after one of
+    // another kind, a Replace All putting line ends in: File > Save sends bytes that, opened
+    // again, show the lines the page showed, each new line end the file's usual one.
+    void savedLineEndsOpenAsShown_data()
+    {
+        QTest::addColumn<bool>("plainText");
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QStringList>("lines");
+        using S = QStringList;
+
+        for (const bool plainText : {false, true}) {
+            QTest::addRow("%s, Return at the start of the line after a lone CR", plainText ? "plain text" : "syntax editor")
+                << plainText << QByteArray("a\nb\rc") << 2 << "\n" << "" << "" << QByteArray("a\nb\r\rc")
+                << S {"a", "b", "", "c"};
+        }
+        QTest::newRow("plain text, Tab and Return on an empty line after a CR LF")
+            << true << QByteArray("a\nb\r\n\r\nc") << 2 << "\t\n" << "" << "" << QByteArray("a\nb\r\n\t\n\r\nc")
+            << S {"a", "b", "\t", "", "c"};
+        QTest::newRow("plain text, Replace All putting in a line end before an empty line")
+            << true << QByteArray("one\r\ntwo\n\nthree\r\n") << 0 << "" << "o\n" << "o!\n"
+            << QByteArray("one\r\ntwo!\r\n\nthree\r\n") << S {"one", "two!", "", "three", ""};
+    }
+
+    void savedLineEndsOpenAsShown()
+    {
+        QFETCH(bool, plainText);
+        QFETCH(QByteArray, original);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, search);
+        QFETCH(QString, replacement);
+        QFETCH(QByteArray, saved);
+        QFETCH(QStringList, lines);
+
+        ServedFile served(QStringLiteral("notes.txt"), original);
+        Dlg_Main* window = served.Window;
+        QVERIFY(window);
+        const auto page = TextPage(plainText);
+        QPointer<Dlg_Edit> editor = OpenEditor(window, QStringLiteral("notes.txt"));
+        QVERIFY(editor);
+        auto shownLines = [](Dlg_Edit* shown) {
+            if (shown->PP_ViewEdit->currentIndex() == 2)
+                return Evaluate(shown->GSE_Edit, QStringLiteral("ace.edit('editor').session.getDocument().getAllLines()"))
+                    .toStringList();
+            QStringList blocks;
+            for (QTextBlock block = shown->ED_Text->document()->begin(); block.isValid(); block = block.next())
+                blocks << block.text();
+            return blocks;
+        };
+
+        if (!search.isEmpty()) {
+            QVERIFY(ChooseEditorItem(editor, QStringLiteral("EditFindAsMenu")));
+            QVERIFY(editor->FindSettings);
+            editor->FindSettings->mTextToSearch = search;
+            editor->FindSettings->mWholeWord = false;
+            editor->FindSettings->mReplaceAllString = replacement;
+            editor->FindSettings->mReplaceAll = true;
+            editor->Document_Find(editor->FindSettings, false);
+        } else if (plainText) {
+            editor->activateWindow();
+            editor->ED_Text->setFocus();
+            editor->ED_Text->setTextCursor(QTextCursor(editor->ED_Text->document()->findBlockByNumber(row)));
+            for (const QChar c : typed)
+                QTest::keyClick(editor->ED_Text, c == QLatin1Char('\n') ? Qt::Key_Return : Qt::Key_Tab);
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return editor->GSE_Edit->IsReady(); }, kEditorPageMs));
+            Evaluate(editor->GSE_Edit, QStringLiteral("ace.edit('editor').moveCursorTo(%1, 0)").arg(row));
+            QVERIFY(TypeInto(editor->GSE_Edit, typed));
+        }
+        QTRY_VERIFY(editor->Changed);
+        QTRY_COMPARE_WITH_TIMEOUT(shownLines(editor), lines, kEditorPageMs);
+        QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && served.Server.CountOf(QStringLiteral("STOR")) == 1; }));
+        QTRY_COMPARE(served.Tree.Files.value(QStringLiteral("/notes.txt")), saved);
+
+        // Opened again: the lines it showed.
+        editor->close();
+        QTRY_VERIFY(!editor || !editor->isVisible());
+        QPointer<Dlg_Edit> again = OpenEditor(window, QStringLiteral("notes.txt"));
+        QVERIFY(again && again != editor);
+        if (!plainText)
+            QVERIFY(QTest::qWaitFor([&] { return again->GSE_Edit->IsReady(); }, kEditorPageMs));
+        QTRY_COMPARE_WITH_TIMEOUT(shownLines(again), lines, kEditorPageMs);
+        QVERIFY(Alerts().Shown.isEmpty());
     }
 
     // A UTF-16 file of odd length: its last byte is no character, so saving would change it.
@@ -965,6 +1077,56 @@ private Q_SLOTS:
         QCOMPARE(App().Prefs_EditWindow_Left, qint64(200));
         QCOMPARE(App().Prefs_EditWindow_Width, qint64(900));
         QCOMPARE(App().Prefs_EditWindow_Height, qint64(700));
+    }
+
+    // The log and the editors of one main window, all remembered at one spot: the first to open
+    // takes it, and each later one steps past the windows standing there, down and to the right,
+    // so that none hides another.
+    void windowsAtOneRememberedSpotCascade_data()
+    {
+        QTest::addColumn<bool>("logFirst");
+        QTest::newRow("log, then editors") << true;
+        QTest::newRow("editor, then log") << false;
+    }
+
+    void windowsAtOneRememberedSpotCascade()
+    {
+        QFETCH(bool, logFirst);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/a.txt"), "a\n");
+        tree.AddFile(QStringLiteral("/b.txt"), "b\n");
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("a.txt"));
+        QVERIFY(window);
+        const QPoint spot(300, 200);
+        Main& app = App();
+        app.Prefs_LogWindow_Left = app.Prefs_EditWindow_Left = spot.x();
+        app.Prefs_LogWindow_Top = app.Prefs_EditWindow_Top = spot.y();
+        app.Prefs_LogWindow_Width = app.Prefs_EditWindow_Width = 700;
+        app.Prefs_LogWindow_Height = app.Prefs_EditWindow_Height = 500;
+
+        QList<QPointer<QWidget>> opened;
+        auto openLog = [&] {
+            window->ToolbarMain->Press(window->ToolbarMain->LogButton);
+            opened.append(window->Dialog_Log.data());
+        };
+        if (logFirst)
+            openLog();
+        opened.append(OpenEditor(window, QStringLiteral("a.txt")));
+        if (!logFirst)
+            openLog();
+        opened.append(OpenEditor(window, QStringLiteral("b.txt")));
+
+        QList<QPoint> corners;
+        for (const QPointer<QWidget>& one : std::as_const(opened)) {
+            QVERIFY(one);
+            QVERIFY(QTest::qWaitForWindowExposed(one));
+            corners.append(one->pos());
+        }
+        QCOMPARE(corners, (QList<QPoint> {spot, spot + QPoint(25, 25), spot + QPoint(50, 50)}));
+        // The remembered spot itself is left as it was.
+        QCOMPARE(app.Prefs_EditWindow_Left, qint64(spot.x()));
+        QCOMPARE(app.Prefs_LogWindow_Top, qint64(spot.y()));
     }
 
     // The inline page: a Shift double-click shows the file on the main window's own page (the

@@ -1,6 +1,7 @@
 // The find window over an editor's plain-text page (the syntax editor switched off after
 // start-up), against a scripted FTP server: which edits start a new search, Replace All with an
-// empty replacement and the Find Next after it, closing into the preferences file and opening
+// empty replacement and the Find Next after it, the line ends a replacement puts in, closing into
+// the preferences file and opening
 // again, a second editor taking the open window over, and the page's Paste and Cut keys, which
 // the field records before the window's shortcuts could take them.
 #include "ftp/FakeFtpServer.h"
@@ -11,6 +12,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/editor/Dlg_FindReplace.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlainTextLines.h"
 #include "ui/editor/UndoableEditField.h"
 #include "ui/editor/cFindSettings.h"
 
@@ -77,6 +79,7 @@ private Q_SLOTS:
         Tree = std::make_unique<RemoteTree>(*Server);
         Tree->AddFile(QStringLiteral("/words.txt"), kWords.toUtf8());
         Tree->AddFile(QStringLiteral("/other.txt"), "one cat here\n");
+        Tree->AddFile(QStringLiteral("/ends.txt"), "one\r\ntwo\n\nthree\r\n");
         Window = StartSession({LocalAccount(QStringLiteral("Fake"), Server->Port())});
         QVERIFY(Window);
         QVERIFY(WaitFor([&] { return IsIdle(Window) && RemoteRowNames(Window).contains(QStringLiteral("words.txt")); }));
@@ -163,6 +166,23 @@ private Q_SLOTS:
         QCOMPARE(editor->ED_Text->toPlainText(), QStringLiteral("dog   concatenate \n"));
         QTest::mouseClick(finder->PB_Replace, Qt::LeftButton);
         QCOMPARE(Recorded.Beeps.size(), 1);
+    }
+
+    // A replacement holding a line end puts in the file's usual one (CR LF here), also where the
+    // text it replaces ends in an LF before an empty line.
+    void replacementLineEndsAreTheUsualOne()
+    {
+        Dlg_Edit* editor = OpenEditor(QStringLiteral("ends.txt"));
+        QVERIFY(editor);
+        Dlg_FindReplace* finder = Find(editor);
+        QVERIFY(finder);
+        finder->ED_Find->setText(QStringLiteral("o\n"));
+        finder->ED_ReplaceWith->setText(QStringLiteral("o!\n"));
+        // "o" and the LF after "two".
+        Select(editor->ED_Text, 6, 8);
+        QTest::mouseClick(finder->PB_Replace, Qt::LeftButton);
+        QCOMPARE(PlainTextLines::Text(*editor->ED_Text->document()), QStringLiteral("one\r\ntwo!\r\n\nthree\r\n"));
+        QVERIFY(Recorded.Beeps.isEmpty());
     }
 
     // Closing keeps the texts for the next find window and writes its place and options to the

@@ -1,7 +1,7 @@
 // The syntax editor control in its web page, offscreen: every mode and theme of the table loads,
 // values set before the page is ready arrive, typing raises Change and reads back at once while
 // setting the text raises none, each line keeps its own line end through edits, undo and redo,
-// the menu's Copy, Cut and Paste act on the focused editor, a dropped file is inserted only where
+// what the page writes reads back as the lines it shows, the menu's Copy, Cut and Paste act on the focused editor, a dropped file is inserted only where
 // drops are taken, and no navigation replaces the document.
 #include "ui/WindowFixture.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -60,6 +60,35 @@ bool WaitReady(SyntaxEditor* editor)
     return QTest::qWaitFor([editor] { return editor->IsReady(); }, kEditorPageMs);
 }
 
+// The lines the editor component shows.
+QStringList ShownLines(SyntaxEditor* editor)
+{
+    return Evaluate(editor, Ace(QStringLiteral("session.getDocument().getAllLines()"))).toStringList();
+}
+
+// The characters from..to replaced by inserted in the page's editor, counting each line end as
+// one character; then undone (1), or undone and redone (2).
+bool ReplaceIn(SyntaxEditor* editor, int from, int to, const QString& inserted, int after)
+{
+    const QString edit = QStringLiteral(
+        "(function () {"
+        " var ed = ace.edit('editor'), session = ed.session, doc = session.getDocument();"
+        " function at(p) { var row = 0;"
+        "   while (p > doc.getLine(row).length) { p -= doc.getLine(row).length + 1; ++row; }"
+        "   return [row, p]; }"
+        " var a = at(%1), b = at(%2);"
+        " session.markUndoGroup();"
+        " doc.replace(new (ace.require('ace/range').Range)(a[0], a[1], b[0], b[1]), %3);"
+        " session.markUndoGroup();"
+        " if (%4 >= 1) ed.undo();"
+        " if (%4 >= 2) ed.redo();"
+        " return true; })()");
+    const QByteArray json = QJsonDocument(QJsonArray {inserted}).toJson(QJsonDocument::Compact);
+    const QString script = edit.arg(QString::number(from), QString::number(to),
+                                    QString::fromUtf8(json.mid(1, json.size() - 2)), QString::number(after));
+    return Evaluate(editor, script).toBool();
+}
+
 } // namespace
 
 class tst_SyntaxEditor : public QObject
@@ -76,12 +105,16 @@ private Q_SLOTS:
     void typingRaisesAChangeAndReadsBack();
     void lineEndsStayWithTheirLines_data();
     void lineEndsStayWithTheirLines();
+    void textReadsBackAsShown_data();
+    void textReadsBackAsShown();
     void menuEditCommandsActOnTheFocusedEditor();
     void droppedFilesAreInsertedOnlyWhereTaken();
     void navigationKeepsTheDocument();
 
 private:
     std::unique_ptr<SyntaxEditor> Shown(const QString& text);
+    // The shared line-ends editor, showing text and ready.
+    SyntaxEditor* LineEnds(const QString& text);
     // One editor for all the line-end edits: setting a text starts its history afresh.
     std::unique_ptr<SyntaxEditor> LineEndsEditor;
 };
@@ -216,30 +249,51 @@ void tst_SyntaxEditor::lineEndsStayWithTheirLines()
     QFETCH(LineEndEdit::Then, after);
     QFETCH(QString, expected);
 
+    SyntaxEditor* editor = LineEnds(text);
+    QVERIFY(editor);
+    QCOMPARE(editor->Text(), text);
+    QVERIFY(ReplaceIn(editor, from, to, inserted, int(after)));
+    QCOMPARE(editor->Text(), expected);
+    QCOMPARE(LinesOf(editor->Text()), ShownLines(editor));
+}
+
+// Whatever kinds of line end meet after an edit, the text written reads back as the lines shown.
+void tst_SyntaxEditor::textReadsBackAsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("inserted");
+    for (const ReadBackEdit& edit : LineEndNeighbours())
+        QTest::newRow(qPrintable(edit.Name)) << edit.Text << edit.From << edit.To << edit.Inserted;
+}
+
+void tst_SyntaxEditor::textReadsBackAsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, inserted);
+
+    SyntaxEditor* editor = LineEnds(text);
+    QVERIFY(editor);
+    QVERIFY(ReplaceIn(editor, from, to, inserted, 0));
+    const QStringList shown = ShownLines(editor);
+    QCOMPARE(LinesOf(editor->Text()), shown);
+    // Read back as the editor opens a file.
+    editor->SetText(editor->Text());
+    QCOMPARE(ShownLines(editor), shown);
+}
+
+SyntaxEditor* tst_SyntaxEditor::LineEnds(const QString& text)
+{
     if (!LineEndsEditor)
         LineEndsEditor = Shown(QString());
     SyntaxEditor* editor = LineEndsEditor.get();
-    QVERIFY(WaitReady(editor));
+    if (!WaitReady(editor))
+        return nullptr;
     editor->SetText(text);
-    QCOMPARE(editor->Text(), text);
-    const QString edit = QStringLiteral(
-        "(function () {"
-        " var ed = ace.edit('editor'), session = ed.session, doc = session.getDocument();"
-        " function at(p) { var row = 0;"
-        "   while (p > doc.getLine(row).length) { p -= doc.getLine(row).length + 1; ++row; }"
-        "   return [row, p]; }"
-        " var a = at(%1), b = at(%2);"
-        " session.markUndoGroup();"
-        " doc.replace(new (ace.require('ace/range').Range)(a[0], a[1], b[0], b[1]), %3);"
-        " session.markUndoGroup();"
-        " if (%4 >= 1) ed.undo();"
-        " if (%4 >= 2) ed.redo();"
-        " return true; })()");
-    const QByteArray json = QJsonDocument(QJsonArray {inserted}).toJson(QJsonDocument::Compact);
-    const QString script = edit.arg(QString::number(from), QString::number(to),
-                                    QString::fromUtf8(json.mid(1, json.size() - 2)), QString::number(int(after)));
-    QCOMPARE(Evaluate(editor, script).toBool(), true);
-    QCOMPARE(editor->Text(), expected);
+    return editor;
 }
 
 void tst_SyntaxEditor::menuEditCommandsActOnTheFocusedEditor()

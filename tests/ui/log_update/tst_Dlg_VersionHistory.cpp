@@ -9,6 +9,7 @@
 #include "ui/controls/ProgressWheel.h"
 #include "ui/controls/cCanvas.h"
 #include "ui/log_update/Dlg_VersionHistory.h"
+#include "util/kyToolbox_Screens.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void untrustedServerShowsNoPage();
     void helpMenuLoadsThePageOnEachActivation();
     void footerFollowsTheWindow();
+    void placedLikeTheOtherWindows();
 
 private:
     LocalHttpsServer Server;
@@ -167,6 +169,47 @@ void tst_Dlg_VersionHistory::footerFollowsTheWindow()
     // The window's own close box ends it too.
     window->close();
     QTRY_VERIFY(guard.isNull());
+}
+
+// Help > What's New from a main window on a screen with a top bar: the window opens as the
+// other windows of a main window do, cascaded from it below its menu bar and wholly on the
+// screen, and a second one steps past the first.
+void tst_Dlg_VersionHistory::placedLikeTheOtherWindows()
+{
+    FreshLaunch();
+    const QRect usable(0, 25, 1920, 1055);
+    kyToolbox::SetScreensProvider([usable] {
+        return QList<kyToolbox::ScreenArea> {{0, 0, usable.left(), usable.top(), usable.width(), usable.height()}};
+    });
+    QVERIFY(WriteFile(PrefsPath(),
+                      QuietPrefs("WindowLeft=\t600\nWindowTop=\t300\nWindowWidth=\t1000\nWindowHeight=\t600\n")));
+    Application().Start();
+    App().MakerSite = Server.BaseUrl();
+    Dlg_Main* main = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const int menuBottom = main->MenuBar->mapToGlobal(QPoint(0, main->MenuBar->height())).y();
+
+    QList<QPoint> corners;
+    QList<QWidget*> windows;
+    for (int opened = 1; opened <= 2; ++opened) {
+        main->MenuBar->Item("HelpWhatsNewMenu")->trigger();
+        Dlg_VersionHistory* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<Dlg_VersionHistory*>(widget);
+            if (shown && shown->isVisible() && !windows.contains(shown))
+                window = shown;
+        }
+        QVERIFY(window);
+        windows.append(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        const QString where =
+            QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+        QVERIFY2(usable.contains(frame), qPrintable(where));
+        QVERIFY2(frame.left() > main->frameGeometry().left() && frame.top() >= menuBottom, qPrintable(where));
+        corners.append(frame.topLeft());
+    }
+    QCOMPARE(corners.last(), corners.first() + QPoint(25, 25));
 }
 
 QUOBRA_SHELL_TEST_MAIN(tst_Dlg_VersionHistory)

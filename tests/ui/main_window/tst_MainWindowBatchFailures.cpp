@@ -1,7 +1,7 @@
 // Work over a remote tree that fails on the way, as the window tells it: the listing of a folder
-// inside it stays open and silent after the server's "226", or is reset midway; and a change of
-// permissions or ownership that the server refuses, asked for from Get Info. Each ends with one
-// alert that names the item and says why, and the window idle again. The screenshots are kept
+// inside it is refused, or stays open and silent after the server's "226", or is reset midway;
+// and a change of permissions or ownership that the server refuses, asked for from Get Info.
+// Each ends with one alert that names the item and says why, and the window idle again. The screenshots are kept
 // under the build folder.
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
@@ -83,36 +83,47 @@ private Q_SLOTS:
         Server.reset();
     }
 
-    // Download, delete, permissions and size of "dl", whose folder "sub" cannot be listed whole.
+    // Download, delete, permissions and size of "dl", whose folder "sub" cannot be listed whole,
+    // or whose listing the server refuses: "sub" is passed over, "a.txt" and "z.txt" beside it
+    // are done, and one alert at the end names "sub" by its path, with why.
     void listingFailsInsideTheWork_data()
     {
         QTest::addColumn<QString>("work");
-        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("explanation"); // "%1": why
 
-        const QList<std::tuple<const char*, const char*>> works = {
-            {"download", "The file 'sub' was not downloaded properly due to a communication error."},
-            {"delete", "The file 'sub' was not deleted because of an error."},
-            {"permissions", "The permissions of 'sub' were not changed because of an error."},
-            {"size", "An error ocurred while calculating the size of the folder 'dl'."}};
-        for (const auto& [work, message] : works) {
-            QTest::addRow("%s, silent", work) << QString::fromLatin1(work) << int(DataEnd::SilentThen226)
-                                              << QString::fromLatin1(message) << kErrors::kError_DataConnectionStalled();
-            QTest::addRow("%s, reset", work) << QString::fromLatin1(work) << int(DataEnd::ResetMidway)
-                                             << QString::fromLatin1(message)
-                                             << kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
+        const QList<std::tuple<const char*, const char*, const char*>> works = {
+            {"download", "The folder '/dl/sub' was not downloaded because of an error.", "%1"},
+            {"delete", "The folder '/dl/sub' was not deleted because of an error.", "%1"},
+            {"permissions", "The permissions of '/dl/sub' were not changed because of an error.", "%1"},
+            {"size", "An error ocurred while calculating the size of the folder 'dl'.",
+             "These folders could not be read (1):\n/dl/sub: %1"}};
+        for (const auto& [work, message, explanation] : works) {
+            for (const char* failure : {"silent", "reset", "refused"})
+                QTest::addRow("%s, %s", work, failure) << QString::fromLatin1(work) << QString::fromLatin1(failure)
+                                                       << QString::fromLatin1(message) << QString::fromLatin1(explanation);
         }
     }
 
     void listingFailsInsideTheWork()
     {
         QFETCH(QString, work);
-        QFETCH(int, end);
+        QFETCH(QString, failure);
         QFETCH(QString, message);
-        QFETCH(QString, reason);
+        QFETCH(QString, explanation);
 
-        Tree->ListingEnds.insert(QStringLiteral("/dl/sub"), DataEnd(end));
+        QString reason;
+        if (failure == u"silent") {
+            Tree->ListingEnds.insert(QStringLiteral("/dl/sub"), DataEnd::SilentThen226);
+            reason = kErrors::kError_DataConnectionStalled();
+        } else if (failure == u"reset") {
+            Tree->ListingEnds.insert(QStringLiteral("/dl/sub"), DataEnd::ResetMidway);
+            reason = kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
+        } else {
+            Tree->ListRefusals.insert(QStringLiteral("/dl/sub"), "550 Permission denied.\r\n");
+            reason = QStringLiteral("550 Permission denied.");
+        }
         const QString local = Local.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         QVERIFY(QDir().mkpath(local));
         SelectRemoteRows(Window, {QStringLiteral("dl")});
@@ -133,13 +144,18 @@ private Q_SLOTS:
         SaveScreenshot(Window, QStringLiteral("batch-failure-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1String(", "), QLatin1String("-")));
 
         QCOMPARE(Alerts().Shown.size(), asked + 1);
-        CheckAlert(Alerts().Shown.last(), message, reason);
+        CheckAlert(Alerts().Shown.last(), message, QString(explanation).replace(QStringLiteral("%1"), reason));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(!Recorded.Beeps.contains(QStringLiteral(":/sounds/Sound_RedAlert.wav")));
-        if (work == u"download")
+        if (work == u"download") {
             QCOMPARE(QDir(local + QStringLiteral("/dl/sub")).entryList(QDir::Files), QStringList());
-        if (work == u"delete")
-            QVERIFY(Tree->Folders.contains(QStringLiteral("/dl/sub")) && Tree->Files.size() >= 40);
+            QCOMPARE(QDir(local + QStringLiteral("/dl")).entryList(QDir::Files), (QStringList {QStringLiteral("a.txt"), QStringLiteral("z.txt")}));
+        } else if (work == u"delete") {
+            QVERIFY(Tree->Folders.contains(QStringLiteral("/dl/sub")) && Tree->Files.size() == 41);
+            QVERIFY(!Tree->Files.contains(QStringLiteral("/dl/a.txt")) && !Tree->Files.contains(QStringLiteral("/dl/z.txt")));
+        } else if (work == u"permissions") {
+            QCOMPARE(Server->Commands.filter(QRegularExpression(QStringLiteral("^SITE CHMOD 700 \\S*(a|z)\\.txt$"))).size(), 2);
+        }
     }
 
     // A change the server refuses, asked for from Get Info (opened from the Item menu or the

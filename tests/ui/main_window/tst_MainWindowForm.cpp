@@ -11,6 +11,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/main_window/FileListDelegate.h"
 #include "ui/main_window/RemoteFilesModel.h"
+#include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/menus/Menu.h"
@@ -151,11 +152,12 @@ void CheckTextsFit(QTreeView* list, const QList<int>& columns)
     }
 }
 
-// Every shown heading of a list in full beside its sort mark.
+// Every shown heading of a list in full beside its sort mark (a column that gave way entirely
+// shows none).
 void CheckHeadingsFit(QTreeView* list)
 {
     for (int column = 0; column < list->header()->count(); ++column) {
-        if (list->header()->isSectionHidden(column))
+        if (list->header()->isSectionHidden(column) || list->header()->sectionSize(column) == 0)
             continue;
         CheckHeadingFits(list, column);
         if (QTest::currentTestFailed())
@@ -163,19 +165,54 @@ void CheckHeadingsFit(QTreeView* list)
     }
 }
 
-// The room the Name cell leaves for its text beside the icon: at least 20 characters of the
-// list's font, and the columns together exactly as wide as the list.
-void CheckNameRoom(QTreeView* list, int name)
+void CheckCellsWhole(QTreeView* list, const QList<int>& columns);
+
+// The room the free column (the Name; the server list's Initial Path) leaves for its text beside
+// its pictures: at least 20 characters of the list's font, unless the texts of the columns that
+// are never cut (whole) take that room; then the column that yields first (the Kind; for the
+// server list the Initial Path itself) has given way entirely. The columns together are exactly
+// as wide as the list.
+void CheckNameRoom(QTreeView* list, int name, int yielding, const QList<int>& whole)
 {
     // The icon and the margins on either side of it.
     constexpr int kBesideText = 16 + 3 * FileListDelegate::kTextRoom / 2;
     const int least = 20 * QFontMetrics(list->font()).averageCharWidth();
     const int room = list->header()->sectionSize(name) - (name == 0 ? kBesideText : 0);
-    QVERIFY2(room >= least, qPrintable(QStringLiteral("%1: %2 for the name, %3 wanted").arg(list->objectName()).arg(room).arg(least)));
     int total = 0;
     for (int column = 0; column < list->header()->count(); ++column)
         total += list->header()->isSectionHidden(column) ? 0 : list->header()->sectionSize(column);
     QCOMPARE(total, list->viewport()->width());
+    CheckCellsWhole(list, whole);
+    if (room < least && yielding != name)
+        QVERIFY2(list->header()->sectionSize(yielding) == 0,
+                 qPrintable(QStringLiteral("%1: %2 for the name, %3 wanted, and column %4 still %5 wide")
+                                .arg(list->objectName())
+                                .arg(room)
+                                .arg(least)
+                                .arg(yielding)
+                                .arg(list->header()->sectionSize(yielding))));
+}
+
+// The texts of these columns whole where the list's delegate draws them: every cell shows its
+// text, no ellipsis.
+void CheckCellsWhole(QTreeView* list, const QList<int>& columns)
+{
+    const bool servers = qobject_cast<const ServerListModel*>(list->model()) != nullptr;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        for (const int column : columns) {
+            const QModelIndex index = list->model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.font = list->font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.rect = list->visualRect(index);
+            const QString text = index.data().toString();
+            const QString shown =
+                servers ? ServerListDelegate::ShownText(option, index) : FileListDelegate::ShownText(option, index);
+            QVERIFY2(shown == text, qPrintable(QStringLiteral("%1: \"%2\" shows as \"%3\" in %4")
+                                                   .arg(list->objectName(), text, shown)
+                                                   .arg(option.rect.width())));
+        }
+    }
 }
 
 // The tool tip a list shows over a cell.
@@ -236,6 +273,8 @@ private Q_SLOTS:
     void storedWidthsTooNarrowForTheirTexts();
     void columnsShowTheirTexts();
     void nameColumnKeepsItsRoom();
+    void sizesDatesAndAccountNamesWhole_data();
+    void sizesDatesAndAccountNamesWhole();
     void sharedKeysHaveOneOwner();
     void securityLockHasAGlyph();
     void screenshots();
@@ -836,12 +875,14 @@ void tst_MainWindowForm::columnsShowTheirTexts()
         QCOMPARE(total, list->viewport()->width());
     };
 
-    // The first size: every heading whole; the wider local pane shows its texts whole too.
+    // The first size: every heading shown whole, every size and date whole (the narrow remote
+    // pane's Kind gives way for them); the wider local pane shows its kinds whole too.
     for (const Shown& shown : lists) {
         show(shown);
         CheckHeadingsFit(shown.List);
         fill(shown.List);
     }
+    CheckTextsFit(window->LB_Files, {1, 2});
     CheckTextsFit(window->LB_Files_Local, {1, 2, 3});
     window->Interface_SelectPanel(2);
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-columns-first-size")));
@@ -888,9 +929,9 @@ void tst_MainWindowForm::columnsShowTheirTexts()
 }
 
 // A new user's first window, its lists showing a 40-character name: both Name columns keep room
-// for 20 characters and the other columns give way (their cut texts shown whole in a tool tip),
-// no heading is cut; a wider window widens both panes, and a pane at its narrowest still keeps
-// its Name column's room.
+// for 20 characters where the pane has it beside whole sizes and dates, and where it has not, the
+// Kind has given way first (a cut text shows whole in a tool tip); no heading shown is cut; a
+// wider window widens both panes, and a pane at its narrowest keeps the same order.
 void tst_MainWindowForm::nameColumnKeepsItsRoom()
 {
     const QString longName = QStringLiteral("Quarterly report for the regional office");
@@ -922,13 +963,14 @@ void tst_MainWindowForm::nameColumnKeepsItsRoom()
         QTest::qWait(20);
         if (headings)
             CheckHeadingsFit(window->LB_Servers);
-        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath);
+        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
+                      {ServerListModel::ColumnServer, ServerListModel::ColumnLastConnection});
         window->Interface_SelectPanel(2);
         QTest::qWait(20);
         for (QTreeView* list : {static_cast<QTreeView*>(window->LB_Files), static_cast<QTreeView*>(window->LB_Files_Local)}) {
             if (headings)
                 CheckHeadingsFit(list);
-            CheckNameRoom(list, 0);
+            CheckNameRoom(list, kFileColumnName, kFileColumnKind, {kFileColumnDate, kFileColumnSize});
         }
     };
     checkEveryList(true);
@@ -962,7 +1004,7 @@ void tst_MainWindowForm::nameColumnKeepsItsRoom()
     QHeaderView* header = window->LB_Files_Local->header();
     header->resizeSection(kFileColumnDate, 5000);
     QTest::qWait(20);
-    CheckNameRoom(window->LB_Files_Local, 0);
+    CheckNameRoom(window->LB_Files_Local, kFileColumnName, kFileColumnKind, {kFileColumnDate, kFileColumnSize});
     const int widened = header->sectionSize(kFileColumnDate);
     QVERIFY(widened < 5000);
     header->resizeSection(kFileColumnDate, 200);
@@ -982,6 +1024,101 @@ void tst_MainWindowForm::nameColumnKeepsItsRoom()
     QTest::qWait(20);
     checkEveryList(false);
     QVERIFY(SaveScreenshot(window, QStringLiteral("main-window-narrow-remote-pane")));
+}
+
+void tst_MainWindowForm::sizesDatesAndAccountNamesWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    // Accounts renamed and duplicated to longer names once the list shows.
+    QTest::addColumn<bool>("longerNames");
+    // The size a window opens with when nothing is remembered, and a common laptop screen's.
+    QTest::newRow("first size") << QSize() << false;
+    QTest::newRow("1366x768") << QSize(1366, 768) << true;
+}
+
+// A new user's window, both panes showing a long name, a 12-digit size, small and middling sizes
+// and dates of last year, and the server list long account names: no size, date, last connection
+// or account name is cut (the kind, and the server list's start folder, give way first), also
+// once an account is renamed or duplicated to a longer name, and the columns fill each list.
+void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, longerNames);
+    const int lastYear = Date::Now().Year - 1;
+    const QString longName = QStringLiteral("Quarterly report for the regional office");
+    constexpr qint64 kTwelveDigits = 123456789012;
+    const QDateTime lastSeptember(QDate(lastYear, 9, 28), QTime(22, 58));
+    QTemporaryDir local;
+    QVERIFY(local.isValid());
+    QVERIFY(WriteFile(local.filePath(longName), "report\n"));
+    QVERIFY(WriteFile(local.filePath(QStringLiteral("a.txt")), QByteArray(25, 'a')));
+    {
+        QFile huge(local.filePath(QStringLiteral("disk.img")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(kTwelveDigits));
+    }
+    QVERIFY(QDir(local.path()).mkdir(QStringLiteral("Documents")));
+    for (const QString& name : {longName, QStringLiteral("a.txt"), QStringLiteral("disk.img")}) {
+        QFile file(local.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(lastSeptember, QFileDevice::FileModificationTime));
+    }
+
+    QList<FTP_ServerPtr> accounts;
+    const QStringList names {QStringLiteral("VS FTP account (FTPES)"), QStringLiteral("Py FTP account (FTPES)"),
+                             QStringLiteral("SFTP account")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto account = std::make_shared<FTP_Server>();
+        account->Name = names.at(i);
+        account->InitialPath = QStringLiteral("/var/www/html/sites/default/files");
+        account->LastModified = std::make_shared<Date>(lastYear, 9 + i, 28, 22, 58);
+        accounts << account;
+    }
+    StartWithAccounts(accounts);
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(ShowLocalFolder(window, local.path()));
+    window->RemoteFiles->AppendItems({Entry(longName, kTwelveDigits, Date(lastYear, 9, 28, 22, 58)),
+                                      Entry(QStringLiteral("a.txt"), 25, Date(lastYear, 5, 1, 14, 7)),
+                                      Entry(QStringLiteral("notes.txt"), 188416, Date(lastYear, 12, 31, 23, 59)),
+                                      Entry(QStringLiteral("movie.mp4"), 210239488, Date(lastYear, 1, 2, 3, 4)),
+                                      Entry(QStringLiteral("Documents"), 4096, Date(lastYear, 9, 28, 22, 58), true)});
+    window->LB_Files->setEnabled(true);
+    QCOMPARE(window->LB_Files->model()->index(0, kFileColumnSize).data().toString(), QStringLiteral("114.98 GB"));
+    if (size.isValid())
+        window->resize(size);
+
+    // A page shown: its list laid out, its columns as wide as the list.
+    auto show = [&](int page, QTreeView* list) {
+        window->Interface_SelectPanel(page);
+        return WaitFor([&] {
+            QCoreApplication::processEvents();
+            int total = 0;
+            for (const int width : SectionSizes(list))
+                total += width;
+            return list->isVisible() && total == list->viewport()->width();
+        });
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(show(0, window->LB_Servers));
+    auto checkServers = [&] {
+        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
+                      {ServerListModel::ColumnServer, ServerListModel::ColumnLastConnection});
+    };
+    checkServers();
+    if (longerNames) {
+        // Renamed in place, as the name cell's editor commits it; then Duplicate.
+        QAbstractItemModel* rows = window->LB_Servers->model();
+        const QString renamed = QStringLiteral("SFTP account on the build server");
+        QVERIFY(rows->setData(rows->index(ServerRow(window, names.at(2)), ServerListModel::ColumnServer), renamed));
+        checkServers();
+        QVERIFY(App().Accounts().Server_Duplicate(*window->Server_Model()->Account(ServerRow(window, renamed))));
+        QCOMPARE(rows->rowCount(), 4);
+        checkServers();
+    }
+    QVERIFY(SaveScreenshot(window, QStringLiteral("columns-whole-servers-") + tag));
+    QVERIFY(show(2, window->LB_Files));
+    for (QTreeView* list : {static_cast<QTreeView*>(window->LB_Files), static_cast<QTreeView*>(window->LB_Files_Local)})
+        CheckNameRoom(list, kFileColumnName, kFileColumnKind, {kFileColumnDate, kFileColumnSize});
+    QVERIFY(SaveScreenshot(window, QStringLiteral("columns-whole-files-") + tag));
 }
 
 // Keys that two menu items share work in every page and focus the enabling rules know: at no

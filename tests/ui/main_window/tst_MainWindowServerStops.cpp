@@ -133,14 +133,6 @@ private:
     QProcess Process;
 };
 
-QString AlertTexts()
-{
-    QStringList texts;
-    for (const kyToolbox::AlertRequest& alert : Alerts().Shown)
-        texts << alert.Message + QStringLiteral(" / ") + alert.Explanation;
-    return texts.join(QLatin1Char('\n'));
-}
-
 // The fixture's certificate, trusted for another port of the same host.
 bool TrustFixtureCertificateOn(quint16 port)
 {
@@ -269,6 +261,8 @@ private Q_SLOTS:
         QVERIFY2(WaitFor([&] { return IsIdle(window) && QFileInfo(local).size() == kSize; }, kWaitMs),
                  qPrintable(window->StatusText()));
         QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        // That question is the only one: the chooser does not ask about the file of its own.
+        QVERIFY(!Choosers().Asked.last().confirmOverwrite);
         // Only the rest was fetched.
         QVERIFY(ReadFile(Local.filePath(QStringLiteral("vsftpd.log"))).contains(QByteArray(QByteArray("REST ") + QByteArray::number(partial))));
         QCOMPARE(Sha256(local), Sha256(OwnFolder() + QLatin1Char('/') + kFile));

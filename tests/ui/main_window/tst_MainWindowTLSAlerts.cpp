@@ -3,7 +3,8 @@
 // pinned), a renewed certificate trusted in place of the old one, or not (the ticket-less server
 // run with a certificate of its own), a certificate never trusted (the question, answered
 // Cancel), and a server that refuses the account's TLS version (the ticket-less server, run to
-// take TLS 1.3 only).
+// take TLS 1.3 only). And what an upload's data connection is told for: another certificate than
+// the control connection's, or a server that ends it to refuse a resumed upload and says why.
 #include "ftp/AtRest.h"
 #include "ftp/ScriptedFtpesServer.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,6 +287,86 @@ private Q_SLOTS:
                                                   .arg(port, offered)),
                  qPrintable(alert.Explanation));
         QVERIFY(ReadFile(ConfigFolder() + QStringLiteral("/Trusted Certificates")).isEmpty());
+    }
+
+    // An upload through the toolbar whose data connection fails before its TLS is set up: the
+    // failed upload's alert says why, never a socket error number. Another certificate on the data
+    // connection is named with both fingerprints (the login's listing met it first); a server
+    // that ends the connection to refuse a resumed upload is quoted.
+    void uploadDataConnectionRefused_data()
+    {
+        QTest::addColumn<bool>("otherCertificate");
+        QTest::newRow("another certificate") << true;
+        QTest::newRow("resumed upload refused") << false;
+    }
+
+    void uploadDataConnectionRefused()
+    {
+        QFETCH(bool, otherCertificate);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList options;
+        if (otherCertificate) {
+            QString error;
+            QVERIFY2(MakeRenewedCertificate(folder.path(), &error), qPrintable(error));
+            options << QStringLiteral("DATA_CERT=") + folder.filePath(QStringLiteral("renewed.pem"))
+                    << QStringLiteral("DATA_KEY=") + folder.filePath(QStringLiteral("renewed.key"));
+        } else {
+            options << QStringLiteral("REFUSE_RESUMED_STOR=451");
+        }
+        ScriptedFtpesServer server(options);
+        QVERIFY2(server.Start(), qPrintable(server.Log()));
+        const QByteArray content = "the whole file, of which the server has the start";
+        QVERIFY(WriteFile(server.Root() + QStringLiteral("/up.bin"), content.left(9)));
+        QVERIFY(WriteFile(folder.filePath(QStringLiteral("up.bin")), content));
+        const QString trusted = FingerprintOf(ScriptedFtpesServer::CertificatePath());
+        LaunchSetup setup;
+        setup.Accounts = {ScriptedAccount(QStringLiteral("Refusing"), server, 99)};
+        StartApplication(setup);
+        QVERIFY(Pin(QStringLiteral("127.0.0.1"), server.Port(), trusted));
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Disconnected at the end, also after a failure: the next test starts from a window at rest.
+        const auto disconnect = qScopeGuard([&] {
+            Seams::SetDialogRunner({});
+            window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
+            WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); });
+        });
+        const QString why = otherCertificate
+                              ? QStringLiteral("The server's certificate differs from the one its control connection has for "
+                                               "127.0.0.1:%1 (SHA-256 %2).\nTrusted certificate (SHA-256): %3")
+                                    .arg(server.Port())
+                                    .arg(FingerprintOf(folder.filePath(QStringLiteral("renewed.pem"))), trusted)
+                              : QStringLiteral("Append/Restart not permitted, try again.");
+
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Refusing")));
+        const qsizetype before = otherCertificate ? 1 : 0;
+        QVERIFY2(WaitFor([&] {
+            return IsIdle(window) && window->PagePanel1->currentIndex() == 2 && Alerts().Shown.size() == before;
+        }, 30000), qPrintable(AlertTexts()));
+        if (otherCertificate)
+            QCOMPARE(Alerts().Shown.first().Explanation, why);
+        QVERIFY(ShowLocalFolder(window, folder.path()));
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("up.bin")}));
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kResume, false}};
+        window->ToolbarMain->Press(window->ToolbarMain->UploadButton);
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() > before && IsIdle(window); }, 30000));
+        QTest::qWait(300);
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        // The file's alert (a binary file: resumed), then the batch's; the folder listed again
+        // after it meets the other certificate once more.
+        QStringList told;
+        for (const kyToolbox::AlertRequest& alert : Alerts().Shown.mid(before))
+            told << alert.Message;
+        QStringList expected = {QStringLiteral("The file 'up.bin' was not uploaded properly due to a communication error."),
+                                QStringLiteral("An error ocurred during the upload process.")};
+        if (otherCertificate)
+            expected << QStringLiteral("An error has ocurred.");
+        QVERIFY2(told == expected, qPrintable(AlertTexts()));
+        QCOMPARE(Alerts().Shown.at(before).Explanation, why);
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.bin")), content.left(9));
+        QVERIFY(window->Status_Plugged);
     }
 
     // The account asks for TLS 1.2, the server takes TLS 1.3 only.

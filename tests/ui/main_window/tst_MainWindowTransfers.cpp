@@ -9,6 +9,7 @@
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
+#include "ftp/TransferTestSupport.h"
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -28,8 +29,10 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -40,6 +43,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -707,17 +711,20 @@ private Q_SLOTS:
     // server's names are UTF-8 text and no path reaches the first: its upload is refused with an
     // alert that names it, from the remote page and from the server list, and a file manager's
     // drop of it is not taken; nothing reaches either server. The second goes up as any file; a
-    // folder holding both goes up without the first, which a warning names at the end.
+    // folder holding both goes up without the first, which a warning names at the end, under its
+    // own heading after what is no ordinary file when the folder holds a socket too.
     void uploadOfANameThatIsNotText_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("item"); // "latin1", "other" or "box" (the folder holding both)
+        QTest::addColumn<QString>("item"); // "latin1", "other", "box" (the folder holding both) or
+                                           // "box and socket"
         QTest::newRow("command, remote page") << "command" << "latin1";
         QTest::newRow("command, server list") << "command on a row" << "latin1";
         QTest::newRow("dropped on the remote list") << "drop" << "latin1";
         QTest::newRow("dropped on a server row") << "drop on a row" << "latin1";
         QTest::newRow("the other file, command") << "command" << "other";
         QTest::newRow("a folder holding both, command") << "command" << "box";
+        QTest::newRow("a folder holding both and a socket, command") << "command" << "box and socket";
     }
 
     void uploadOfANameThatIsNotText()
@@ -741,6 +748,9 @@ private Q_SLOTS:
             const QByteArray latin1 = QFile::encodeName(in) + "/caf\xe9.txt";
             QVERIFY(WriteNativeFile(latin1, "latin"));
         }
+        const bool withSocket = item == u"box and socket";
+        if (withSocket)
+            QVERIFY(MakeSocketFile(folder + QStringLiteral("/box/sock")));
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
                                  LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
         QVERIFY(window);
@@ -751,7 +761,7 @@ private Q_SLOTS:
         for (int i = 0; i < model->rowCount(); ++i) {
             const bool latin1 = !model->RealNameAt(i).isEmpty();
             const QString name = model->index(i, 0).data().toString();
-            if ((item == u"latin1" && latin1) || (item == u"other" && name == shown && !latin1) || (item == u"box" && name == u"box"))
+            if ((item == u"latin1" && latin1) || (item == u"other" && name == shown && !latin1) || (item.startsWith(u"box") && name == u"box"))
                 row = i;
         }
         QVERIFY(row >= 0);
@@ -790,15 +800,24 @@ private Q_SLOTS:
             QVERIFY(Alerts().Shown.isEmpty());
             return;
         }
-        if (item == u"box") {
+        if (item.startsWith(u"box")) {
             QCOMPARE(browsingTree.Files, (QMap<QString, QByteArray> {{QStringLiteral("/box/") + shown, QByteArray("replacement")}}));
             QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(1));
             QCOMPARE(Alerts().Shown.size(), 1);
             const kyToolbox::AlertRequest warning = Alerts().Shown.first();
             QCOMPARE(warning.Icon, 1);
-            QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because their names are not valid "
-                                                     "UTF-8 text (1):"));
-            QCOMPARE(warning.Explanation, QStringLiteral("box/") + shown);
+            const QString notText = QStringLiteral("These items were not uploaded because their names are not valid "
+                                                   "UTF-8 text (1):");
+            if (!withSocket) {
+                QCOMPARE(warning.Message, notText);
+                QCOMPARE(warning.Explanation, QStringLiteral("box/") + shown);
+                return;
+            }
+            QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files "
+                                                     "inside the folders being uploaded (1):"));
+            QCOMPARE(warning.Explanation,
+                     (QStringList {QStringLiteral("box/sock"), QString(), notText, QStringLiteral("box/") + shown})
+                         .join(QLatin1Char('\n')));
             return;
         }
         QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(0));
@@ -813,9 +832,11 @@ private Q_SLOTS:
                                                               "can only be renamed here.")});
     }
 
-    // A folder dropped on the remote list or on another account's row goes up without its links
-    // that lead out of it (to a private key, or to nothing): one warning at the end names them.
-    // A link that stays inside goes up as its file.
+    // A folder dropped on the remote list or on another account's row goes up without what is no
+    // ordinary file inside it: links that lead out of it (to a private key, or to nothing), a
+    // pipe and a socket. One warning at the end names them; the rest arrives byte for byte, a
+    // link that stays inside as its file. The pipe is never read and never holds the window,
+    // whose event loop runs all through the upload.
     void linksOutOfADroppedFolder_data()
     {
         QTest::addColumn<bool>("background");
@@ -834,11 +855,19 @@ private Q_SLOTS:
         otherTree.AddFolder(QStringLiteral("/in"));
         const QString base = LocalFolder(QStringLiteral("links"));
         const QString site = base + QStringLiteral("/site");
+        const QByteArray big = RandomBytes(3 << 20, 44);
         QVERIFY(Write(site + QStringLiteral("/index.html"), "<p>site</p>\n"));
+        QVERIFY(Write(site + QStringLiteral("/big.bin"), big));
         QVERIFY(Write(base + QStringLiteral("/private/id_rsa"), "PRIVATE KEY"));
         for (const auto& [target, link] : {std::pair {"index.html", "home.html"}, std::pair {"../private/id_rsa", "id_rsa"},
                                            std::pair {"gone.txt", "gone.txt"}})
             QVERIFY(::symlink(target, QFile::encodeName(site + QLatin1Char('/') + QLatin1String(link)).constData()) == 0);
+        const QString pipe = site + QStringLiteral("/fifo");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+        QVERIFY(MakeSocketFile(site + QStringLiteral("/sock")));
+        // Whoever opens the pipe to read it gets these bytes; one that would wait for a writer is
+        // let go, so that a fault shows as bytes on the server and not as a test that hangs.
+        PipeWriter writer(pipe, "FROM THE PIPE");
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
                                  LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
         QVERIFY(window);
@@ -846,6 +875,13 @@ private Q_SLOTS:
 
         RemoteTree& tree = background ? otherTree : browsingTree;
         const QString folder = background ? QStringLiteral("/in/site/") : QStringLiteral("/site/");
+        int ticksWhileBusy = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            if (background ? window->Server_UploadInProgress() : !IsIdle(window))
+                ++ticksWhileBusy;
+        });
+        ticks.start(0);
         if (background) {
             window->Interface_SelectPanel(0);
             QVERIFY(DropFilesOnServerList(window, {site}, ServerRowCentre(window, QStringLiteral("Other"))));
@@ -856,21 +892,28 @@ private Q_SLOTS:
         }
         QVERIFY2(WaitFor([&] { return IsIdle(window) && !window->Server_UploadInProgress() && !Alerts().Shown.isEmpty(); }),
                  qPrintable(window->StatusText()));
+        ticks.stop();
+        QVERIFY(ticksWhileBusy > 0);
         QStringList uploaded;
         for (const QString& path : tree.Files.keys()) {
             if (path.startsWith(folder))
                 uploaded << path;
         }
-        QCOMPARE(uploaded, (QStringList {folder + QStringLiteral("home.html"), folder + QStringLiteral("index.html")}));
-        QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), tree.Files.value(folder + QStringLiteral("index.html")));
+        QCOMPARE(uploaded, (QStringList {folder + QStringLiteral("big.bin"), folder + QStringLiteral("home.html"),
+                                         folder + QStringLiteral("index.html")}));
+        // The page goes as text, with the network's line ends.
+        QCOMPARE(tree.Files.value(folder + QStringLiteral("index.html")), QByteArray("<p>site</p>\r\n"));
+        QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), QByteArray("<p>site</p>\r\n"));
+        QVERIFY(tree.Files.value(folder + QStringLiteral("big.bin")) == big);
         QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertMessages().join(QLatin1Char('|'))));
         const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
         QCOMPARE(warning.Title, QStringLiteral("Warning"));
-        QCOMPARE(warning.Message, QStringLiteral("These links were not uploaded because they do not lead to a file inside "
-                                                 "the folders being uploaded (2):"));
+        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files inside "
+                                                 "the folders being uploaded (4):"));
         QStringList named = warning.Explanation.split(QLatin1Char('\n'));
         named.sort();
-        QCOMPARE(named, (QStringList {QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa")}));
+        QCOMPARE(named, (QStringList {QStringLiteral("site/fifo"), QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa"),
+                                      QStringLiteral("site/sock")}));
         QCOMPARE(warning.Parent, static_cast<QWidget*>(window));
     }
 
@@ -984,6 +1027,77 @@ private Q_SLOTS:
             QCOMPARE(Read(local), tree.Files.value(pair.section(QLatin1Char('='), 1)));
         }
         QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + entry));
+    }
+
+    // Download As over a partial copy of the file, through the real save chooser driven as a
+    // user drives it: the chooser says nothing of the file being there, the window asks its own
+    // question once, and Resume fetches only the rest, so the copy ends as the server's file.
+    void downloadAsOverPartialFileAsksOnce()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        QByteArray content;
+        for (int i = 0; i < 300000; ++i)
+            content.append(char(i * 7 + i / 256));
+        tree.AddFile(QStringLiteral("/report.bin"), content);
+        const QString folder = LocalFolder(QStringLiteral("download-as-partial"));
+        const QString local = folder + QStringLiteral("/report.bin");
+        const qsizetype partial = 70001;
+        QVERIFY(Write(local, content.left(partial)));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        QVERIFY(WaitFor([&] { return RemoteRowNames(window).contains(QStringLiteral("report.bin")); }));
+
+        // The chooser picks the partial file; any question of the system's own is answered
+        // "replace" and recorded.
+        struct SystemChooser : QObject
+        {
+            QString Pick;
+            QStringList Questions;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() != QEvent::Show)
+                    return false;
+                if (auto* chooser = qobject_cast<QFileDialog*>(watched)) {
+                    QMetaObject::invokeMethod(
+                        chooser,
+                        [chooser, pick = Pick] {
+                            chooser->selectFile(pick);
+                            // As the Save button does; QFileDialog's own override is protected.
+                            static_cast<QDialog*>(chooser)->accept();
+                        },
+                        Qt::QueuedConnection);
+                } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                    Questions << box->text();
+                    QMetaObject::invokeMethod(
+                        box,
+                        [box] {
+                            if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                                yes->click();
+                        },
+                        Qt::QueuedConnection);
+                }
+                return false;
+            }
+        } chooser;
+        chooser.Pick = local;
+        qApp->installEventFilter(&chooser);
+        Seams::SetFileChooser({});
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kResume, false}};
+
+        SelectRemoteRows(window, {QStringLiteral("report.bin")});
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")));
+        QVERIFY(WaitUntilIdle(window));
+        qApp->removeEventFilter(&chooser);
+        QCOMPARE(chooser.Questions, QStringList());
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        QVERIFY(FileExistsQuestions().Asked.first().contains(QStringLiteral("report.bin")));
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertMessages().join(QLatin1Char('\n'))));
+        QVERIFY(server.Commands.contains(QStringLiteral("REST %1").arg(partial)));
+        QCOMPARE(Read(local), content);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
     }
 
     // Upload with no local selection to take: one file picked in the open chooser goes into the

@@ -4,7 +4,8 @@
 // local folder, both checked by SHA-256 on disk; the same tree up again with the file-exists
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
-// transfers in progress.
+// transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
+// pyftpdlib.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
@@ -13,16 +14,14 @@
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/log_update/Dlg_Log.h"
-#include "ui/main_window/ListRoles.h"
 #include "ui/main_window/ServerListDelegate.h"
 #include "ui/main_window/ServerListModel.h"
-#include "util/cListBox.h"
 
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -85,6 +84,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         QDir(OwnFolder()).removeRecursively();
+        for (const char* fixture : {"vsftpd_ftpes", "pyftpdlib_ftpes"})
+            QDir(FixtureFolder {QLatin1String(fixture), kOwnFolder + QStringLiteral("-rows")}.Path()).removeRecursively();
         CloseEverything();
     }
 
@@ -145,17 +146,7 @@ private Q_SLOTS:
 
         // ---- Down: its remote row dropped on the local folder "downloads".
         SelectRemoteRows(window, {QStringLiteral("upload-tree")});
-        // What the remote list's drag records as it starts.
-        window->Status_DraggedItems = {window->File_ItemAt(window->LB_Files_SelectedRowIndex())};
-        cListBox* localList = window->LB_Files_Local;
-        const QPoint onDownloads = localList->visualRect(
-            window->LB_Files_Local_Model->index(window->LB_Files_Local_Model->RowOf(base + QStringLiteral("/downloads")), 0))
-                                       .center();
-        window->LB_Files_Local_DragOver(localList, onDownloads.x(), onDownloads.y());
-        QMimeData rows;
-        rows.setData(QLatin1String(ListRoles::kRowsFlavour), QByteArray());
-        window->LB_Files_Local_DropObject(localList, &rows, window->LB_Files);
-        FinishDrop();
+        DropRemoteRowOnLocalFolder(window, base + QStringLiteral("/downloads"));
         QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
         QCOMPARE(TreeHashes(base + QStringLiteral("/downloads/upload-tree")), treeHashes);
         QVERIFY(Alerts().Shown.isEmpty());
@@ -273,6 +264,111 @@ private Q_SLOTS:
         // The session goes on.
         window->Server_ChangeDirectory(browsed, true);
         QVERIFY(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("upload-tree")); }, kWaitMs));
+    }
+
+    void localPaneDragOnServerRows_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("vsftpd") << QStringLiteral("vsftpd_ftpes");
+        QTest::newRow("pyftpdlib") << QStringLiteral("pyftpdlib_ftpes");
+    }
+
+    // Files dragged from the window's own local pane over the server list: a row without a start
+    // folder refuses them while the drag passes over it and takes nothing dropped there; a row
+    // with one uploads them into it in the background, byte for byte. Dragged onto a folder row
+    // of the remote list they go up once.
+    void localPaneDragOnServerRows()
+    {
+        QFETCH(QString, fixture);
+        if (ServerValue(fixture, QStringLiteral("PORT")).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("fixture %1 is not running").arg(fixture)));
+        const FixtureFolder remote {fixture, kOwnFolder + QStringLiteral("-rows")};
+        QDir(remote.Path()).removeRecursively();
+        QVERIFY(QDir().mkpath(remote.Path(QStringLiteral("in/again"))));
+        QVERIFY(GiveOwnership(remote.Path(), remote.Root()));
+        const QString home = Local.filePath(QStringLiteral("drag-") + fixture);
+        const QStringList files {QStringLiteral("photo 1.jpg"), QStringLiteral("backup.bin")};
+        QVERIFY(Write(home + QLatin1Char('/') + files.at(0), RandomBytes(300000, 7)));
+        QVERIFY(Write(home + QLatin1Char('/') + files.at(1), RandomBytes(70001, 8)));
+
+        const FTP_ServerPtr with = FixtureAccount(fixture, QStringLiteral("With a start folder"), FTP_Server::ProtocolFTPES);
+        with->InitialPath = QLatin1Char('/') + remote.Name + QStringLiteral("/in/");
+        const FTP_ServerPtr without = FixtureAccount(fixture, QStringLiteral("Without one"), FTP_Server::ProtocolFTPES);
+        LaunchSetup setup;
+        setup.Accounts = {with, without};
+        setup.TrustedFixtures = {fixture};
+        StartApplication(setup);
+        // What closing the window an earlier test left connected asked.
+        Alerts().Shown.clear();
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(ShowLocalFolder(window, home));
+        const qsizetype connections = window->FTP_Command.size();
+
+        // A drag the local pane starts with both files selected, as it goes over the server list
+        // and ends there.
+        cListBox* local = window->LB_Files_Local;
+        QWidget* servers = window->LB_Servers->viewport();
+        std::unique_ptr<QDrag> drag;
+        auto startDrag = [&] {
+            drag = std::make_unique<QDrag>(local);
+            return SelectLocalRows(window, files)
+                && window->LB_Files_Local_DragRow(local, drag.get(), local->mapTo(window, QPoint(40, 40)));
+        };
+        auto send = [&](QEvent::Type type, const QString& row) {
+            const QPoint at = ServerRowCentre(window, row);
+            if (type == QEvent::Drop) {
+                QDropEvent event(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(servers, &event);
+                FinishDrop();
+                return event.isAccepted();
+            }
+            QDragMoveEvent event(at, Qt::CopyAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier, type);
+            QCoreApplication::sendEvent(servers, &event);
+            return event.isAccepted();
+        };
+
+        // Onto the row without a start folder: refused while hovering, and nothing starts.
+        QVERIFY(startDrag());
+        QVERIFY(send(QEvent::DragEnter, without->Name));
+        QVERIFY(!send(QEvent::DragMove, without->Name));
+        QVERIFY(!send(QEvent::Drop, without->Name));
+        QCOMPARE(window->FTP_Command.size(), connections);
+
+        // Over it and on to the row with one: taken there, uploaded into it in the background.
+        QVERIFY(startDrag());
+        QVERIFY(send(QEvent::DragEnter, without->Name));
+        QVERIFY(!send(QEvent::DragMove, without->Name));
+        QVERIFY(send(QEvent::DragMove, with->Name));
+        QVERIFY(send(QEvent::Drop, with->Name));
+        ServerListModel* model = window->Server_Model();
+        QVERIFY(model->Progress(with->UniqueID));
+        QCOMPARE(window->FTP_Command.size(), connections + 1);
+        QVERIFY2(WaitFor([&] { return !model->Progress(with->UniqueID); }, kWaitMs),
+                 qPrintable(Alerts().Shown.value(0).Message));
+        for (const QString& file : files)
+            QCOMPARE(Sha256(remote.Path(QStringLiteral("in/") + file)), Sha256(home + QLatin1Char('/') + file));
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
+
+        // Browsing that folder, the local pane's drag onto its folder row "again": each file once.
+        QVERIFY(DoubleClickServer(window, with->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("again")); }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        const int storedBefore = CountOf(log->Text(), QStringLiteral("> STOR "));
+        QVERIFY(startDrag());
+        cListBox* remoteList = window->LB_Files;
+        const QPoint onAgain =
+            remoteList->visualRect(remoteList->model()->index(RemoteRowOf(window, QStringLiteral("again")), 0)).center();
+        window->LB_Files_DragOver(remoteList, onAgain.x(), onAgain.y());
+        window->LB_Files_DropObject(remoteList, drag->mimeData(), local);
+        FinishDrop();
+        QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
+        for (const QString& file : files)
+            QCOMPARE(Sha256(remote.Path(QStringLiteral("in/again/") + file)), Sha256(home + QLatin1Char('/') + file));
+        QCOMPARE(CountOf(log->Text(), QStringLiteral("> STOR ")), storedBefore + int(files.size()));
+        QVERIFY(Alerts().Shown.isEmpty());
     }
 };
 

@@ -13,6 +13,7 @@ using namespace quobra;
 using Focus = EnablingSnapshot::Focus;
 
 Q_DECLARE_METATYPE(quobra::EnablingSnapshot)
+Q_DECLARE_METATYPE(quobra::WindowLayout::ColumnRoom)
 
 namespace {
 
@@ -360,43 +361,62 @@ void tst_WindowRules::columnWidths()
 
 void tst_WindowRules::columnSharing_data()
 {
+    using Room = WindowLayout::ColumnRoom;
     QTest::addColumn<int>("listWidth");
     QTest::addColumn<int>("freeColumn");
-    QTest::addColumn<QList<int>>("wanted");
-    QTest::addColumn<QList<int>>("least");
+    QTest::addColumn<int>("freeLeast");
+    QTest::addColumn<int>("yielding");
+    QTest::addColumn<QList<Room>>("columns");
     QTest::addColumn<QList<int>>("expected");
 
-    const QList<int> files {0, 165, 90, 55};
-    const QList<int> headings {148, 105, 45, 45};
+    // A file list: the name (20 characters take 148, its heading 60), the date, the size and the
+    // kind, each as given, its texts' width and its heading's.
+    const Room name {0, 0, 60};
+    const Room date {165, 150, 105};
+    const Room size {90, 80, 45};
+    const Room kind {55, 50, 45};
+    const QList<Room> files {name, date, size, kind};
     QTest::newRow("room for every column: the name takes the rest")
-        << 600 << 0 << files << headings << QList<int> {290, 165, 90, 55};
-    QTest::newRow("exactly enough") << 458 << 0 << files << headings << QList<int> {148, 165, 90, 55};
-    // 82 too many: the date gives 15 alone, then the date and the size 67 between them.
-    QTest::newRow("too narrow: the widest give way first")
-        << 376 << 0 << files << headings << QList<int> {148, 116, 57, 55};
-    // Down to their headings (195), then 43 more, again from the widest.
-    QTest::newRow("narrower than the headings: below them")
-        << 300 << 0 << files << headings << QList<int> {148, 62, 45, 45};
-    QTest::newRow("narrower than the name's least: all of it to the name")
-        << 100 << 0 << files << headings << QList<int> {100, 0, 0, 0};
+        << 600 << 0 << 148 << 3 << files << QList<int> {290, 165, 90, 55};
+    QTest::newRow("exactly enough") << 458 << 0 << 148 << 3 << files << QList<int> {148, 165, 90, 55};
+    // 18 too many: the date gives 5 alone, then with the size 10, then all three 3.
+    QTest::newRow("the name down to 20 characters, then the others down to their texts, the widest first")
+        << 440 << 0 << 148 << 3 << files << QList<int> {148, 154, 84, 54};
+    QTest::newRow("a column widened past the list never takes the name's room")
+        << 440 << 0 << 148 << 3 << QList<Room> {name, {5000, 150, 105}, size, kind} << QList<int> {148, 154, 84, 54};
+    QTest::newRow("then the kind gives way, before any size or date is cut")
+        << 380 << 0 << 148 << 3 << files << QList<int> {148, 150, 80, 2};
+    QTest::newRow("then the name below its 20 characters, down to its heading")
+        << 300 << 0 << 148 << 3 << files << QList<int> {70, 150, 80, 0};
+    // 75 too many once the name is down to its heading.
+    QTest::newRow("only then the sizes and dates, down to their headings")
+        << 215 << 0 << 148 << 3 << files << QList<int> {60, 107, 48, 0};
+    QTest::newRow("narrower than the headings: every column, the widest first")
+        << 150 << 0 << 148 << 3 << files << QList<int> {52, 53, 45, 0};
     QTest::newRow("hidden columns stay hidden")
-        << 376 << 0 << QList<int> {0, 165, 0, 55, 0} << QList<int> {148, 105, 0, 45, 0}
-        << QList<int> {156, 165, 0, 55, 0};
-    // The server list: the free column between the account's name and the last connection.
-    QTest::newRow("free column in the middle")
-        << 376 << 1 << QList<int> {180, 0, 170} << QList<int> {60, 150, 110} << QList<int> {88, 150, 138};
-    QTest::newRow("a least above the wanted width is no floor")
-        << 200 << 0 << QList<int> {0, 40, 40} << QList<int> {150, 60, 60} << QList<int> {150, 25, 25};
+        << 376 << 0 << 148 << 3 << QList<Room> {name, date, Room {}, kind, Room {}} << QList<int> {156, 165, 0, 55, 0};
+    QTest::newRow("no column yields first: the name gives way before the texts")
+        << 380 << 0 << 148 << -1 << files << QList<int> {100, 150, 80, 50};
+    // The server list: the account's name, the start folder taking the rest (20 characters take
+    // 184) and giving way first, the last connection.
+    const QList<Room> servers {{180, 124, 60}, {0, 0, 95}, {160, 160, 110}};
+    QTest::newRow("server list: the names keep their texts' width, the start folder gives way")
+        << 376 << 1 << 184 << 1 << servers << QList<int> {124, 92, 160};
+    QTest::newRow("server list: wide enough, the names keep the width given")
+        << 600 << 1 << 184 << 1 << servers << QList<int> {180, 260, 160};
+    QTest::newRow("a width narrower than the texts is no floor")
+        << 200 << 0 << 150 << -1 << QList<Room> {{0, 0, 100}, {40, 60, 60}, {40, 60, 60}} << QList<int> {120, 40, 40};
 }
 
 void tst_WindowRules::columnSharing()
 {
     QFETCH(int, listWidth);
     QFETCH(int, freeColumn);
-    QFETCH(QList<int>, wanted);
-    QFETCH(QList<int>, least);
+    QFETCH(int, freeLeast);
+    QFETCH(int, yielding);
+    QFETCH(QList<WindowLayout::ColumnRoom>, columns);
     QFETCH(QList<int>, expected);
-    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, wanted, least);
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, freeLeast, yielding, columns);
     QCOMPARE(widths, expected);
     QCOMPARE(std::accumulate(widths.cbegin(), widths.cend(), 0), listWidth);
 }

@@ -35,14 +35,19 @@ QString TypeBeforeLastRetrieve(const QString& name)
 {
     const QStringList lines = QString::fromUtf8(ReadFile(ServerValue(kFixture, QStringLiteral("LOG")))).split('\n');
     static const QRegularExpression type(QStringLiteral("\"(TYPE [AI])\""));
+    static const QRegularExpression session(QStringLiteral("\\[pid \\d+\\]"));
     int retrieve = -1;
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).contains(QStringLiteral("\"RETR ") + name + QLatin1Char('"')))
             retrieve = i;
     }
+    if (retrieve < 0)
+        return QString();
+    // The same session's: other tests use the server meanwhile.
+    const QString pid = session.match(lines.at(retrieve)).captured(0);
     for (int i = retrieve - 1; i >= 0; --i) {
         const QRegularExpressionMatch match = type.match(lines.at(i));
-        if (match.hasMatch())
+        if (match.hasMatch() && lines.at(i).contains(pid))
             return match.captured(1);
     }
     return QString();
