@@ -145,7 +145,8 @@ public:
     // Why the latest task failed, for those who hear of its failure events: the server's reply
     // ("550 Permission denied."), what went wrong on the data connection, or the system's reason
     // for a local file or folder of a download; empty when nothing is known. Kept until the next
-    // task starts; a download starts each file without one.
+    // task starts; a download starts each file without one, and a download batch that fails ends
+    // with the reason of the latest file or folder it failed for.
     QString FailureReason() const { return LastFailureReason; }
     // The latest failure happened on this computer: a download's local folder or file could not
     // be made, written or put in place.
@@ -443,6 +444,10 @@ private:
     // on past it (its end reports the failure, and nothing is built on it).
     bool DownloadFileFailed = false;
     bool DownloadFilesFailed = false;
+    // Why the latest file or folder of the running download batch failed (and whether on this
+    // computer): the batch's reason once it ends in failure.
+    QString DownloadBatchReason;
+    bool DownloadBatchHere = false;
     // The batch's end has already sent its change back to the start folder once.
     bool StartFolderReturnTried = false;
     // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").

@@ -82,6 +82,8 @@ void FTP_CommandSocket::Download_Start()
     Download_ReleaseFolders();
     DownloadFilesFailed = false;
     DownloadFileFailed = false;
+    DownloadBatchReason.clear();
+    DownloadBatchHere = false;
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
@@ -492,6 +494,10 @@ void FTP_CommandSocket::Download_Next()
     FTP_FileTransferQueue& q = *FileTransferQueue;
     // A file that failed was reported where it failed, and is not opened.
     const bool failed = std::exchange(DownloadFileFailed, false);
+    if (failed) {
+        DownloadBatchReason = LastFailureReason;
+        DownloadBatchHere = LastFailureHere;
+    }
     if (!failed && q.ItemSize != -1) {
         InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, true);
         if (DownloadGoal == 2 && !q.Dredged)
