@@ -1,6 +1,7 @@
 #include "ftp/FTP_ActivityWatchDog.h"
 
 #include "ftp/FTP_CommandSocket.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 
@@ -10,15 +11,20 @@ FTP_ActivityWatchDog::FTP_ActivityWatchDog(FTP_CommandSocket* commandSocket, int
     : CommandSocket(commandSocket)
     , PeriodMs(periodMs)
 {
-    Clock.start();
+    Origin = SteadyMilliseconds();
     Timer.setSingleShot(true);
     connect(&Timer, &QTimer::timeout, this, &FTP_ActivityWatchDog::Action);
     Timer.start(PeriodMs);
 }
 
+qint64 FTP_ActivityWatchDog::Elapsed() const
+{
+    return SteadyMilliseconds() - Origin;
+}
+
 void FTP_ActivityWatchDog::Reset()
 {
-    LastTraffic = Clock.elapsed();
+    LastTraffic = Elapsed();
     // The running timer is not touched: when it fires it looks at the time of the last
     // traffic and waits on for what is left.
     if (!Timer.isActive())
@@ -27,7 +33,7 @@ void FTP_ActivityWatchDog::Reset()
 
 void FTP_ActivityWatchDog::AwaitReply()
 {
-    LastCommand = Clock.elapsed();
+    LastCommand = Elapsed();
     // The reply time-out may be due before the moment the timer waits for.
     if (Timer.isActive())
         Arm();
@@ -47,7 +53,7 @@ void FTP_ActivityWatchDog::Stop()
 
 void FTP_ActivityWatchDog::Arm()
 {
-    const qint64 now = Clock.elapsed();
+    const qint64 now = Elapsed();
     qint64 due = std::max(LastTraffic, LastKeepAlive) + PeriodMs;
     if (CommandSocket && CommandSocket->OwesReply())
         due = std::min(due, std::max(LastTraffic, LastCommand) + ReplyTimeoutMs);
@@ -58,7 +64,7 @@ void FTP_ActivityWatchDog::Action()
 {
     if (!CommandSocket)
         return;
-    const qint64 now = Clock.elapsed();
+    const qint64 now = Elapsed();
     // A question to the user holds the connection up, not the server: the wait starts again
     // (and once more when the question ends, through the connection's Reset).
     if (CommandSocket->IsAskingUser())

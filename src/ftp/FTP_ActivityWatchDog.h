@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -38,10 +37,12 @@ public:
 private:
     void Action();
     void Arm();
+    // Milliseconds since this timer was made (SteadyMilliseconds).
+    qint64 Elapsed() const;
 
     FTP_CommandSocket* CommandSocket;
     QTimer Timer;
-    QElapsedTimer Clock;
+    qint64 Origin = 0;
     int PeriodMs;
     int ReplyTimeoutMs = DefaultReplyTimeout;
     qint64 LastTraffic = 0;

@@ -99,6 +99,10 @@ public:
     // ("site/id_rsa", below the handed item), and remote entries no local file can safely stand
     // for (by their remote path). Taking them empties the list.
     QStringList TakeLeftOut() { return std::exchange(LeftOut, {}); }
+    // What the last upload left out because the local names are not UTF-8 text: no path reaches
+    // those items, and the server's names are text ("site/caf\uFFFD.txt", below the handed item's
+    // folder). Taking them empties the list.
+    QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
     // The remote path of the file whose upload the last abort cut short: the server keeps what
     // arrived of it. Taking it empties it.
     QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
@@ -135,10 +139,18 @@ public:
     // it is known). The batch's end then raises no success event; the failure events say what
     // happened.
     void MarkBatchFailed(const QString& reason = QString());
+    // The data connection's verdict when the download's local file could not be written or put
+    // in place: the file failed on this computer, for the system's reason.
+    void MarkLocalFailure(const QString& reason);
     // Why the latest task failed, for those who hear of its failure events: the server's reply
-    // ("550 Permission denied.") or what went wrong on the data connection; empty when nothing is
-    // known. Kept until the next task starts.
+    // ("550 Permission denied."), what went wrong on the data connection, or the system's reason
+    // for a local file or folder of a download; empty when nothing is known. Kept until the next
+    // task starts; a download starts each file without one, and a download batch that fails ends
+    // with the reason of the latest file or folder it failed for.
     QString FailureReason() const { return LastFailureReason; }
+    // The latest failure happened on this computer: a download's local folder or file could not
+    // be made, written or put in place.
+    bool FailedOnThisComputer() const { return LastFailureHere; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
     // its commands, if it ever comes, changes nothing.
@@ -236,6 +248,8 @@ private:
     void Login_Error(int code, const QString& text);
     void Upload_Error(int code, const QString& text);
     void Download_Error();
+    // The download's local folder or file could not be made (reason: the system's words).
+    void Download_LocalError(const QString& reason);
     void CreateDirectory_Error(const QString& text);
     void Delete_Error(const QString& text);
     void Rename_Error(const QString& text);
@@ -286,7 +300,8 @@ private:
     // The current folder row's own local folder, created; empty when it cannot be.
     QFileInfo Download_LocalFolder();
     // Opens (making what is missing) path's folders below destination, each from the one above
-    // it; false when one cannot be made or is refused (DownloadTargetUnsafe tells which).
+    // it; false when one cannot be made (DownloadLocalReason says why) or is refused
+    // (DownloadTargetUnsafe).
     bool MakeLocalFolder(const QFileInfo& destination, const QString& path, ConfinedFolder* folder);
     // The destination, opened once per batch: everything below it is reached from it.
     ConfinedFolder Download_Root(const QFileInfo& destination);
@@ -399,6 +414,12 @@ private:
     bool LoggedIn = false;
     QString LastEndReason;
     QString LastFailureReason;
+    bool LastFailureHere = false;
+    void NoteFailure(const QString& reason, bool here = false)
+    {
+        LastFailureReason = reason;
+        LastFailureHere = here;
+    }
     // LastFailureReason has been given for the error being handled (it is not a server's reply).
     bool FailureReasonGiven = false;
     // The control connection's security before the login switched it to TLS.
@@ -415,6 +436,7 @@ private:
     bool BatchFailed = false;
     // The last local target was refused as unsafe (not merely impossible to create).
     bool DownloadTargetUnsafe = false;
+    QString DownloadLocalReason;
     // The file-exists question was asked for the selected row: only then may its local file be
     // replaced or continued.
     bool DownloadExistingAsked = false;
@@ -422,6 +444,10 @@ private:
     // on past it (its end reports the failure, and nothing is built on it).
     bool DownloadFileFailed = false;
     bool DownloadFilesFailed = false;
+    // Why the latest file or folder of the running download batch failed (and whether on this
+    // computer): the batch's reason once it ends in failure.
+    QString DownloadBatchReason;
+    bool DownloadBatchHere = false;
     // The batch's end has already sent its change back to the start folder once.
     bool StartFolderReturnTried = false;
     // A "SITE" command's reply is owed at "BATCH-START" (the first part of "Owner;Group").
@@ -453,6 +479,7 @@ private:
     // The local file of the current upload row, open from its turn until "STOR" hands it over.
     std::unique_ptr<QFile> UploadLocalFile;
     QStringList LeftOut;
+    QStringList NamesNotText;
     QString CutUpload;
     // Runs while a cut transfer waits for the server's answers (stage "RETR-ABOR", "STOR-ABOR").
     std::unique_ptr<QTimer> AbortTimer;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <utility>
 
 #include <sys/stat.h>
@@ -81,10 +82,12 @@ void FTP_CommandSocket::Download_Start()
     Download_ReleaseFolders();
     DownloadFilesFailed = false;
     DownloadFileFailed = false;
+    DownloadBatchReason.clear();
+    DownloadBatchHere = false;
     CurrentTransferType.clear();
     DownloadStartPath = CurrentPath;
     BatchFailed = false;
-    LastFailureReason.clear();
+    NoteFailure(QString());
     LeftOut.clear();
     SkippedFolders.clear();
     MoveCopies.clear();
@@ -265,6 +268,8 @@ bool FTP_CommandSocket::MakeLocalFolder(const QFileInfo& destination, const QStr
     *folder = root.Folder(parts, true, &outcome);
     if (outcome == ConfinedFolder::Outcome::Refused)
         DownloadTargetUnsafe = true;
+    else if (outcome == ConfinedFolder::Outcome::Failed)
+        DownloadLocalReason = qt_error_string(errno);
     return outcome == ConfinedFolder::Outcome::Done;
 }
 
@@ -357,7 +362,7 @@ void FTP_CommandSocket::Route_Download()
                 if (DownloadTargetUnsafe)
                     Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
                 else
-                    Download_Error();
+                    Download_LocalError(DownloadLocalReason);
                 return;
             }
             DataSocket->FileToDownload = local;
@@ -413,7 +418,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
         if (DownloadTargetUnsafe)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         else
-            Download_Error();
+            Download_LocalError(DownloadLocalReason);
         return;
     }
     DataSocket->FileToDownload = local;
@@ -450,7 +455,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
         if (outcome == ConfinedFolder::Outcome::Refused)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         else
-            Download_Error();
+            Download_LocalError(qt_error_string(errno));
         return;
     }
 
@@ -475,7 +480,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
 void FTP_CommandSocket::Download_FileRefused(const QString& reason)
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
-    LastFailureReason = reason;
+    NoteFailure(reason);
     // Nothing more is written; what it was to replace stays as it was.
     DataSocket->AbortTransfer();
     DownloadFileFailed = true;
@@ -489,6 +494,10 @@ void FTP_CommandSocket::Download_Next()
     FTP_FileTransferQueue& q = *FileTransferQueue;
     // A file that failed was reported where it failed, and is not opened.
     const bool failed = std::exchange(DownloadFileFailed, false);
+    if (failed) {
+        DownloadBatchReason = LastFailureReason;
+        DownloadBatchHere = LastFailureHere;
+    }
     if (!failed && q.ItemSize != -1) {
         InterfaceHandler->Send_FileDownloadComplete(q.ItemName, q.AbsolutePath, q.FolderFile, true);
         if (DownloadGoal == 2 && !q.Dredged)
@@ -507,6 +516,8 @@ void FTP_CommandSocket::Download_Next()
         while (q.isNextItemADredgedFolder() && q.NextItem()) {
         }
     }
+    // Each file is told with its own reason, never with one an earlier file failed for.
+    NoteFailure(QString());
     InterfaceHandler->Send_FileDownloadInitiated(q.ItemName, q.ItemSize);
     FTP_Route(QStringLiteral("RETR-START"));
 }

@@ -23,7 +23,7 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     RetireOwedReplies();
     // What the task's failure events are about: a refusal is quoted as the server gave it.
     if (!std::exchange(FailureReasonGiven, false))
-        LastFailureReason = QString::number(code) + QLatin1Char(' ') + text;
+        NoteFailure(QString::number(code) + QLatin1Char(' ') + text);
     // One folder refused never drops the rest of the batch. (A reply that does not fit its
     // command is no refusal: a server that sends one is not to be walked on with.)
     if (code >= 400 && SkipRefusedFolder())
@@ -137,7 +137,13 @@ void FTP_CommandSocket::MarkBatchFailed(const QString& reason)
 {
     BatchFailed = true;
     if (!reason.isEmpty())
-        LastFailureReason = reason;
+        NoteFailure(reason);
+}
+
+void FTP_CommandSocket::MarkLocalFailure(const QString& reason)
+{
+    BatchFailed = true;
+    NoteFailure(reason, true);
 }
 
 void FTP_CommandSocket::DataConnectionFailed(const QString& text)
@@ -147,7 +153,7 @@ void FTP_CommandSocket::DataConnectionFailed(const QString& text)
     const bool listing = StageIs(u"LIST-2") || StageIs(u"RETR-LIST-2") || StageIs(u"DEL-DONE") || StageIs(u"BATCH-DONE")
                       || StageIs(u"SIZE-DONE");
     RefusedVerb = listing ? QStringLiteral("LIST") : QString();
-    LastFailureReason = text;
+    NoteFailure(text);
     FailureReasonGiven = true;
     FTP_HandleError(DataConnectionFailedCode, text);
 }
@@ -159,7 +165,7 @@ void FTP_CommandSocket::RefuseCommand()
         return;
     RefusingCommand = true;
     const QString why = QStringLiteral("Command not sent: it contains a line break or a NUL character.");
-    LastFailureReason = why;
+    NoteFailure(why);
     FailureReasonGiven = true;
     FTP_HandleError(RefusedCommandCode, why);
     RefusingCommand = false;
@@ -208,6 +214,12 @@ void FTP_CommandSocket::Download_Error()
     InterfaceHandler->Send_FileDownloadComplete(name, FileTransferQueue->AbsolutePath, FileTransferQueue->FolderFile,
                                                 false);
     InterfaceHandler->Send_DownloadProcessComplete(false);
+}
+
+void FTP_CommandSocket::Download_LocalError(const QString& reason)
+{
+    NoteFailure(reason, true);
+    Download_Error();
 }
 
 void FTP_CommandSocket::CreateDirectory_Error(const QString& text)

@@ -39,7 +39,10 @@ void FTP_CommandSocket::FTP_SendPendingResult()
             // The failure events follow from the routine that found it.
         } else if ((filesFailed || copyIncomplete) && DownloadStatus != -1) {
             // A file was left out after it failed, or had no safe place here: the batch did not
-            // succeed, and a copy or move does not go on with what came.
+            // succeed, and a copy or move does not go on with what came. Its reason is that of the
+            // latest file or folder that failed, whatever came after.
+            if (filesFailed)
+                NoteFailure(DownloadBatchReason, DownloadBatchHere);
             Reset();
             InterfaceHandler->Send_DownloadProcessComplete(false);
         } else if (DownloadStatus == 1 || DownloadStatus == 3) {

@@ -278,7 +278,7 @@ void FTP_CommandSocket::RetrExistsCheck()
         if (DownloadTargetUnsafe)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + FileTransferQueue->ItemName);
         else
-            Download_Error();
+            Download_LocalError(DownloadLocalReason);
     } else if (place.Folder.Inspect(place.Name, &existing)) {
         DownloadExistingAsked = true;
         FTP_Route(Download_AskUser(item));

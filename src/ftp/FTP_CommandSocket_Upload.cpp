@@ -25,9 +25,15 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
 {
     if (FileTransferQueue->Position() == -1) {
         LeftOut.clear();
+        NamesNotText.clear();
         UploadLocalFile.reset();
     }
     FileTransferQueue->Append(file, type, QString());
+    for (const QString& shown : FileTransferQueue->TakeNamesNotText()) {
+        InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + shown
+                                                    + QStringLiteral("\r\n"));
+        NamesNotText << shown;
+    }
     if (FileTransferQueue->Position() != -1)
         return;
 

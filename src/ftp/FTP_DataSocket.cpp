@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -180,6 +181,7 @@ void FTP_DataSocket::PrepareTransfer()
     UploadFailed = false;
     ExpectedDownloadBytes = -1;
     DownloadWriteFailed = false;
+    LocalFault.clear();
     TransferFault.clear();
     EndedWithoutCloseAlert = false;
 }
@@ -205,6 +207,7 @@ bool FTP_DataSocket::OpenDownload(LocalTargetFile target, bool binary, bool resu
     PendingCR = false;
     BlockUsed = 0;
     DownloadWriteFailed = false;
+    LocalFault.clear();
     BytesDownloaded = 0;
     DownloadTarget = std::move(target);
     // Unbuffered: a write that fails (a full disk) fails where it happens.
@@ -382,10 +385,18 @@ bool FTP_DataSocket::FlushDownload()
     QFile* output = binary ? RequireObject(TargetBinaryFile.get(), "TargetBinaryFile")
                            : RequireObject(TargetTextFile.get(), "TargetTextFile");
     const qsizetype length = binary ? received : ToLocalLineEnds(Block.data(), received);
-    if (output->write(Block.constData(), length) != length) {
+    // What a short write left is written again: when the file cannot take more, that write fails
+    // and says why.
+    qint64 written = output->write(Block.constData(), length);
+    if (written >= 0 && written < length) {
+        const qint64 more = output->write(Block.constData() + written, length - written);
+        written = more < 0 ? -1 : written + more;
+    }
+    if (written != length) {
         // The local file cannot take it (a full disk, a file-size limit): the rest of the
         // transfer is refused, and the file can only end as failed.
         DownloadWriteFailed = true;
+        LocalFault = output->errorString();
         Disconnect();
         return false;
     }
@@ -507,8 +518,11 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     // The length of the file written, not of whatever its path leads to now.
     qint64 length = 0;
     for (QFile* output : {TargetBinaryFile.get(), TargetTextFile.get()}) {
-        if (output && (!output->flush() || output->error() != QFileDevice::NoError))
+        if (output && (!output->flush() || output->error() != QFileDevice::NoError)) {
             DownloadWriteFailed = true;
+            if (LocalFault.isEmpty())
+                LocalFault = output->errorString();
+        }
         struct stat info {};
         if (output && ::fstat(output->handle(), &info) == 0)
             length = info.st_size;
@@ -529,14 +543,19 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     bool whole = !DownloadWriteFailed && received >= length && !EndedWithoutCloseAlert
               && (ExpectedDownloadBytes < 0 ? TransferFault.isEmpty() : received >= ExpectedDownloadBytes);
     // In its place only once whole; a replacement that is not leaves the old file as it was.
-    if (whole && !DownloadTarget.Commit())
+    if (whole && !DownloadTarget.Commit()) {
         whole = false;
+        LocalFault = qt_error_string(errno);
+    }
     if (!whole)
         DownloadTarget.Discard();
     if (whole) {
         Parent->Run(QString());
     } else {
-        Parent->MarkBatchFailed(TransferFault);
+        if (!LocalFault.isEmpty())
+            Parent->MarkLocalFailure(LocalFault);
+        else
+            Parent->MarkBatchFailed(TransferFault);
         Parent->Reset();
         Parent->Run(QStringLiteral("RETR-END"));
         InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),

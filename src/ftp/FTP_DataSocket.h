@@ -104,6 +104,8 @@ public:
     // never complete.
     qint64 ExpectedDownloadBytes = -1;
     bool DownloadWriteFailed = false;
+    // Why the local file could not be written or put in place, in the system's words.
+    QString LocalFault;
     // What went wrong on the connection of the running listing or download (it failed, or it
     // stayed open past the server's end); empty while nothing did.
     QString TransferFault;

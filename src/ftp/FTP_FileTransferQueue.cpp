@@ -129,6 +129,13 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
                                        const QString& relativePath, const QString& type)
 {
     for (const ConfinedFolder::Entry& child : folder.Entries()) {
+        if (!child.RealName.isEmpty()) {
+            // No path reaches it, and the server's names are text: named at the batch's end
+            // (invisible files are passed over anyway).
+            if (S_ISDIR(child.Info.st_mode) || !child.Name.startsWith(QLatin1Char('.')))
+                NamesNotText << relativePath.mid(1) + QLatin1Char('/') + child.Name;
+            continue;
+        }
         Row row;
         row.FolderFile = QFileInfo(path + QLatin1Char('/') + child.Name);
         row.ItemName = child.Name;

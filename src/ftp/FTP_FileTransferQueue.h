@@ -5,9 +5,11 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quobra {
@@ -24,8 +26,12 @@ public:
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
     // its content (invisible files skipped), read from the folder opened once and never through
-    // a link to a folder.
+    // a link to a folder. An item inside whose name is not UTF-8 text gets no row (no path
+    // reaches it): it is kept for TakeNamesNotText, by its path below the folder's parent
+    // ("site/caf\uFFFD.txt").
     void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
+    // The items Append left out for their names since the last call; taking them empties the list.
+    QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
     // One remote row at the end.
     void Append(const QString& name, const QString& path, bool isFolder, bool dredged, const QString& type, qint64 size);
     // One row for a listed remote entry at the end.
@@ -128,6 +134,7 @@ private:
     size_t GapEnd = 0;
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
+    QStringList NamesNotText;
     // The row whose dredged copy and listed entries were inserted behind it, and how many rows
     // that made; -1 once the cursor has moved on.
     qint64 ExpandedRow = -1;

@@ -12,12 +12,23 @@ std::function<qint64()>& TicksSource()
     return source;
 }
 
-qint64 RealTicks()
+qint64 RealMilliseconds()
 {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
-    return timer.elapsed() * 60 / 1000;
+    return timer.elapsed();
+}
+
+qint64 RealTicks()
+{
+    return RealMilliseconds() * 60 / 1000;
+}
+
+std::function<qint64()>& SteadySource()
+{
+    static std::function<qint64()> source;
+    return source;
 }
 
 } // namespace
@@ -37,6 +48,17 @@ qint64 Ticks()
 void SetTicksSource(std::function<qint64()> source)
 {
     TicksSource() = std::move(source);
+}
+
+qint64 SteadyMilliseconds()
+{
+    const auto& source = SteadySource();
+    return source ? source() : RealMilliseconds();
+}
+
+void SetSteadyMillisecondsSource(std::function<qint64()> source)
+{
+    SteadySource() = std::move(source);
 }
 
 void SetNowSource(std::function<Date()> source)

@@ -1,5 +1,7 @@
 #include "platform/ConfinedFolder.h"
 
+#include "platform/LocalFolderReader.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -89,7 +91,10 @@ int KeepPlainFile(int fd, const struct stat* identity, ConfinedFolder::Outcome* 
 ConfinedFolder::ConfinedFolder(int descriptor, const QString& path)
     : Handle(new int(descriptor),
              [](const int* fd) {
+                 // Let go of on the way out of a failed step: why that step failed stays in errno.
+                 const int error = errno;
                  ::close(*fd);
+                 errno = error;
                  delete fd;
              })
     , FolderPath(path)
@@ -172,6 +177,7 @@ std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries() const
         if (::fstatat(::dirfd(folder), name, &entry.Info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         entry.Name = QFile::decodeName(name);
+        entry.RealName = LocalRealName(name);
         entries.push_back(std::move(entry));
     }
     ::closedir(folder);

@@ -38,7 +38,8 @@ public:
     int Descriptor() const;
 
     // The folder below this one along parts (single names), each a real folder, made when
-    // missing if create is set.
+    // missing if create is set. When the system says no, errno tells why ("Not a directory" for
+    // a file where a folder must be).
     ConfinedFolder Folder(const QStringList& parts, bool create, Outcome* outcome) const;
     // The entry name here, not followed when it is a link unless followLink is set (then what it
     // leads to, wherever that is; looked at, never opened); false when there is none.
@@ -46,6 +47,9 @@ public:
     struct Entry
     {
         QString Name;
+        // The name's own bytes when they are not UTF-8 text (Name then shows U+FFFD in their
+        // place and names some other item or none); empty for every other name.
+        QByteArray RealName;
         struct stat Info {}; // a link's own, not followed
     };
     // The entries here ("." and ".." never) in the order the file system gives them; none when
@@ -62,7 +66,7 @@ public:
     // Failed as for ReadFile.
     static int ReadChosenFile(const QString& path, Outcome* outcome);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
-    // is already there.
+    // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
     // The plain file name here, open for writing at its end; Refused for a link, anything that
     // is not a plain file, and a file that has other names too (a hard link to it, which may lie

@@ -12,6 +12,38 @@
 
 namespace quobra {
 
+namespace {
+
+// The facts of name in folder (a descriptor, or AT_FDCWD for a path): what a link leads to, and
+// a plain entry with no date when it is gone.
+void LookAt(int folder, const char* name, LocalEntry* entry)
+{
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    entry->Link = S_ISLNK(info.st_mode);
+    // A link stands for what it leads to, when it leads anywhere.
+    if (entry->Link && ::fstatat(folder, name, &info, 0) != 0)
+        return;
+    entry->Folder = S_ISDIR(info.st_mode);
+    entry->Size = qint64(info.st_size);
+    entry->HasModified = true;
+    entry->Modified = qint64(info.st_mtim.tv_sec);
+}
+
+} // namespace
+
+LocalEntry LocalEntry::At(const QByteArray& path)
+{
+    LocalEntry entry;
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    entry.Name = QFile::decodeName(name);
+    entry.Path = QFile::decodeName(path);
+    entry.RealName = LocalRealName(name.constData());
+    LookAt(AT_FDCWD, path.constData(), &entry);
+    return entry;
+}
+
 LocalEntry LocalEntry::From(const QFileInfo& item)
 {
     LocalEntry entry;
@@ -25,6 +57,18 @@ LocalEntry LocalEntry::From(const QFileInfo& item)
     if (entry.HasModified)
         entry.Modified = modified.toSecsSinceEpoch();
     return entry;
+}
+
+QByteArray LocalRealName(const char* name)
+{
+    // Plain ASCII, most names, always comes back.
+    const char* c = name;
+    while (*c && static_cast<unsigned char>(*c) < 0x80)
+        ++c;
+    if (!*c)
+        return QByteArray();
+    const QByteArray bytes(name);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes ? QByteArray() : bytes;
 }
 
 LocalFolderReader::LocalFolderReader(const QString& path)
@@ -72,18 +116,8 @@ bool LocalFolderReader::Next(LocalEntry* entry)
     *entry = LocalEntry();
     entry->Name = QFile::decodeName(child->d_name);
     entry->Path = Prefix + entry->Name;
-    const int folder = ::dirfd(Folder);
-    struct stat info {};
-    if (::fstatat(folder, child->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return true;
-    entry->Link = S_ISLNK(info.st_mode);
-    // A link stands for what it leads to, when it leads anywhere.
-    if (entry->Link && ::fstatat(folder, child->d_name, &info, 0) != 0)
-        return true;
-    entry->Folder = S_ISDIR(info.st_mode);
-    entry->Size = qint64(info.st_size);
-    entry->HasModified = true;
-    entry->Modified = qint64(info.st_mtim.tv_sec);
+    entry->RealName = LocalRealName(child->d_name);
+    LookAt(::dirfd(Folder), child->d_name, entry);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <dirent.h>
@@ -13,6 +14,9 @@ struct LocalEntry
 {
     QString Name;
     QString Path;
+    // The name's own bytes when they are not UTF-8 text: Name then shows U+FFFD in their place,
+    // and Path leads to some other item or to nothing. Empty for every other name.
+    QByteArray RealName;
     bool Link = false;
     bool Folder = false; // a folder, also through a link
     qint64 Size = 0;     // of what it leads to; 0 for a link to nothing
@@ -21,7 +25,14 @@ struct LocalEntry
 
     // The same facts from a QFileInfo (a few items; a listing reads with LocalFolderReader).
     static LocalEntry From(const QFileInfo& item);
+    // The same facts of the item at an absolute path in the file system's own bytes, which need
+    // not be text.
+    static LocalEntry At(const QByteArray& path);
 };
+
+// The bytes of a name read from the file system when the text Qt makes of them does not give
+// them back (they are not UTF-8): those bytes; otherwise empty.
+QByteArray LocalRealName(const char* name);
 
 // Reads a local folder's entries in the order the file system gives them, each looked at relative
 // to the open folder. Reading the time zone costs the system a look at its zone file: a reader

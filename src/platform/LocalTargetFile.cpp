@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
@@ -141,9 +142,12 @@ bool LocalTargetFile::Commit()
     // The folder and the file are let go of once the file is settled.
     const ConfinedFolder folder = std::exchange(Folder, ConfinedFolder());
     const bool placed = OpenMode != Mode::Replace || folder.Rename(Temporary, Name);
+    // Why it could not be put in place stays in errno for the caller.
+    const int error = errno;
     if (!placed)
         folder.RemoveFile(Temporary, Identity, false);
     CloseDescriptor();
+    errno = error;
     return placed;
 }
 

@@ -24,16 +24,17 @@ public:
     // What was not put in place is taken away as Discard does.
     ~LocalTargetFile();
 
-    // Opens name in folder by mode; false, with the reason in outcome, when it cannot be. A
-    // replacement gets the permissions, owner and group of the file it replaces (the owner and
-    // group as far as the system lets us give them), never a set-user or set-group bit.
+    // Opens name in folder by mode; false, with the reason in outcome (and errno), when it cannot
+    // be. A replacement gets the permissions, owner and group of the file it replaces (the owner
+    // and group as far as the system lets us give them), never a set-user or set-group bit.
     bool Open(const ConfinedFolder& folder, const QString& name, Mode mode, ConfinedFolder::Outcome* outcome);
     // The open file, for writing; it stays open (and a replacement locked, so that it is never
     // taken for a left-over) until the file is committed or discarded.
     int Descriptor() const { return OpenDescriptor; }
 
-    // Once written: a replacement takes the place of what it replaces. False when it cannot;
-    // the replacement is then removed.
+    // Once written: a replacement takes the place of what it replaces. False when it cannot
+    // (errno tells why, "Is a directory" for a folder in its place); the replacement is then
+    // removed.
     bool Commit();
     // When the file did not arrive: a replacement is removed, so that what it was to replace
     // stays as it was; a new file that received nothing is removed; a continued file or a new

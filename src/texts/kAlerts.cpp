@@ -171,6 +171,11 @@ QString kAlert_ItemsNotUploaded(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "These items were not uploaded because they are not ordinary files inside the folders being uploaded (%1):", "kAlert_ItemsNotUploaded");
 }
 
+QString kAlert_NamesNotTextNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These items were not uploaded because their names are not valid UTF-8 text (%1):", "kAlert_NamesNotTextNotUploaded");
+}
+
 QString kAlert_UploadStoppedIncomplete(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The upload was stopped before the file was complete. The server now holds an incomplete file: %1", "kAlert_UploadStoppedIncomplete");

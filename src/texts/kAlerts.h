@@ -49,6 +49,9 @@ QString kAlert_InfoNotConnected(const QString& language = QString());
 // What an upload passed over as no ordinary file inside its folders (links leading elsewhere,
 // pipes, sockets, devices), counted in "%1"; their paths follow, one a line.
 QString kAlert_ItemsNotUploaded(const QString& language = QString());
+// Items inside uploaded folders whose local names are not UTF-8 text ("%1": how many; they
+// follow, one a line).
+QString kAlert_NamesNotTextNotUploaded(const QString& language = QString());
 // An upload stopped by the user part way through a file: the server keeps what arrived, at the
 // remote path in "%1", and may take it for the whole file.
 QString kAlert_UploadStoppedIncomplete(const QString& language = QString());

@@ -10,6 +10,8 @@ namespace quobra::kErrors {
 
 QString kError_FailedUpload(const QString& language = QString());
 QString kError_FailedDownload(const QString& language = QString());
+// A downloaded file ("%1") that could not be written, or put in place, on this computer.
+QString kError_FileNotSaved(const QString& language = QString());
 QString kError_FileDeletionFailure(const QString& language = QString());
 QString kError_DownloadError(const QString& language = QString());
 QString kError_UploadError(const QString& language = QString());

@@ -46,6 +46,21 @@ QString kAlert_NameNotUsable(const QString& /*language*/)
     return QCoreApplication::translate("kGenericAlerts", "'%1' cannot be used as a name. Please choose another name.", "kAlert_NameNotUsable");
 }
 
+QString kAlert_NameNotText(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "The name of '%1' is not valid UTF-8 text, so it can only be renamed here.", "kAlert_NameNotText");
+}
+
+QString kAlert_NameNotText_Explanation(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "Rename it to open, upload, copy, move or delete it.", "kAlert_NameNotText_Explanation");
+}
+
+QString kAlert_NamesNotText(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kGenericAlerts", "The names of these items are not valid UTF-8 text, so they can only be renamed here:", "kAlert_NamesNotText");
+}
+
 QString kAlert_ItemsNotMovedToTrash(const QString& /*language*/)
 {
     return QCoreApplication::translate("kGenericAlerts", "These items were not moved to the Trash:", "kAlert_ItemsNotMovedToTrash");

@@ -21,5 +21,10 @@ QString kAlert_ItemsNotMovedToTrash(const QString& language = QString());
 QString kAlert_ItemsNotMoved(const QString& language = QString());
 QString kAlert_ItemsNotCopied(const QString& language = QString());
 QString kAlert_ItemNotCreated(const QString& language = QString());
+// Local items whose names are not UTF-8 text: only a rename reaches them. One item ("%1", with
+// what to do in the explanation), or several (their names follow, one a line).
+QString kAlert_NameNotText(const QString& language = QString());
+QString kAlert_NameNotText_Explanation(const QString& language = QString());
+QString kAlert_NamesNotText(const QString& language = QString());
 
 } // namespace quobra::kGenericAlerts

@@ -9,9 +9,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace quobra;
 using namespace quobra::test;
 
@@ -30,29 +27,6 @@ QString ErrorLogText()
         text += QString::fromUtf8(ReadAll(dir.filePath(name)));
     return text;
 }
-
-// Writes beyond a few bytes fail with EFBIG while an instance lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Saved {};
-    void (*OldHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -416,6 +416,8 @@ void FakeFtpServer::WriteListing(QTcpSocket* data, DataEnd end)
         if (!pieces->isEmpty()) {
             data->write(pieces->takeFirst());
             data->flush();
+            if (ListingPieceSent)
+                ListingPieceSent();
             QTimer::singleShot(pieces->isEmpty() ? 0 : gap, data, [owner = step.lock()] { (*owner)(); });
             return;
         }

@@ -104,6 +104,8 @@ public:
     QByteArray Listing;
     QList<QByteArray> ListingPieces;
     int ListingGapMs = 40; // between the pieces
+    // Runs after each piece of a listing has been written.
+    std::function<void()> ListingPieceSent;
     QByteArray ListStart = "150 Here comes the directory listing.\r\n";
     // SilentThen226: nothing is sent, "226" comes and the data connection stays open. ResetMidway:
     // the first half of the listing, then the data connection is reset, then "226".

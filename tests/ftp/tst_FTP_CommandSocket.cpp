@@ -11,10 +11,12 @@
 #include "ftp/FTP_DataSocket.h"
 #include "ftp/FTP_DataSocketCloseWatchDog.h"
 #include "platform/CertificateTrust.h"
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 #include "texts/kErrors.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace quobra;
@@ -718,14 +720,20 @@ private Q_SLOTS:
     }
 
     // A slow server that keeps sending never times out: a listing at ten bytes a second, with
-    // a reply time-out of a small part of its length.
+    // a reply time-out of a small part of its length. The connection's clock moves by a tenth
+    // of a second with each byte the server sends, and only then, so the time-out measures the
+    // listing's pace however busy the machine is.
     void slowListingCompletes()
     {
+        qint64 now = 0;
+        SetSteadyMillisecondsSource([&now] { return now; });
+        const auto realClock = qScopeGuard([] { SetSteadyMillisecondsSource({}); });
         FakeFtpServer server;
         const QByteArray listing = kFile + "slow.txt\r\n";
         for (const char c : listing)
             server.ListingPieces << QByteArray(1, c);
-        server.ListingGapMs = 100;
+        server.ListingGapMs = 20;
+        server.ListingPieceSent = [&now] { now += 100; };
         EventRecorder rec;
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         socket.GetActivityWatchDog()->SetReplyTimeout(350);

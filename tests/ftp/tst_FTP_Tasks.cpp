@@ -7,6 +7,7 @@
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
 #include "TransferTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -714,6 +715,47 @@ private Q_SLOTS:
         // The secret reaches the server only when the user handed its link over.
         for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
             QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
+    }
+
+    // A folder holding "café.txt" in Latin-1 bytes (listed as "caf\uFFFD.txt") beside a file really
+    // named "caf\uFFFD.txt", and a subfolder with a Latin-1 name: no path reaches the first and the
+    // subfolder, and the server's names are text. They are left out and named for the batch's end;
+    // the other file goes up once, with its own content. An invisible one is passed over as always.
+    void uploadedFolderWithNamesThatAreNotText()
+    {
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString base = LocalFolder();
+        const QByteArray site = QFile::encodeName(base) + "/site";
+        QVERIFY(WriteFile(base + QStringLiteral("/site/caf\uFFFD.txt"), "replacement"));
+        QVERIFY(WriteFile(base + QStringLiteral("/site/page.html"), "page"));
+        for (const QByteArray& name : {QByteArray("/caf\xe9.txt"), QByteArray("/.hidden\xe9")}) {
+            QVERIFY(WriteNativeFile(site + name, "latin"));
+        }
+        QCOMPARE(::mkdir(QByteArray(site + "/d\xe9p").constData(), 0755), 0);
+        // Qt's own folder removal cannot reach them.
+        const auto removed = qScopeGuard([&] {
+            for (const char* name : {"/caf\xe9.txt", "/.hidden\xe9"})
+                ::unlink(QByteArray(site + name).constData());
+            ::rmdir(QByteArray(site + "/d\xe9p").constData());
+        });
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/caf\uFFFD.txt")), QByteArray("replacement"));
+        QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), QByteArray("page"));
+        QCOMPARE(tree.Files.size(), 2);
+        QCOMPARE(server.CountOf(QStringLiteral("STOR")), qsizetype(2));
+        QCOMPARE(tree.Folders, (QSet<QString> {QStringLiteral("/"), QStringLiteral("/site")}));
+        QStringList left = s.Socket->TakeNamesNotText();
+        left.sort();
+        QCOMPARE(left, (QStringList {QStringLiteral("site/caf\uFFFD.txt"), QStringLiteral("site/d\uFFFDp")}));
+        QCOMPARE(s.Socket->TakeNamesNotText(), QStringList());
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
     }
 
     // A file of a chosen folder is opened when its turn comes and read from then on: a link put
@@ -1959,7 +2001,8 @@ private Q_SLOTS:
                               Entry(QStringLiteral("b"), true)},
                              nullptr, 3, QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("FolderSizeComplete")), qPrintable(s.Log()));
-        QTest::qWait(100);
+        // At rest: no second answer can come.
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSize")),
                  (QStringList {QStringLiteral("FolderSizeInitiated"), QStringLiteral("FolderSizeComplete:1131|3")}));
 
@@ -1970,7 +2013,7 @@ private Q_SLOTS:
         s.Socket->FolderSize(Entry(QStringLiteral("b"), true), nullptr, 2, QString(), QString());
         s.Socket->FolderSize(Entry(QStringLiteral("f.bin"), false, 1000), nullptr, 4, QString(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeComplete")), 3, 10000);
-        QTest::qWait(100);
+        QVERIFY(server.Settle(*s.Socket));
         QCOMPARE(s.Rec.Events.filter(QStringLiteral("FolderSizeComplete")),
                  (QStringList {QStringLiteral("FolderSizeComplete:120|1"), QStringLiteral("FolderSizeComplete:7|2"),
                                QStringLiteral("FolderSizeComplete:1000|4")}));
@@ -1984,7 +2027,7 @@ private Q_SLOTS:
         const qsizetype before = server.Commands.size();
         s.Socket->AbortProcess();
         QTRY_COMPARE_WITH_TIMEOUT(s.Rec.Count(QStringLiteral("FolderSizeCancelled")), 2, 10000);
-        QTest::qWait(300);
+        QVERIFY(server.Settle(*s.Socket));
         QVERIFY(!s.Rec.Has(QStringLiteral("FolderSizeComplete")));
         QVERIFY(!server.Commands.mid(before).contains(QStringLiteral("CWD //b")));
         QCOMPARE(s.Socket->GetCurrentPath(), QStringLiteral("/"));

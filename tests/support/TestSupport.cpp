@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace quobra::test {
@@ -26,6 +28,30 @@ QString ServerValue(const QString& fixture, const QString& key)
             return line.mid(eq + 1);
     }
     return {};
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = Saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, OldHandler);
+}
+
+bool WriteNativeFile(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, content.constData(), size_t(content.size())) == ssize_t(content.size());
+    return ::close(fd) == 0 && whole;
 }
 
 bool LetTimerRounds(int periodMs, int rounds, int timeoutMs)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <sys/resource.h>
 
 namespace quobra::test {
 
@@ -16,6 +19,25 @@ QString ServerValue(const QString& fixture, const QString& key);
 // was already running has then had about as many chances to fire, however slow the machine:
 // the wait before a check that such a timer did nothing. False after timeoutMs.
 bool LetTimerRounds(int periodMs, int rounds, int timeoutMs = 60000);
+
+// While an instance lives, this process's writes that would make a file larger than bytes fail
+// with EFBIG ("File too large"), as on a disk that is full; root is held to it too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit Saved {};
+    void (*OldHandler)(int) = nullptr;
+};
+
+// A new file at path, given in the file system's own bytes, so that its name need not be UTF-8
+// text (Qt's file classes take text); false when it cannot be made and written whole.
+bool WriteNativeFile(const QByteArray& path, const QByteArray& content);
 
 // A port of 127.0.0.1 that nothing listens on (it was free a moment ago); 0 when none could be
 // found.

@@ -439,14 +439,11 @@ inline void DropRemoteRowOnLocalFolder(Dlg_Main* window, const QString& folder)
     FinishDrop();
 }
 
-// Local files dragged from a file manager over a point of a list's viewport and dropped there,
-// the drop event only; true when the list took the drop.
-inline bool SendFileDrop(QWidget* viewport, const QStringList& files, const QPoint& at)
+// Items dragged from a file manager over a point of a list's viewport and dropped there, the drop
+// event only; true when the list took the drop.
+inline bool SendUrlDrop(QWidget* viewport, const QList<QUrl>& urls, const QPoint& at)
 {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& file : files)
-        urls << QUrl::fromLocalFile(file);
     data.setUrls(urls);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
@@ -455,6 +452,15 @@ inline bool SendFileDrop(QWidget* viewport, const QStringList& files, const QPoi
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+// The same for local files.
+inline bool SendFileDrop(QWidget* viewport, const QStringList& files, const QPoint& at)
+{
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    return SendUrlDrop(viewport, urls, at);
 }
 
 // Local files dropped on a point of the server list, and what the drop asked for started;

@@ -788,12 +788,17 @@ public:
     bool Local_ListingInProgress() const;
     void Local_UpdateItemCount();
     void Local_File_Refresh(cListBox* list);
-    // Lists the folder again; the rows selected before (by exact path) are selected again.
+    // Lists the folder again; the rows selected before (by their exact items) are selected again.
     void Local_File_RefreshKeepingSelection(cListBox* list);
     // The picture of an item at size x size pixels; blank for none.
     QImage Local_File_GetIcon(const QFileInfo& item, int size);
     // The items of the selected rows, in row order.
     QList<QFileInfo> Local_SelectedItems(cListBox* list) const;
+    // A name that is not UTF-8 text shows U+FFFD, and no path made of it reaches its item (it may
+    // reach another one): an operation on such rows (the selected ones, or only row when given) is
+    // refused with one alert that names them, and the answer is true. Only a rename reaches them,
+    // by their bytes.
+    bool Local_RefuseNamesNotText(cListBox* list, int row = -1);
 
     // The list's events.
     void LB_Files_Local_SelectionChanged();
@@ -805,7 +810,10 @@ public:
     bool LB_Files_Local_MouseDown(cListBox* list, const QPoint& globalPos);
     // A committed edit of a Name cell.
     void LB_Files_Local_NameEdited(int row, const QString& text);
-    void Local_File_Rename(cListBox* list, const QString& item, const QString& newName, const QString& oldName);
+    // realName: the item's own name bytes when its name is not UTF-8 text (item then names no
+    // such item).
+    void Local_File_Rename(cListBox* list, const QString& item, const QString& newName, const QString& oldName,
+                           const QByteArray& realName = QByteArray());
     void Local_File_Edit(cListBox* list);
 
     // Drag and drop. A drag of local rows fills Status_Dragged_FolderItems and the drag's picture;
@@ -1052,10 +1060,16 @@ private:
     // The file the browsing connection transfers (empty between files) and the folder it lists.
     QString m_TransferName;
     qint64 m_TransferSize = 0;
-    // The files of the running download batch that failed (name, why), told at its end.
-    QList<std::pair<QString, QString>> m_DownloadFailures;
-    // The same for the running deletion and attribute batch (and the batch's process), told at
-    // their end with the folders they passed over.
+    // The files of the running download batch that failed, told at its end.
+    struct DownloadFailure
+    {
+        QString Name;
+        QString Reason;
+        bool Here = false; // on this computer: the file could not be saved
+    };
+    QList<DownloadFailure> m_DownloadFailures;
+    // The same (name, why) for the running deletion and attribute batch (and the batch's
+    // process), told at their end with the folders they passed over.
     QList<std::pair<QString, QString>> m_DeletionFailures;
     QList<std::pair<QString, QString>> m_BatchFailures;
     QString m_BatchProcess;

@@ -661,7 +661,10 @@ bool Dlg_Main::_DirectoryCalculateSizeMenu_Action()
     return Commands_OnTarget(
         true, [this] { Commands_CalculateRemoteSize(File_ItemAt(LB_Files_SelectedRowIndex())); },
         [this] {
-            const QFileInfo item = LB_Files_Local_Model->ItemAt(Interface_FirstSelectedRow(LB_Files_Local));
+            const int row = Interface_FirstSelectedRow(LB_Files_Local);
+            if (Local_RefuseNamesNotText(LB_Files_Local, row))
+                return;
+            const QFileInfo item = LB_Files_Local_Model->ItemAt(row);
             Local_File_DisplayFolderSize(LB_Files_Local, Local_File_DirectorySize(item.absoluteFilePath()));
         });
 }

@@ -105,12 +105,12 @@ int FirstSelectedRow(const QAbstractItemView* list)
     return rows.isEmpty() ? -1 : rows.first();
 }
 
-// Selects the rows of these items (exact paths) and nothing else, and scrolls back.
-void SelectAgain(QAbstractItemView* list, const LocalFilesModel* model, const QStringList& paths, int scroll)
+// Selects the rows of these items (LocalFilesModel::KeyOf) and nothing else, and scrolls back.
+void SelectAgain(QAbstractItemView* list, const LocalFilesModel* model, const QStringList& keys, int scroll)
 {
     // Neighbouring rows make one range: a whole folder selected stays one range.
     QItemSelection selection;
-    const QList<int> rows = model->RowsOf(paths);
+    const QList<int> rows = model->RowsOf(keys);
     const int last = model->columnCount() - 1;
     for (qsizetype i = 0; i < rows.size();) {
         qsizetype end = i;
@@ -425,8 +425,8 @@ void Dlg_Main::Local_File_Refresh(cListBox* list)
 void Dlg_Main::Local_File_RefreshKeepingSelection(cListBox* list)
 {
     QStringList selected;
-    for (const QFileInfo& item : Local_SelectedItems(list))
-        selected.append(item.absoluteFilePath());
+    for (const int row : SelectedRows(list))
+        selected.append(LB_Files_Local_Model->KeyOf(row));
     const int scroll = list->verticalScrollBar()->value();
     const QPointer<LocalListing> before = Local_Listing;
     Local_File_Refresh(list);
@@ -467,6 +467,25 @@ QList<QFileInfo> Dlg_Main::Local_SelectedItems(cListBox* list) const
     return items;
 }
 
+bool Dlg_Main::Local_RefuseNamesNotText(cListBox* list, int row)
+{
+    QStringList names;
+    for (const int each : row >= 0 ? QList<int> {row} : SelectedRows(list)) {
+        if (!LB_Files_Local_Model->RealNameAt(each).isEmpty())
+            names << LB_Files_Local_Model->index(each, 0).data().toString();
+    }
+    if (names.isEmpty())
+        return false;
+    if (names.size() == 1)
+        kyToolbox::Interface_ShowAlert(1, GenericStrings::kWarning(),
+                                       ReplaceFirst(kGenericAlerts::kAlert_NameNotText(), QStringLiteral("%1"), names.first()),
+                                       kGenericAlerts::kAlert_NameNotText_Explanation(), kStandardButtons::kOkBtn(),
+                                       QString(), QString(), false, false, this, false);
+    else
+        ShowFailures(this, kGenericAlerts::kAlert_NamesNotText(), names);
+    return true;
+}
+
 // ---- The list's events
 
 void Dlg_Main::LB_Files_Local_SelectionChanged()
@@ -478,6 +497,8 @@ void Dlg_Main::LB_Files_Local_SelectionChanged()
 
 bool Dlg_Main::LB_Files_Local_MenuHandler_Copy()
 {
+    if (Local_RefuseNamesNotText(LB_Files_Local))
+        return true;
     QStringList paths;
     for (const QFileInfo& item : Local_SelectedItems(LB_Files_Local))
         paths.append(ShellPath(item.absoluteFilePath()));
@@ -490,7 +511,7 @@ void Dlg_Main::LB_Files_Local_DoublePressed()
     if (!Interface_AllowActionFromLocalListControls(LocalPane::kDoubleClick))
         return;
     const int row = FirstSelectedRow(LB_Files_Local);
-    if (row < 0)
+    if (row < 0 || Local_RefuseNamesNotText(LB_Files_Local, row))
         return;
     const QFileInfo item = LB_Files_Local_Model->ItemAt(row);
     if (item.isDir())
@@ -533,24 +554,30 @@ void Dlg_Main::LB_Files_Local_NameEdited(int row, const QString& text)
     const QFileInfo item = LB_Files_Local_Model->ItemAt(row);
     if (Status_FileRenamingCancelled || text == item.fileName())
         return;
-    Local_File_Rename(LB_Files_Local, item.absoluteFilePath(), text, item.fileName());
+    Local_File_Rename(LB_Files_Local, item.absoluteFilePath(), text, item.fileName(),
+                      LB_Files_Local_Model->RealNameAt(row));
 }
 
-void Dlg_Main::Local_File_Rename(cListBox*, const QString& item, const QString& newName, const QString& oldName)
+void Dlg_Main::Local_File_Rename(cListBox*, const QString& item, const QString& newName, const QString& oldName,
+                                 const QByteArray& realName)
 {
     LocalFilesModel* model = LB_Files_Local_Model;
-    const int row = model->RowOf(item);
+    const int row = model->RowOf(item, realName);
     // A rename that does not happen leaves the row showing the item's own name.
     auto putBack = [&] {
         if (row >= 0)
-            model->UpdateRow(row, QFileInfo(item));
+            model->RereadRow(row);
     };
     if (!LocalPane::IsUsableName(newName)) {
         putBack();
         ShowNote(this, 3, ReplaceFirst(kGenericAlerts::kAlert_NameNotUsable(), QStringLiteral("%1"), newName));
         return;
     }
-    switch (LocalFileOps::RenameItem(item, newName)) {
+    // A name that is not text is reached by its own bytes only.
+    const QByteArray nativePath = realName.isEmpty()
+        ? QFile::encodeName(item)
+        : QFile::encodeName(item.left(item.lastIndexOf(QLatin1Char('/')) + 1)) + realName;
+    switch (LocalFileOps::RenameItem(nativePath, newName)) {
     case LocalFileOps::Outcome::Done:
         if (row >= 0)
             model->UpdateRow(row, QFileInfo(ChildPath(QFileInfo(item).absolutePath(), newName)));
@@ -568,6 +595,8 @@ void Dlg_Main::Local_File_Rename(cListBox*, const QString& item, const QString& 
 
 void Dlg_Main::Local_File_Edit(cListBox* list)
 {
+    if (Local_RefuseNamesNotText(list))
+        return;
     for (const QFileInfo& item : Local_SelectedItems(list))
         Seams::OpenUrl(QUrl::fromLocalFile(item.absoluteFilePath()));
 }
@@ -578,6 +607,9 @@ bool Dlg_Main::LB_Files_Local_DragRow(cListBox* list, QDrag* drag, const QPoint&
 {
     Status_DraggedItems.clear();
     Status_Dragged_FolderItems.clear();
+    // A drop acts on paths, which do not reach such items.
+    if (Local_RefuseNamesNotText(list))
+        return false;
 
     QList<FileListDragRow> shown;
     QStringList files;
@@ -605,7 +637,8 @@ bool Dlg_Main::LB_Files_Local_DragOver(cListBox* list, int x, int y)
         QItemSelectionModel* selection = list->selectionModel();
         const bool onRow = index.isValid() && index.row() < list->model()->rowCount();
         const QFileInfo item = onRow ? LB_Files_Local_Model->ItemAt(index.row()) : QFileInfo();
-        if (onRow && item.isDir()) {
+        // A folder whose name is not text cannot be reached: it takes no drop, as a file row.
+        if (onRow && item.isDir() && LB_Files_Local_Model->RealNameAt(index.row()).isEmpty()) {
             if (!selection->isRowSelected(index.row(), QModelIndex()))
                 selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             if (FocusedControl != list)
@@ -702,6 +735,9 @@ void Dlg_Main::Interface_CM_Files_Local(bool belowMouse)
     const qint64 count = Status_SelectedFilesCount;
     const int first = FirstSelectedRow(list);
     const QFileInfo firstItem = first >= 0 ? LB_Files_Local_Model->ItemAt(first) : QFileInfo();
+    const QByteArray firstRealName = LB_Files_Local_Model->RealNameAt(first);
+    // Its path may lead to another item: the row's own kind decides.
+    const bool firstIsFolder = first >= 0 && LB_Files_Local_Model->index(first, 0).data(ListRoles::IsFolder).toBool();
 
     QMenu menu(this);
     auto add = [&](const QString& caption, const char* icon) {
@@ -720,7 +756,7 @@ void Dlg_Main::Interface_CM_Files_Local(bool belowMouse)
     if (count >= 1) {
         upload = add(kStandardButtons::kUploadBtn(), "Icon_Menu_Export_2");
         separator();
-        if (firstItem.isDir()) {
+        if (firstIsFolder) {
             calculate = add(Multilingua::kCalculateSizeBtn(), "Icon_Menu_Compute");
             separator();
         }
@@ -750,13 +786,14 @@ void Dlg_Main::Interface_CM_Files_Local(bool belowMouse)
     if (chosen == upload) {
         File_Upload();
     } else if (chosen == calculate) {
-        Local_File_DisplayFolderSize(list, Local_File_DirectorySize(firstItem.absoluteFilePath()));
+        if (!Local_RefuseNamesNotText(list, first))
+            Local_File_DisplayFolderSize(list, Local_File_DirectorySize(firstItem.absoluteFilePath()));
     } else if (chosen == edit) {
         Local_File_Edit(list);
     } else if (chosen == rename) {
         // The row of the item the menu was opened for, wherever a listing meanwhile put it.
         Status_FileRenamingCancelled = false;
-        const int row = LB_Files_Local_Model->RowOf(firstItem.absoluteFilePath());
+        const int row = LB_Files_Local_Model->RowOf(firstItem.absoluteFilePath(), firstRealName);
         if (row >= 0)
             list->edit(LB_Files_Local_Model->index(row, 0));
     } else if (chosen == duplicate) {
@@ -870,6 +907,8 @@ void Dlg_Main::Local_File_DisplayFolderSize(cListBox* list, qint64 count)
 
 void Dlg_Main::Local_File_Move(cListBox* list)
 {
+    if (Local_RefuseNamesNotText(list))
+        return;
     Seams::FileRequest request;
     request.kind = Seams::FileRequest::Folder;
     request.parent = this;
@@ -896,6 +935,8 @@ void Dlg_Main::Local_File_Move(cListBox* list)
 
 void Dlg_Main::Local_File_Delete(cListBox* list)
 {
+    if (Local_RefuseNamesNotText(list))
+        return;
     const QList<QFileInfo> items = Local_SelectedItems(list);
     QList<std::pair<QString, bool>> named;
     for (const QFileInfo& item : items)
@@ -971,6 +1012,8 @@ void Dlg_Main::Local_File_NewFile(cListBox* list)
 
 void Dlg_Main::Local_File_Duplicate(cListBox* list)
 {
+    if (Local_RefuseNamesNotText(list))
+        return;
     const QString mark = CopyNames::Mark(Version::kLanguageCode(), App().Status_RTL, GenericStrings::kCopy());
     QSet<QString> listed;
     for (int row = 0; row < LB_Files_Local_Model->rowCount(); ++row)
@@ -994,10 +1037,11 @@ void Dlg_Main::Local_Navigation_AddToFavorites(cListBox* list)
 {
     const int row = FirstSelectedRow(list);
     QString path = Status_CurrentPath_Local;
-    if (row >= 0) {
-        const QFileInfo item = LB_Files_Local_Model->ItemAt(row);
-        if (item.isDir())
-            path = item.absoluteFilePath();
+    // The row's own kind: the path of a name that is not text may lead to another item.
+    if (row >= 0 && LB_Files_Local_Model->index(row, 0).data(ListRoles::IsFolder).toBool()) {
+        if (Local_RefuseNamesNotText(list, row))
+            return;
+        path = LB_Files_Local_Model->ItemAt(row).absoluteFilePath();
     }
     QStringList& favorites = App().Prefs_FileLocalListFavorites;
     if (path.isEmpty() || favorites.contains(path))

@@ -69,8 +69,9 @@ Dlg_Main::DroppedItems Dlg_Main::Interface_RecordDrop(const QMimeData* data, QOb
     if (data && data->hasUrls()) {
         drop.HasFiles = true;
         for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                drop.Files.append(url.toLocalFile());
+            const QString path = FileList_LocalPath(url);
+            if (!path.isEmpty())
+                drop.Files.append(path);
         }
     }
     return drop;

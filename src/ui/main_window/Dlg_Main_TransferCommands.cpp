@@ -12,6 +12,7 @@
 #include "texts/kStandardButtons.h"
 #include "texts/kStatus.h"
 #include "ui/editor/Dlg_Edit.h"
+#include "ui/main_window/FileListDrag.h"
 #include "ui/main_window/RemoteFilesModel.h"
 #include "ui/main_window/ServerListModel.h"
 #include "ui/main_window/TransferRules.h"
@@ -60,9 +61,10 @@ QStringList LocalItems(const QMimeData* data)
     if (!data || !data->hasUrls())
         return items;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
+        const QString path = FileList_LocalPath(url);
+        if (path.isEmpty())
             return {};
-        items << QFileInfo(url.toLocalFile()).absoluteFilePath();
+        items << QFileInfo(path).absoluteFilePath();
     }
     return items;
 }
@@ -309,6 +311,9 @@ void Dlg_Main::File_UploadSelected()
             File_SelectAndUpload();
             return;
         }
+        // The server's names are UTF-8 text, and no path reaches such an item anyway.
+        if (Local_RefuseNamesNotText(LB_Files_Local))
+            return;
         FTP_CommandSocket* connection = CurrentConnection();
         if (RemoteList_Refuse(Status_Protocol == FTP_Server::ProtocolSFTP) || !Session_IsBrowsing(connection))
             return;
@@ -324,6 +329,8 @@ void Dlg_Main::File_UploadSelected()
             File_SelectUploadAndQuit();
             return;
         }
+        if (Local_RefuseNamesNotText(LB_Files_Local))
+            return;
         const FTP_ServerPtr account = Server_Model() ? Server_Model()->Account(int(Server_SelectedRow())) : nullptr;
         if (!account)
             return;

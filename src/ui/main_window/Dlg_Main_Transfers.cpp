@@ -298,11 +298,18 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     // others that failed with theirs, and what was left out for want of a safe counterpart on
     // the other side.
     const QStringList leftOut = source->TakeLeftOut();
-    const QList<std::pair<QString, QString>> failures = std::exchange(m_DownloadFailures, {});
+    const QStringList notText = download ? QStringList() : source->TakeNamesNotText();
+    const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
+    QList<std::pair<QString, QString>> named;
+    for (const DownloadFailure& failure : failures)
+        named.append({failure.Name, failure.Reason});
     const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;
     QStringList lines;
-    Session_AddFailures(&message, &lines, failures, kErrors::kError_FailedDownload(), kAlerts::kAlert_AlsoNotDownloaded());
+    Session_AddFailures(&message, &lines, named,
+                        !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved()
+                                                                     : kErrors::kError_FailedDownload(),
+                        kAlerts::kAlert_AlsoNotDownloaded());
     Session_AddFailures(&message, &lines, folders,
                         download ? kAlerts::kAlert_FolderNotDownloaded() : kAlerts::kAlert_FolderNotUploaded(),
                         download ? kAlerts::kAlert_FoldersNotDownloaded() : kAlerts::kAlert_FoldersNotUploaded());
@@ -310,18 +317,20 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         message = download ? kErrors::kError_DownloadError() : QString();
         lines << source->FailureReason();
     }
-    if (!leftOut.isEmpty()) {
-        const QString heading = ListTexts::ReplaceFirst(
-            download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_ItemsNotUploaded(), u"%1",
-            QString::number(leftOut.size()));
+    auto tellLeftOut = [&](const QString& text, const QStringList& items) {
+        if (items.isEmpty())
+            return;
+        const QString heading = ListTexts::ReplaceFirst(text, u"%1", QString::number(items.size()));
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
         } else {
             lines << QString() << heading;
         }
-        lines << leftOut;
-    }
+        lines << items;
+    };
+    tellLeftOut(download ? kAlerts::kAlert_ItemsNotDownloaded() : kAlerts::kAlert_ItemsNotUploaded(), leftOut);
+    tellLeftOut(kAlerts::kAlert_NamesNotTextNotUploaded(), notText);
     if (message.isEmpty())
         return false;
     while (!lines.isEmpty() && lines.first().isEmpty())
@@ -605,7 +614,7 @@ void Dlg_Main::FTP_Handler_FileDownloadComplete(FTP_CommandSocket* source, const
     ProgressBar1->setValue(100);
     // Told with the others at the batch's end, in one alert.
     if (!ok)
-        m_DownloadFailures.append({NameOrUnknown(name), source->FailureReason()});
+        m_DownloadFailures.append({NameOrUnknown(name), source->FailureReason(), source->FailedOnThisComputer()});
 }
 
 void Dlg_Main::FTP_Handler_DownloadProcessComplete(FTP_CommandSocket* source, bool ok)

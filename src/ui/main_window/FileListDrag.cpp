@@ -8,12 +8,24 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
 
 namespace quobra {
+
+QString FileList_LocalPath(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    // The bytes the address names, against those the text made of them gives back.
+    if (QFile::encodeName(url.path(QUrl::FullyDecoded))
+        != QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+        return QString();
+    return url.toLocalFile();
+}
 
 void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const QAbstractItemView* list,
                           const QWidget* window, const QPoint& mouseInWindow, const QStringList& localFiles)

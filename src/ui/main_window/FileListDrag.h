@@ -12,6 +12,7 @@
 class QAbstractItemView;
 class QDrag;
 class QMimeData;
+class QUrl;
 class QWidget;
 
 namespace quobra {
@@ -25,6 +26,10 @@ struct FileListDragRow
     QString Name;
     QString Size;
 };
+
+// The local path a dropped address names; empty when no path reaches what it names: another
+// scheme, or a name that is not UTF-8 text (the path made of it leads elsewhere, or nowhere).
+QString FileList_LocalPath(const QUrl& url);
 
 // Gives a drag of rows of a file list its picture, hot spot and data: the rows (top row first)
 // drawn one under the other, as wide as the list and at most as high as it, its top half its

@@ -23,9 +23,14 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
+bool Lstat(const QByteArray& path, struct stat& info)
+{
+    return ::lstat(path.constData(), &info) == 0;
+}
+
 bool Lstat(const QString& path, struct stat& info)
 {
-    return ::lstat(Native(path).constData(), &info) == 0;
+    return Lstat(Native(path), info);
 }
 
 QString ParentOf(const QString& path)
@@ -49,20 +54,24 @@ QString Resolved(const QString& path)
 }
 
 // rename(2) that never replaces what is at destination. errno tells why it failed.
-bool RenameNoReplace(const QString& source, const QString& destination)
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
 {
-    const QByteArray from = Native(source);
-    const QByteArray to = Native(destination);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without the no-replace flag: look first.
-    if (Exists(destination)) {
+    struct stat info {};
+    if (Lstat(to, info)) {
         errno = EEXIST;
         return false;
     }
     return ::rename(from.constData(), to.constData()) == 0;
+}
+
+bool RenameNoReplace(const QString& source, const QString& destination)
+{
+    return RenameNoReplace(Native(source), Native(destination));
 }
 
 void KeepTimes(const struct stat& from, const QString& to)
@@ -199,21 +208,29 @@ Outcome CopyItem(const QString& source, const QString& destination)
 
 Outcome RenameItem(const QString& path, const QString& newName)
 {
-    const QString destination = ParentOf(path) + QLatin1Char('/') + newName;
+    return RenameItem(Native(QFileInfo(path).absoluteFilePath()), newName);
+}
+
+Outcome RenameItem(const QByteArray& path, const QString& newName)
+{
+    QByteArray whole = path;
+    while (whole.size() > 1 && whole.endsWith('/'))
+        whole.chop(1);
+    const qsizetype slash = whole.lastIndexOf('/');
+    const QByteArray destination = whole.left(slash + 1) + Native(newName);
     struct stat item {};
     struct stat other {};
-    if (!Lstat(path, item))
+    if (slash < 0 || !Lstat(whole, item))
         return Outcome::Failed;
-    const bool caseOnly = NameOf(path).compare(newName, Qt::CaseInsensitive) == 0;
+    const bool caseOnly = QFile::decodeName(whole.mid(slash + 1)).compare(newName, Qt::CaseInsensitive) == 0;
     if (Lstat(destination, other)) {
         const bool itself = other.st_dev == item.st_dev && other.st_ino == item.st_ino;
         if (!(itself && caseOnly))
             return Outcome::Exists;
         // The file system takes the new name for the item itself: a plain rename changes the case.
-        return ::rename(Native(path).constData(), Native(destination).constData()) == 0 ? Outcome::Done
-                                                                                        : Outcome::Failed;
+        return ::rename(whole.constData(), destination.constData()) == 0 ? Outcome::Done : Outcome::Failed;
     }
-    if (RenameNoReplace(path, destination))
+    if (RenameNoReplace(whole, destination))
         return Outcome::Done;
     return errno == EEXIST ? Outcome::Exists : Outcome::Failed;
 }

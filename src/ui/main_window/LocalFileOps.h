@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The local pane's changes to the user's disk. None of them ever replaces an item that is there
@@ -38,6 +39,9 @@ Outcome CopyItem(const QString& source, const QString& destination);
 // Gives the item another name in its folder; a change of letter case alone renames the item even
 // where the file system finds the new name to be the item itself.
 Outcome RenameItem(const QString& path, const QString& newName);
+// The same for an item given by its absolute path in the file system's own bytes (a name that is
+// not UTF-8 text has no other path that reaches it).
+Outcome RenameItem(const QByteArray& path, const QString& newName);
 
 // A new empty file at path. An existing file or link there is removed first (a link, never what
 // it points to); an existing folder is left alone and the answer is false.

@@ -3,6 +3,7 @@
 #include "ui/main_window/ListRoles.h"
 #include "util/kyToolbox.h"
 
+#include <QFile>
 #include <QSet>
 
 namespace quobra {
@@ -46,7 +47,7 @@ std::pair<FileRow, LocalFileItem> LocalFiles_Row(const LocalEntry& entry)
     if (modified.IsValid())
         row.Minute = kyToolbox::Date_ConvertToNumber_YMDHM(modified);
     row.Bytes = quint64(qMax<qint64>(entry.Size, 0));
-    made.second = LocalFileItem {entry.Path, modified, QString()};
+    made.second = LocalFileItem {entry.Path, modified, QString(), entry.RealName};
     return made;
 }
 
@@ -83,17 +84,28 @@ QFileInfo LocalFilesModel::ItemAt(int row) const
     return item ? QFileInfo(item->Path) : QFileInfo();
 }
 
-int LocalFilesModel::RowOf(const QString& absolutePath) const
+int LocalFilesModel::RowOf(const QString& absolutePath, const QByteArray& realName) const
 {
-    return FindRow([&](const LocalFileItem& item) { return item.Path == absolutePath; });
+    return FindRow(
+        [&](const LocalFileItem& item) { return item.Path == absolutePath && item.RealName == realName; });
 }
 
-QList<int> LocalFilesModel::RowsOf(const QStringList& absolutePaths) const
+QString LocalFilesModel::KeyOf(int row) const
 {
-    const QSet<QString> wanted(absolutePaths.cbegin(), absolutePaths.cend());
+    const LocalFileItem* item = ItemPointer(row);
+    if (!item)
+        return QString();
+    // No path holds a NUL.
+    return item->RealName.isEmpty() ? item->Path
+                                    : item->Path + QChar(0) + QString::fromLatin1(item->RealName.toHex());
+}
+
+QList<int> LocalFilesModel::RowsOf(const QStringList& keys) const
+{
+    const QSet<QString> wanted(keys.cbegin(), keys.cend());
     QList<int> rows;
     for (int row = 0; row < rowCount() && rows.size() < wanted.size(); ++row) {
-        if (wanted.contains(ItemPointer(row)->Path))
+        if (wanted.contains(KeyOf(row)))
             rows.append(row);
     }
     return rows;
@@ -105,6 +117,35 @@ void LocalFilesModel::UpdateRow(int row, const QFileInfo& item)
         return;
     auto [keys, kept] = Made(item);
     ReplaceItem(row, std::move(kept), std::move(keys));
+}
+
+void LocalFilesModel::RereadRow(int row)
+{
+    const LocalFileItem* item = ItemPointer(row);
+    if (!item)
+        return;
+    if (item->RealName.isEmpty()) {
+        UpdateRow(row, QFileInfo(item->Path));
+        return;
+    }
+    auto [keys, kept] = LocalFiles_Row(LocalEntry::At(NativePathAt(row)));
+    ReplaceItem(row, std::move(kept), std::move(keys));
+}
+
+QByteArray LocalFilesModel::RealNameAt(int row) const
+{
+    const LocalFileItem* item = ItemPointer(row);
+    return item ? item->RealName : QByteArray();
+}
+
+QByteArray LocalFilesModel::NativePathAt(int row) const
+{
+    const LocalFileItem* item = ItemPointer(row);
+    if (!item)
+        return QByteArray();
+    if (item->RealName.isEmpty())
+        return QFile::encodeName(item->Path);
+    return QFile::encodeName(item->Path.left(item->Path.lastIndexOf(QLatin1Char('/')) + 1)) + item->RealName;
 }
 
 QVariant LocalFilesModel::data(const QModelIndex& index, int role) const

@@ -22,6 +22,8 @@ struct LocalFileItem
     Date Modified;
     // A counted folder size shown in the Size cell until the next listing; empty for none.
     QString ShownSize;
+    // The name's own bytes when they are not UTF-8 text (Path then names no such item).
+    QByteArray RealName;
 };
 
 // The row of a local entry: the Name cell and sort keys, and what the row keeps. A folder (also
@@ -55,12 +57,24 @@ public:
     // The item of a row, read afresh from the file system; an empty QFileInfo for a row that does
     // not exist.
     QFileInfo ItemAt(int row) const;
-    // The row of the item at this absolute path, compared exactly; -1 when none.
-    int RowOf(const QString& absolutePath) const;
-    // The rows of the items at these paths, in row order, found in one pass.
-    QList<int> RowsOf(const QStringList& absolutePaths) const;
+    // The row of the item at this absolute path, compared exactly; -1 when none. A name that is
+    // not UTF-8 text is told apart from the one it shows by its own bytes (realName).
+    int RowOf(const QString& absolutePath, const QByteArray& realName = QByteArray()) const;
+    // What tells a row's item from every other: its path, and the name's own bytes when they
+    // are not text. Only for RowsOf: never a path.
+    QString KeyOf(int row) const;
+    // The rows of the items with these keys, in row order, found in one pass.
+    QList<int> RowsOf(const QStringList& keys) const;
     // The row stands for this item from now on (its new name after a rename).
     void UpdateRow(int row, const QFileInfo& item);
+    // The row shows its item as the disk has it now (its own name again after an edit).
+    void RereadRow(int row);
+
+    // The name's own bytes when they are not UTF-8 text: no path made of the name the row shows
+    // reaches the item, and only a rename by these bytes can. Empty for every other row.
+    QByteArray RealNameAt(int row) const;
+    // The item's path in the file system's own bytes.
+    QByteArray NativePathAt(int row) const;
     // Rows made from LocalFiles_Row beforehand (a listing read in pieces),
     // appended in one insert block.
     using FileListModelOf<LocalFileItem>::AppendMade;

@@ -9,6 +9,7 @@
 // back byte for byte. A file whose lines end in different ways keeps every line end it had; a
 // UTF-16 file of odd length asks before it is saved, and Cancel leaves the server's file as it
 // is. Screenshots of a PHP file, of a picture and of the find window.
+#include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
 #include "app/Main.h"
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         QCOMPARE(Alerts().Shown.last().Message,
                  QStringLiteral("The text contains characters that cannot be saved as ISO-8859-1."));
-        QTest::qWait(300);
+        QVERIFY(WaitAtRest(*Window->CurrentConnection()));
         QVERIFY(IsIdle(Window));
         QCOMPARE(ReadFile(OnServer(QStringLiteral("price.txt"))), QByteArray("prix \xE0 5\n"));
         QVERIFY(price->Changed);
@@ -248,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(TypeInto(Window->GSE_Edit, QStringLiteral("typed inline ")));
         QTRY_VERIFY(Window->isWindowModified());
         QVERIFY(SaveScreenshot(Window, QStringLiteral("editor_inline_page")));
-        QTest::qWait(500);
+        QVERIFY(WaitAtRest(*Window->CurrentConnection()));
         QCOMPARE(log->Text().count(QStringLiteral("> STOR ")), stores);
         QCOMPARE(ReadFile(OnServer(QStringLiteral("inline.html"))), QByteArray("<p>inline</p>\n"));
 
@@ -386,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(ChooseEditorItem(oddEditor, QStringLiteral("FileSave")));
         QCOMPARE(Alerts().Shown.size(), 1);
         QCOMPARE(Alerts().Shown.last().Message, QStringLiteral("'odd.txt' cannot be saved exactly as it was opened."));
-        QTest::qWait(300);
+        QVERIFY(WaitAtRest(*Window->CurrentConnection()));
         QVERIFY(IsIdle(Window));
         QVERIFY(oddEditor->Changed);
         QCOMPARE(ReadFile(OnServer(QStringLiteral("odd.txt"))), odd);

@@ -296,7 +296,7 @@ private Q_SLOTS:
                  QStringLiteral("The text contains characters that cannot be saved as ISO-8859-1."));
         QCOMPARE(Alerts().Shown.first().ActionCaption, QStringLiteral("Save as UTF-8"));
         QVERIFY(editor->Changed);
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
         QCOMPARE(ReadFile(editor->ItemFile), localBefore);
 
@@ -497,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("'odd.txt' cannot be saved exactly as it was opened.")});
         QCOMPARE(Alerts().Shown.first().ActionCaption, QStringLiteral("Save"));
         QVERIFY(editor->Changed);
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
         QCOMPARE(ReadFile(editor->ItemFile), localBefore);
         QCOMPARE(tree.Files.value(QStringLiteral("/odd.txt")), original);
@@ -547,7 +547,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.first().AlternateCaption, QStringLiteral("&Don't Save"));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 3; }),
                  qPrintable(AlertMessages().join(QLatin1Char('|'))));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QVERIFY(editor && editor->isVisible());
         QVERIFY(editor->Changed);
         QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), QByteArray("<p>old</p>\n"));
@@ -602,7 +602,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(!editor || !editor->isVisible(), closes, 20000);
         QVERIFY(WaitUntilIdle(window));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(!editor || !editor->isVisible(), closes);
         QCOMPARE(tree.Files.value(QStringLiteral("/page.html")), onServer);
         if (editor) {
@@ -658,6 +658,8 @@ private Q_SLOTS:
         Dlg_Edit* editor = OpenEditor(window, QStringLiteral("a.txt"));
         QVERIFY(editor);
         QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("1")));
+        // The page tells the window of the change on its own time.
+        QTRY_VERIFY(editor->Changed);
 
         // Nothing typed over the offered name, then an empty answer: nothing happens.
         Prompts().Answers = {QStringLiteral("   ")};
@@ -665,7 +667,7 @@ private Q_SLOTS:
         QCOMPARE(Prompts().Opened.size(), 1);
         QCOMPARE(Prompts().Opened.first().Title, QStringLiteral("Save As..."));
         QCOMPARE(Prompts().Opened.first().FieldAtOpening, QStringLiteral("a.txt"));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
         QVERIFY(editor->Changed);
 
@@ -691,6 +693,7 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("taken.txt"), QStringLiteral("..")}) {
             Alerts() = AlertScript();
             QVERIFY(TypeInto(editor->GSE_Edit, QStringLiteral("3")));
+            QTRY_VERIFY(editor->Changed);
             Prompts().Answers = {name};
             QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSaveAs")));
             QCOMPARE(Alerts().Shown.size(), 1);
@@ -700,7 +703,7 @@ private Q_SLOTS:
         QCOMPARE(AlertMessages().first(), QStringLiteral("'..' cannot be used as a name. Please choose another name."));
         QCOMPARE(ReadFile(QFileInfo(editor->ItemFile).dir().filePath(QStringLiteral("taken.txt"))),
                  QByteArray("other file"));
-        QTest::qWait(100);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), stores);
         editor->Changed = false;
     }
@@ -749,7 +752,8 @@ private Q_SLOTS:
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("'same.txt' was not sent to the server because a task "
                                                               "is in progress. Save again once it has ended.")});
         QVERIFY(editor->Changed);
-        QTest::qWait(100);
+        // Whatever the window sent has reached the server by now.
+        QVERIFY(second.ReceiveAll(*window->CurrentConnection()));
         QCOMPARE(first.CountOf(QStringLiteral("STOR")) + second.CountOf(QStringLiteral("STOR")), 0);
         QCOMPARE(firstTree.Files.value(QStringLiteral("/same.txt")), QByteArray("first\n"));
         QCOMPARE(secondTree.Files.value(QStringLiteral("/same.txt")), QByteArray("second\n"));
@@ -1159,7 +1163,7 @@ private Q_SLOTS:
         QTRY_COMPARE(editor->Text(), QStringLiteral("été\n"));
         QVERIFY(TypeInto(editor, QStringLiteral("typed ")));
         QTRY_VERIFY(window->isWindowModified());
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(server.CountOf(QStringLiteral("STOR")), 0);
 
         DoubleClickRemoteRow(window, QStringLiteral("p.png"), Qt::ShiftModifier);

@@ -209,7 +209,7 @@ private Q_SLOTS:
         info.PB_FileRename->click();
         info.PB_Permissions->click();
         info.PB_Ownership->click();
-        QTest::qWait(100);
+        QVERIFY(Server->Settle(Window->CurrentConnection()));
         QVERIFY(Changes.isEmpty());
     }
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         // Return in the field presses nothing; Apply sends what the boxes show.
         retype(QStringLiteral("7"));
         QTest::keyClick(octal, Qt::Key_Return);
-        QTest::qWait(100);
+        QVERIFY(Server->Settle(Window->CurrentConnection()));
         QVERIFY(Changes.isEmpty());
         info->PB_Permissions->click();
         QVERIFY(WaitFor([&] { return !Changes.isEmpty() && IsIdle(Window); }));
@@ -390,7 +390,7 @@ private Q_SLOTS:
         retype(QString());
         Recorded.Beeps.clear();
         info->PB_Permissions->click();
-        QTest::qWait(200);
+        QVERIFY(Server->Settle(Window->CurrentConnection()));
         QCOMPARE(Changes.size(), 2);
         QCOMPARE(Recorded.Beeps.size(), 1);
     }
@@ -418,7 +418,7 @@ private Q_SLOTS:
         info->PB_FileRename->click();
         info->ED_FileName->clear();
         info->PB_FileRename->click();
-        QTest::qWait(100);
+        QVERIFY(Server->Settle(Window->CurrentConnection()));
         QVERIFY(Changes.isEmpty());
         QCOMPARE(Recorded.Beeps.size(), 1);
         info->ED_FileName->setText(QStringLiteral("c.bin"));
@@ -470,7 +470,8 @@ private Q_SLOTS:
         ClickLink(docs);
         ClickLink(two);
         QVERIFY(two->ProgressWheel_Size->isVisible());
-        QTest::qWait(200);
+        // Whatever the window sent has reached the server by now (the count holds it busy).
+        QVERIFY(Server->ReceiveAll(*Window->CurrentConnection()));
         QVERIFY(!Entered(Server->Commands, QStringLiteral("pics")));
         Release();
         QVERIFY(WaitFor([&] { return IsIdle(Window) && !two->ST_Size->text().isEmpty(); }));
@@ -533,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(Recorded.Beeps.size(), 4);
         Release();
         QVERIFY(WaitUntilIdle(Window));
-        QTest::qWait(100);
+        QVERIFY(Server->Settle(Window->CurrentConnection()));
         QCOMPARE(Server->Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(SITE|RNFR)"))), QStringList());
         QVERIFY(!Entered(Server->Commands.mid(before), QStringLiteral("docs")));
     }

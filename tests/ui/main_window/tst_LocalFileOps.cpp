@@ -4,14 +4,19 @@
 // through a link, and folder sizes.
 #include "ui/main_window/LocalFileOps.h"
 
+#include "platform/LocalFolderReader.h"
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quobra;
 using Outcome = LocalFileOps::Outcome;
@@ -75,6 +80,8 @@ private Q_SLOTS:
     void copyKeepsLinksAndNeverReplaces();
     void rename_data();
     void rename();
+    void renameANameThatIsNotText_data();
+    void renameANameThatIsNotText();
     void newFileOverALinkLeavesItsTarget();
     void folderSize_data();
     void folderSize();
@@ -279,6 +286,41 @@ void tst_LocalFileOps::rename()
     QVERIFY(LocalFileOps::Exists(Root + "/" + (outcome == Outcome::Done ? newName : item)));
     if (outcome == Outcome::Done && item.compare(newName, Qt::CaseInsensitive) != 0)
         QVERIFY(!LocalFileOps::Exists(Root + "/" + item));
+}
+
+// "café.txt" in Latin-1 bytes, beside a file really named "caf\uFFFD.txt" (what the first shows):
+// renamed by its own bytes, the first moves and the second is never touched.
+void tst_LocalFileOps::renameANameThatIsNotText_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("free name") << "cafe.txt" << Outcome::Done;
+    QTest::newRow("the name it shows, which the other has") << "caf\uFFFD.txt" << Outcome::Exists;
+    QTest::newRow("its own name in UTF-8") << "caf\u00e9.txt" << Outcome::Done;
+}
+
+void tst_LocalFileOps::renameANameThatIsNotText()
+{
+    QFETCH(QString, newName);
+    QFETCH(Outcome, outcome);
+    const QByteArray latin1 = QFile::encodeName(Root) + "/caf\xe9.txt";
+    QVERIFY(test::WriteNativeFile(latin1, "latin"));
+    Write(Root + QStringLiteral("/caf\uFFFD.txt"), "replacement");
+
+    // Qt's own folder removal cannot reach it either.
+    const auto removed = qScopeGuard([&] { ::unlink(latin1.constData()); });
+
+    QCOMPARE(LocalFileOps::RenameItem(latin1, newName), outcome);
+    QCOMPARE(Read(Root + QStringLiteral("/caf\uFFFD.txt")), QByteArray("replacement"));
+    struct stat info {};
+    QCOMPARE(::lstat(latin1.constData(), &info) == 0, outcome != Outcome::Done);
+    if (outcome == Outcome::Done)
+        QCOMPARE(Read(Root + "/" + newName), QByteArray("latin"));
+    int entries = 0;
+    LocalFolderReader folder(Root);
+    for (LocalEntry entry; folder.Next(&entry);)
+        ++entries;
+    QCOMPARE(entries, 2);
 }
 
 void tst_LocalFileOps::newFileOverALinkLeavesItsTarget()

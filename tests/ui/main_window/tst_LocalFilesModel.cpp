@@ -3,15 +3,18 @@
 #include "FileListCells.h"
 #include "ZoneForTest.h"
 #include "platform/Clock.h"
+#include "support/TestSupport.h"
 #include "ui/artwork/ArtworkFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace quobra;
@@ -63,6 +66,9 @@ private Q_SLOTS:
     void rows_data();
     void rows();
     void appendIsOneBlockAndRowsAreFoundByPath();
+    void realNames_data();
+    void realNames();
+    void namesThatAreNotTextKeepTheirItems();
     void sorting_data();
     void sorting();
     void datesInSummerAndWinterTime_data();
@@ -203,6 +209,64 @@ void tst_LocalFilesModel::appendIsOneBlockAndRowsAreFoundByPath()
     model.Clear();
     model.SetHiddenFilesVisible(1);
     QCOMPARE(model.AppendItems(Children(dir)), 3);
+}
+
+// The bytes of a name are kept exactly when the text made of them does not give them back.
+void tst_LocalFilesModel::realNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("ASCII") << QByteArray("plain.txt") << false;
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.txt") << false;
+    QTest::newRow("a real U+FFFD") << QByteArray("caf\xef\xbf\xbd.txt") << false;
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.txt") << true;
+    QTest::newRow("cut-off sequence at the end") << QByteArray("abc\xc3") << true;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xafb") << true;
+    QTest::newRow("UTF-16 surrogate") << QByteArray("a\xed\xa0\x80b") << true;
+}
+
+void tst_LocalFilesModel::realNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, kept);
+    QCOMPARE(LocalRealName(name.constData()), kept ? name : QByteArray());
+}
+
+// A Latin-1 name lists as U+FFFD, beside a file really named so: each row keeps its own item,
+// found by its own bytes, and reads its own facts again.
+void tst_LocalFilesModel::namesThatAreNotTextKeepTheirItems()
+{
+    QTemporaryDir temp;
+    const QDir dir(temp.path());
+    const QByteArray latin1 = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
+    QVERIFY(test::WriteNativeFile(latin1, "latin"));
+    // Qt's own folder removal cannot reach it.
+    const auto removed = qScopeGuard([&] { ::unlink(latin1.constData()); });
+    const QString shown = QStringLiteral("caf\uFFFD.txt");
+    MakeFile(dir, shown, 11);
+
+    LocalFilesModel model;
+    QCOMPARE(model.AppendFolder(dir.path()), 2);
+    model.sort(kFileColumnSize, Qt::AscendingOrder);
+    QCOMPARE(Names(model), QStringList({shown, shown}));
+    QCOMPARE(model.Row(0).Bytes, quint64(5));
+    QCOMPARE(model.RealNameAt(0), QByteArray("caf\xe9.txt"));
+    QCOMPARE(model.NativePathAt(0), latin1);
+    QVERIFY(model.RealNameAt(1).isEmpty());
+    QCOMPARE(model.NativePathAt(1), QFile::encodeName(dir.filePath(shown)));
+    // The path both show finds the real U+FFFD file only; the bytes find the other.
+    QCOMPARE(model.RowOf(dir.filePath(shown)), 1);
+    QCOMPARE(model.RowOf(dir.filePath(shown), "caf\xe9.txt"), 0);
+    QVERIFY(model.KeyOf(0) != model.KeyOf(1));
+    QCOMPARE(model.RowsOf({model.KeyOf(0)}), QList<int> {0});
+    QCOMPARE(model.RowsOf({model.KeyOf(1)}), QList<int> {1});
+
+    // An edit that did not rename anything: the row shows its own item again, not the other.
+    QVERIFY(model.setData(model.index(0, 0), QStringLiteral("typed.txt")));
+    model.RereadRow(0);
+    QCOMPARE(Cell(model, 0, kFileColumnName), shown);
+    QCOMPARE(model.Row(0).Bytes, quint64(5));
+    QCOMPARE(model.RealNameAt(0), QByteArray("caf\xe9.txt"));
 }
 
 void tst_LocalFilesModel::sorting_data()

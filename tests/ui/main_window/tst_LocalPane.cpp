@@ -12,12 +12,15 @@
 #include "ui/main_window/ListRoles.h"
 #include "ui/main_window/LocalFileOps.h"
 #include "ui/main_window/LocalFilesModel.h"
+#include "ui/main_window/LocalListing.h"
 #include "ui/main_window/LocalPaneRules.h"
 #include "ui/navbar/cNavBar.h"
 #include "ui/navbar/cNavigationHistory.h"
 #include "platform/Clock.h"
+#include "platform/LocalFolderReader.h"
 #include "ui/seams/Seams.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDrag>
 #include <QDropEvent>
@@ -26,10 +29,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace quobra;
@@ -158,6 +163,18 @@ QStringList MenuChecked()
     return checked;
 }
 
+QByteArray ReadNative(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray("<missing>");
+    QByteArray data(4096, '\0');
+    const ssize_t n = ::read(fd, data.data(), size_t(data.size()));
+    ::close(fd);
+    data.truncate(qMax<ssize_t>(n, 0));
+    return data;
+}
+
 // Menus from now on answer with the entry of this caption.
 void ChooseInMenus(const QString& caption)
 {
@@ -198,6 +215,8 @@ private Q_SLOTS:
     void dropOfRowsOnAFolderRow();
     void dropsFromElsewhere();
     void copyPutsPathsOnTheClipboard();
+    void namesThatAreNotText_data();
+    void namesThatAreNotText();
     void renameInPlaceWithTheKeyboard();
     void doubleClickOnAFileOpensTheSelection();
     void dateTexts();
@@ -359,11 +378,13 @@ void tst_LocalPane::listingsNeverMix()
     window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
                                    window->NavigationHistory_Local.get());
     QVERIFY(window->Local_ListingInProgress());
+    QPointer<LocalListing> superseded = window->Local_Listing;
     QCOMPARE(Model(window)->rowCount(), 0);
     Go(window, Root + "/Small");
+    // Gone, and what it had posted with it: it can add nothing more.
+    QVERIFY(superseded.isNull());
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    QTest::qWait(50);
     QCOMPARE(Rows(window), QStringList({"one.txt", "two.txt"}));
     QCOMPARE(window->ST_Items_Local->text(), QStringLiteral("2 items"));
 
@@ -378,10 +399,11 @@ void tst_LocalPane::listingsNeverMix()
     window->Local_Directory_Change(Root + "/Big", window->LB_Files_Local, window->NavBar_Local,
                                    window->NavigationHistory_Local.get());
     QVERIFY(window->Local_ListingInProgress());
+    superseded = window->Local_Listing;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(window.isNull());
-    QTest::qWait(50);
+    QVERIFY(superseded.isNull());
     QVERIFY(OpenWindows().isEmpty());
 }
 
@@ -922,6 +944,138 @@ void tst_LocalPane::copyPutsPathsOnTheClipboard()
     window->LB_Files_Local->selectionModel()->clearSelection();
     QVERIFY(window->LB_Files_Local->_EditCopy_Action());
     QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+// Beside "café.txt" in Latin-1 bytes (not UTF-8: listed as "caf\uFFFD.txt"), a file really named
+// "caf\uFFFD.txt": both show the same name. No path made of the first row's name reaches its
+// item, so only a rename (by its own bytes) acts on it; everything else is refused with an alert
+// that names it, and nothing ever touches the second file. The second row works as any other.
+void tst_LocalPane::namesThatAreNotText_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("onLatin1");
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<QByteArray>("latin1After");      // the Latin-1 file's content, where it is after
+    QTest::addColumn<QByteArray>("replacementAfter"); // the same for the other file
+    const QString refused = QStringLiteral("The name of 'caf\uFFFD.txt' is not valid UTF-8 text, so it can only be renamed here.");
+    QTest::newRow("rename") << "rename" << true << QString() << QByteArray("cafe.txt:latin") << QByteArray("replacement");
+    // The name it shows, unchanged: nothing to rename (and never onto the other file).
+    QTest::newRow("rename to the name it shows")
+        << "rename to the name it shows" << true << QString() << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("delete") << "delete" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("open") << "open" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("duplicate") << "duplicate" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("move") << "move" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("copy its path") << "copy" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("drag") << "drag" << true << refused << QByteArray("latin") << QByteArray("replacement");
+    QTest::newRow("delete the other") << "delete" << false << QString() << QByteArray("latin")
+                                      << QByteArray("Trash:replacement");
+    QTest::newRow("open the other") << "open" << false << QString() << QByteArray("latin") << QByteArray("replacement");
+}
+
+void tst_LocalPane::namesThatAreNotText()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, onLatin1);
+    QFETCH(QString, alert);
+    QFETCH(QByteArray, latin1After);
+    QFETCH(QByteArray, replacementAfter);
+    const QByteArray folder = QFile::encodeName(Root + "/F");
+    const QString other = Root + QStringLiteral("/F/caf\uFFFD.txt");
+    QVERIFY(QDir().mkpath(Root + "/F"));
+    QVERIFY(WriteNativeFile(folder + "/caf\xe9.txt", "latin"));
+    // Qt's own folder removal cannot reach it.
+    const auto removed = qScopeGuard([&] { ::unlink(QByteArray(folder + "/caf\xe9.txt").constData()); });
+    Write(other, "replacement");
+    Dlg_Main* window = OpenOn(Root + "/F");
+    cListBox* list = window->LB_Files_Local;
+    LocalFilesModel* model = Model(window);
+    QCOMPARE(Rows(window), QStringList({QStringLiteral("caf\uFFFD.txt"), QStringLiteral("caf\uFFFD.txt")}));
+    const int latin1 = model->RealNameAt(0).isEmpty() ? 1 : 0;
+    QCOMPARE(model->RealNameAt(latin1), QByteArray("caf\xe9.txt"));
+    const int row = onLatin1 ? latin1 : 1 - latin1;
+    list->selectionModel()->select(model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->setFocus();
+    window->Interface_SetFocusedControl(list);
+    QList<QUrl> opened;
+    Seams::SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    bool chooserAsked = false;
+    Seams::SetFileChooser([&](const Seams::FileRequest&) {
+        chooserAsked = true;
+        return QStringList {Root};
+    });
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Alerts().Answers = {1};
+
+    if (command == u"rename") {
+        QVERIFY(model->setData(model->index(row, 0), QStringLiteral("cafe.txt")));
+    } else if (command == u"rename to the name it shows") {
+        QVERIFY(model->setData(model->index(row, 0), QStringLiteral("caf\uFFFD.txt")));
+    } else if (command == u"delete") {
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else if (command == u"open") {
+        window->LB_Files_Local_DoublePressed();
+    } else if (command == u"duplicate") {
+        ChooseInMenus(QStringLiteral("Duplicate"));
+        window->Interface_CM_Files_Local(false);
+    } else if (command == u"move") {
+        ChooseInMenus(QStringLiteral("Move..."));
+        window->Interface_CM_Files_Local(false);
+    } else if (command == u"copy") {
+        QVERIFY(list->_EditCopy_Action());
+    } else {
+        QDrag drag(list);
+        QVERIFY(!window->LB_Files_Local_DragRow(list, &drag, QPoint(30, 101)));
+        QVERIFY(window->Status_Dragged_FolderItems.isEmpty());
+    }
+    WaitListed(window);
+
+    QStringList messages;
+    for (const kyToolbox::AlertRequest& shown : Alerts().Shown)
+        messages << shown.Message;
+    if (alert.isEmpty()) {
+        // The other row's delete asks first, as for any item.
+        QVERIFY2(messages.isEmpty()
+                     || messages == QStringList {QStringLiteral("Are you sure you want to delete the file 'caf\uFFFD.txt'?")},
+                 qPrintable(messages.join(QLatin1Char('\n'))));
+    } else {
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.last(), alert);
+    }
+    if (alert.startsWith(QStringLiteral("The name of"))) {
+        // Refused before anything was asked or done.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(Alerts().Shown.last().Explanation, QStringLiteral("Rename it to open, upload, copy, move or delete it."));
+        QVERIFY(!chooserAsked);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+    QCOMPARE(opened, command == u"open" && !onLatin1 ? QList<QUrl> {QUrl::fromLocalFile(other)} : QList<QUrl>());
+    // Where each file is now, and what it holds.
+    auto where = [&](const QByteArray& content, const QByteArray& name) -> QByteArray {
+        if (ReadNative(folder + "/" + name) == content)
+            return content;
+        if (Read(Root + "/F/cafe.txt") == content)
+            return "cafe.txt:" + content;
+        if (ReadNative(QFile::encodeName(Trashed(QString())) + name) == content)
+            return "Trash:" + content;
+        return QByteArray("<lost>");
+    };
+    QCOMPARE(where("latin", "caf\xe9.txt"), latin1After);
+    QCOMPARE(where("replacement", "caf\xef\xbf\xbd.txt"), replacementAfter);
+    // No copy was made anywhere.
+    int entries = 0;
+    LocalFolderReader shownFolder(Root + "/F");
+    for (LocalEntry entry; shownFolder.Next(&entry);)
+        ++entries;
+    QCOMPARE(entries, replacementAfter.startsWith("Trash:") ? 1 : 2);
+    // The Latin-1 row still stands for its own item: its name bytes, or the new name.
+    if (latin1After == "latin") {
+        const int again = model->RealNameAt(0).isEmpty() ? 1 : 0;
+        QCOMPARE(model->RealNameAt(again), QByteArray("caf\xe9.txt"));
+    }
 }
 
 void tst_LocalPane::renameInPlaceWithTheKeyboard()

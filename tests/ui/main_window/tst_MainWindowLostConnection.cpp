@@ -4,6 +4,7 @@
 // how much of it was moved, no question, and a window that is idle and connects again on the
 // next command; the disconnect question only while a task runs; an engine alert left open for
 // twice the reply time-out holds nothing up.
+#include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
 #include "ftp/ServerDisk.h"
@@ -138,8 +139,9 @@ private Q_SLOTS:
         }
         QVERIFY(WaitFor([&] { return !window->Status_Idle; }));
         QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }), qPrintable(window->StatusText()));
-        // Whatever still comes of the dropped connections changes nothing.
-        QTest::qWait(300);
+        // Whatever still comes of the dropped connections changes nothing: once the connection
+        // has ended, and what it posted has run, nothing more can come.
+        QVERIFY(server.Settle(window->CurrentConnection()));
 
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest alert = Alerts().Shown.first();
@@ -211,7 +213,7 @@ private Q_SLOTS:
         Alerts().Answers = {1};
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferAbortMenu")));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && !server.IsControlConnected(); }), qPrintable(window->StatusText()));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("Do you really want to stop the current task?")});
         QVERIFY(IsIdle(window));
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
@@ -235,7 +237,7 @@ private Q_SLOTS:
         server.Vanish(true);
         window->FTP_Handlers.at(window->FTPCommandID)->Send_DataTransferError(110);
         QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
-        QTest::qWait(300);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         const qint64 partial = QFileInfo(folder + QStringLiteral("/big.bin")).size();
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The connection to 'Fake' was lost while transferring "
                                                               "'big.bin': %1 of 3.0 MB had been transferred.")
@@ -269,7 +271,16 @@ private Q_SLOTS:
 
         QVERIFY(DropFilesOnServerList(window, {folder + QStringLiteral("/up.bin")}, ServerRowCentre(window, QStringLiteral("Other"))));
         QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && !model->Progress(account->UniqueID); }));
-        QTest::qWait(300);
+        // Nothing more can come once the background connection has closed and the browsing one is
+        // at rest.
+        QList<QPointer<FTP_CommandSocket>> background;
+        for (FTP_CommandSocket* connection : std::as_const(window->FTP_Command)) {
+            if (connection && connection != window->CurrentConnection())
+                background << connection;
+        }
+        for (const QPointer<FTP_CommandSocket>& connection : std::as_const(background))
+            QVERIFY(WaitClosed(connection));
+        QVERIFY(browsing.Settle(window->CurrentConnection()));
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest alert = Alerts().Shown.first();
         QVERIFY2(alert.Message.startsWith(QStringLiteral("The connection to 'Other' was lost while transferring 'up.bin': ")),
@@ -371,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2; }, 6 * timeoutMs));
         // The engine went on while the alert was open.
         QVERIFY(wentOn);
-        QTest::qWait(200);
+        QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(AlertMessages(), (QStringList {QStringLiteral("The file 'a.bin' was not uploaded properly due to a "
                                                                "communication error."),
                                                 QStringLiteral("An error ocurred during the upload process.")}));

@@ -5,9 +5,11 @@
 // nothing, is idle with Abort off, and the partial file stays; with the server started again,
 // the window's download resumes it and the file is the server's, by SHA-256. Stopped while the
 // window is idle, the server's end is told as well.
+#include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
 #include "app/TrustedCertificates.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/main_window/Toolbar_Main.h"
 #include "ui/main_window/TransferProgressText.h"
@@ -225,7 +227,8 @@ private Q_SLOTS:
                  qPrintable(window->StatusText()));
         // The partial file shows in the local list.
         QVERIFY(WaitFor([&] { return window->LB_Files_Local_Model->RowOf(local) >= 0; }));
-        QTest::qWait(500);
+        // Once the connection has closed and what it posted has run, no second alert can come.
+        QVERIFY(WaitClosed(window->CurrentConnection()));
         SaveScreenshot(window, QStringLiteral("server-stopped-mid-download"));
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest alert = Alerts().Shown.first();
@@ -292,7 +295,7 @@ private Q_SLOTS:
 
         server.Stop();
         QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty(); }, kWaitMs), qPrintable(window->StatusText()));
-        QTest::qWait(300);
+        QVERIFY(WaitClosed(window->CurrentConnection()));
         SaveScreenshot(window, QStringLiteral("server-stopped-while-idle"));
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest alert = Alerts().Shown.first();

@@ -5,7 +5,9 @@
 // Cancel), and a server that refuses the account's TLS version (the ticket-less server, run to
 // take TLS 1.3 only). And what an upload's data connection is told for: another certificate than
 // the control connection's, or a server that ends it to refuse a resumed upload and says why.
+#include "ftp/AtRest.h"
 #include "ftp/ScriptedFtpesServer.h"
+#include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/main_window/Toolbar_Main.h"
 
@@ -179,7 +181,12 @@ private Q_SLOTS:
             QVERIFY(WaitFor([&] { return Alerts().Shown.size() == answers.size() && IsIdle(window) && !window->Status_Plugged; },
                             30000));
         }
-        QTest::qWait(300);
+        // No further question or alert can come once the connection is at rest (trusted) or
+        // closed (refused), and what it posted has run.
+        if (trust)
+            QVERIFY(WaitAtRest(*window->CurrentConnection()));
+        else
+            QVERIFY(WaitClosed(window->CurrentConnection()));
         QCOMPARE(Alerts().Shown.size(), answers.size());
 
         const kyToolbox::AlertRequest changed = Alerts().Shown.at(0);

@@ -26,6 +26,7 @@
 #include "util/cListBox.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -34,12 +35,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -704,6 +707,131 @@ private Q_SLOTS:
         Seams::SetDialogRunner({});
     }
 
+    // "café.txt" in Latin-1 bytes is listed as "caf\uFFFD.txt", beside a file really named so. The
+    // server's names are UTF-8 text and no path reaches the first: its upload is refused with an
+    // alert that names it, from the remote page and from the server list, and a file manager's
+    // drop of it is not taken; nothing reaches either server. The second goes up as any file; a
+    // folder holding both goes up without the first, which a warning names at the end, under its
+    // own heading after what is no ordinary file when the folder holds a socket too.
+    void uploadOfANameThatIsNotText_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("item"); // "latin1", "other", "box" (the folder holding both) or
+                                           // "box and socket"
+        QTest::newRow("command, remote page") << "command" << "latin1";
+        QTest::newRow("command, server list") << "command on a row" << "latin1";
+        QTest::newRow("dropped on the remote list") << "drop" << "latin1";
+        QTest::newRow("dropped on a server row") << "drop on a row" << "latin1";
+        QTest::newRow("the other file, command") << "command" << "other";
+        QTest::newRow("a folder holding both, command") << "command" << "box";
+        QTest::newRow("a folder holding both and a socket, command") << "command" << "box and socket";
+    }
+
+    void uploadOfANameThatIsNotText()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, item);
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        FakeFtpServer other;
+        RemoteTree otherTree(other);
+        otherTree.AddFolder(QStringLiteral("/in"));
+        const QString folder = LocalFolder(QStringLiteral("not-text"));
+        const QString shown = QStringLiteral("caf\uFFFD.txt");
+        // Qt's own folder removal cannot reach them.
+        const auto removed = qScopeGuard([&] {
+            for (const QString& in : QStringList {folder, folder + QStringLiteral("/box")})
+                ::unlink(QByteArray(QFile::encodeName(in) + "/caf\xe9.txt").constData());
+        });
+        for (const QString& in : QStringList {folder, folder + QStringLiteral("/box")}) {
+            QVERIFY(Write(in + QLatin1Char('/') + shown, "replacement"));
+            const QByteArray latin1 = QFile::encodeName(in) + "/caf\xe9.txt";
+            QVERIFY(WriteNativeFile(latin1, "latin"));
+        }
+        const bool withSocket = item == u"box and socket";
+        if (withSocket)
+            QVERIFY(MakeSocketFile(folder + QStringLiteral("/box/sock")));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                 LocalAccount(QStringLiteral("Other"), other.Port(), 0, QStringLiteral("/in"))});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+        const qsizetype connections = window->FTP_Command.size();
+        LocalFilesModel* model = window->LB_Files_Local_Model;
+        int row = -1;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const bool latin1 = !model->RealNameAt(i).isEmpty();
+            const QString name = model->index(i, 0).data().toString();
+            if ((item == u"latin1" && latin1) || (item == u"other" && name == shown && !latin1) || (item.startsWith(u"box") && name == u"box"))
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        auto selectRow = [&] {
+            window->LB_Files_Local->selectionModel()->select(model->index(row, 0),
+                                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            window->LB_Files_Local->setFocus();
+            window->Interface_SetFocusedControl(window->LB_Files_Local);
+        };
+        // As a file manager names it: its bytes, percent-encoded.
+        const QByteArray latin1 = QFile::encodeName(folder) + "/caf\xe9.txt";
+        const QUrl dragged = QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"));
+        QVERIFY(dragged.isLocalFile());
+
+        if (how == u"command") {
+            selectRow();
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        } else if (how == u"command on a row") {
+            window->Interface_SelectPanel(0);
+            SelectServerRow(window, window->Server_Model()->Account(ServerRow(window, QStringLiteral("Other"))));
+            selectRow();
+            QVERIFY(UploadOnTheServerList(window, true));
+        } else if (how == u"drop") {
+            QWidget* files = window->LB_Files->viewport();
+            SendUrlDrop(files, {dragged}, QPoint(30, files->height() - 10));
+        } else {
+            window->Interface_SelectPanel(0);
+            SendUrlDrop(window->LB_Servers->viewport(), {dragged}, ServerRowCentre(window, QStringLiteral("Other")));
+        }
+        FinishDrop();
+        QVERIFY(WaitUntilIdle(window));
+        QVERIFY(browsing.Settle(window->CurrentConnection()));
+
+        if (item == u"other") {
+            QCOMPARE(browsingTree.Files, (QMap<QString, QByteArray> {{QLatin1Char('/') + shown, QByteArray("replacement")}}));
+            QVERIFY(Alerts().Shown.isEmpty());
+            return;
+        }
+        if (item.startsWith(u"box")) {
+            QCOMPARE(browsingTree.Files, (QMap<QString, QByteArray> {{QStringLiteral("/box/") + shown, QByteArray("replacement")}}));
+            QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(1));
+            QCOMPARE(Alerts().Shown.size(), 1);
+            const kyToolbox::AlertRequest warning = Alerts().Shown.first();
+            QCOMPARE(warning.Icon, 1);
+            const QString notText = QStringLiteral("These items were not uploaded because their names are not valid "
+                                                   "UTF-8 text (1):");
+            if (!withSocket) {
+                QCOMPARE(warning.Message, notText);
+                QCOMPARE(warning.Explanation, QStringLiteral("box/") + shown);
+                return;
+            }
+            QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files "
+                                                     "inside the folders being uploaded (1):"));
+            QCOMPARE(warning.Explanation,
+                     (QStringList {QStringLiteral("box/sock"), QString(), notText, QStringLiteral("box/") + shown})
+                         .join(QLatin1Char('\n')));
+            return;
+        }
+        QCOMPARE(browsing.CountOf(QStringLiteral("STOR")), qsizetype(0));
+        QCOMPARE(window->FTP_Command.size(), connections);
+        QVERIFY(other.Commands.isEmpty());
+        QVERIFY(browsingTree.Files.isEmpty() && otherTree.Files.isEmpty());
+        if (how.startsWith(QLatin1String("drop"))) {
+            QVERIFY(Alerts().Shown.isEmpty());
+            return;
+        }
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The name of 'caf\uFFFD.txt' is not valid UTF-8 text, so it "
+                                                              "can only be renamed here.")});
+    }
+
     // A folder dropped on the remote list or on another account's row goes up without what is no
     // ordinary file inside it: links that lead out of it (to a private key, or to nothing), a
     // pipe and a socket. One warning at the end names them; the rest arrives byte for byte, a
@@ -1211,6 +1339,98 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder + QStringLiteral("/dl")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList {QStringLiteral("b.bin")});
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+    }
+
+    // A download that fails on this computer says so, with the system's reason: a folder where
+    // the file goes (the user chose to replace it), a file where a folder goes, a write the disk
+    // refuses. What stood in the way stays as it was, and no half-written file is left beside
+    // it. A file that fails after another the server refused carries its own reason ("%1" is the
+    // file the alert names first, "%2" the other).
+    void downloadNotSavedHere_data()
+    {
+        QTest::addColumn<QStringList>("remote");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("inTheWay");
+        QTest::addColumn<bool>("inTheWayIsFolder");
+        QTest::addColumn<bool>("refused"); // the first file asked for
+        QTest::addColumn<int>("sizeLimit");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("explanation");
+        const QString notSaved = QStringLiteral("The file '%1' could not be saved on this computer.");
+        QTest::newRow("a folder where the file goes")
+            << QStringList {QStringLiteral("/a.bin")} << "a.bin" << QStringList {QStringLiteral("a.bin")} << true << false
+            << 0 << notSaved << QStringList {qt_error_string(EISDIR)};
+        QTest::newRow("a file where a folder goes")
+            << QStringList {QStringLiteral("/dl/a.bin")} << "dl" << QStringList {QStringLiteral("dl")} << false << false << 0
+            << notSaved << QStringList {qt_error_string(ENOTDIR)};
+        QTest::newRow("a write the disk refuses")
+            << QStringList {QStringLiteral("/big.bin")} << "big.bin" << QStringList() << false << false << (1 << 20)
+            << notSaved << QStringList {qt_error_string(EFBIG)};
+        QTest::newRow("after a file the server refused")
+            << QStringList {QStringLiteral("/dl/a.bin"), QStringLiteral("/dl/b.bin")} << "dl"
+            << QStringList {QStringLiteral("dl/a.bin"), QStringLiteral("dl/b.bin")} << true << true << 0
+            << QStringLiteral("The file '%1' was not downloaded properly due to a communication error.")
+            << QStringList {QStringLiteral("550 Permission denied."), QString(),
+                            QStringLiteral("These files were not downloaded either (1):"),
+                            QStringLiteral("%2: ") + qt_error_string(EISDIR)};
+    }
+
+    void downloadNotSavedHere()
+    {
+        QFETCH(QStringList, remote);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, inTheWay);
+        QFETCH(bool, inTheWayIsFolder);
+        QFETCH(bool, refused);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, message);
+        QFETCH(QStringList, explanation);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        for (const QString& path : remote)
+            tree.AddFile(path, QByteArray(2 << 20, 'r'));
+        if (refused)
+            server.FailNext(QStringLiteral("RETR"), "550 Permission denied.\r\n");
+        const QString folder = LocalFolder(QStringLiteral("not-saved"));
+        for (const QString& obstacle : inTheWay)
+            QVERIFY(Write(folder + QLatin1Char('/') + obstacle + (inTheWayIsFolder ? QStringLiteral("/keep.txt") : QString()), "keep"));
+        Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false},
+                                         FileExistsScript::Answer {Dlg_FileExistWithResume::kReplace, false}};
+        SelectRemoteRows(window, {selected});
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (sizeLimit > 0)
+                limit = std::make_unique<FileSizeLimit>(rlim_t(sizeLimit));
+            window->File_Download(folder, false, false);
+            QVERIFY(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }));
+        }
+        QVERIFY(server.Settle(window->CurrentConnection()));
+        SaveScreenshot(window, QStringLiteral("download-not-saved-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.first();
+        // The file named first, whichever the batch came to first.
+        const QString first = alert.Message.section(QLatin1Char('\''), 1, 1);
+        QStringList files;
+        for (const QString& path : remote)
+            files << path.section(QLatin1Char('/'), -1);
+        QVERIFY2(first == selected || files.removeOne(first), qPrintable(alert.Message));
+        QCOMPARE(alert.Icon, 2);
+        QCOMPARE(alert.Message, message.arg(first));
+        for (QString& line : explanation)
+            line.replace(QStringLiteral("%2"), files.value(0));
+        QCOMPARE(alert.Explanation.split(QLatin1Char('\n')), explanation);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        for (const QString& obstacle : inTheWay)
+            QCOMPARE(Read(folder + QLatin1Char('/') + obstacle + (inTheWayIsFolder ? QStringLiteral("/keep.txt") : QString())),
+                     QByteArray("keep"));
+        QDirIterator everything(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDirIterator::Subdirectories);
+        while (everything.hasNext())
+            QVERIFY2(!everything.next().endsWith(QLatin1String(".part")), qPrintable(everything.filePath()));
     }
 
     // The failed-download alert names the file as the server did, "????" for a nameless one, at
