@@ -64,6 +64,29 @@ struct Session
     bool Ready = false;
 };
 
+// A connection to upload with: the browsing one, logged in in "/", or a background upload's into
+// "/in/" (for server row 3), which connects with its first upload.
+struct Uploader
+{
+    Uploader(FakeFtpServer& server, bool background)
+    {
+        if (background) {
+            Row = std::make_unique<FTP_CommandSocket>(&RowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
+            Ready = true;
+        } else {
+            Browsing.emplace(server);
+            Ready = Browsing->Ready;
+        }
+    }
+    FTP_CommandSocket& Socket() { return Row ? *Row : *Browsing->Socket; }
+    const EventRecorder& Rec() const { return Row ? RowEvents : Browsing->Rec; }
+
+    std::optional<Session> Browsing;
+    EventRecorder RowEvents;
+    std::unique_ptr<FTP_CommandSocket> Row;
+    bool Ready = false;
+};
+
 } // namespace
 
 class FTP_TasksTest : public QObject
@@ -687,17 +710,10 @@ private Q_SLOTS:
         QVERIFY(MakeLink(QStringLiteral(".."), base + QStringLiteral("/site/out")));
         QVERIFY(MakeLink(target, base + QStringLiteral("/site/x")));
 
-        std::optional<Session> browsing;
-        EventRecorder rowEvents;
-        std::unique_ptr<FTP_CommandSocket> row;
-        if (background) {
-            row = std::make_unique<FTP_CommandSocket>(&rowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
-        } else {
-            browsing.emplace(server);
-            QVERIFY(browsing->Ready);
-        }
-        FTP_CommandSocket& socket = background ? *row : *browsing->Socket;
-        const EventRecorder& rec = background ? rowEvents : browsing->Rec;
+        Uploader uploader(server, background);
+        QVERIFY(uploader.Ready);
+        FTP_CommandSocket& socket = uploader.Socket();
+        const EventRecorder& rec = uploader.Rec();
         for (const QString& item : chosen)
             socket.Upload(QFileInfo(base + QLatin1Char('/') + item), QString(), false, QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
@@ -894,17 +910,10 @@ private Q_SLOTS:
                 ::chmod(QFile::encodeName(base + QLatin1Char('/') + folder).constData(), 0755);
         });
 
-        std::optional<Session> browsing;
-        EventRecorder rowEvents;
-        std::unique_ptr<FTP_CommandSocket> row;
-        if (background) {
-            row = std::make_unique<FTP_CommandSocket>(&rowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
-        } else {
-            browsing.emplace(server);
-            QVERIFY(browsing->Ready);
-        }
-        FTP_CommandSocket& socket = background ? *row : *browsing->Socket;
-        const EventRecorder& rec = background ? rowEvents : browsing->Rec;
+        Uploader uploader(server, background);
+        QVERIFY(uploader.Ready);
+        FTP_CommandSocket& socket = uploader.Socket();
+        const EventRecorder& rec = uploader.Rec();
         const qsizetype before = server.Commands.size();
         socket.Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
