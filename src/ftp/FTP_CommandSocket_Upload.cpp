@@ -122,9 +122,13 @@ void FTP_CommandSocket::Route_Upload()
             UploadStartPath = CurrentPath;
             UploadRealCurrentPath = CurrentPath;
         }
-        // The batch's first row may be a folder that could not be read.
-        if (Upload_PassUnreadable()) {
-            Upload_Next(false);
+        // The batch's first row may be a folder that could not be read. It is passed over once
+        // the server has answered (the binary type, which the files need anyway): a batch never
+        // ends inside the call that started it, and the items handed after it join it.
+        if (q.Directory && !q.Unreadable.isEmpty()) {
+            FTP_Stage = QStringLiteral("STOR-PASS");
+            CurrentTransferType = QStringLiteral("I");
+            FTP_SendCommand(QStringLiteral("TYPE I"));
             return;
         }
         Upload_GetPath();
@@ -135,6 +139,9 @@ void FTP_CommandSocket::Route_Upload()
         } else {
             Upload_SizeStep();
         }
+    } else if (StageIs(u"STOR-PASS")) {
+        Upload_PassUnreadable();
+        Upload_Next(false);
     } else if (StageIs(u"STOR-SETDIR")) {
         if (q.Directory)
             FTP_SendCommand(QStringLiteral("PWD"));

@@ -861,7 +861,8 @@ private Q_SLOTS:
     // A folder of an upload that cannot go up, however many there are, is passed over with its
     // content and named by its remote path with why: a name holding a line break (no command may
     // carry it), a folder this user cannot read (not even made on the server: nothing of it is
-    // known). The rest goes up and the batch ends, as failed.
+    // known). The rest goes up, a file handed after the folder too, and the batch ends once, as
+    // failed.
     void foldersThatCannotGoUp_data()
     {
         QTest::addColumn<QStringList>("unsendable"); // folders below the base, a file in each
@@ -870,7 +871,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("skipped");    // remote paths, in any order
         QTest::addColumn<QStringList>("files");      // on the server afterwards, below the upload folder
 
-        const QStringList ok {QStringLiteral("site/ok.bin")};
+        const QStringList ok {QStringLiteral("after.txt"), QStringLiteral("site/ok.bin")};
         const QStringList locked {QStringLiteral("site/locked")};
         QTest::newRow("two folders with line breaks")
             << QStringList {QStringLiteral("site/a\nDELE x"), QStringLiteral("site/b\r\nDELE x")} << QStringList() << false
@@ -878,10 +879,10 @@ private Q_SLOTS:
         QTest::newRow("a folder this user cannot read") << QStringList() << locked << false << locked << ok;
         QTest::newRow("the handed folder cannot be read")
             << QStringList() << QStringList {QStringLiteral("site")} << false << QStringList {QStringLiteral("site")}
-            << QStringList();
+            << QStringList {QStringLiteral("after.txt")};
         QTest::newRow("the handed folder cannot be read, background upload")
             << QStringList() << QStringList {QStringLiteral("site")} << true << QStringList {QStringLiteral("site")}
-            << QStringList();
+            << QStringList {QStringLiteral("after.txt")};
         QTest::newRow("both, background upload")
             << QStringList {QStringLiteral("site/a\nb")} << locked << true
             << QStringList {QStringLiteral("site/a\uFFFDb"), QStringLiteral("site/locked")} << ok;
@@ -899,6 +900,7 @@ private Q_SLOTS:
         tree.AddFolder(QStringLiteral("/in"));
         const QString base = LocalFolder();
         QVERIFY(WriteFile(base + QStringLiteral("/site/ok.bin"), "ok"));
+        QVERIFY(WriteFile(base + QStringLiteral("/after.txt"), "after"));
         for (const QString& folder : unsendable + unreadable)
             QVERIFY(WriteFile(base + QLatin1Char('/') + folder + QStringLiteral("/inner.bin"), "inner"));
         // Root reads every folder: the walk runs without that power.
@@ -916,10 +918,12 @@ private Q_SLOTS:
         const EventRecorder& rec = uploader.Rec();
         const qsizetype before = server.Commands.size();
         socket.Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
+        socket.Upload(QFileInfo(base + QStringLiteral("/after.txt")), QString(), false, QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
         QVERIFY(server.Settle(socket));
 
         QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QCOMPARE(rec.Count(QStringLiteral("UploadProcessComplete")), 1);
         const QString folder = background ? QStringLiteral("/in/") : QStringLiteral("/");
         QStringList expected;
         for (const QString& path : skipped) {
@@ -940,7 +944,7 @@ private Q_SLOTS:
         QCOMPARE(arrived, files);
         // Only the folders that went up were made.
         QSet<QString> folders {QStringLiteral("/"), QStringLiteral("/in")};
-        if (!files.isEmpty())
+        if (files.contains(QStringLiteral("site/ok.bin")))
             folders << folder + QStringLiteral("site");
         QCOMPARE(tree.Folders, folders);
         for (const QString& command : server.Commands.mid(before))
