@@ -160,8 +160,10 @@ void FTP_CommandSocket::ConnectionEnded()
         DataSocket->AbortTransfer();
         DataSocket->Close();
     }
-    // The destination folder is not held open until a later download.
+    // The destination folder is not held open until a later download, nor the local file
+    // until a later upload.
     Download_ReleaseFolders();
+    UploadLocalFile.reset();
     // The task in flight ends with the connection: its rows would keep every later task of
     // their kind from starting, and its completion must not be reported by a later listing.
     Reset();

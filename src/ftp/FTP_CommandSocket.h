@@ -281,6 +281,12 @@ private:
     // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
     // end). Failed: the batch has ended with the upload failure.
     ConfinedFolder::Outcome Upload_OpenLocalFile();
+    // The current folder row is passed over with its content and named (by its remote path)
+    // for the batch's end.
+    void Upload_SkipFolder();
+    // The current row is a local folder that could not be read: passed over as Upload_SkipFolder
+    // does, with why, and true.
+    bool Upload_PassUnreadable();
     void Route_Download();                                // _Download.cpp
     // Where the selected row's local file goes: its folder, reached from the destination's
     // descriptor, and its name there.
@@ -432,6 +438,8 @@ private:
     // there is none to transfer on.
     bool DataConnectionRequested = false;
     bool RefusingCommand = false;
+    // A command was refused while the error routine of an earlier refusal ran.
+    bool RefusalPending = false;
     // The running batch ended in failure: its end raises the failure events, not success.
     bool BatchFailed = false;
     // The last local target was refused as unsafe (not merely impossible to create).

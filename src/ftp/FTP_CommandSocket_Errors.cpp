@@ -112,9 +112,7 @@ bool FTP_CommandSocket::SkipRefusedFolder()
         if (!q.Directory || !(enter || RefusedVerb == u"MKD")
             || !(StageIs(u"STOR-SETDIR") || StageIs(u"STOR-SETDIR-2") || StageIs(u"STOR-SETDIR-3")))
             return false;
-        const QString folder = q.AbsolutePath.isEmpty() ? RemotePath(UploadStartPath, q.RelativePath.mid(1)) : q.AbsolutePath;
-        SkipFolder(nullptr, RemotePath(folder, q.ItemName));
-        UploadSkippedBelow = q.RelativePath + QLatin1Char('/') + q.ItemName;
+        Upload_SkipFolder();
         Upload_Next(false);
         return true;
     }
@@ -160,14 +158,21 @@ void FTP_CommandSocket::DataConnectionFailed(const QString& text)
 
 void FTP_CommandSocket::RefuseCommand()
 {
-    // The error routine may route to a stage that writes again; one refusal at a time.
-    if (RefusingCommand)
+    // The error routine may route to a stage whose command is refused too (a batch passing
+    // over one refused folder to the next): one refusal at a time, each in turn, so that none
+    // is lost and the task still ends.
+    if (RefusingCommand) {
+        RefusalPending = true;
         return;
+    }
     RefusingCommand = true;
-    const QString why = QStringLiteral("Command not sent: it contains a line break or a NUL character.");
-    NoteFailure(why);
-    FailureReasonGiven = true;
-    FTP_HandleError(RefusedCommandCode, why);
+    do {
+        RefusalPending = false;
+        const QString why = QStringLiteral("Command not sent: it contains a line break or a NUL character.");
+        NoteFailure(why);
+        FailureReasonGiven = true;
+        FTP_HandleError(RefusedCommandCode, why);
+    } while (RefusalPending);
     RefusingCommand = false;
 }
 
@@ -195,6 +200,8 @@ void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text)
     const QFileInfo file = FileTransferQueue->FolderFile;
     Reset();
     BatchFailed = true;
+    // The local file is not held open until a later upload.
+    UploadLocalFile.reset();
     if (ParentTargetRowIndex == -1) {
         if (!StageIs(u"STOR-END"))
             FTP_Route(QStringLiteral("STOR-END"));

@@ -122,6 +122,15 @@ void FTP_CommandSocket::Route_Upload()
             UploadStartPath = CurrentPath;
             UploadRealCurrentPath = CurrentPath;
         }
+        // The batch's first row may be a folder that could not be read. It is passed over once
+        // the server has answered (the binary type, which the files need anyway): a batch never
+        // ends inside the call that started it, and the items handed after it join it.
+        if (q.Directory && !q.Unreadable.isEmpty()) {
+            FTP_Stage = QStringLiteral("STOR-PASS");
+            CurrentTransferType = QStringLiteral("I");
+            FTP_SendCommand(QStringLiteral("TYPE I"));
+            return;
+        }
         Upload_GetPath();
         if (q.Directory || (!q.TargetPath.isEmpty() && !SamePath(q.TargetPath, CurrentPath))) {
             FTP_Stage = QStringLiteral("STOR-SETDIR");
@@ -130,6 +139,9 @@ void FTP_CommandSocket::Route_Upload()
         } else {
             Upload_SizeStep();
         }
+    } else if (StageIs(u"STOR-PASS")) {
+        Upload_PassUnreadable();
+        Upload_Next(false);
     } else if (StageIs(u"STOR-SETDIR")) {
         if (q.Directory)
             FTP_SendCommand(QStringLiteral("PWD"));
@@ -258,6 +270,10 @@ void FTP_CommandSocket::Upload_Next(bool reportCurrent)
             continue;
         }
         UploadSkippedBelow.clear();
+        if (Upload_PassUnreadable()) {
+            reportCurrent = false;
+            continue;
+        }
         InterfaceHandler->Send_FileUploadInitiated(q.FolderFile, ParentTargetRowIndex);
         // A file that is skipped costs no round trip: the next row follows at once.
         if (q.Directory)
@@ -269,6 +285,27 @@ void FTP_CommandSocket::Upload_Next(bool reportCurrent)
             return;
     }
     FTP_Route(QStringLiteral("STOR-START"));
+}
+
+void FTP_CommandSocket::Upload_SkipFolder()
+{
+    const FTP_FileTransferQueue& q = *FileTransferQueue;
+    const QString folder = q.AbsolutePath.isEmpty() ? RemotePath(UploadStartPath, q.RelativePath.mid(1)) : q.AbsolutePath;
+    SkipFolder(nullptr, RemotePath(folder, q.ItemName));
+    UploadSkippedBelow = q.RelativePath + QLatin1Char('/') + q.ItemName;
+}
+
+bool FTP_CommandSocket::Upload_PassUnreadable()
+{
+    const FTP_FileTransferQueue& q = *FileTransferQueue;
+    if (!q.Directory || q.Unreadable.isEmpty())
+        return false;
+    // Nothing of it is known, so nothing of it goes up, not even the folder: it is passed over
+    // and named, the batch fails, and a move deletes nothing of it.
+    RefusedVerb.clear();
+    NoteFailure(QStringLiteral("Cannot read the local folder: %1").arg(q.Unreadable), true);
+    Upload_SkipFolder();
+    return true;
 }
 
 QString FTP_CommandSocket::Upload_AskUser()

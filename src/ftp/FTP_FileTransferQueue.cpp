@@ -1,6 +1,7 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace quobra {
 
@@ -32,6 +33,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemNewName = row.ItemNewName;
         ListedSize = row.ListedSize;
         HandedFolder = row.HandedFolder;
+        Unreadable = row.Unreadable;
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -45,6 +47,7 @@ bool FTP_FileTransferQueue::SelectItem()
     ItemSize = 0;
     ListedSize = -1;
     HandedFolder = ConfinedFolder();
+    Unreadable.clear();
     return false;
 }
 
@@ -98,7 +101,8 @@ bool FTP_FileTransferQueue::InsertRow(Row row, qint64 position)
     return true;
 }
 
-void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
+FTP_FileTransferQueue::Row FTP_FileTransferQueue::ItemRow(const QFileInfo& item, const QString& relativePath,
+                                                         const QString& type)
 {
     Row row;
     row.FolderFile = item;
@@ -107,28 +111,51 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
     row.Directory = item.isDir();
     row.ItemType = type;
     row.ItemSize = item.isDir() ? 0 : item.size();
-    AddRow(std::move(row));
+    return row;
+}
+
+std::vector<ConfinedFolder::Entry> FTP_FileTransferQueue::ReadFolder(const ConfinedFolder& folder, QString* unreadable)
+{
+    // errno still tells why a folder just looked for is not open.
+    int error = folder.IsOpen() ? 0 : (errno != 0 ? errno : EBADF);
+    std::vector<ConfinedFolder::Entry> entries;
+    if (error == 0)
+        entries = folder.Entries(&error);
+    if (error != 0)
+        *unreadable = qt_error_string(error);
+    return entries;
+}
+
+void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
+{
+    AddRow(ItemRow(item, relativePath, type));
 }
 
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
 {
-    AddItem(folder, relativePath, type);
-    // A link to a folder is added as itself but never walked into. The folder is opened once
-    // (refused should a link have taken its place since), and everything below it is reached
-    // from there, one real folder at a time.
+    // A link to a folder is added as itself but never walked into.
     if (folder.isSymLink())
-        return;
+        return AddItem(folder, relativePath, type);
+    // The folder is opened once (refused should a link have taken its place since), and
+    // everything below it is reached from there, one real folder at a time.
     ConfinedFolder::Outcome outcome;
     const ConfinedFolder handed = folder.fileName().isEmpty()
         ? ConfinedFolder::Open(folder.absoluteFilePath())
         : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
-    AddContent(handed, handed, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
+    QString unreadable;
+    const std::vector<ConfinedFolder::Entry> entries = ReadFolder(handed, &unreadable);
+    Row row = ItemRow(folder, relativePath, type);
+    row.Directory = true;
+    row.Unreadable = unreadable;
+    AddRow(std::move(row));
+    AddContent(handed, handed, entries, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
 }
 
-void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
+                                       const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
                                        const QString& relativePath, const QString& type)
 {
-    for (const ConfinedFolder::Entry& child : folder.Entries()) {
+    for (const ConfinedFolder::Entry& child : entries) {
         if (!child.RealName.isEmpty()) {
             // No path reaches it, and the server's names are text: named at the batch's end
             // (invisible files are passed over anyway).
@@ -143,24 +170,31 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
         row.ItemType = type;
         row.HandedFolder = handed;
         if (S_ISDIR(child.Info.st_mode)) {
-            row.Directory = true;
-            AddRow(std::move(row));
             ConfinedFolder::Outcome outcome;
-            AddContent(handed, folder.Folder({child.Name}, false, &outcome), path + QLatin1Char('/') + child.Name,
-                       relativePath + QLatin1Char('/') + child.Name, type);
+            const ConfinedFolder sub = folder.Folder({child.Name}, false, &outcome);
+            if (!sub.IsOpen() && errno == ENOENT)
+                continue; // gone meanwhile
+            // A link in its place since is never followed: like any link that does not lead to a
+            // file inside, it is refused at its turn and named.
+            if (outcome != ConfinedFolder::Outcome::Refused) {
+                row.Directory = true;
+                const std::vector<ConfinedFolder::Entry> below = ReadFolder(sub, &row.Unreadable);
+                AddRow(std::move(row));
+                AddContent(handed, sub, below, path + QLatin1Char('/') + child.Name,
+                           relativePath + QLatin1Char('/') + child.Name, type);
+                continue;
+            }
+        } else if (child.Name.startsWith(QLatin1Char('.'))) {
+            // Invisible files stay out; invisible folders do not.
             continue;
         }
-        // Invisible files stay out; invisible folders do not.
-        if (child.Name.startsWith(QLatin1Char('.')))
-            continue;
-        row.ItemSize = qint64(child.Info.st_size);
+        row.ItemSize = S_ISREG(child.Info.st_mode) ? qint64(child.Info.st_size) : 0;
         if (S_ISLNK(child.Info.st_mode)) {
-            // A link stands for what it leads to; one to a folder is not walked.
+            // A link stands for the file it leads to. One to a folder is not walked: it is
+            // refused at its turn and named, as is one that leads nowhere.
             struct stat target {};
-            const bool leads = folder.Inspect(child.Name, &target, true);
-            if (leads && S_ISDIR(target.st_mode))
-                continue;
-            row.ItemSize = leads ? qint64(target.st_size) : 0;
+            if (folder.Inspect(child.Name, &target, true) && S_ISREG(target.st_mode))
+                row.ItemSize = qint64(target.st_size);
         }
         AddRow(std::move(row));
     }

@@ -26,9 +26,10 @@ public:
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
     // its content (invisible files skipped), read from the folder opened once and never through
-    // a link to a folder. An item inside whose name is not UTF-8 text gets no row (no path
-    // reaches it): it is kept for TakeNamesNotText, by its path below the folder's parent
-    // ("site/caf\uFFFD.txt").
+    // a link to a folder. A folder that cannot be read has no content rows; its own row says why
+    // (Unreadable). A link inside to a folder gets a row of its own, not a folder's. An item
+    // inside whose name is not UTF-8 text gets no row (no path reaches it): it is kept for
+    // TakeNamesNotText, by its path below the folder's parent ("site/caf\uFFFD.txt").
     void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
     // The items Append left out for their names since the last call; taking them empties the list.
     QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
@@ -82,6 +83,9 @@ public:
     // For an item found inside a local folder handed to the list: that folder, opened when it
     // was walked, from which the item is to be reached.
     ConfinedFolder HandedFolder;
+    // For a local folder that could not be opened or read: why, in the system's words; nothing
+    // below it is in the list. Empty for every other row.
+    QString Unreadable;
 
     // Notifications: the new cursor, the new number of rows.
     std::function<void(qint64 position)> Change;
@@ -102,6 +106,7 @@ private:
         QString ItemNewName;
         qint64 ListedSize = -1;
         ConfinedFolder HandedFolder;
+        QString Unreadable;
     };
 
     // A row naming a remote item (no local file).
@@ -114,10 +119,15 @@ private:
     const Row& At(qint64 index) const;
     // Puts the gap in front of row index.
     void MoveGap(size_t index);
+    static Row ItemRow(const QFileInfo& item, const QString& relativePath, const QString& type);
+    // What lies in folder, looked for just before (errno tells why it is not open); none, and
+    // why in *unreadable, when it is not open or cannot be read.
+    static std::vector<ConfinedFolder::Entry> ReadFolder(const ConfinedFolder& folder, QString* unreadable);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
-    // The rows of what lies in folder (at path, below handed), depth first.
-    void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
+    // The rows of entries, what lies in folder (at path, below handed), depth first.
+    void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
+                    const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
                     const QString& relativePath, const QString& type);
     void AddRow(Row row);
     bool InsertRow(Row row, qint64 position);

@@ -157,30 +157,44 @@ bool ConfinedFolder::Inspect(const QString& name, struct stat* info, bool follow
         && ::fstatat(Descriptor(), QFile::encodeName(name).constData(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries() const
+bool ConfinedFolder::ReadNames(const std::function<void(int folder, const char* name)>& each) const
 {
-    std::vector<Entry> entries;
-    const int fd = IsOpen() ? ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (!IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return entries;
+        return false;
     DIR* folder = ::fdopendir(fd);
     if (!folder) {
+        const int error = errno;
         ::close(fd);
-        return entries;
+        errno = error;
+        return false;
     }
-    while (const struct dirent* child = ::readdir(folder)) {
-        const char* name = child->d_name;
+    while (const dirent* entry = ::readdir(folder))
+        each(::dirfd(folder), entry->d_name);
+    ::closedir(folder);
+    return true;
+}
+
+std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries(int* error) const
+{
+    std::vector<Entry> entries;
+    const bool read = ReadNames([&entries](int folder, const char* name) {
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
+            return;
         Entry entry;
         // One gone meanwhile is no entry.
-        if (::fstatat(::dirfd(folder), name, &entry.Info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
+        if (::fstatat(folder, name, &entry.Info, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
         entry.Name = QFile::decodeName(name);
         entry.RealName = LocalRealName(name);
         entries.push_back(std::move(entry));
-    }
-    ::closedir(folder);
+    });
+    if (error)
+        *error = read ? 0 : errno;
     return entries;
 }
 
@@ -331,19 +345,11 @@ bool ConfinedFolder::RemoveUnlocked(const QString& name) const
 QList<QByteArray> ConfinedFolder::Names(const QByteArray& prefix, const QByteArray& suffix) const
 {
     QList<QByteArray> names;
-    const int fd = IsOpen() ? ::openat(Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
-    if (!folder) {
-        if (fd >= 0)
-            ::close(fd);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArray name = QByteArray::fromRawData(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+    ReadNames([&](int, const char* entry) {
+        const QByteArray name = QByteArray::fromRawData(entry, qsizetype(std::strlen(entry)));
         if (name.size() >= prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
             names << QByteArray(name.constData(), name.size());
-    }
-    ::closedir(folder);
+    });
     return names;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,8 +54,8 @@ public:
         struct stat Info {}; // a link's own, not followed
     };
     // The entries here ("." and ".." never) in the order the file system gives them; none when
-    // the folder cannot be read.
-    std::vector<Entry> Entries() const;
+    // the folder cannot be read, and then *error (when given) tells why (0 when it could).
+    std::vector<Entry> Entries(int* error = nullptr) const;
     // The plain file at parts (single names) below this folder, open for reading. The folders on
     // the way must be real folders; the file may be a link, followed only as far as it stays
     // below this folder. Anything else (a pipe, a socket, a device, a folder, a link on the way,
@@ -84,6 +85,10 @@ public:
 
 private:
     ConfinedFolder(int descriptor, const QString& path);
+    // Calls each with every name here, "." and ".." too, in the order the file system gives
+    // them, and the descriptor they are relative to; false, with errno telling why, when the
+    // folder cannot be read.
+    bool ReadNames(const std::function<void(int folder, const char* name)>& each) const;
 
     std::shared_ptr<const int> Handle; // the descriptor, closed with the last copy
     QString FolderPath;

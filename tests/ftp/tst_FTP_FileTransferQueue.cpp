@@ -276,7 +276,7 @@ private Q_SLOTS:
         touch(docs + QStringLiteral("/img/p.png"));
         touch(docs + QStringLiteral("/.hidden/shown.txt"));
         touch(dir.filePath(QStringLiteral("elsewhere/outside.txt")));
-        // A link to a folder is never walked into.
+        // A link to a folder is never walked into: it is a row of its own, not a folder's.
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere")), docs + QStringLiteral("/link")));
 
         FTP_FileTransferQueue queue;
@@ -287,9 +287,10 @@ private Q_SLOTS:
         QVERIFY(queue.Directory);
         QCOMPARE(queue.RelativePath, QString());
         while (queue.NextItem())
-            rows << queue.RelativePath + QLatin1Char('|') + queue.ItemName;
+            rows << queue.RelativePath + QLatin1Char('|') + queue.ItemName + (queue.Directory ? "/" : "");
         rows.sort();
-        QCOMPARE(rows, (QStringList{"/Docs/.hidden|shown.txt", "/Docs/img|p.png", "/Docs|.hidden", "/Docs|a.txt", "/Docs|img"}));
+        QCOMPARE(rows, (QStringList{"/Docs/.hidden|shown.txt", "/Docs/img|p.png", "/Docs|.hidden/", "/Docs|a.txt", "/Docs|img/",
+                                    "/Docs|link"}));
 
         // Each folder row comes before its content.
         queue.Rewind();

@@ -7,6 +7,7 @@
 #include "FakeFtpServer.h"
 #include "RemoteTree.h"
 #include "TransferTestSupport.h"
+#include "app/FilePermissionsApply.h"
 #include "support/TestSupport.h"
 
 #include "app/Main.h"
@@ -60,6 +61,29 @@ struct Session
 
     EventRecorder Rec;
     std::unique_ptr<FTP_CommandSocket> Socket;
+    bool Ready = false;
+};
+
+// A connection to upload with: the browsing one, logged in in "/", or a background upload's into
+// "/in/" (for server row 3), which connects with its first upload.
+struct Uploader
+{
+    Uploader(FakeFtpServer& server, bool background)
+    {
+        if (background) {
+            Row = std::make_unique<FTP_CommandSocket>(&RowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
+            Ready = true;
+        } else {
+            Browsing.emplace(server);
+            Ready = Browsing->Ready;
+        }
+    }
+    FTP_CommandSocket& Socket() { return Row ? *Row : *Browsing->Socket; }
+    const EventRecorder& Rec() const { return Row ? RowEvents : Browsing->Rec; }
+
+    std::optional<Session> Browsing;
+    EventRecorder RowEvents;
+    std::unique_ptr<FTP_CommandSocket> Row;
     bool Ready = false;
 };
 
@@ -641,10 +665,11 @@ private Q_SLOTS:
     }
 
     // Inside a folder being uploaded a link goes up as the file it leads to only when that file
-    // lies inside that same folder; any other (out of it, even into another folder of the batch,
-    // or to nothing) is never read: it is passed over as skipped, named for the batch's end, and
-    // the batch goes on. A link handed over itself goes up as before. A background upload does
-    // the same.
+    // lies inside that same folder; any other (to a folder, out of it, even into another folder
+    // of the batch, or to nothing) is never read nor walked: it is passed over as skipped, named
+    // for the batch's end, and the batch goes on. (site/out, a link to the folder holding site,
+    // is one in every row.) A link handed over itself goes up as before. A background upload
+    // does the same.
     void linksInUploadedFolders_data()
     {
         QTest::addColumn<QStringList>("chosen");  // handed to Upload in order, below the base
@@ -660,6 +685,7 @@ private Q_SLOTS:
         QTest::newRow("link into another chosen folder")
             << QStringList {QStringLiteral("site"), QStringLiteral("keys")} << "../keys/k.txt" << false << "site/x"
             << QByteArray();
+        QTest::newRow("link to a folder inside") << site << "inner" << false << "site/x" << QByteArray();
         QTest::newRow("dangling link") << site << "missing.txt" << false << "site/x" << QByteArray();
         QTest::newRow("link to itself") << site << "x" << false << "site/x" << QByteArray();
         QTest::newRow("link chosen directly") << QStringList {QStringLiteral("site/x")} << "../secret.txt" << false << "x"
@@ -678,40 +704,42 @@ private Q_SLOTS:
         tree.AddFolder(QStringLiteral("/in"));
         const QString base = LocalFolder();
         QVERIFY(WriteFile(base + QStringLiteral("/site/page.html"), "page"));
+        QVERIFY(WriteFile(base + QStringLiteral("/site/inner/deep.txt"), "deep"));
         QVERIFY(WriteFile(base + QStringLiteral("/secret.txt"), "SECRET"));
         QVERIFY(WriteFile(base + QStringLiteral("/keys/k.txt"), "key"));
         QVERIFY(MakeLink(QStringLiteral(".."), base + QStringLiteral("/site/out")));
         QVERIFY(MakeLink(target, base + QStringLiteral("/site/x")));
 
-        std::optional<Session> browsing;
-        EventRecorder rowEvents;
-        std::unique_ptr<FTP_CommandSocket> row;
-        if (background) {
-            row = std::make_unique<FTP_CommandSocket>(&rowEvents.Handler, FakeAccount(server.Port(), QStringLiteral("/in/")), 3);
-        } else {
-            browsing.emplace(server);
-            QVERIFY(browsing->Ready);
-        }
-        FTP_CommandSocket& socket = background ? *row : *browsing->Socket;
-        const EventRecorder& rec = background ? rowEvents : browsing->Rec;
+        Uploader uploader(server, background);
+        QVERIFY(uploader.Ready);
+        FTP_CommandSocket& socket = uploader.Socket();
+        const EventRecorder& rec = uploader.Rec();
         for (const QString& item : chosen)
             socket.Upload(QFileInfo(base + QLatin1Char('/') + item), QString(), false, QString());
         QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
         QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
 
         const QString folder = background ? QStringLiteral("/in/") : QStringLiteral("/");
-        if (chosen.contains(QStringLiteral("site")))
+        QStringList named;
+        if (chosen.contains(QStringLiteral("site"))) {
             QCOMPARE(tree.Files.value(folder + QStringLiteral("site/page.html")), QByteArray("page"));
+            QCOMPARE(tree.Files.value(folder + QStringLiteral("site/inner/deep.txt")), QByteArray("deep"));
+            QVERIFY(rec.Has(QStringLiteral("FileUploadCancelled:out")));
+            QVERIFY(!tree.Folders.contains(folder + QStringLiteral("site/out")));
+            named << QStringLiteral("site/out");
+        }
         if (!content.isEmpty()) {
             QCOMPARE(tree.Files.value(folder + remote), content);
-            QCOMPARE(socket.TakeLeftOut(), QStringList());
         } else {
-            QVERIFY(!tree.Files.contains(folder + remote));
+            QVERIFY(!tree.Files.contains(folder + remote) && !tree.Folders.contains(folder + remote));
             QVERIFY(!server.Commands.contains(QStringLiteral("STOR x")));
             QVERIFY(rec.Has(QStringLiteral("FileUploadCancelled:x")));
-            QCOMPARE(socket.TakeLeftOut(), QStringList {QStringLiteral("site/x")});
-            QCOMPARE(socket.TakeLeftOut(), QStringList());
+            named << QStringLiteral("site/x");
         }
+        QStringList left = socket.TakeLeftOut();
+        left.sort();
+        QCOMPARE(left, named);
+        QCOMPARE(socket.TakeLeftOut(), QStringList());
         // The secret reaches the server only when the user handed its link over.
         for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
             QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
@@ -828,6 +856,99 @@ private Q_SLOTS:
         if (chosen == u"site")
             expected.insert(QStringLiteral("/site/a.txt"), "a");
         QCOMPARE(tree.Files, expected);
+    }
+
+    // A folder of an upload that cannot go up, however many there are, is passed over with its
+    // content and named by its remote path with why: a name holding a line break (no command may
+    // carry it), a folder this user cannot read (not even made on the server: nothing of it is
+    // known). The rest goes up, a file handed after the folder too, and the batch ends once, as
+    // failed.
+    void foldersThatCannotGoUp_data()
+    {
+        QTest::addColumn<QStringList>("unsendable"); // folders below the base, a file in each
+        QTest::addColumn<QStringList>("unreadable"); // folders below the base, a file in each, locked
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<QStringList>("skipped");    // remote paths, in any order
+        QTest::addColumn<QStringList>("files");      // on the server afterwards, below the upload folder
+
+        const QStringList ok {QStringLiteral("after.txt"), QStringLiteral("site/ok.bin")};
+        const QStringList locked {QStringLiteral("site/locked")};
+        QTest::newRow("two folders with line breaks")
+            << QStringList {QStringLiteral("site/a\nDELE x"), QStringLiteral("site/b\r\nDELE x")} << QStringList() << false
+            << QStringList {QStringLiteral("site/a\uFFFDDELE x"), QStringLiteral("site/b\uFFFD\uFFFDDELE x")} << ok;
+        QTest::newRow("a folder this user cannot read") << QStringList() << locked << false << locked << ok;
+        QTest::newRow("the handed folder cannot be read")
+            << QStringList() << QStringList {QStringLiteral("site")} << false << QStringList {QStringLiteral("site")}
+            << QStringList {QStringLiteral("after.txt")};
+        QTest::newRow("the handed folder cannot be read, background upload")
+            << QStringList() << QStringList {QStringLiteral("site")} << true << QStringList {QStringLiteral("site")}
+            << QStringList {QStringLiteral("after.txt")};
+        QTest::newRow("both, background upload")
+            << QStringList {QStringLiteral("site/a\nb")} << locked << true
+            << QStringList {QStringLiteral("site/a\uFFFDb"), QStringLiteral("site/locked")} << ok;
+    }
+
+    void foldersThatCannotGoUp()
+    {
+        QFETCH(QStringList, unsendable);
+        QFETCH(QStringList, unreadable);
+        QFETCH(bool, background);
+        QFETCH(QStringList, skipped);
+        QFETCH(QStringList, files);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/in"));
+        const QString base = LocalFolder();
+        QVERIFY(WriteFile(base + QStringLiteral("/site/ok.bin"), "ok"));
+        QVERIFY(WriteFile(base + QStringLiteral("/after.txt"), "after"));
+        for (const QString& folder : unsendable + unreadable)
+            QVERIFY(WriteFile(base + QLatin1Char('/') + folder + QStringLiteral("/inner.bin"), "inner"));
+        // Root reads every folder: the walk runs without that power.
+        const FilePermissionsApply permissions;
+        for (const QString& folder : unreadable)
+            QVERIFY(::chmod(QFile::encodeName(base + QLatin1Char('/') + folder).constData(), 0) == 0);
+        const auto unlocked = qScopeGuard([&] {
+            for (const QString& folder : unreadable)
+                ::chmod(QFile::encodeName(base + QLatin1Char('/') + folder).constData(), 0755);
+        });
+
+        Uploader uploader(server, background);
+        QVERIFY(uploader.Ready);
+        FTP_CommandSocket& socket = uploader.Socket();
+        const EventRecorder& rec = uploader.Rec();
+        const qsizetype before = server.Commands.size();
+        socket.Upload(QFileInfo(base + QStringLiteral("/site")), QString(), false, QString());
+        socket.Upload(QFileInfo(base + QStringLiteral("/after.txt")), QString(), false, QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
+        QVERIFY(server.Settle(socket));
+
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QCOMPARE(rec.Count(QStringLiteral("UploadProcessComplete")), 1);
+        const QString folder = background ? QStringLiteral("/in/") : QStringLiteral("/");
+        QStringList expected;
+        for (const QString& path : skipped) {
+            const bool locked = unreadable.contains(path);
+            expected << folder + path + QLatin1Char('|')
+                    + (locked ? QStringLiteral("Cannot read the local folder: Permission denied")
+                              : QStringLiteral("Command not sent: it contains a line break or a NUL character."));
+        }
+        QStringList named;
+        for (const auto& [path, why] : socket.TakeSkippedFolders())
+            named << path + QLatin1Char('|') + why;
+        named.sort();
+        expected.sort();
+        QCOMPARE(named, expected);
+        QStringList arrived;
+        for (const QString& path : tree.Files.keys())
+            arrived << path.mid(folder.size());
+        QCOMPARE(arrived, files);
+        // Only the folders that went up were made.
+        QSet<QString> folders {QStringLiteral("/"), QStringLiteral("/in")};
+        if (files.contains(QStringLiteral("site/ok.bin")))
+            folders << folder + QStringLiteral("site");
+        QCOMPARE(tree.Folders, folders);
+        for (const QString& command : server.Commands.mid(before))
+            QVERIFY2(!command.startsWith(QStringLiteral("DELE")) && !command.contains(QLatin1Char('\r')), qPrintable(command));
     }
 
     // A folder's size adds up what its listings say; sizes a server makes up never carry the
@@ -1011,25 +1132,45 @@ private Q_SLOTS:
         QVERIFY2(!s.Rec.Has(QStringLiteral("DeletionProcessComplete")), qPrintable(s.Log()));
     }
 
-    // A connection lost in the middle of a download lets go of every local folder the download
-    // held open, without waiting for a later download: what arrived stays, for a resume.
-    void lostDownloadHoldsNoFolder_data()
+    // A transfer lets go of every local folder and file it held open once it is over, without
+    // waiting for a later transfer: when its connection is lost midway (what arrived of a
+    // download stays, for a resume), or when a background upload fails and its connection is
+    // on its way out.
+    void transferEndHoldsNothingOpen_data()
     {
-        QTest::addColumn<bool>("reset");
-        QTest::newRow("the server closes") << false;
-        QTest::newRow("the server resets") << true;
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("download, the server closes") << false << "close";
+        QTest::newRow("download, the server resets") << false << "reset";
+        QTest::newRow("upload, lost before the file's data") << true << "lost at SIZE";
+        QTest::newRow("upload, lost while the file's data flows") << true << "reset";
+        QTest::newRow("background upload, refused") << true << "refused at SIZE";
     }
 
-    void lostDownloadHoldsNoFolder()
+    void transferEndHoldsNothingOpen()
     {
-        QFETCH(bool, reset);
+        QFETCH(bool, upload);
+        QFETCH(QString, end);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/deep/big.bin"), RandomBytes(400000, 5));
-        tree.VanishAt = 100000;
-        tree.VanishWithReset = reset;
+        if (end == u"close" || end == u"reset") {
+            tree.VanishAt = 100000;
+            tree.VanishWithReset = end == u"reset";
+        } else if (end == u"lost at SIZE") {
+            server.Intercept = [&](const QString& verb, const QString&) {
+                if (verb != u"SIZE")
+                    return false;
+                server.Vanish(false);
+                return true;
+            };
+        } else {
+            server.FailNext(QStringLiteral("SIZE"), "502 SIZE not implemented.\r\n");
+        }
         const QString local = LocalFolder();
-        // Every descriptor of ours that leads into the destination.
+        if (upload)
+            QVERIFY(WriteFile(local + QStringLiteral("/site/deep/big.bin"), RandomBytes(400000, 6)));
+        // Every descriptor of ours that leads into the local folder.
         auto heldInside = [real = QFileInfo(local).canonicalFilePath()] {
             QStringList held;
             const QDir fds(QStringLiteral("/proc/self/fd"));
@@ -1040,16 +1181,37 @@ private Q_SLOTS:
             }
             return held;
         };
+
+        if (end == u"refused at SIZE") {
+            EventRecorder rec;
+            FTP_CommandSocket row(&rec.Handler, FakeAccount(server.Port()), 3);
+            std::optional<QStringList> held;
+            const auto record = rec.Handler.UploadProcessComplete;
+            rec.Handler.UploadProcessComplete = [&](bool ok) {
+                record(ok);
+                held = heldInside();
+            };
+            row.Upload(QFileInfo(local + QStringLiteral("/site")), QString(), false, QStringLiteral("I"));
+            QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(u'\n')));
+            QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+            QVERIFY2(held->isEmpty(), qPrintable(held->join(u", ")));
+            return;
+        }
         Session s(server);
         QVERIFY(s.Ready);
-        s.Socket->Download(Entry(QStringLiteral("deep"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
+        if (upload)
+            s.Socket->Upload(QFileInfo(local + QStringLiteral("/site")), QString(), false, QStringLiteral("I"));
+        else
+            s.Socket->Download(Entry(QStringLiteral("deep"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
         QTRY_VERIFY2_WITH_TIMEOUT(s.Rec.Has(QStringLiteral("ServiceDisconnected")) || s.Rec.Has(QStringLiteral("SocketError")),
                                   qPrintable(s.Log()), 10000);
         QVERIFY(!s.Socket->IsWorking());
         const QStringList held = heldInside();
         QVERIFY2(held.isEmpty(), qPrintable(held.join(u", ")));
-        const qint64 kept = QFileInfo(local + QStringLiteral("/deep/big.bin")).size();
-        QVERIFY2(kept > 0 && kept < 400000, qPrintable(QString::number(kept)));
+        if (!upload) {
+            const qint64 kept = QFileInfo(local + QStringLiteral("/deep/big.bin")).size();
+            QVERIFY2(kept > 0 && kept < 400000, qPrintable(QString::number(kept)));
+        }
     }
 
     // "Resume" continues a local file that is shorter than the remote one; a local file that

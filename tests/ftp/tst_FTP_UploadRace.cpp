@@ -1,7 +1,8 @@
 // Links in a folder being uploaded. A thread keeps exchanging a folder inside it with a link to a
 // folder outside, while the folder is walked or while its files go up: whatever the timing, no
 // byte of a file outside reaches the server, what arrives from the folder is its own, and a file
-// that meets the link is left out with the skip event and named for the batch's end.
+// that meets the link, or the link met by the walk, is left out with the skip event and named
+// for the batch's end.
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "FakeFtpServer.h"
@@ -109,7 +110,8 @@ private Q_SLOTS:
             }
             // The batch went through: each file arrived as it is in site, or was met through the
             // link and left out; only sub's files can be missing, and only when the walk found
-            // the link in its place (then nothing below it was in the batch).
+            // the link in its place (then nothing below it was in the batch, and the link is
+            // named).
             QVERIFY2(rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:[^|]*\\|false"))).isEmpty(),
                      qPrintable(rec.Events.filter(QStringLiteral("|false")).join('\n')));
             QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
@@ -124,12 +126,15 @@ private Q_SLOTS:
                 } else if (leftOut.contains(QStringLiteral("site/") + path)) {
                     QVERIFY(rec.Has(QStringLiteral("FileUploadCancelled:") + name));
                 } else {
-                    QVERIFY2(path.startsWith(QStringLiteral("sub/")) && !rec.Has(QStringLiteral("FileUploadInitiated:") + name),
+                    QVERIFY2(path.startsWith(QStringLiteral("sub/")) && leftOut.contains(QStringLiteral("site/sub"))
+                                 && !rec.Has(QStringLiteral("FileUploadInitiated:") + name),
                              qPrintable(path));
                 }
             }
             for (const QString& path : leftOut)
-                QVERIFY2(path.startsWith(QStringLiteral("site/sub/")) && own.contains(path.mid(5)), qPrintable(path));
+                QVERIFY2(path == u"site/sub" || (path.startsWith(QStringLiteral("site/sub/")) && own.contains(path.mid(5))),
+                         qPrintable(path));
+            QVERIFY(!leftOut.contains(QStringLiteral("site/sub")) || rec.Has(QStringLiteral("FileUploadCancelled:sub")));
             qInfo("round %d: %d of %lld files arrived, %lld left out, %lld exchanges", round, arrived, qint64(own.size()),
                   qint64(leftOut.size()), qint64(swapper.Swaps));
             QDir(parent).removeRecursively();

@@ -6,6 +6,7 @@
 // and background uploads into server rows (the drop, the local selection, a chosen file,
 // refusals, failed logins, the stop button) while the browsing session goes on untouched, and
 // dropped folders whose links lead out of them.
+#include "app/FilePermissionsApply.h"
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
@@ -833,20 +834,25 @@ private Q_SLOTS:
     }
 
     // A folder dropped on the remote list or on another account's row goes up without what is no
-    // ordinary file inside it: links that lead out of it (to a private key, or to nothing), a
-    // pipe and a socket. One warning at the end names them; the rest arrives byte for byte, a
+    // ordinary file inside it: links that lead out of it (to a private key, to the key's folder,
+    // or to nothing), a pipe and a socket. One warning at the end names them; the rest arrives byte for byte, a
     // link that stays inside as its file. The pipe is never read and never holds the window,
-    // whose event loop runs all through the upload.
+    // whose event loop runs all through the upload. A folder inside that the user cannot read
+    // makes that one alert an error that names it first, with why.
     void linksOutOfADroppedFolder_data()
     {
         QTest::addColumn<bool>("background");
-        QTest::newRow("remote list") << false;
-        QTest::newRow("server row") << true;
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("remote list") << false << false;
+        QTest::newRow("server row") << true << false;
+        QTest::newRow("remote list, a folder that cannot be read") << false << true;
+        QTest::newRow("server row, a folder that cannot be read") << true << true;
     }
 
     void linksOutOfADroppedFolder()
     {
         QFETCH(bool, background);
+        QFETCH(bool, locked);
         FakeFtpServer browsing;
         RemoteTree browsingTree(browsing);
         browsingTree.AddFile(QStringLiteral("/here.txt"), "here");
@@ -860,11 +866,19 @@ private Q_SLOTS:
         QVERIFY(Write(site + QStringLiteral("/big.bin"), big));
         QVERIFY(Write(base + QStringLiteral("/private/id_rsa"), "PRIVATE KEY"));
         for (const auto& [target, link] : {std::pair {"index.html", "home.html"}, std::pair {"../private/id_rsa", "id_rsa"},
-                                           std::pair {"gone.txt", "gone.txt"}})
+                                           std::pair {"gone.txt", "gone.txt"}, std::pair {"../private", "keys"}})
             QVERIFY(::symlink(target, QFile::encodeName(site + QLatin1Char('/') + QLatin1String(link)).constData()) == 0);
         const QString pipe = site + QStringLiteral("/fifo");
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
         QVERIFY(MakeSocketFile(site + QStringLiteral("/sock")));
+        // Root reads every folder: the window runs without that power.
+        const FilePermissionsApply permissions;
+        const QByteArray lockedFolder = QFile::encodeName(site + QStringLiteral("/locked"));
+        if (locked) {
+            QVERIFY(Write(site + QStringLiteral("/locked/notes.txt"), "notes"));
+            QVERIFY(::chmod(lockedFolder.constData(), 0) == 0);
+        }
+        const auto unlocked = qScopeGuard([&] { ::chmod(lockedFolder.constData(), 0755); });
         // Whoever opens the pipe to read it gets these bytes; one that would wait for a writer is
         // let go, so that a fault shows as bytes on the server and not as a test that hangs.
         PipeWriter writer(pipe, "FROM THE PIPE");
@@ -905,15 +919,26 @@ private Q_SLOTS:
         QCOMPARE(tree.Files.value(folder + QStringLiteral("index.html")), QByteArray("<p>site</p>\r\n"));
         QCOMPARE(tree.Files.value(folder + QStringLiteral("home.html")), QByteArray("<p>site</p>\r\n"));
         QVERIFY(tree.Files.value(folder + QStringLiteral("big.bin")) == big);
+        QVERIFY(!tree.Folders.contains(folder + QStringLiteral("keys")));
         QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertMessages().join(QLatin1Char('|'))));
         const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
-        QCOMPARE(warning.Title, QStringLiteral("Warning"));
-        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files inside "
-                                                 "the folders being uploaded (4):"));
+        const QString leftOut = QStringLiteral("These items were not uploaded because they are not ordinary files inside "
+                                               "the folders being uploaded (5):");
         QStringList named = warning.Explanation.split(QLatin1Char('\n'));
+        if (locked) {
+            QCOMPARE(warning.Title, QStringLiteral("Error"));
+            QCOMPARE(warning.Message, QStringLiteral("The folder '%1locked' was not uploaded because of an error.").arg(folder));
+            QCOMPARE(named.mid(0, 3), (QStringList {QStringLiteral("Cannot read the local folder: Permission denied"),
+                                                    QString(), leftOut}));
+            named.remove(0, 3);
+            QVERIFY(!tree.Folders.contains(folder + QStringLiteral("locked")));
+        } else {
+            QCOMPARE(warning.Title, QStringLiteral("Warning"));
+            QCOMPARE(warning.Message, leftOut);
+        }
         named.sort();
         QCOMPARE(named, (QStringList {QStringLiteral("site/fifo"), QStringLiteral("site/gone.txt"), QStringLiteral("site/id_rsa"),
-                                      QStringLiteral("site/sock")}));
+                                      QStringLiteral("site/keys"), QStringLiteral("site/sock")}));
         QCOMPARE(warning.Parent, static_cast<QWidget*>(window));
     }
 
