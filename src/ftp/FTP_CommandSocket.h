@@ -58,7 +58,10 @@ public:
     // transfer and the "ABOR", or after AbortReplyTimeout without those answers.
     void AbortProcess();
     void CloseConnection(bool force);
-    void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type);
+    // invisibleFiles: a folder's invisible files go too, as a copy of a server's folder needs;
+    // a user's own folders keep theirs.
+    void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type,
+                bool invisibleFiles = false);
     QString GetCurrentStage() const { return FTP_Stage; }
     void Delete(const QString& name, bool isFolder, const QString& folder);
     QString GetCurrentPath() const { return CurrentPath; }
@@ -113,6 +116,9 @@ public:
     // failed on the data connection. The batch went on with everything else. Taking them empties
     // the list.
     QList<std::pair<QString, QString>> TakeSkippedFolders() { return std::exchange(SkippedFolders, {}); }
+    // The originals the last move kept at their old place because their copies did not go up
+    // (skipped at the destination), by their remote paths. Taking them empties the list.
+    QStringList TakeNotMoved() { return std::exchange(NotMoved, {}); }
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -476,6 +482,7 @@ private:
     };
     QList<MoveCopy> MoveCopies;
     QSet<QString> MoveUploadsConfirmed;
+    QStringList NotMoved;
     // The local file of the current upload row, open from its turn until "STOR" hands it over.
     std::unique_ptr<QFile> UploadLocalFile;
     QStringList LeftOut;

@@ -110,7 +110,8 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
     AddRow(std::move(row));
 }
 
-void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
+void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type,
+                                      bool invisibleFiles)
 {
     AddItem(folder, relativePath, type);
     // A link to a folder is added as itself but never walked into. The folder is opened once
@@ -122,20 +123,25 @@ void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& re
     const ConfinedFolder handed = folder.fileName().isEmpty()
         ? ConfinedFolder::Open(folder.absoluteFilePath())
         : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
-    AddContent(handed, handed, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
+    AddContent(handed, handed, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type,
+               invisibleFiles);
 }
 
 void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder, const QString& path,
-                                       const QString& relativePath, const QString& type)
+                                       const QString& relativePath, const QString& type, bool invisibleFiles)
 {
     for (const ConfinedFolder::Entry& child : folder.Entries()) {
+        // A user's invisible files stay out; invisible folders do not.
+        const bool passedOver = !invisibleFiles && !S_ISDIR(child.Info.st_mode) && child.Name.startsWith(QLatin1Char('.'));
         if (!child.RealName.isEmpty()) {
             // No path reaches it, and the server's names are text: named at the batch's end
-            // (invisible files are passed over anyway).
-            if (S_ISDIR(child.Info.st_mode) || !child.Name.startsWith(QLatin1Char('.')))
+            // (unless it is passed over anyway).
+            if (!passedOver)
                 NamesNotText << relativePath.mid(1) + QLatin1Char('/') + child.Name;
             continue;
         }
+        if (passedOver)
+            continue;
         Row row;
         row.FolderFile = QFileInfo(path + QLatin1Char('/') + child.Name);
         row.ItemName = child.Name;
@@ -147,12 +153,9 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
             AddRow(std::move(row));
             ConfinedFolder::Outcome outcome;
             AddContent(handed, folder.Folder({child.Name}, false, &outcome), path + QLatin1Char('/') + child.Name,
-                       relativePath + QLatin1Char('/') + child.Name, type);
+                       relativePath + QLatin1Char('/') + child.Name, type, invisibleFiles);
             continue;
         }
-        // Invisible files stay out; invisible folders do not.
-        if (child.Name.startsWith(QLatin1Char('.')))
-            continue;
         row.ItemSize = qint64(child.Info.st_size);
         if (S_ISLNK(child.Info.st_mode)) {
             // A link stands for what it leads to; one to a folder is not walked.
@@ -166,10 +169,11 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
     }
 }
 
-void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath)
+void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath,
+                                   bool invisibleFiles)
 {
     if (item.isDir())
-        AddFolder(item, relativePath, type);
+        AddFolder(item, relativePath, type, invisibleFiles);
     else
         AddItem(item, relativePath, type);
 }
