@@ -159,8 +159,10 @@ public:
     bool FailedOnThisComputer() const { return LastFailureHere; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
-    // its commands, if it ever comes, changes nothing.
-    void DataConnectionFailed(const QString& text);
+    // its commands, if it ever comes, changes nothing. A batch passes over a folder whose listing
+    // failed, but not one refused for its certificate (certificateRefused): that connection may
+    // be intercepted, and the batch ends.
+    void DataConnectionFailed(const QString& text, bool certificateRefused = false);
     // A listing's or transfer's command was sent and its final reply has not come yet.
     bool AwaitsTransferReply() const;
 

@@ -133,7 +133,7 @@ void FTP_DataSocket::FailBeforeReady()
         Uploadtask->Stop();
     UploadSource.reset();
     CloseDownload();
-    Parent->DataConnectionFailed(NotReadyReason());
+    Parent->DataConnectionFailed(NotReadyReason(), !RefusedCertificate.isEmpty());
 }
 
 QString FTP_DataSocket::NotReadyReason() const
