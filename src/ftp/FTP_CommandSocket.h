@@ -58,7 +58,10 @@ public:
     // transfer and the "ABOR", or after AbortReplyTimeout without those answers.
     void AbortProcess();
     void CloseConnection(bool force);
-    void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type);
+    // invisibleFiles: a folder's invisible files go too, as a copy of a server's folder needs;
+    // a user's own folders keep theirs.
+    void Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type,
+                bool invisibleFiles = false);
     QString GetCurrentStage() const { return FTP_Stage; }
     void Delete(const QString& name, bool isFolder, const QString& folder);
     QString GetCurrentPath() const { return CurrentPath; }
@@ -113,6 +116,9 @@ public:
     // failed on the data connection. The batch went on with everything else. Taking them empties
     // the list.
     QList<std::pair<QString, QString>> TakeSkippedFolders() { return std::exchange(SkippedFolders, {}); }
+    // The originals the last move kept at their old place because their copies did not go up
+    // (skipped at the destination), by their remote paths. Taking them empties the list.
+    QStringList TakeNotMoved() { return std::exchange(NotMoved, {}); }
 
     // The keep-alive timer's call: sends "NOOP" when the connection should stay connected and
     // is logged in and idle. The stage is not touched and the reply changes nothing.
@@ -153,8 +159,10 @@ public:
     bool FailedOnThisComputer() const { return LastFailureHere; }
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
-    // its commands, if it ever comes, changes nothing.
-    void DataConnectionFailed(const QString& text);
+    // its commands, if it ever comes, changes nothing. A batch passes over a folder whose listing
+    // failed, but not one refused for its certificate (certificateRefused): that connection may
+    // be intercepted, and the batch ends.
+    void DataConnectionFailed(const QString& text, bool certificateRefused = false);
     // A listing's or transfer's command was sent and its final reply has not come yet.
     bool AwaitsTransferReply() const;
 
@@ -484,6 +492,7 @@ private:
     };
     QList<MoveCopy> MoveCopies;
     QSet<QString> MoveUploadsConfirmed;
+    QStringList NotMoved;
     // The local file of the current upload row, open from its turn until "STOR" hands it over.
     std::unique_ptr<QFile> UploadLocalFile;
     QStringList LeftOut;

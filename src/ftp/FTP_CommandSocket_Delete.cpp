@@ -15,6 +15,7 @@ void FTP_CommandSocket::Delete(const QString& name, bool isFolder, const QString
     LastFailureReason.clear();
     SkippedFolders.clear();
     DeleteFoldersKept.clear();
+    NotMoved.clear();
     if (!FileDeleteQueue->NextItem())
         return;
     InterfaceHandler->Send_DeletionProcessInitiated();

@@ -91,6 +91,7 @@ void FTP_CommandSocket::Download_Start()
     LeftOut.clear();
     SkippedFolders.clear();
     MoveCopies.clear();
+    NotMoved.clear();
     StartFolderReturnTried = false;
     if (!FileTransferQueue->NextItem())
         return;

@@ -144,13 +144,13 @@ void FTP_CommandSocket::MarkLocalFailure(const QString& reason)
     NoteFailure(reason, true);
 }
 
-void FTP_CommandSocket::DataConnectionFailed(const QString& text)
+void FTP_CommandSocket::DataConnectionFailed(const QString& text, bool certificateRefused)
 {
     // Logged as well: a download's failure events carry no reason.
     InterfaceHandler->Send_DataTransferResponse(text + QStringLiteral("\r\n"));
     const bool listing = StageIs(u"LIST-2") || StageIs(u"RETR-LIST-2") || StageIs(u"DEL-DONE") || StageIs(u"BATCH-DONE")
                       || StageIs(u"SIZE-DONE");
-    RefusedVerb = listing ? QStringLiteral("LIST") : QString();
+    RefusedVerb = listing && !certificateRefused ? QStringLiteral("LIST") : QString();
     NoteFailure(text);
     FailureReasonGiven = true;
     FTP_HandleError(DataConnectionFailedCode, text);

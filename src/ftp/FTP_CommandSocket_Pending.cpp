@@ -49,7 +49,8 @@ void FTP_CommandSocket::FTP_SendPendingResult()
             if (DownloadGoal == 1 || DownloadGoal == 2 || DownloadGoal == 3) {
                 const QString target = DownloadGoal == 1 ? QString() : MoveDestination;
                 const bool refresh = DownloadGoal == 1;
-                // The first call starts one upload batch; the others join it.
+                // The first call starts one upload batch; the others join it. A copy carries the
+                // server's folders whole, their invisible files too.
                 QList<QFileInfo> copies;
                 while (FilePostUploadQueue->NextItem())
                     copies << FilePostUploadQueue->FolderFile;
@@ -64,7 +65,7 @@ void FTP_CommandSocket::FTP_SendPendingResult()
                 }
                 CopyInBinary = copying;
                 for (const QFileInfo& copy : copies)
-                    Upload(copy, target, refresh, QString());
+                    Upload(copy, target, refresh, QString(), true);
                 return;
             }
             InterfaceHandler->Send_DownloadProcessComplete(true);
@@ -104,7 +105,8 @@ void FTP_CommandSocket::StartMoveDeletion()
 {
     // Exactly what came down and went up again, never what a new listing would find: each file
     // whose copy arrived, then, deepest first, each folder all of whose known content did. A
-    // folder holding anything else stays (the server refuses to remove it, and says so).
+    // folder holding anything else stays (the server refuses to remove it, and says so); an
+    // original whose copy did not go up stays too, and is named at the end.
     QStringList moved;
     while (FilePostDeleteQueue->NextItem())
         moved << RemotePath(FilePostDeleteQueue->AbsolutePath, FilePostDeleteQueue->ItemName);
@@ -115,9 +117,11 @@ void FTP_CommandSocket::StartMoveDeletion()
         });
     };
     QSet<QString> kept;
+    NotMoved.clear();
     for (const MoveCopy& copy : std::as_const(MoveCopies)) {
         if (MoveUploadsConfirmed.contains(copy.Local))
             continue;
+        NotMoved << Harmless(RemotePath(copy.Folder, copy.Name));
         for (QString folder = copy.Folder; !folder.isEmpty() && !kept.contains(folder);
              folder = folder.section(QLatin1Char('/'), 0, -2)) {
             kept.insert(folder);

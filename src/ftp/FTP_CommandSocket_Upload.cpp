@@ -21,14 +21,15 @@ QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
 
 } // namespace
 
-void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type)
+void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolder, bool refresh, const QString& type,
+                               bool invisibleFiles)
 {
     if (FileTransferQueue->Position() == -1) {
         LeftOut.clear();
         NamesNotText.clear();
         UploadLocalFile.reset();
     }
-    FileTransferQueue->Append(file, type, QString());
+    FileTransferQueue->Append(file, type, QString(), invisibleFiles);
     for (const QString& shown : FileTransferQueue->TakeNamesNotText()) {
         InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + shown
                                                     + QStringLiteral("\r\n"));

@@ -133,7 +133,7 @@ void FTP_DataSocket::FailBeforeReady()
         Uploadtask->Stop();
     UploadSource.reset();
     CloseDownload();
-    Parent->DataConnectionFailed(NotReadyReason());
+    Parent->DataConnectionFailed(NotReadyReason(), !RefusedCertificate.isEmpty());
 }
 
 QString FTP_DataSocket::NotReadyReason() const
@@ -450,12 +450,7 @@ void FTP_DataSocket::Finish()
     const bool upload = stage.compare(u"STOR-DONE", Qt::CaseInsensitive) == 0;
     const bool download = stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0;
     if ((upload || download || IsListingStage(stage)) && HandshakeMissing()) {
-        Buffer.clear();
-        if (Uploadtask)
-            Uploadtask->Stop();
-        UploadSource.reset();
-        CloseDownload();
-        Parent->DataConnectionFailed(NotReadyReason());
+        FailBeforeReady();
         return;
     }
     if (upload) {

@@ -131,7 +131,8 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
     AddRow(ItemRow(item, relativePath, type));
 }
 
-void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type)
+void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type,
+                                      bool invisibleFiles)
 {
     // A link to a folder is added as itself but never walked into.
     if (folder.isSymLink())
@@ -148,21 +149,26 @@ void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& re
     row.Directory = true;
     row.Unreadable = unreadable;
     AddRow(std::move(row));
-    AddContent(handed, handed, entries, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type);
+    AddContent(handed, handed, entries, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type,
+               invisibleFiles);
 }
 
 void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
                                        const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
-                                       const QString& relativePath, const QString& type)
+                                       const QString& relativePath, const QString& type, bool invisibleFiles)
 {
     for (const ConfinedFolder::Entry& child : entries) {
+        // A user's invisible files stay out; invisible folders do not.
+        const bool passedOver = !invisibleFiles && !S_ISDIR(child.Info.st_mode) && child.Name.startsWith(QLatin1Char('.'));
         if (!child.RealName.isEmpty()) {
             // No path reaches it, and the server's names are text: named at the batch's end
-            // (invisible files are passed over anyway).
-            if (S_ISDIR(child.Info.st_mode) || !child.Name.startsWith(QLatin1Char('.')))
+            // (unless it is passed over anyway).
+            if (!passedOver)
                 NamesNotText << relativePath.mid(1) + QLatin1Char('/') + child.Name;
             continue;
         }
+        if (passedOver)
+            continue;
         Row row;
         row.FolderFile = QFileInfo(path + QLatin1Char('/') + child.Name);
         row.ItemName = child.Name;
@@ -181,12 +187,9 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
                 const std::vector<ConfinedFolder::Entry> below = ReadFolder(sub, &row.Unreadable);
                 AddRow(std::move(row));
                 AddContent(handed, sub, below, path + QLatin1Char('/') + child.Name,
-                           relativePath + QLatin1Char('/') + child.Name, type);
+                           relativePath + QLatin1Char('/') + child.Name, type, invisibleFiles);
                 continue;
             }
-        } else if (child.Name.startsWith(QLatin1Char('.'))) {
-            // Invisible files stay out; invisible folders do not.
-            continue;
         }
         row.ItemSize = S_ISREG(child.Info.st_mode) ? qint64(child.Info.st_size) : 0;
         if (S_ISLNK(child.Info.st_mode)) {
@@ -200,10 +203,11 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
     }
 }
 
-void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath)
+void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath,
+                                   bool invisibleFiles)
 {
     if (item.isDir())
-        AddFolder(item, relativePath, type);
+        AddFolder(item, relativePath, type, invisibleFiles);
     else
         AddItem(item, relativePath, type);
 }

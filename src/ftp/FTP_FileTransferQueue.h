@@ -25,12 +25,13 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content (invisible files skipped), read from the folder opened once and never through
-    // a link to a folder. A folder that cannot be read has no content rows; its own row says why
-    // (Unreadable). A link inside to a folder gets a row of its own, not a folder's. An item
-    // inside whose name is not UTF-8 text gets no row (no path reaches it): it is kept for
+    // its content, read from the folder opened once and never through a link to a folder.
+    // Invisible files inside are skipped unless invisibleFiles is set (a copy of a server's
+    // folder, which carries them). A folder that cannot be read has no content rows; its own row
+    // says why (Unreadable). A link inside to a folder gets a row of its own, not a folder's. An
+    // item inside whose name is not UTF-8 text gets no row (no path reaches it): it is kept for
     // TakeNamesNotText, by its path below the folder's parent ("site/caf\uFFFD.txt").
-    void Append(const QFileInfo& item, const QString& type, const QString& relativePath);
+    void Append(const QFileInfo& item, const QString& type, const QString& relativePath, bool invisibleFiles = false);
     // The items Append left out for their names since the last call; taking them empties the list.
     QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
     // One remote row at the end.
@@ -124,11 +125,11 @@ private:
     // why in *unreadable, when it is not open or cannot be read.
     static std::vector<ConfinedFolder::Entry> ReadFolder(const ConfinedFolder& folder, QString* unreadable);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
-    void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type);
+    void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type, bool invisibleFiles);
     // The rows of entries, what lies in folder (at path, below handed), depth first.
     void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
                     const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
-                    const QString& relativePath, const QString& type);
+                    const QString& relativePath, const QString& type, bool invisibleFiles);
     void AddRow(Row row);
     bool InsertRow(Row row, qint64 position);
     void RaiseChange();

@@ -300,6 +300,16 @@ private Q_SLOTS:
         while (queue.NextItem());
         QVERIFY(order.indexOf(QStringLiteral("img")) < order.indexOf(QStringLiteral("p.png")));
 
+        // Asked for, the walk keeps invisible files too (a copy of a server's folder carries them).
+        FTP_FileTransferQueue whole;
+        whole.Append(QFileInfo(docs), QStringLiteral("I"), QString(), true);
+        QStringList all;
+        while (whole.NextItem())
+            all << whole.RelativePath + QLatin1Char('|') + whole.ItemName;
+        all.sort();
+        QCOMPARE(all, (QStringList{"/Docs/.hidden|shown.txt", "/Docs/img|p.png", "/Docs|.hidden", "/Docs|.secret",
+                                   "/Docs|a.txt", "/Docs|img", "/Docs|link", "|Docs"}));
+
         // A hidden file appended by itself is added, with its length.
         FTP_FileTransferQueue single;
         single.Append(QFileInfo(docs + QStringLiteral("/.secret")), QStringLiteral("I"), QString());

@@ -4,6 +4,7 @@
 // private instance of the ticket-less test server, scripted to fail; the same server without a
 // fault is the control. A data connection must present its control connection's certificate.
 #include "AtRest.h"
+#include "EngineFixtures.h"
 #include "EventRecorder.h"
 #include "ScriptedFtpesServer.h"
 #include "TransferTestSupport.h"
@@ -41,6 +42,15 @@ FTP_DirectoryItemPtr ListedFile(const QString& name, qint64 size)
 bool WaitFor(const EventRecorder& rec, const QString& name)
 {
     return rec.WaitForAny({name}, kWaitMs);
+}
+
+// Why a data connection of server's that showed another certificate was refused.
+QString CertificateRefusal(const ScriptedFtpesServer& server, const TLSFailure& refusal)
+{
+    return QStringLiteral("The server's certificate differs from the one its control connection has for 127.0.0.1:%1 "
+                          "(SHA-256 %2).\nTrusted certificate (SHA-256): %3")
+        .arg(server.Port())
+        .arg(refusal.OfferedFingerprint, refusal.TrustedFingerprint);
 }
 
 // Logged in to the server's root; its first listing has run (or failed).
@@ -154,16 +164,20 @@ private Q_SLOTS:
     // Every data connection presents the certificate its control connection was accepted with,
     // and resumes that connection's TLS session where the server allows it (this server keeps
     // TLS 1.2 sessions, and gives no TLS 1.3 tickets). Another certificate, even one that would
-    // verify, is refused: nothing is listed, downloaded or uploaded over it.
+    // verify, is refused: nothing is listed, downloaded or uploaded over it, and a folder download
+    // that meets it on one sub-folder's listing ends there.
     void dataConnectionCertificate_data()
     {
         QTest::addColumn<qint64>("security");
         QTest::addColumn<bool>("other");
         QTest::addColumn<QString>("dataTLS"); // what the server logs of every data connection
-        QTest::newRow("same certificate, TLS 1.2") << qint64(5) << false << "resumed";
-        QTest::newRow("same certificate, TLS 1.3") << qint64(6) << false << "new session";
-        QTest::newRow("another certificate, TLS 1.2") << qint64(5) << true << QString();
-        QTest::newRow("another certificate, TLS 1.3") << qint64(6) << true << QString();
+        QTest::addColumn<QString>("otherOn"); // the folder whose listing alone shows the other one
+        QTest::newRow("same certificate, TLS 1.2") << qint64(5) << false << "resumed" << QString();
+        QTest::newRow("same certificate, TLS 1.3") << qint64(6) << false << "new session" << QString();
+        QTest::newRow("another certificate, TLS 1.2") << qint64(5) << true << QString() << QString();
+        QTest::newRow("another certificate, TLS 1.3") << qint64(6) << true << QString() << QString();
+        QTest::newRow("another certificate on a sub-folder's listing, TLS 1.2") << qint64(5) << true << QString() << "sub";
+        QTest::newRow("another certificate on a sub-folder's listing, TLS 1.3") << qint64(6) << true << QString() << "sub";
     }
 
     void dataConnectionCertificate()
@@ -171,16 +185,40 @@ private Q_SLOTS:
         QFETCH(qint64, security);
         QFETCH(bool, other);
         QFETCH(QString, dataTLS);
+        QFETCH(QString, otherOn);
 
         QStringList options;
         if (other)
             options << QStringLiteral("DATA_CERT=") + OtherCertificate << QStringLiteral("DATA_KEY=") + OtherKey;
+        if (!otherOn.isEmpty())
+            options << QStringLiteral("FAULT_ON=") + otherOn;
         ScriptedFtpesServer server(options);
         QVERIFY(server.Start());
         QVERIFY(WriteFile(server.Root() + QStringLiteral("/seven.txt"), kSeven));
         Session session(server, security);
         EventRecorder& rec = session.Rec;
         const QString local = LocalFolder();
+        if (!otherOn.isEmpty()) {
+            // Inside a folder download: not a folder to pass over but a connection that may be
+            // intercepted. The batch ends there, for that reason, and fetches nothing more.
+            QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")) && !rec.Has(QStringLiteral("CommandError")),
+                     qPrintable(session.Log()));
+            for (const char* name : {"a.txt", "sub/s.txt", "z.txt"})
+                QVERIFY(WriteFile(server.Root() + QStringLiteral("/d/") + QLatin1String(name), name));
+            rec.Clear();
+            session.Socket->Download(Entry(QStringLiteral("d"), true), QFileInfo(local), server.Root(), QStringLiteral("I"),
+                                     QString());
+            QVERIFY2(WaitFor(rec, QStringLiteral("DownloadProcessComplete")), qPrintable(session.Log()));
+            QVERIFY(WaitAtRest(*session.Socket));
+            QCOMPARE(session.Socket->FailureReason(),
+                     CertificateRefusal(server, session.Socket->GetDataSocket()->LastTLSFailure()));
+            QCOMPARE(rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
+                     (QStringList{QStringLiteral("FileDownloadComplete:d|true"), QStringLiteral("FileDownloadComplete:z.txt|true"),
+                                  QStringLiteral("FileDownloadComplete:sub|false"), QStringLiteral("DownloadProcessComplete:false")}));
+            QCOMPARE(session.Socket->TakeSkippedFolders(), (QList<std::pair<QString, QString>>()));
+            QVERIFY(!QFileInfo::exists(local + QStringLiteral("/d/a.txt")));
+            return;
+        }
         if (!other) {
             QVERIFY2(rec.Has(QStringLiteral("DirectoryListComplete")) && !rec.Has(QStringLiteral("CommandError")),
                      qPrintable(session.Log()));
@@ -205,10 +243,7 @@ private Q_SLOTS:
         QVERIFY(!refusal.TrustedFingerprint.isEmpty() && refusal.TrustedFingerprint != refusal.OfferedFingerprint);
         QVERIFY(session.Socket->IsConnected());
         // Each is told why, with both certificates, and as its own failure: no socket error.
-        const QString why = QStringLiteral("The server's certificate differs from the one its control connection has for "
-                                           "127.0.0.1:%1 (SHA-256 %2).\nTrusted certificate (SHA-256): %3")
-                                .arg(server.Port())
-                                .arg(refusal.OfferedFingerprint, refusal.TrustedFingerprint);
+        const QString why = CertificateRefusal(server, refusal);
         QCOMPARE(rec.First(QStringLiteral("CommandError:")), QStringLiteral("CommandError:426 ") + why);
         QVERIFY(!rec.Has(QStringLiteral("DataTransferError")));
         // Nor does a download or an upload go over such a connection.

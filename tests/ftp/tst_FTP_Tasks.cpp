@@ -1366,29 +1366,30 @@ private Q_SLOTS:
 
     // A move deletes exactly the sources whose copy went up, and the folders it emptied, never
     // what a later listing would find: not the files a listing cut short left out, nor a file
-    // skipped at the destination, nor anything when a folder could not be made there. A folder
-    // with anything left in it stays.
+    // skipped at the destination (named as not moved), nor anything when a folder could not be
+    // made there. A folder with anything left in it stays.
     void moveDeletesWhatItCopied_data()
     {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QStringList>("removed");  // the commands that delete, in order
         QTest::addColumn<QStringList>("sourceLeft"); // what stays of /d
         QTest::addColumn<QString>("skipped");     // a folder named as not done, with why
+        QTest::addColumn<QStringList>("notMoved"); // originals named as kept for want of their copy
         const QStringList ten = {"/d/f0", "/d/f1", "/d/f2", "/d/f3", "/d/f4", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"};
         QTest::newRow("everything copied")
             << QStringLiteral("whole") << QStringList{"DELE c.bin", "DELE b.bin", "DELE a.bin", "RMD in", "RMD empty", "RMD //d"}
-            << QStringList() << QString();
+            << QStringList() << QString() << QStringList();
         QTest::newRow("listing cut short")
             << QStringLiteral("cut") << QStringList{"DELE f4", "DELE f3", "DELE f2", "DELE f1", "DELE f0", "RMD //d"}
             << QStringList{"/d", "/d/f5", "/d/f6", "/d/f7", "/d/f8", "/d/f9"}
-            << QStringLiteral("/d|550 Remove directory operation failed.");
+            << QStringLiteral("/d|550 Remove directory operation failed.") << QStringList();
         QTest::newRow("a file skipped at the destination")
             << QStringLiteral("skip") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
-            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString();
+            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString() << QStringList{"/d/in/c.bin"};
         QTest::newRow("a folder not made at the destination")
             << QStringLiteral("refused") << QStringList()
             << QStringList{"/d", "/d/a.bin", "/d/empty", "/d/in", "/d/in/b.bin", "/d/in/c.bin"}
-            << QStringLiteral("/dest/d/in|550 Create directory operation failed.");
+            << QStringLiteral("/dest/d/in|550 Create directory operation failed.") << QStringList();
     }
 
     void moveDeletesWhatItCopied()
@@ -1397,6 +1398,7 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(QStringList, sourceLeft);
         QFETCH(QString, skipped);
+        QFETCH(QStringList, notMoved);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFolder(QStringLiteral("/dest"));
@@ -1461,6 +1463,62 @@ private Q_SLOTS:
         for (const auto& [path, why] : s.Socket->TakeSkippedFolders())
             named << path + QLatin1Char('|') + why;
         QCOMPARE(named, skipped.isEmpty() ? QStringList() : QStringList{skipped});
+        QCOMPARE(s.Socket->TakeNotMoved(), notMoved);
+    }
+
+    // A move, copy or duplicate carries the server's folder whole: its invisible files (and
+    // those of an invisible folder) arrive with the rest, and a move leaves nothing behind.
+    void copiesCarryInvisibleFiles_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("copy"); // the copied folder's path
+        QTest::newRow("move") << QStringLiteral("move") << QStringLiteral("/dest/d");
+        QTest::newRow("copy to another folder") << QStringLiteral("copy") << QStringLiteral("/dest/d");
+        QTest::newRow("duplicate") << QStringLiteral("duplicate") << QStringLiteral("/d copy");
+    }
+
+    void copiesCarryInvisibleFiles()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, copy);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QMap<QString, QByteArray> content = {
+            {QStringLiteral("/a.bin"), "a"},
+            {QStringLiteral("/.htaccess"), "deny from all"},
+            {QStringLiteral("/.conf/.inner"), "inner"},
+        };
+        for (auto it = content.cbegin(); it != content.cend(); ++it)
+            tree.AddFile(QStringLiteral("/d") + it.key(), it.value());
+        tree.AddFolder(QStringLiteral("/dest"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        if (work == u"duplicate")
+            s.Socket->Duplicate(Entry(QStringLiteral("d"), true), QStringLiteral("d copy/"), QString(), QString());
+        else
+            s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), work == u"move", QString());
+        const QString end = work == u"move" ? QStringLiteral("DeletionProcessComplete") : QStringLiteral("UploadProcessComplete");
+        QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        // The files below folder, by their paths inside it.
+        const auto filesIn = [&tree](const QString& folder) {
+            QMap<QString, QByteArray> files;
+            for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it) {
+                if (it.key().startsWith(folder + QLatin1Char('/')))
+                    files.insert(it.key().mid(folder.size()), it.value());
+            }
+            return files;
+        };
+        QCOMPARE(filesIn(copy), content);
+        QVERIFY(tree.Folders.contains(copy + QStringLiteral("/.conf")));
+        const bool moved = work == u"move";
+        using Files = QMap<QString, QByteArray>;
+        QCOMPARE(filesIn(QStringLiteral("/d")), moved ? Files() : content);
+        QCOMPARE(tree.Folders.contains(QStringLiteral("/d")), !moved);
+        QCOMPARE(s.Socket->TakeNotMoved(), QStringList());
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
     }
 
     // A download whose data connection ends early fails. A file it was to replace stays as it

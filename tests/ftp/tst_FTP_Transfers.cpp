@@ -760,11 +760,13 @@ private Q_SLOTS:
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/orig.bin"), orig));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/tree/a.bin"), RandomBytes(5000, 12)));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/tree/sub/b.bin"), "b\nb\n"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/tree/sub/.htaccess"), "deny from all\n"));
         QVERIFY(QDir().mkpath(remote + QStringLiteral("/tree/empty sub")));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/mover.bin"), orig));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/mover2.bin"), "second"));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/moverdir/x.bin"), "x"));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/moverdir/y.bin"), "y new"));
+        QVERIFY(PutRemote(fixture, remote + QStringLiteral("/moverdir/.hidden"), "h"));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/dest/moverdir/y.bin"), "y old"));
         QVERIFY(PutRemote(fixture, remote + QStringLiteral("/copyme.bin"), "copy"));
 
@@ -798,7 +800,8 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->GetCurrentPath(), remote);
 
         // Two items in one move; a file of the folder is skipped at the destination: that
-        // file's source stays, and the folder around it; everything that went up goes.
+        // file's source stays, named, and the folder around it; everything that went up goes,
+        // the folder's invisible file too.
         s.Rec.Clear();
         window.Script = {{0, false}};
         s.Socket->Move(Entry(QStringLiteral("mover2.bin"), false, 6), remote + QStringLiteral("/dest"), true, QString());
@@ -809,10 +812,13 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/mover2.bin")));
         QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/x.bin")), QByteArray("x"));
         QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/y.bin")), QByteArray("y old"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/dest/moverdir/.hidden")), QByteArray("h"));
         QVERIFY(!QFileInfo::exists(remote + QStringLiteral("/moverdir/x.bin")));
         QCOMPARE(ReadFile(remote + QStringLiteral("/moverdir/y.bin")), QByteArray("y new"));
-        QCOMPARE(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))),
-                 (QStringList{QStringLiteral("DELE mover2.bin"), QStringLiteral("DELE x.bin")}));
+        QStringList removed = s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^(DELE|RMD) ")));
+        removed.sort();
+        QCOMPARE(removed, (QStringList{QStringLiteral("DELE .hidden"), QStringLiteral("DELE mover2.bin"), QStringLiteral("DELE x.bin")}));
+        QCOMPARE(s.Socket->TakeNotMoved(), QStringList{remote + QStringLiteral("/moverdir/y.bin")});
 
         // A copy keeps its source.
         s.Rec.Clear();

@@ -330,15 +330,29 @@ void Dlg_Main::FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source)
     if (!Session_IsBrowsing(source))
         return;
     EndHeldRun(*this, source, GenericStatus::kStatus_Idle());
-    // One alert for what stayed: the file whose deletion was refused, the folders passed over.
+    // One alert for what stayed: the file whose deletion was refused, the folders passed over,
+    // and the originals a move kept because their copies did not go up.
     QString message;
     QStringList lines;
     Session_AddFailures(&message, &lines, std::exchange(m_DeletionFailures, {}), kErrors::kError_FileDeletionFailure(),
                         QString());
     Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), kAlerts::kAlert_FolderNotDeleted(),
                         kAlerts::kAlert_FoldersNotDeleted());
-    if (!message.isEmpty())
-        Session_Alert(2, message, lines.join(QLatin1Char('\n')));
+    const QStringList notMoved = source->TakeNotMoved();
+    const bool warning = message.isEmpty();
+    if (!notMoved.isEmpty()) {
+        if (warning)
+            message = kGenericAlerts::kAlert_ItemsNotMoved();
+        else
+            lines << QString() << kGenericAlerts::kAlert_ItemsNotMoved();
+        lines << notMoved;
+    }
+    if (message.isEmpty())
+        return;
+    kyToolbox::AlertRequest request = Session_ErrorAlert(warning ? 1 : 2, message, lines.join(QLatin1Char('\n')));
+    if (warning)
+        request.Title = GenericStrings::kWarning();
+    Session_QueueAlert(request);
 }
 
 void Dlg_Main::FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source)
@@ -347,6 +361,7 @@ void Dlg_Main::FTP_Handler_DeletionProcessCancelled(FTP_CommandSocket* source)
         return;
     m_DeletionFailures.clear();
     source->TakeSkippedFolders();
+    source->TakeNotMoved();
     EndHeldRun(*this, source, kAlerts::kAlert_DeletionCancelled());
 }
 

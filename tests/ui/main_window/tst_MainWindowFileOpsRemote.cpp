@@ -70,7 +70,7 @@ bool MakeOwnFolder()
     const bool written = Put(QStringLiteral("rename-me.txt"), "rename me\n") && Put(QStringLiteral("del1.txt"), "1")
         && Put(QStringLiteral("del2.txt"), "2") && Put(QStringLiteral("delfolder/inner.txt"), "inner")
         && Put(QStringLiteral("delfolder/deeper/x.bin"), Pattern(3000, 'x'))
-        && Put(QStringLiteral("folder/a.txt"), Pattern(5000, 'a'))
+        && Put(QStringLiteral("folder/a.txt"), Pattern(5000, 'a')) && Put(QStringLiteral("folder/.htaccess"), "deny from all\n")
         && Put(QStringLiteral("folder/lines.txt"), "one\ntwo\r\nthree\n")
         && Put(QStringLiteral("folder/sub/b.bin"), Pattern(300000, 'b')) && QDir().mkpath(Own(QStringLiteral("folder/sub/empty")))
         && Put(QStringLiteral("mover.txt"), "move me\n") && Put(QStringLiteral("dragme.txt"), "drag me\n")
@@ -287,6 +287,40 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(Own(QStringLiteral("folder/sub/b.bin"))));
         QVERIFY(ShowsDisk(Window, Own()));
         QVERIFY(Alerts().Shown.isEmpty());
+    }
+
+    // A move whose file is skipped at the destination: everything else goes, the folder's
+    // invisible file too; the skipped file stays where it was, and the end names it.
+    void moveKeepsWhatWasNotCopied()
+    {
+        QVERIFY(Put(QStringLiteral("target/folder/a.txt"), "older") && GiveOwnership(Own(), FixtureRoot()));
+        const QMap<QString, QByteArray> before = TreeHashes(Own(QStringLiteral("folder")));
+        SelectRemoteRows(Window, {QStringLiteral("folder")});
+        {
+            MoveDialogScript dialog(QStringLiteral("target"));
+            Window->File_Move(QString());
+        }
+        AnswerFileExistsQuestions();
+        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kSkip, false}};
+        QVERIFY2(WaitFor([&] { return IsIdle(Window) && !Alerts().Shown.isEmpty(); }, 90000), qPrintable(Window->StatusText()));
+        QVERIFY(Idle());
+        QVERIFY(SaveScreenshot(Window, QStringLiteral("remote_move_not_all_moved")));
+
+        QCOMPARE(FileExistsQuestions().Asked.size(), 1);
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
+        QCOMPARE(alert.Icon, 1);
+        QCOMPARE(alert.Title, QStringLiteral("Warning"));
+        QCOMPARE(alert.Message, QStringLiteral("These items were not moved:"));
+        QCOMPARE(alert.Explanation, Own(QStringLiteral("folder/a.txt")));
+        // Everything else is at the new place, and only the skipped file at the old one.
+        QMap<QString, QByteArray> arrived = before;
+        arrived.insert(QStringLiteral("a.txt"), TreeHashes(Own(QStringLiteral("target/folder"))).value(QStringLiteral("a.txt")));
+        QCOMPARE(TreeHashes(Own(QStringLiteral("target/folder"))), arrived);
+        QCOMPARE(ReadFile(Own(QStringLiteral("target/folder/a.txt"))), QByteArray("older"));
+        QCOMPARE(TreeHashes(Own(QStringLiteral("folder"))).keys(), QStringList{QStringLiteral("a.txt")});
+        QCOMPARE(ReadFile(Own(QStringLiteral("folder/a.txt"))), Pattern(5000, 'a'));
+        QVERIFY(WaitFor([&] { return ShowsDisk(Window, Own()); }));
     }
 
     void dragRowOntoFolderRow()
