@@ -183,7 +183,7 @@ std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries(int* error) const
 {
     std::vector<Entry> entries;
     const bool read = ReadNames([&entries](int folder, const char* name) {
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        if (IsSelfOrParentEntry(name))
             return;
         Entry entry;
         // One gone meanwhile is no entry.

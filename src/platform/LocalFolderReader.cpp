@@ -95,8 +95,7 @@ const struct dirent* LocalFolderReader::ReadName()
         const struct dirent* child = ::readdir(Folder);
         if (!child)
             return nullptr;
-        const char* name = child->d_name;
-        if (!(name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))))
+        if (!IsSelfOrParentEntry(child->d_name))
             return child;
     }
 }

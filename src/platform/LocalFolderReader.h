@@ -34,6 +34,12 @@ struct LocalEntry
 // them back (they are not UTF-8): those bytes; otherwise empty.
 QByteArray LocalRealName(const char* name);
 
+// "." or "..": a folder's entries for itself and its parent, never an item of its own.
+inline bool IsSelfOrParentEntry(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Reads a local folder's entries in the order the file system gives them, each looked at relative
 // to the open folder. Reading the time zone costs the system a look at its zone file: a reader
 // reads it once when it opens, so that dates of the whole folder (Date::FromEpochSeconds) need no
