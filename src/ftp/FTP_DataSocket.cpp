@@ -549,8 +549,12 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     } else {
         if (!LocalFault.isEmpty())
             Parent->MarkLocalFailure(LocalFault);
-        else
+        else if (!TransferFault.isEmpty())
             Parent->MarkBatchFailed(TransferFault);
+        else
+            // Nothing broke on the way, yet less came than the file holds.
+            Parent->MarkBatchFailed(kErrors::kError_DownloadIncomplete().arg(received).arg(
+                std::max(ExpectedDownloadBytes, length)));
         Parent->Reset();
         Parent->Run(QStringLiteral("RETR-END"));
         InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),
