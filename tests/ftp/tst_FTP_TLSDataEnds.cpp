@@ -1,10 +1,12 @@
 // How a TLS data connection ends decides whether what it carried is whole: only the server's
-// close alert shows that nothing is missing. A reset midway, or a bare end of the connection (a
-// FIN without the close alert, after part or all of the data), fails the listing or download
-// whatever the server replies after it, and nothing is built on it: a replaced local file keeps
-// its old content, a move deletes nothing. The scripted cases run against private instances of
-// the ticket-less test server; every TLS server the tests run is checked to end its listings and
-// downloads with its close alert, and to take the uploads that end with ours.
+// close alert shows that nothing is missing. A reset midway, a bare end of the connection (a
+// FIN without the close alert, after part or all of the data), or a TLS failure after the
+// connection was ready (a renegotiation the server asks for is refused; a TLS 1.3 key update is
+// no failure) fails the listing or download whatever the server replies after it, and nothing
+// is built on it: a replaced local file keeps its old content, a move deletes nothing. The
+// scripted cases run against private instances of the ticket-less test server; every TLS server
+// the tests run is checked to end its listings and downloads with its close alert, and to take
+// the uploads that end with ours.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -284,11 +286,8 @@ private Q_SLOTS:
             // The original stays where it was, whole, and nothing reaches the destination.
             QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails);
             QCOMPARE(QFileInfo::exists(root + QStringLiteral("/file.bin")), fails);
-            if (fails)
-                QCOMPARE(ReadFile(root + QStringLiteral("/file.bin")), file);
             QCOMPARE(QFileInfo::exists(root + QStringLiteral("/dest/file.bin")), !fails);
-            if (!fails)
-                QCOMPARE(ReadFile(root + QStringLiteral("/dest/file.bin")), file);
+            QCOMPARE(ReadFile(root + (fails ? QStringLiteral("/file.bin") : QStringLiteral("/dest/file.bin"))), file);
         } else {
             // Nothing of the folder is copied, and every original is still on the server.
             QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails);
