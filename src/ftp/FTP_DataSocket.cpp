@@ -480,7 +480,7 @@ void FTP_DataSocket::Finish()
             // Not the whole listing: its task fails. A last line without its end is cut off.
             Buffer.clear();
             Disconnect();
-            Parent->DataConnectionFailed(TransferFault);
+            Parent->DataConnectionFailed(TransferFault, !RefusedCertificate.isEmpty());
             return;
         }
         // A last line without a line end is still a line.
@@ -549,8 +549,12 @@ void FTP_DataSocket::FileTransferComplete(qint64 bytes)
     } else {
         if (!LocalFault.isEmpty())
             Parent->MarkLocalFailure(LocalFault);
-        else
+        else if (!TransferFault.isEmpty())
             Parent->MarkBatchFailed(TransferFault);
+        else
+            // Nothing broke on the way, yet less came than the file holds.
+            Parent->MarkBatchFailed(kErrors::kError_DownloadIncomplete().arg(received).arg(
+                std::max(ExpectedDownloadBytes, length)));
         Parent->Reset();
         Parent->Run(QStringLiteral("RETR-END"));
         InterfaceHandler->Send_FileDownloadComplete(FileToDownload.fileName(), FileToDownload.absoluteFilePath(),
@@ -566,6 +570,9 @@ void FTP_DataSocket::OnError(int code, const QString& message)
         // with that reason (the offered certificate's fingerprint) and the one accepted.
         RefusedCertificate = message + QLatin1Char('\n') + GenericLabels::kTrustedCertificateLabel()
                            + QLatin1Char(' ') + LastTLSFailure().TrustedFingerprint;
+        // Once the connection was ready, what it carried before is no more whole than after.
+        if (TransferConnected && CarriesTransfer() && TransferFault.isEmpty())
+            TransferFault = RefusedCertificate;
     } else if (code == ErrorTLSCut) {
         // Only the server's close alert shows that nothing is missing; an upload is judged by
         // what was sent and the server's reply.

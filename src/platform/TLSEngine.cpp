@@ -42,7 +42,10 @@ SSL_CTX* ContextFor(qint64 versionCode, int verify(X509_STORE_CTX*, void*))
     SSL_CTX_set_min_proto_version(context, code == 4 ? TLS1_1_VERSION : TLS1_2_VERSION);
     if (code == 5)
         SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
-    SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION);
+    // A connection keeps the keys and the certificate it began with: a server's request to
+    // renegotiate (TLS 1.2 and earlier) is refused. A TLS 1.3 key update is no renegotiation and
+    // goes on as ever.
+    SSL_CTX_set_options(context, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
     // Sessions come from the control connection; none are cached here.
     SSL_CTX_set_session_cache_mode(context, SSL_SESS_CACHE_OFF);
     // The certificate is checked, by identity with the one its control connection was accepted

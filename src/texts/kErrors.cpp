@@ -116,6 +116,11 @@ QString kError_DataConnectionNotEnded(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The server closed the data connection without ending its encryption (TLS): what it carried may be incomplete.", "kError_DataConnectionNotEnded");
 }
 
+QString kError_DownloadIncomplete(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The download ended after %1 of the file's %2 bytes: the file is incomplete.", "kError_DownloadIncomplete");
+}
+
 QString kError_CertificateChanged(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The certificate of '%1' has changed since you trusted it. The connection was refused.", "kError_CertificateChanged");

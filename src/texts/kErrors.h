@@ -40,6 +40,8 @@ QString kError_DataConnectionBroken(const QString& language = QString());
 QString kError_DataConnectionStalled(const QString& language = QString());
 // A listing or download whose TLS data connection ended without the server's close alert.
 QString kError_DataConnectionNotEnded(const QString& language = QString());
+// A download that ended short of the file's size: after "%1" of its "%2" bytes.
+QString kError_DownloadIncomplete(const QString& language = QString());
 // Refused TLS connections: the certificate, the TLS version, the handshake.
 QString kError_CertificateChanged(const QString& language = QString());
 QString kError_CertificateNotTrusted(const QString& language = QString());

@@ -49,6 +49,44 @@ QString ScriptedFtpesServer::AuthorityPath()
     return ServerValue(kFixture, QStringLiteral("CA_CERT"));
 }
 
+bool ScriptedFtpesServer::MakeOtherCertificate(const QString& folder, QString* certificate, QString* key)
+{
+    const QDir here(folder);
+    const QDir authority = QFileInfo(AuthorityPath()).dir();
+    *certificate = here.filePath(QStringLiteral("other.pem"));
+    *key = here.filePath(QStringLiteral("other.key"));
+    const QString request = here.filePath(QStringLiteral("other.csr"));
+    QFile extensions(here.filePath(QStringLiteral("other.ext")));
+    if (!extensions.open(QIODevice::WriteOnly)
+        || extensions.write("basicConstraints = critical, CA:FALSE\n"
+                            "keyUsage = critical, digitalSignature, keyEncipherment\n"
+                            "extendedKeyUsage = serverAuth\n"
+                            "subjectAltName = IP:127.0.0.1, DNS:localhost\n")
+               < 0)
+        return false;
+    extensions.close();
+    const QList<QStringList> steps = {
+        {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+         QStringLiteral("-keyout"), *key, QStringLiteral("-out"), request, QStringLiteral("-subj"),
+         QStringLiteral("/O=Quobra Tests/CN=127.0.0.1")},
+        {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
+         AuthorityPath(), QStringLiteral("-CAkey"), authority.filePath(QStringLiteral("ca.key")),
+         QStringLiteral("-set_serial"), QStringLiteral("4242"), QStringLiteral("-days"), QStringLiteral("30"),
+         QStringLiteral("-sha256"), QStringLiteral("-extfile"), extensions.fileName(), QStringLiteral("-out"), *certificate},
+    };
+    for (const QStringList& step : steps) {
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"), step);
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+            qWarning("%s", openssl.readAll().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
 QString ScriptedFtpesServer::Log() const
 {
     QFile log(Folder.filePath(QStringLiteral("server.log")));

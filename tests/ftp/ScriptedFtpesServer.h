@@ -28,6 +28,10 @@ public:
     // The server certificate and the authority that issued it.
     static QString CertificatePath();
     static QString AuthorityPath();
+    // Makes, in folder, a second server certificate for 127.0.0.1 from that authority: it
+    // verifies, but it is not the one the control connection presents. Its paths go to
+    // certificate and key; false (openssl's words logged) when it cannot be made.
+    static bool MakeOtherCertificate(const QString& folder, QString* certificate, QString* key);
     // What the server wrote so far.
     QString Log() const;
 

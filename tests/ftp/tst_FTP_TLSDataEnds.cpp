@@ -1,10 +1,12 @@
 // How a TLS data connection ends decides whether what it carried is whole: only the server's
-// close alert shows that nothing is missing. A reset midway, or a bare end of the connection (a
-// FIN without the close alert, after part or all of the data), fails the listing or download
-// whatever the server replies after it, and nothing is built on it: a replaced local file keeps
-// its old content, a move deletes nothing. The scripted cases run against private instances of
-// the ticket-less test server; every TLS server the tests run is checked to end its listings and
-// downloads with its close alert, and to take the uploads that end with ours.
+// close alert shows that nothing is missing. A reset midway, a bare end of the connection (a
+// FIN without the close alert, after part or all of the data), or a TLS failure after the
+// connection was ready (a renegotiation the server asks for is refused; a TLS 1.3 key update is
+// no failure) fails the listing or download whatever the server replies after it, and nothing
+// is built on it: a replaced local file keeps its old content, a move deletes nothing. The
+// scripted cases run against private instances of the ticket-less test server; every TLS server
+// the tests run is checked to end its listings and downloads with its close alert, and to take
+// the uploads that end with ours.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -61,6 +63,10 @@ class FTP_TLSDataEndsTest : public QObject
 
 private:
     LocalFolders Local;
+    // Another certificate for 127.0.0.1 from the test authority (see the renegotiation rows).
+    QTemporaryDir Certificates;
+    QString OtherCertificate;
+    QString OtherKey;
 
 private Q_SLOTS:
     void initTestCase()
@@ -76,6 +82,8 @@ private Q_SLOTS:
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
         QVERIFY(Local.IsValid());
+        QVERIFY(Certificates.isValid());
+        QVERIFY(ScriptedFtpesServer::MakeOtherCertificate(Certificates.path(), &OtherCertificate, &OtherKey));
     }
 
     // The login's listing of 30 files.
@@ -128,15 +136,18 @@ private Q_SLOTS:
         QVERIFY(socket.IsConnected());
     }
 
-    // A bare end (no close alert) of one listing or download inside the work: the folder
+    // A bare end (no close alert) of one listing or download inside the work, a TLS failure
+    // after the connection was ready (the server asks to renegotiate, which is refused; it may
+    // have meant to show another certificate), or a download short of its size: the folder
     // download and the download fail and say why, an old local file the download was to replace
-    // keeps its content, and a move whose folder listing was cut copies and deletes nothing.
-    // Without the fault every work succeeds against the same server.
-    void bareEndFailsTheWork_data()
+    // keeps its content, and a move whose folder listing or file download failed copies and
+    // deletes nothing. Without the fault, and with a TLS 1.3 key update midway, every work
+    // succeeds against the same server.
+    void dataFaultFailsTheWork_data()
     {
         QTest::addColumn<QString>("work");
         QTest::addColumn<QStringList>("options");
-        QTest::addColumn<QString>("reason"); // empty: the work succeeds
+        QTest::addColumn<QString>("reason"); // empty: the work succeeds; "%1": the TLS library's words
 
         const QString notEnded = kErrors::kError_DataConnectionNotEnded();
         const QStringList cut = {QStringLiteral("DATA_FAULT=cut")};
@@ -154,9 +165,34 @@ private Q_SLOTS:
         QTest::newRow("move of a folder") << "move" << QStringList() << QString();
         QTest::newRow("move of a folder, its listing cut") << "move" << cut + QStringList{QStringLiteral("FAULT_ON=mv")}
                                                            << notEnded;
+
+        // The server goes on only when the client takes part in the renegotiation, and answers
+        // "226" either way.
+        const QStringList onFile = {QStringLiteral("FAULT_ON=file.bin")};
+        const QStringList noSize = {QStringLiteral("REFUSE_SIZE=YES")};
+        const QStringList renegotiate = QStringList{QStringLiteral("DATA_FAULT=renegotiate")} + onFile;
+        const QStringList another = {QStringLiteral("RENEGOTIATE_CERT=") + OtherCertificate,
+                                     QStringLiteral("RENEGOTIATE_KEY=") + OtherKey};
+        QTest::newRow("file move, size unknown") << "file move" << noSize << QString();
+        for (const char* work : {"download", "file move"}) {
+            for (const bool known : {true, false}) {
+                for (const bool other : {false, true}) {
+                    QTest::addRow("%s, size %s, renegotiation to %s certificate", work, known ? "known" : "unknown",
+                                  other ? "another" : "the same")
+                        << work << renegotiate + (known ? QStringList() : noSize) + (other ? another : QStringList())
+                        << kErrors::kError_DataConnectionBroken();
+                }
+            }
+        }
+        QTest::newRow("download, size unknown, TLS 1.3 key update midway")
+            << "download" << QStringList{QStringLiteral("DATA_FAULT=key-update")} + onFile + noSize << QString();
+        // A proper end (close alert, then "226") of a file that came short of its size.
+        QTest::newRow("download, size known, short")
+            << "download" << QStringList{QStringLiteral("DATA_FAULT=short")} + onFile
+            << kErrors::kError_DownloadIncomplete().arg(100000).arg(200000);
     }
 
-    void bareEndFailsTheWork()
+    void dataFaultFailsTheWork()
     {
         QFETCH(QString, work);
         QFETCH(QStringList, options);
@@ -192,14 +228,19 @@ private Q_SLOTS:
         QString last = QStringLiteral("DownloadProcessComplete");
         if (work == u"folder download") {
             socket.Download(Entry(QStringLiteral("dl"), true), QFileInfo(local), QString(), QStringLiteral("I"), QString());
-        } else if (work == u"download") {
-            // A file of that name is here already, and is to be replaced.
-            QVERIFY(WriteFile(local + QStringLiteral("/file.bin"), "old content"));
-            rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+        } else if (work == u"download" || work == u"file move") {
             FTP_DirectoryItemPtr entry = Entry(QStringLiteral("file.bin"), false, file.size());
             // Listed as a link: the listing gives no size of the file either.
             entry->Linked = options.contains(QStringLiteral("REFUSE_SIZE=YES"));
-            socket.Download(entry, QFileInfo(local), QString(), QStringLiteral("I"), QString());
+            if (work == u"download") {
+                // A file of that name is here already, and is to be replaced.
+                QVERIFY(WriteFile(local + QStringLiteral("/file.bin"), "old content"));
+                rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+                socket.Download(entry, QFileInfo(local), QString(), QStringLiteral("I"), QString());
+            } else {
+                socket.Move(entry, root + QStringLiteral("/dest"), true, QString());
+                last = QStringLiteral("DeletionProcessComplete");
+            }
         } else {
             socket.Move(Entry(QStringLiteral("mv"), true), root + QStringLiteral("/dest"), true, QString());
             last = QStringLiteral("DeletionProcessComplete");
@@ -211,10 +252,21 @@ private Q_SLOTS:
         const QString log = rec.Milestones().join(QLatin1Char('\n'));
 
         QVERIFY2(!rec.Has(QStringLiteral("DataTransferError")), qPrintable(log));
-        QCOMPARE(socket.FailureReason(), reason);
+        const QString failure = socket.FailureReason();
+        if (reason.contains(QStringLiteral("%1"))) {
+            const QStringList around = reason.split(QStringLiteral("%1"));
+            QVERIFY2(failure.startsWith(around.first()) && failure.endsWith(around.last())
+                         && failure.size() > reason.size() - 2,
+                     qPrintable(failure));
+        } else {
+            QCOMPARE(failure, reason);
+        }
+        const bool moving = work.endsWith(u"move");
         QCOMPARE(Reason(QStringLiteral("DownloadProcessComplete"), rec),
-                 work == u"move" && !fails ? QString() : fails ? QStringLiteral("DownloadProcessComplete:false")
-                                                               : QStringLiteral("DownloadProcessComplete:true"));
+                 moving && !fails ? QString() : fails ? QStringLiteral("DownloadProcessComplete:false")
+                                                      : QStringLiteral("DownloadProcessComplete:true"));
+        if (options.contains(QStringLiteral("DATA_FAULT=key-update")))
+            QVERIFY2(server.Log().contains(QStringLiteral("data TLS: keys updated")), qPrintable(server.Log()));
         if (work == u"folder download") {
             // A cut sub-folder listing passes that folder over, named with why; its siblings come.
             const QList<std::pair<QString, QString>> skipped = socket.TakeSkippedFolders();
@@ -230,6 +282,12 @@ private Q_SLOTS:
         } else if (work == u"download") {
             QVERIFY2(rec.Has(QStringLiteral("FileDownloadComplete:file.bin|") + (fails ? u"false" : u"true")), qPrintable(log));
             QCOMPARE(ReadFile(local + QStringLiteral("/file.bin")), fails ? QByteArray("old content") : file);
+        } else if (work == u"file move") {
+            // The original stays where it was, whole, and nothing reaches the destination.
+            QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails);
+            QCOMPARE(QFileInfo::exists(root + QStringLiteral("/file.bin")), fails);
+            QCOMPARE(QFileInfo::exists(root + QStringLiteral("/dest/file.bin")), !fails);
+            QCOMPARE(ReadFile(root + (fails ? QStringLiteral("/file.bin") : QStringLiteral("/dest/file.bin"))), file);
         } else {
             // Nothing of the folder is copied, and every original is still on the server.
             QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails);

@@ -16,7 +16,6 @@
 #include "texts/kErrors.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -87,40 +86,6 @@ private:
     QString OtherCertificate;
     QString OtherKey;
 
-    bool MakeOtherCertificate()
-    {
-        const QDir authority = QFileInfo(ScriptedFtpesServer::AuthorityPath()).dir();
-        OtherCertificate = Local.filePath(QStringLiteral("other.pem"));
-        OtherKey = Local.filePath(QStringLiteral("other.key"));
-        const QString request = Local.filePath(QStringLiteral("other.csr"));
-        const QString extensions = Local.filePath(QStringLiteral("other.ext"));
-        if (!WriteFile(extensions, "basicConstraints = critical, CA:FALSE\n"
-                                   "keyUsage = critical, digitalSignature, keyEncipherment\n"
-                                   "extendedKeyUsage = serverAuth\n"
-                                   "subjectAltName = IP:127.0.0.1, DNS:localhost\n"))
-            return false;
-        const QList<QStringList> steps = {
-            {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-             QStringLiteral("-keyout"), OtherKey, QStringLiteral("-out"), request, QStringLiteral("-subj"),
-             QStringLiteral("/O=Quobra Tests/CN=127.0.0.1")},
-            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request, QStringLiteral("-CA"),
-             ScriptedFtpesServer::AuthorityPath(), QStringLiteral("-CAkey"), authority.filePath(QStringLiteral("ca.key")),
-             QStringLiteral("-set_serial"), QStringLiteral("4242"), QStringLiteral("-days"), QStringLiteral("30"),
-             QStringLiteral("-sha256"), QStringLiteral("-extfile"), extensions, QStringLiteral("-out"), OtherCertificate},
-        };
-        for (const QStringList& step : steps) {
-            QProcess openssl;
-            openssl.setProcessChannelMode(QProcess::MergedChannels);
-            openssl.start(QStringLiteral("openssl"), step);
-            if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-                qWarning("%s", openssl.readAll().constData());
-                return false;
-            }
-        }
-        return true;
-    }
-
     QString LocalFolder()
     {
         const QString path = Local.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
@@ -158,7 +123,7 @@ private Q_SLOTS:
         QSslConfiguration::setDefaultConfiguration(config);
         App().Prefs_CreateFolders();
         QVERIFY(Local.isValid());
-        QVERIFY(MakeOtherCertificate());
+        QVERIFY(ScriptedFtpesServer::MakeOtherCertificate(Local.path(), &OtherCertificate, &OtherKey));
     }
 
     // Every data connection presents the certificate its control connection was accepted with,

@@ -13,6 +13,7 @@
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
+#include "texts/kErrors.h"
 
 #include <QDir>
 #include <QSet>
@@ -1521,9 +1522,10 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
     }
 
-    // A download whose data connection ends early fails. A file it was to replace stays as it
-    // was, with no temporary file left beside it; a new or resumed file keeps what arrived, for
-    // a later resume. A whole replacement keeps the old file's permissions.
+    // A download whose data connection ends early fails, and says how far it came. A file it was
+    // to replace stays as it was, with no temporary file left beside it; a new or resumed file
+    // keeps what arrived, for a later resume. A whole replacement keeps the old file's
+    // permissions.
     void brokenOrWholeReplacement_data()
     {
         QTest::addColumn<QByteArray>("local"); // null: none
@@ -1557,6 +1559,13 @@ private Q_SLOTS:
         Session s(server);
         QVERIFY(s.Ready);
         s.Rec.Handler.FileDownloadOverwrite = [answer](const QFileInfo&) { return qint64(answer); };
+        // What the window tells of the failed file: the reason it reads at this event.
+        QString told;
+        const auto record = s.Rec.Handler.FileDownloadComplete;
+        s.Rec.Handler.FileDownloadComplete = [&](const QString& name, const QString& path, const QFileInfo& file, bool done) {
+            record(name, path, file, done);
+            told = s.Socket->FailureReason();
+        };
         s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 1000), QFileInfo(folder), QString(), QString(), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
         QVERIFY(server.Settle(*s.Socket));
@@ -1564,6 +1573,10 @@ private Q_SLOTS:
         const QString ok = cutAt < 0 ? QStringLiteral("true") : QStringLiteral("false");
         QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^(FileDownloadComplete|DownloadProcessComplete)"))),
                  (QStringList{QStringLiteral("FileDownloadComplete:notes.bin|") + ok, QStringLiteral("DownloadProcessComplete:") + ok}));
+        const qint64 reached = (answer == 2 ? local.size() : 0) + cutAt;
+        const QString reason = cutAt < 0 ? QString() : kErrors::kError_DownloadIncomplete().arg(reached).arg(1000);
+        QCOMPARE(told, reason);
+        QCOMPARE(s.Socket->FailureReason(), reason);
         QCOMPARE(ReadFile(notes), after);
         QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("notes.bin")});

@@ -1,6 +1,7 @@
 // Work over a remote tree that fails on the way, as the window tells it: the listing of a folder
 // inside it is refused, or stays open and silent after the server's "226", or is reset midway;
-// and a change of permissions or ownership that the server refuses, asked for from Get Info.
+// a file that comes short of its size; and a change of permissions or ownership that the server
+// refuses, asked for from Get Info.
 // Each ends with one alert that names the item and says why, and the window idle again. The screenshots are kept
 // under the build folder.
 #include "ftp/FakeFtpServer.h"
@@ -156,6 +157,24 @@ private Q_SLOTS:
         } else if (work == u"permissions") {
             QCOMPARE(Server->Commands.filter(QRegularExpression(QStringLiteral("^SITE CHMOD 700 \\S*(a|z)\\.txt$"))).size(), 2);
         }
+    }
+
+    // A file whose data connection ends before all of it came, and the server says "226": the
+    // alert names the file and how far it came.
+    void shortDownload()
+    {
+        Tree->CutDownloadAt = 1;
+        const QString local = Local.filePath(QStringLiteral("short"));
+        QVERIFY(QDir().mkpath(local));
+        SelectRemoteRows(Window, {QStringLiteral("old.txt")});
+        Window->File_Download(local, false, false);
+        QVERIFY(WaitForEnd(0));
+        SaveScreenshot(Window, QStringLiteral("batch-failure-short-download"));
+
+        QCOMPARE(Alerts().Shown.size(), 1);
+        CheckAlert(Alerts().Shown.last(), kErrors::kError_FailedDownload().arg(QStringLiteral("old.txt")),
+                   kErrors::kError_DownloadIncomplete().arg(1).arg(3));
+        QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
     }
 
     // A change the server refuses, asked for from Get Info (opened from the Item menu or the
