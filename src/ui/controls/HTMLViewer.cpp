@@ -3,15 +3,16 @@
 #include "app/Main.h"
 #include "ui/seams/Seams.h"
 
-#include <QChildEvent>
 #include <QElapsedTimer>
-#include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 namespace quobra {
 
@@ -46,40 +47,66 @@ Navigation Judge(const QUrl& url, bool mainFrame, bool link)
     return link && IsHttps(url) ? Navigation::OpenOnDesktop : Navigation::Refuse;
 }
 
+// Reports each click of the user's (event.isTrusted; Enter on a focused link is one too) to the
+// page object as a console message: the token, a space and the address of the link clicked,
+// empty when the click was on no link. It runs in a world of its own and hears the click before
+// any listener of the page's, so the page's scripts can neither see the token nor change the
+// link between the click and its report.
+const char* const ClickReporter = R"(
+(() => {
+    const token = '%1';
+    addEventListener('click', event => {
+        if (!event.isTrusted)
+            return;
+        const link = event.composedPath().find(node =>
+            (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement) && node.hasAttribute('href'));
+        console.log(token + ' ' + (link ? link.href : ''));
+    }, true);
+})();
+)";
+
 class ViewerPage : public QWebEnginePage
 {
 public:
-    // How long after the user's click or key its link may still arrive (as a browser lets a
-    // click open one window for a while).
+    // How long after the user's click its link may still arrive (as a browser lets a click
+    // open one window for a while).
     static constexpr int UserActionSpanMs = 5000;
 
     explicit ViewerPage(QObject* parent)
         : QWebEnginePage(parent)
     {
-        // A page may ask for a window only when the user clicked for it; such a window opens
+        quint32 secret[4];
+        QRandomGenerator::system()->fillRange(secret);
+        Token = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(secret), sizeof secret).toHex());
+        QWebEngineScript reporter;
+        reporter.setName(QStringLiteral("ClickReporter"));
+        reporter.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        reporter.setWorldId(QWebEngineScript::ApplicationWorld);
+        reporter.setRunsOnSubFrames(true);
+        reporter.setSourceCode(QString::fromLatin1(ClickReporter).arg(Token));
+        scripts().insert(reporter);
+
+        // A page may ask for a window only for the link the user clicked; such a window opens
         // on the desktop, never inside the application.
         connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-            if (request.isUserInitiated() && IsHttps(request.requestedUrl()) && TakeUserAction())
+            if (request.isUserInitiated() && IsHttps(request.requestedUrl()) && TakeClickedLink(request.requestedUrl()))
                 Seams::OpenUrl(request.requestedUrl());
         });
     }
 
-    // The user clicked the page or pressed a key on it.
-    void NoteUserAction() { LastUserAction.start(); }
-
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        // A script's change of location arrives as a clicked link too: only the user's own
-        // action lets one reach the desktop's browser, and only once.
+        // A script's change of location arrives as a clicked link too: only the link the user
+        // clicked reaches the desktop's browser, at its own address, and only once.
         switch (Judge(url, isMainFrame, type == NavigationTypeLinkClicked)) {
         case Navigation::Show:
-            // A new page starts without the user's action on the one before.
+            // A new page starts without the user's click on the one before.
             if (isMainFrame)
-                LastUserAction.invalidate();
+                ClickedAt.invalidate();
             return true;
         case Navigation::OpenOnDesktop:
-            if (TakeUserAction())
+            if (TakeClickedLink(url))
                 Seams::OpenUrl(url);
             return false;
         case Navigation::Refuse:
@@ -88,16 +115,31 @@ protected:
         return false;
     }
 
-private:
-    bool TakeUserAction()
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override
     {
-        if (!LastUserAction.isValid() || LastUserAction.hasExpired(UserActionSpanMs))
+        if (message.startsWith(Token + QLatin1Char(' '))) {
+            ClickedLink = QUrl(message.mid(Token.size() + 1));
+            ClickedAt.start();
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+    }
+
+private:
+    // True when url is the link of the user's last click, still fresh and not yet used.
+    bool TakeClickedLink(const QUrl& url)
+    {
+        if (!ClickedAt.isValid() || ClickedAt.hasExpired(UserActionSpanMs) || ClickedLink.isEmpty()
+            || ClickedLink != url)
             return false;
-        LastUserAction.invalidate();
+        ClickedAt.invalidate();
         return true;
     }
 
-    QElapsedTimer LastUserAction;
+    QString Token;
+    QUrl ClickedLink;
+    QElapsedTimer ClickedAt;
 };
 
 } // namespace
@@ -121,32 +163,6 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 void HTMLViewer::LoadURL(const QString& address)
 {
     load(QUrl(address));
-}
-
-bool HTMLViewer::event(QEvent* event)
-{
-    // The surface that takes the user's input is a child the web engine makes when it needs it.
-    if (event->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child && child->isWidgetType())
-            child->installEventFilter(this);
-    }
-    return QWebEngineView::event(event);
-}
-
-bool HTMLViewer::eventFilter(QObject* watched, QEvent* event)
-{
-    bool userAction = event->type() == QEvent::MouseButtonRelease;
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        userAction = !key->isAutoRepeat()
-            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
-    }
-    if (userAction) {
-        if (auto* viewer = dynamic_cast<ViewerPage*>(page()))
-            viewer->NoteUserAction();
-    }
-    return QWebEngineView::eventFilter(watched, event);
 }
 
 } // namespace quobra

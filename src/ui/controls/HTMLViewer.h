@@ -11,9 +11,10 @@ namespace quobra {
 // The viewer shows no address, so it shows nothing but https pages of the maker's site
 // (App().MakerSite): a link or a new window to any other https page goes to the desktop's
 // browser, and everything else (plain http, other schemes, redirects and form posts away from
-// the site) is refused. Only the user's click (or key) on the page opens the desktop's
-// browser, once: a page's script alone never does. A frame inside a page may come from
-// elsewhere over https, or be made by the page itself.
+// the site) is refused. Only a link the user clicked (or chose with Enter) opens the desktop's
+// browser, at that link's own address and once: a page's script alone never does, nor one that
+// follows the user's click or key. A frame inside a page may come from elsewhere over https, or
+// be made by the page itself.
 class HTMLViewer : public QWebEngineView
 {
     Q_OBJECT
@@ -22,10 +23,6 @@ public:
 
     // Loads the address; the page arrives asynchronously (loadFinished).
     void LoadURL(const QString& address);
-
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace quobra

@@ -28,6 +28,9 @@ namespace {
 
 enum Window { WhatsNew, Licence, SupportChat };
 
+// What the user does on a page.
+enum Input { None, ClickEmpty, Type, ClickLink, EnterOnLink };
+
 struct OpenWindow
 {
     QPointer<QWidget> Widget;
@@ -138,7 +141,7 @@ void tst_HTMLViewer::init()
     Maker->Serve("/second", Page("Second"));
     for (LocalHttpsServer* other : {Elsewhere.get(), Plain.get()}) {
         other->Serve("/page", Page("Elsewhere"));
-        other->Serve("/frame", Page("Frame"));
+        other->Serve("/frame", Page("Frame", Fill(Link("{elsewhere}/page?framed", "_blank"))));
     }
 }
 
@@ -202,6 +205,11 @@ void tst_HTMLViewer::onlyTheMakersHttpsPagesAreShown_data()
         row("https frame from elsewhere shown")
             << int(window) << QByteArray("<iframe src=\"{elsewhere}/frame\"></iframe>") << QByteArray() << false << 1
             << "Start" << QStringList() << true;
+        row("https new window from a link in a frame handed to the desktop")
+            << int(window)
+            << QByteArray("<iframe src=\"{elsewhere}/frame\" style=\"position: fixed; inset: 0; width: 100%;"
+                          " height: 100%; border: 0\"></iframe>")
+            << QByteArray() << true << 1 << "Start" << QStringList {"{elsewhere}/page?framed"} << true;
     }
 }
 
@@ -290,52 +298,103 @@ void tst_HTMLViewer::chatKeepsItsConversationAfterARefusedLink()
 void tst_HTMLViewer::onlyTheUsersClickReachesTheDesktop_data()
 {
     QTest::addColumn<int>("window");
-    // What the page's timer does, again and again.
+    // What the page's timer does, again and again, and what its link's click handler does.
     QTest::addColumn<QByteArray>("action");
-    QTest::addColumn<bool>("click");
+    QTest::addColumn<QByteArray>("handler");
+    QTest::addColumn<int>("input");
     QTest::addColumn<QStringList>("desktop");
-    const QByteArray away = "location = '{elsewhere}/page'";
+    const QByteArray away = "location = '{elsewhere}/page?script'";
+    const QByteArray toLink = "location = '{elsewhere}/page?link'";
+    const QByteArray newWindow = "window.open('{elsewhere}/page?script')";
+    const QStringList link {"{elsewhere}/page?link"};
     for (const Window window : {WhatsNew, SupportChat}) {
         const QByteArray name = window == WhatsNew ? "what's new" : "support chat";
         auto row = [&name](const char* what) -> QTestData& { return QTest::newRow(QByteArray(name + ": " + what).constData()); };
-        row("location changes") << int(window) << away << false << QStringList();
-        row("windows asked for") << int(window) << QByteArray("window.open('{elsewhere}/page')") << false << QStringList();
-        row("location changes, then the user clicks the link")
-            << int(window) << away << true << QStringList {"{elsewhere}/page"};
+        row("the timer changes location") << int(window) << away << QByteArray() << int(None) << QStringList();
+        row("the timer asks for windows") << int(window) << newWindow << QByteArray() << int(None) << QStringList();
+        row("click on empty space, the timer changes location")
+            << int(window) << away << QByteArray() << int(ClickEmpty) << QStringList();
+        row("typing, the timer changes location")
+            << int(window) << away << QByteArray() << int(Type) << QStringList();
+        row("click on empty space, the timer asks for windows")
+            << int(window) << newWindow << QByteArray() << int(ClickEmpty) << QStringList();
+        row("link clicked, the timer changes location to it too")
+            << int(window) << toLink << QByteArray() << int(ClickLink) << link;
+        row("link clicked, its handler changes its address")
+            << int(window) << QByteArray() << QByteArray("link.href = '{elsewhere}/page?swapped'") << int(ClickLink)
+            << QStringList();
+        row("link clicked, its handler asks for a window instead")
+            << int(window) << QByteArray() << QByteArray("event.preventDefault(); " + newWindow) << int(ClickLink)
+            << QStringList();
+        row("Enter on the focused link, the timer changes location")
+            << int(window) << away << QByteArray() << int(EnterOnLink) << link;
     }
 }
 
 // A page cannot send the user to the desktop's browser on its own: a timer that changes its
-// location or asks for a window, many times over, opens nothing. The user's click on its link
-// still opens the desktop's browser, once.
+// location or asks for a window, many times over, opens nothing, whatever the user clicks or
+// types on the page. The user's click on a link (or Enter on it) opens the desktop's browser
+// once, at that link's own address.
 void tst_HTMLViewer::onlyTheUsersClickReachesTheDesktop()
 {
     QFETCH(int, window);
     QFETCH(QByteArray, action);
-    QFETCH(bool, click);
+    QFETCH(QByteArray, handler);
+    QFETCH(int, input);
     QFETCH(QStringList, desktop);
 
-    // Twenty tries (five more after a click), then on to another page of the site: once it
+    // The link over the top 40%, empty space below it and a text field from 70% to 90%. The
+    // timer tries every 100 ms (the engine holds back a page that navigates much more often)
+    // until five tries after finish(), then goes on to another page of the site: once it
     // shows, every try has been judged.
-    const QByteArray script = "<script>let tries = 0, last = " + QByteArray(click ? "-1" : "20") + ";"
-        "addEventListener('click', event => { if (event.isTrusted) last = tries + 5; }, true);"
-        "const timer = setInterval(() => { ++tries; " + action + ";"
-        "  if (tries === last) { clearInterval(timer); location = '{maker}/second'; } }, 50);</script>";
+    const QByteArray page = "<a id=\"link\" href=\"{elsewhere}/page?link\" style=\"position: fixed; top: 0; left: 0;"
+                            " right: 0; height: 40%; display: block; background: #dde8f5\">Read more</a>"
+                            "<input id=\"field\" style=\"position: fixed; top: 70%; left: 0; width: 90%; height: 20%\">"
+                            "<script>let tries = 0, last = Infinity, clicks = 0;"
+                            "function finish() { last = tries + 5; }"
+                            "addEventListener('click', event => { if (event.isTrusted) ++clicks; }, true);"
+                            "link.addEventListener('click', event => { " + handler + "; });"
+                            "const timer = setInterval(() => { ++tries; " + action + ";"
+                            "  if (tries >= last) { clearInterval(timer); location = '{maker}/second'; } }, 100);"
+                            "</script>";
     const QByteArray path = PagePath(Window(window));
-    Maker->Serve(path, Page("Start", Fill(Link("{elsewhere}/page") + script)));
+    Maker->Serve(path, Page("Start", Fill(page)));
     Opened = Create(Window(window));
     QVERIFY(Opened.Viewer);
     Opened.Widget->show();
     Opened.Widget->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Opened.Widget));
-    if (click) {
-        // The page tries until the user has clicked.
-        QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
-        QVERIFY(WaitForPageShown(Opened.Viewer));
-        QWidget* surface = Opened.Viewer->focusProxy();
-        QVERIFY(surface);
-        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, surface->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Start"), 20000);
+    QVERIFY(WaitForPageShown(Opened.Viewer));
+    QWidget* surface = Opened.Viewer->focusProxy();
+    QVERIFY(surface);
+    auto at = [surface](double height) { return QPoint(surface->width() / 2, int(surface->height() * height)); };
+    const QString phrase = QStringLiteral("need help, please");
+    switch (Input(input)) {
+    case None:
+        break;
+    case ClickEmpty:
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at(0.55));
+        break;
+    case Type:
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at(0.8));
+        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(Opened.Viewer, "document.activeElement === field").toBool(), 20000);
+        QTest::keyClicks(surface, phrase);
+        QTest::keyClick(surface, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Opened.Viewer, "field.value").toString(), phrase, 20000);
+        break;
+    case ClickLink:
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, at(0.2));
+        break;
+    case EnterOnLink:
+        QTest::keyClick(surface, Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(Evaluate(Opened.Viewer, "document.activeElement === link").toBool(), 20000);
+        QTest::keyClick(surface, Qt::Key_Return);
+        break;
     }
+    // Each way of input ends in one click the page saw as the user's (Enter on a link is one).
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Opened.Viewer, "clicks").toInt(), input == None ? 0 : 1, 20000);
+    QVERIFY(Evaluate(Opened.Viewer, "finish(), true").toBool());
     QTRY_COMPARE_WITH_TIMEOUT(Opened.Viewer->title(), QStringLiteral("Second"), 20000);
     for (QString& address : desktop)
         address = QString::fromUtf8(Fill(address.toUtf8()));
