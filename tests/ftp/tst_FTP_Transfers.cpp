@@ -963,25 +963,27 @@ private Q_SLOTS:
     // of its folder who puts a link to a private file or folder in its place, or another folder,
     // as its turn comes (at the upload's start event) gets nothing of theirs sent: the item is
     // left out with the skip event and named for the batch's end, the server's copy stays as it
-    // was, and the file handed after it goes up.
+    // was, and the file handed after it goes up. A handed folder gone by its turn is passed over
+    // and named with why, and the batch goes on to fail.
     void handedItemSwappedAtItsTurn_data()
     {
         QTest::addColumn<QString>("item");        // handed, in the local folder
-        QTest::addColumn<bool>("toLink");         // what is put in its place: a link to the private one, or a folder
+        QTest::addColumn<QString>("swap");        // what takes its place: "link" to the private one, "folder", nothing
         QTest::addColumn<QByteArray>("onServer"); // the server's copy of the file before; empty: none
         QTest::addColumn<int>("answer");          // to "the file exists"
         const QByteArray old("old f.bin");
-        QTest::newRow("file, new") << "f.bin" << true << QByteArray() << 1;
-        QTest::newRow("file, replace") << "f.bin" << true << old << 1;
-        QTest::newRow("file, resume") << "f.bin" << true << old << 2;
-        QTest::newRow("folder, for a link") << "site" << true << QByteArray() << 1;
-        QTest::newRow("folder, for another folder") << "site" << false << QByteArray() << 1;
+        QTest::newRow("file, new") << "f.bin" << "link" << QByteArray() << 1;
+        QTest::newRow("file, replace") << "f.bin" << "link" << old << 1;
+        QTest::newRow("file, resume") << "f.bin" << "link" << old << 2;
+        QTest::newRow("folder, for a link") << "site" << "link" << QByteArray() << 1;
+        QTest::newRow("folder, for another folder") << "site" << "folder" << QByteArray() << 1;
+        QTest::newRow("folder, gone") << "site" << "" << QByteArray() << 1;
     }
 
     void handedItemSwappedAtItsTurn()
     {
         QFETCH(QString, item);
-        QFETCH(bool, toLink);
+        QFETCH(QString, swap);
         QFETCH(QByteArray, onServer);
         QFETCH(int, answer);
         const QString remote = RemoteFolder(kFtpes);
@@ -1009,8 +1011,9 @@ private Q_SLOTS:
                 return;
             const QString path = local + QLatin1Char('/') + item;
             swapped = QDir().rename(path, local + QStringLiteral("/kept"))
-                   && (toLink ? QFile::link(secret + QLatin1Char('/') + item, path)
-                              : WriteFile(path + QStringLiteral("/f.bin"), PrivateBytes()));
+                   && (swap == u"link"     ? QFile::link(secret + QLatin1Char('/') + item, path)
+                       : swap == u"folder" ? WriteFile(path + QStringLiteral("/f.bin"), PrivateBytes())
+                                           : true);
         };
         s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + item), QString(), false, QString());
         s.Socket->Upload(QFileInfo(local + QStringLiteral("/after.txt")), QString(), false, QString());
@@ -1018,15 +1021,23 @@ private Q_SLOTS:
         QVERIFY(swapped);
 
         QVERIFY(NothingPrivateOn(remote));
-        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
-        QCOMPARE(s.Socket->TakeLeftOut(), QStringList{item});
-        QVERIFY2(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + item), qPrintable(s.Log()));
         QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete:%1|true|").arg(item)));
         QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("after"));
         if (onServer.isEmpty())
             QVERIFY(!QFileInfo::exists(remote + QLatin1Char('/') + item));
         else
             QCOMPARE(ReadFile(remote + QLatin1Char('/') + item), onServer);
+        if (swap.isEmpty()) {
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+            const QList<std::pair<QString, QString>> skipped {
+                {remote + QStringLiteral("/site"), QStringLiteral("Cannot read the local folder: No such file or directory")}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
+            QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+            return;
+        }
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList{item});
+        QVERIFY2(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + item), qPrintable(s.Log()));
     }
 
     // The same with another thread exchanging a handed file and a link to a private file again
@@ -1045,7 +1056,7 @@ private Q_SLOTS:
         int arrived = 0;
         int leftOut = 0;
         qint64 swaps = 0;
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 20; ++round) {
             const QString name = QStringLiteral("t%1.bin").arg(round);
             const QByteArray own = QByteArray("own ").append(name.toUtf8()).repeated(4000);
             QVERIFY(WriteFile(local + QLatin1Char('/') + name, own));
