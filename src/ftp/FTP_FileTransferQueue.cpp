@@ -157,7 +157,7 @@ FTP_FileTransferQueue::Row FTP_FileTransferQueue::ItemRow(const QFileInfo& item,
     return row;
 }
 
-std::shared_ptr<const FTP_FileTransferQueue::HandedItem> FTP_FileTransferQueue::Handing(const QFileInfo& item)
+std::shared_ptr<const FTP_FileTransferQueue::HandedItem> FTP_FileTransferQueue::HandedItemOf(const QFileInfo& item)
 {
     // A link that leads nowhere stands for itself, and is refused at its turn.
     const QString target = item.isSymLink() ? item.canonicalFilePath() : QString();
@@ -186,7 +186,7 @@ std::vector<ConfinedFolder::Entry> FTP_FileTransferQueue::ReadFolder(const Confi
 void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
 {
     Row row = ItemRow(item, relativePath, type);
-    row.Handed = Handing(item);
+    row.Handed = HandedItemOf(item);
     AddRow(std::move(row));
 }
 

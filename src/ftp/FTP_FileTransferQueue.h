@@ -141,7 +141,7 @@ private:
     void MoveGap(size_t index);
     static Row ItemRow(const QFileInfo& item, const QString& relativePath, const QString& type);
     // What item is now: for a link, what it leads to (the user chose it).
-    static std::shared_ptr<const HandedItem> Handing(const QFileInfo& item);
+    static std::shared_ptr<const HandedItem> HandedItemOf(const QFileInfo& item);
     // What lies in folder, looked for just before (errno tells why it is not open); none, and
     // why in *unreadable, when it is not open or cannot be read.
     static std::vector<ConfinedFolder::Entry> ReadFolder(const ConfinedFolder& folder, QString* unreadable);
