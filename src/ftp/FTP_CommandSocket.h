@@ -289,6 +289,13 @@ private:
     // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
     // end). Failed: the batch has ended with the upload failure.
     ConfinedFolder::Outcome Upload_OpenLocalFile();
+    // The current row's item (shown by its path below the handed item) is left out: skipped
+    // (UploadStatus 0) and named for the batch's end.
+    void Upload_LeaveOut(const QString& shown);
+    // Opens the current row, a handed folder, for its content (Done). Refused: something else
+    // has taken its place; it is left out with its content. Failed: the row says why
+    // (Unreadable).
+    ConfinedFolder::Outcome Upload_OpenHandedFolder();
     // The current folder row is passed over with its content and named (by its remote path)
     // for the batch's end.
     void Upload_SkipFolder();

@@ -79,14 +79,14 @@ void FTP_CommandSocket::Upload_GetPath()
 ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
 {
     // Opened once, when its turn comes, and read from then on, whatever happens to its name: a
-    // file of a handed folder is reached from that folder; one handed over itself by its path.
+    // file of a handed folder is reached from that folder, one handed over itself from the
+    // folder that held it, either only while the item handed is still what it was then.
     // Opening never waits, so a pipe cannot hold the window.
     UploadLocalFile.reset();
-    const FTP_FileTransferQueue& q = *FileTransferQueue;
+    FTP_FileTransferQueue& q = *FileTransferQueue;
     const QString shown = PathBelowHandedItem(q);
     ConfinedFolder::Outcome outcome;
-    const int fd = q.RelativePath.isEmpty() ? ConfinedFolder::ReadChosenFile(q.FolderFile.absoluteFilePath(), &outcome)
-                                            : q.HandedFolder.ReadFile(shown.split(QLatin1Char('/')).mid(1), &outcome);
+    const int fd = q.OpenLocalFile(&outcome);
     const QString reason = fd < 0 ? qt_error_string(errno) : QString();
     if (outcome == ConfinedFolder::Outcome::Done) {
         // Unbuffered: it is read in blocks of the upload's own size.
@@ -99,17 +99,36 @@ ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
         outcome = ConfinedFolder::Outcome::Failed;
     }
     if (outcome == ConfinedFolder::Outcome::Refused) {
-        // Never read (a link out of the handed folders or to nothing, a pipe, a socket, a
-        // device): skipped, named at the batch's end, and the batch goes on.
-        InterfaceHandler->Send_DataTransferResponse(
-            QStringLiteral("Skipped (not an ordinary file inside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
-        LeftOut << shown;
-        UploadStatus = 0;
+        Upload_LeaveOut(shown);
         return outcome;
     }
     // A file that has gone or cannot be read must not make the server replace its copy with an
     // empty one.
     Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
+    return outcome;
+}
+
+void FTP_CommandSocket::Upload_LeaveOut(const QString& shown)
+{
+    // Never read (a link out of the handed folders or to nothing, a pipe, a socket, a device,
+    // something put in a handed item's place): skipped, named at the batch's end, and the batch
+    // goes on.
+    InterfaceHandler->Send_DataTransferResponse(
+        QStringLiteral("Skipped (not an ordinary file inside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
+    LeftOut << shown;
+    UploadStatus = 0;
+}
+
+ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenHandedFolder()
+{
+    FTP_FileTransferQueue& q = *FileTransferQueue;
+    const ConfinedFolder::Outcome outcome = q.OpenHandedFolder();
+    if (outcome == ConfinedFolder::Outcome::Refused) {
+        Upload_LeaveOut(q.ItemName);
+        UploadSkippedBelow = QLatin1Char('/') + q.ItemName;
+    } else if (outcome == ConfinedFolder::Outcome::Failed) {
+        q.Unreadable = qt_error_string(errno);
+    }
     return outcome;
 }
 
@@ -123,10 +142,13 @@ void FTP_CommandSocket::Route_Upload()
             UploadStartPath = CurrentPath;
             UploadRealCurrentPath = CurrentPath;
         }
-        // The batch's first row may be a folder that could not be read. It is passed over once
-        // the server has answered (the binary type, which the files need anyway): a batch never
-        // ends inside the call that started it, and the items handed after it join it.
-        if (q.Directory && !q.Unreadable.isEmpty()) {
+        // A handed folder is opened at its turn, from the folder that held it. One that could not
+        // be read, or that something else has taken the place of since it was walked, is passed
+        // over once the server has answered (the binary type, which the files need anyway): a
+        // batch never ends inside the call that started it, and the items handed after it join it.
+        if (q.Directory
+            && (!q.Unreadable.isEmpty()
+                || (q.RelativePath.isEmpty() && Upload_OpenHandedFolder() != ConfinedFolder::Outcome::Done))) {
             FTP_Stage = QStringLiteral("STOR-PASS");
             CurrentTransferType = QStringLiteral("I");
             FTP_SendCommand(QStringLiteral("TYPE I"));
@@ -141,8 +163,8 @@ void FTP_CommandSocket::Route_Upload()
             Upload_SizeStep();
         }
     } else if (StageIs(u"STOR-PASS")) {
-        Upload_PassUnreadable();
-        Upload_Next(false);
+        // One left out is reported skipped.
+        Upload_Next(!Upload_PassUnreadable());
     } else if (StageIs(u"STOR-SETDIR")) {
         if (q.Directory)
             FTP_SendCommand(QStringLiteral("PWD"));

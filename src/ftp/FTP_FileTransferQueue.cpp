@@ -1,5 +1,7 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -32,8 +34,9 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemSize = row.ItemSize;
         ItemNewName = row.ItemNewName;
         ListedSize = row.ListedSize;
-        HandedFolder = row.HandedFolder;
+        Handed = row.Handed;
         Unreadable = row.Unreadable;
+        LetGoOfHandedFolder();
         return true;
     }
     // ItemName, AbsolutePath and TargetPath keep the last row's values: error reports read them
@@ -46,9 +49,49 @@ bool FTP_FileTransferQueue::SelectItem()
     Dredged = false;
     ItemSize = 0;
     ListedSize = -1;
-    HandedFolder = ConfinedFolder();
+    Handed.reset();
     Unreadable.clear();
+    LetGoOfHandedFolder();
     return false;
+}
+
+void FTP_FileTransferQueue::LetGoOfHandedFolder()
+{
+    // Held only while the cursor is among the rows of its item.
+    if (OpenedFor != Handed) {
+        HandedFolder = ConfinedFolder();
+        OpenedFor.reset();
+    }
+}
+
+ConfinedFolder::Outcome FTP_FileTransferQueue::OpenHandedFolder()
+{
+    if (HandedFolder.IsOpen() && OpenedFor == Handed)
+        return ConfinedFolder::Outcome::Done;
+    if (!Handed) {
+        errno = ENOENT;
+        return ConfinedFolder::Outcome::Failed;
+    }
+    ConfinedFolder::Outcome outcome;
+    HandedFolder = ConfinedFolder::OpenHanded(Handed->Path, Handed->Name, Handed->Identity, &outcome);
+    OpenedFor = Handed;
+    return outcome;
+}
+
+int FTP_FileTransferQueue::OpenLocalFile(ConfinedFolder::Outcome* outcome)
+{
+    *outcome = ConfinedFolder::Outcome::Failed;
+    if (!Handed) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (RelativePath.isEmpty())
+        return ConfinedFolder::ReadHandedFile(Handed->Path, Handed->Name, Handed->Identity, outcome);
+    *outcome = OpenHandedFolder();
+    if (*outcome != ConfinedFolder::Outcome::Done)
+        return -1;
+    // Its path below the handed folder: "/site/sub" holds "sub/name".
+    return HandedFolder.ReadFile(RelativePath.split(QLatin1Char('/')).mid(2) << ItemName, outcome);
 }
 
 void FTP_FileTransferQueue::AddRow(Row row)
@@ -114,6 +157,20 @@ FTP_FileTransferQueue::Row FTP_FileTransferQueue::ItemRow(const QFileInfo& item,
     return row;
 }
 
+std::shared_ptr<const FTP_FileTransferQueue::HandedItem> FTP_FileTransferQueue::HandedItemOf(const QFileInfo& item)
+{
+    // A link that leads nowhere stands for itself, and is refused at its turn.
+    const QString target = item.isSymLink() ? item.canonicalFilePath() : QString();
+    const QFileInfo real = target.isEmpty() ? item : QFileInfo(target);
+    auto handed = std::make_shared<HandedItem>();
+    handed->Path = real.absolutePath();
+    handed->Name = real.fileName();
+    struct stat info {};
+    if (::lstat(QFile::encodeName(real.absoluteFilePath()).constData(), &info) == 0)
+        handed->Identity = ConfinedFolder::Identity::Of(info);
+    return handed;
+}
+
 std::vector<ConfinedFolder::Entry> FTP_FileTransferQueue::ReadFolder(const ConfinedFolder& folder, QString* unreadable)
 {
     // errno still tells why a folder just looked for is not open.
@@ -128,7 +185,9 @@ std::vector<ConfinedFolder::Entry> FTP_FileTransferQueue::ReadFolder(const Confi
 
 void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
 {
-    AddRow(ItemRow(item, relativePath, type));
+    Row row = ItemRow(item, relativePath, type);
+    row.Handed = HandedItemOf(item);
+    AddRow(std::move(row));
 }
 
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type,
@@ -145,15 +204,24 @@ void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& re
         : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
     QString unreadable;
     const std::vector<ConfinedFolder::Entry> entries = ReadFolder(handed, &unreadable);
+    // Its turn takes it only while it is still the folder walked here; nothing is held open
+    // until then.
+    auto item = std::make_shared<HandedItem>();
+    item->Path = folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath();
+    item->Name = folder.fileName();
+    struct stat info {};
+    if (handed.IsOpen() && ::fstat(handed.Descriptor(), &info) == 0)
+        item->Identity = ConfinedFolder::Identity::Of(info);
     Row row = ItemRow(folder, relativePath, type);
     row.Directory = true;
     row.Unreadable = unreadable;
+    row.Handed = item;
     AddRow(std::move(row));
-    AddContent(handed, handed, entries, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type,
+    AddContent(item, handed, entries, folder.absoluteFilePath(), relativePath + QLatin1Char('/') + folder.fileName(), type,
                invisibleFiles);
 }
 
-void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
+void FTP_FileTransferQueue::AddContent(const std::shared_ptr<const HandedItem>& handed, const ConfinedFolder& folder,
                                        const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
                                        const QString& relativePath, const QString& type, bool invisibleFiles)
 {
@@ -174,7 +242,7 @@ void FTP_FileTransferQueue::AddContent(const ConfinedFolder& handed, const Confi
         row.ItemName = child.Name;
         row.RelativePath = relativePath;
         row.ItemType = type;
-        row.HandedFolder = handed;
+        row.Handed = handed;
         if (S_ISDIR(child.Info.st_mode)) {
             ConfinedFolder::Outcome outcome;
             const ConfinedFolder sub = folder.Folder({child.Name}, false, &outcome);

@@ -25,7 +25,8 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content, read from the folder opened once and never through a link to a folder.
+    // its content, read from the folder opened once and never through a link to a folder. What
+    // the item is (for a link, what it leads to) is noted, and nothing of it is held open.
     // Invisible files inside are skipped unless invisibleFiles is set (a copy of a server's
     // folder, which carries them). A folder that cannot be read has no content rows; its own row
     // says why (Unreadable). A link inside to a folder gets a row of its own, not a folder's. An
@@ -60,6 +61,17 @@ public:
     void SetInsertPosition(qint64 position) { InsertPosition = position; }
     // The row after the cursor exists, is a folder and is dredged.
     bool isNextItemADredgedFolder() const;
+    // The current row's local file, open for reading: one handed over by itself from the folder
+    // that held it, one inside a handed folder from that folder; either only while the item
+    // handed is still what it was then. Refused and Failed as ConfinedFolder::ReadFile (errno
+    // tells why); -1 unless Done.
+    int OpenLocalFile(ConfinedFolder::Outcome* outcome);
+    // The current row's handed folder, opened from the folder that held it while it is still the
+    // folder that was handed and walked (Done). It stays open for the rows of its content and is
+    // let go once the cursor moves on to another item or the list is emptied. Refused when
+    // something else stands in its place; Failed, errno telling why, when it cannot be opened.
+    ConfinedFolder::Outcome OpenHandedFolder();
+
     // Inserts the current folder row's second (dredged) row right behind it; the entries its
     // listing inserts go in front of that row.
     void InsertDredgedCopy();
@@ -81,9 +93,6 @@ public:
     // The size a listing gave for a remote file; -1 when none did (a folder, a link, a local
     // item): a download of it that receives less is not whole.
     qint64 ListedSize = -1;
-    // For an item found inside a local folder handed to the list: that folder, opened when it
-    // was walked, from which the item is to be reached.
-    ConfinedFolder HandedFolder;
     // For a local folder that could not be opened or read: why, in the system's words; nothing
     // below it is in the list. Empty for every other row.
     QString Unreadable;
@@ -93,6 +102,16 @@ public:
     std::function<void(qint64 count)> CountChanged;
 
 private:
+    // A local item handed to the list, as it was then: the folder that held it (by its path), its
+    // name there (for a link handed over, those of what it led to) and what it was. The rows of
+    // a handed folder's content share it.
+    struct HandedItem
+    {
+        QString Path;
+        QString Name;
+        ConfinedFolder::Identity Identity;
+    };
+
     struct Row
     {
         QFileInfo FolderFile;
@@ -106,7 +125,7 @@ private:
         qint64 ItemSize = 0;
         QString ItemNewName;
         qint64 ListedSize = -1;
-        ConfinedFolder HandedFolder;
+        std::shared_ptr<const HandedItem> Handed;
         QString Unreadable;
     };
 
@@ -121,17 +140,21 @@ private:
     // Puts the gap in front of row index.
     void MoveGap(size_t index);
     static Row ItemRow(const QFileInfo& item, const QString& relativePath, const QString& type);
+    // What item is now: for a link, what it leads to (the user chose it).
+    static std::shared_ptr<const HandedItem> HandedItemOf(const QFileInfo& item);
     // What lies in folder, looked for just before (errno tells why it is not open); none, and
     // why in *unreadable, when it is not open or cannot be read.
     static std::vector<ConfinedFolder::Entry> ReadFolder(const ConfinedFolder& folder, QString* unreadable);
     void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
     void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type, bool invisibleFiles);
     // The rows of entries, what lies in folder (at path, below handed), depth first.
-    void AddContent(const ConfinedFolder& handed, const ConfinedFolder& folder,
+    void AddContent(const std::shared_ptr<const HandedItem>& handed, const ConfinedFolder& folder,
                     const std::vector<ConfinedFolder::Entry>& entries, const QString& path,
                     const QString& relativePath, const QString& type, bool invisibleFiles);
     void AddRow(Row row);
     bool InsertRow(Row row, qint64 position);
+    // Lets the handed folder go once the current row belongs to another item.
+    void LetGoOfHandedFolder();
     void RaiseChange();
     void RaiseCount();
 
@@ -146,6 +169,10 @@ private:
     qint64 Pointer = -1;
     qint64 InsertPosition = 0;
     QStringList NamesNotText;
+    // The current row's handed item; a handed folder held open, and the item it was opened for.
+    std::shared_ptr<const HandedItem> Handed;
+    ConfinedFolder HandedFolder;
+    std::shared_ptr<const HandedItem> OpenedFor;
     // The row whose dredged copy and listed entries were inserted behind it, and how many rows
     // that made; -1 once the cursor has moved on.
     qint64 ExpandedRow = -1;

@@ -245,20 +245,45 @@ int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome) const
     return KeepPlainFile(fd, &seen, outcome);
 }
 
-int ConfinedFolder::ReadChosenFile(const QString& path, Outcome* outcome)
+ConfinedFolder ConfinedFolder::OpenHanded(const QString& path, const QString& name, const Identity& identity,
+                                          Outcome* outcome)
 {
     *outcome = Outcome::Failed;
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat seen {};
-    if (::stat(encoded.constData(), &seen) != 0)
+    ConfinedFolder folder = Open(path);
+    if (folder.IsOpen() && !name.isEmpty())
+        folder = folder.Folder({name}, false, outcome);
+    struct stat info {};
+    if (!folder.IsOpen() || ::fstat(folder.Descriptor(), &info) != 0)
+        return {};
+    if (!identity.Is(info)) {
+        *outcome = Outcome::Refused;
+        return {};
+    }
+    *outcome = Outcome::Done;
+    return folder;
+}
+
+int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, const Identity& identity, Outcome* outcome)
+{
+    *outcome = Outcome::Failed;
+    const ConfinedFolder folder = Open(path);
+    if (!folder.IsOpen())
         return -1;
-    if (!S_ISREG(seen.st_mode)) {
+    if (!IsSingleName(name)) {
         *outcome = Outcome::Refused;
         return -1;
     }
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray encoded = QFile::encodeName(name);
+    struct stat seen {};
+    if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!identity.Is(seen) || !S_ISREG(seen.st_mode)) {
+        *outcome = Outcome::Refused;
+        return -1;
+    }
+    const int fd = OpenBeneath(folder.Descriptor(), encoded, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) {
-        if (errno == ENXIO)
+        if (errno == ELOOP || errno == ENXIO || errno == EXDEV || errno == EAGAIN)
             *outcome = Outcome::Refused;
         return -1;
     }

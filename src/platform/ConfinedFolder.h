@@ -28,6 +28,21 @@ public:
         Failed,
     };
 
+    // What an item was when it was looked at. What is opened later is taken for it only while it
+    // is still the same item, so that nothing put in its place meanwhile (a link above all) is.
+    struct Identity
+    {
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        mode_t Type = 0; // the kind bits of its mode; 0 when nothing was there
+
+        static Identity Of(const struct stat& info) { return {info.st_dev, info.st_ino, mode_t(info.st_mode & S_IFMT)}; }
+        bool Is(const struct stat& info) const
+        {
+            return Type != 0 && info.st_dev == Device && info.st_ino == Inode && mode_t(info.st_mode & S_IFMT) == Type;
+        }
+    };
+
     ConfinedFolder() = default;
     // The folder at path itself; a link to it is followed (the caller chose it). Not open when
     // it cannot be opened.
@@ -63,9 +78,15 @@ public:
     // after the look is Refused after an open that cannot wait. Failed when the system says no
     // (gone, no permission); errno then tells why.
     int ReadFile(const QStringList& parts, Outcome* outcome) const;
-    // The plain file at path, open for reading, a link followed (the user chose it); Refused and
-    // Failed as for ReadFile.
-    static int ReadChosenFile(const QString& path, Outcome* outcome);
+    // The folder name in the folder at path (a link to that one is followed: the user chose it),
+    // never through a link, and only while it is still the folder identity describes: anything
+    // else in its place is Refused. An empty name stands for the folder at path itself. When the
+    // system says no, errno tells why.
+    static ConfinedFolder OpenHanded(const QString& path, const QString& name, const Identity& identity,
+                                     Outcome* outcome);
+    // The plain file name in the folder at path, open for reading, never through a link, and only
+    // while it is still the file identity describes; Refused and Failed as for ReadFile.
+    static int ReadHandedFile(const QString& path, const QString& name, const Identity& identity, Outcome* outcome);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;

@@ -34,8 +34,8 @@ private:
     std::thread Worker;
 };
 
-// Exchanges a folder with a link (renameat2 RENAME_EXCHANGE) again and again on a thread of its
-// own, until stopped; then leaves the folder under its own name.
+// Exchanges a folder or a file with a link (renameat2 RENAME_EXCHANGE) again and again on a
+// thread of its own, until stopped; then leaves the folder or file under its own name.
 class Swapper
 {
 public:

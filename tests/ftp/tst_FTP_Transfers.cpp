@@ -1,8 +1,10 @@
 // The engine's file work against the vsftpd fixtures, FTP and FTPES: uploads and downloads of
 // whole trees checked by SHA-256, transfer types, resume after an abort, the file-exists answers,
-// recursive deletion, rename, new items, permissions, folder size, duplicate, move and open, and
-// local file-system failures. Each test works in a folder of its own inside the fixture's root
-// (other tests write there meanwhile) and reads the server's side straight from its disk.
+// recursive deletion, rename, new items, permissions, folder size, duplicate, move and open,
+// local file-system failures, items handed over that are swapped before their turn, and more
+// handed folders than a process may hold open. Each test works in a folder of its own inside the
+// fixture's root (other tests write there meanwhile) and reads the server's side straight from
+// its disk.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -14,11 +16,14 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -143,6 +148,25 @@ public:
     QStringList Shown;
     std::optional<qint64> Remembered;
 };
+
+// The bytes of a private file that a link in a folder being uploaded leads to.
+QByteArray PrivateBytes()
+{
+    return QByteArray(5000, '\xEE');
+}
+
+// No file below root holds a byte of a private file.
+bool NothingPrivateOn(const QString& root)
+{
+    QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        if (ReadFile(files.next()).contains('\xEE')) {
+            qWarning("private bytes in %s", qPrintable(files.filePath()));
+            return false;
+        }
+    }
+    return true;
+}
 
 void AddProtocolRows()
 {
@@ -933,6 +957,167 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("FileUploadComplete:shrinks.bin|false|File partially uploaded."),
                               QStringLiteral("UploadProcessComplete:false")}));
         QVERIFY(s.Lists(remote));
+    }
+
+    // An item handed over is read at its turn only when it is still what was handed. Another user
+    // of its folder who puts a link to a private file or folder in its place, or another folder,
+    // as its turn comes (at the upload's start event) gets nothing of theirs sent: the item is
+    // left out with the skip event and named for the batch's end, the server's copy stays as it
+    // was, and the file handed after it goes up. A handed folder gone by its turn is passed over
+    // and named with why, and the batch goes on to fail.
+    void handedItemSwappedAtItsTurn_data()
+    {
+        QTest::addColumn<QString>("item");        // handed, in the local folder
+        QTest::addColumn<QString>("swap");        // what takes its place: "link" to the private one, "folder", nothing
+        QTest::addColumn<QByteArray>("onServer"); // the server's copy of the file before; empty: none
+        QTest::addColumn<int>("answer");          // to "the file exists"
+        const QByteArray old("old f.bin");
+        QTest::newRow("file, new") << "f.bin" << "link" << QByteArray() << 1;
+        QTest::newRow("file, replace") << "f.bin" << "link" << old << 1;
+        QTest::newRow("file, resume") << "f.bin" << "link" << old << 2;
+        QTest::newRow("folder, for a link") << "site" << "link" << QByteArray() << 1;
+        QTest::newRow("folder, for another folder") << "site" << "folder" << QByteArray() << 1;
+        QTest::newRow("folder, gone") << "site" << "" << QByteArray() << 1;
+    }
+
+    void handedItemSwappedAtItsTurn()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, swap);
+        QFETCH(QByteArray, onServer);
+        QFETCH(int, answer);
+        const QString remote = RemoteFolder(kFtpes);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("files"));
+        const QString secret = LocalFolder(QStringLiteral("private"));
+        const QByteArray own = QByteArray("own f.bin\n").repeated(300);
+        QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), own));
+        QVERIFY(WriteFile(local + QStringLiteral("/site/f.bin"), own));
+        QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "after"));
+        QVERIFY(WriteFile(secret + QStringLiteral("/f.bin"), PrivateBytes()));
+        QVERIFY(WriteFile(secret + QStringLiteral("/site/f.bin"), PrivateBytes()));
+        if (!onServer.isEmpty())
+            QVERIFY(PutRemote(kFtpes, remote + QStringLiteral("/f.bin"), onServer));
+
+        Session s(kFtpes, 1, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+        window.Script = {{answer, false}};
+        bool swapped = false;
+        const auto record = s.Rec.Handler.FileUploadInitiated;
+        s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            record(file, row);
+            if (file.fileName() != item || std::exchange(swapped, true))
+                return;
+            const QString path = local + QLatin1Char('/') + item;
+            swapped = QDir().rename(path, local + QStringLiteral("/kept"))
+                   && (swap == u"link"     ? QFile::link(secret + QLatin1Char('/') + item, path)
+                       : swap == u"folder" ? WriteFile(path + QStringLiteral("/f.bin"), PrivateBytes())
+                                           : true);
+        };
+        s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + item), QString(), false, QString());
+        s.Socket->Upload(QFileInfo(local + QStringLiteral("/after.txt")), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(swapped);
+
+        QVERIFY(NothingPrivateOn(remote));
+        QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete:%1|true|").arg(item)));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("after"));
+        if (onServer.isEmpty())
+            QVERIFY(!QFileInfo::exists(remote + QLatin1Char('/') + item));
+        else
+            QCOMPARE(ReadFile(remote + QLatin1Char('/') + item), onServer);
+        if (swap.isEmpty()) {
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+            const QList<std::pair<QString, QString>> skipped {
+                {remote + QStringLiteral("/site"), QStringLiteral("Cannot read the local folder: No such file or directory")}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
+            QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+            return;
+        }
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList{item});
+        QVERIFY2(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + item), qPrintable(s.Log()));
+    }
+
+    // The same with another thread exchanging a handed file and a link to a private file again
+    // and again, from the moment the file is handed until its batch ends: whatever the timing,
+    // the file arrives with its own bytes, or it is left out and named, and nothing private
+    // ever reaches the server.
+    void handedFileWhileSwapped()
+    {
+        const QString remote = RemoteFolder(kFtpes);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("files"));
+        const QString secret = LocalFolder(QStringLiteral("private")) + QStringLiteral("/id_rsa");
+        QVERIFY(WriteFile(secret, PrivateBytes()));
+        Session s(kFtpes, 1, remote);
+        QVERIFY(s.Ready);
+        int arrived = 0;
+        int leftOut = 0;
+        qint64 swaps = 0;
+        for (int round = 0; round < 20; ++round) {
+            const QString name = QStringLiteral("t%1.bin").arg(round);
+            const QByteArray own = QByteArray("own ").append(name.toUtf8()).repeated(4000);
+            QVERIFY(WriteFile(local + QLatin1Char('/') + name, own));
+            const QString link = local + QStringLiteral("/link%1").arg(round);
+            QVERIFY(QFile::link(secret, link));
+            s.Rec.Clear();
+            s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name), QString(), false, QString());
+            Swapper swapper(local + QLatin1Char('/') + name, link);
+            if (!swapper.Start())
+                QSKIP("This file system cannot exchange two entries.");
+            const bool ended = s.Wait(QStringLiteral("UploadProcessComplete"));
+            swapper.Stop();
+            swaps += swapper.Swaps;
+            QVERIFY2(ended, qPrintable(s.Log()));
+            QVERIFY2(NothingPrivateOn(remote), qPrintable(name));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+            const QStringList left = s.Socket->TakeLeftOut();
+            if (QFileInfo::exists(remote + QLatin1Char('/') + name)) {
+                QCOMPARE(ReadFile(remote + QLatin1Char('/') + name), own);
+                QCOMPARE(left, QStringList());
+                ++arrived;
+            } else {
+                QCOMPARE(left, QStringList{name});
+                QVERIFY(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + name));
+                ++leftOut;
+            }
+        }
+        qInfo("%d arrived, %d left out, %lld exchanges", arrived, leftOut, swaps);
+    }
+
+    // Folders handed over hold nothing open while they wait for their turn: 1,100 of them, more
+    // than the 1,024 descriptors this process may hold meanwhile, all go up whole in one batch.
+    void manyHandedFolders()
+    {
+        const QString remote = RemoteFolder(kFtps);
+        QVERIFY(!remote.isEmpty());
+        const QString local = LocalFolder(QStringLiteral("folders"));
+        constexpr int count = 1100;
+        auto name = [](int i) { return QStringLiteral("d%1").arg(i, 4, 10, QLatin1Char('0')); };
+        for (int i = 0; i < count; ++i)
+            QVERIFY(WriteFile(local + QLatin1Char('/') + name(i) + QStringLiteral("/f.bin"), name(i).toUtf8()));
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        struct rlimit lowered = saved;
+        lowered.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const auto restored = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+
+        Session s(kFtps, 0, remote);
+        QVERIFY(s.Ready);
+        for (int i = 0; i < count; ++i)
+            s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name(i)), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete"), 600000),
+                 qPrintable(s.Rec.Events.mid(s.Rec.Events.size() - 40).join(QLatin1Char('\n'))));
+        const QStringList failed = s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:.*\\|false\\|")));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.mid(0, 3).join(QLatin1Char('\n'))));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+        int arrived = 0;
+        for (int i = 0; i < count; ++i)
+            arrived += ReadFile(remote + QLatin1Char('/') + name(i) + QStringLiteral("/f.bin")) == name(i).toUtf8();
+        QCOMPARE(arrived, count);
     }
 };
 

@@ -5,11 +5,13 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
-// pyftpdlib.
+// pyftpdlib. A selected file swapped for a link as its turn comes.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
+#include "ftp/TransferTestSupport.h"
 
 #include "app/Main.h"
+#include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
 #include "ui/WindowFixture.h"
 #include "ui/editor/Dlg_Edit.h"
@@ -369,6 +371,65 @@ private Q_SLOTS:
             QCOMPARE(Sha256(remote.Path(QStringLiteral("in/again/") + file)), Sha256(home + QLatin1Char('/') + file));
         QCOMPARE(CountOf(log->Text(), QStringLiteral("> STOR ")), storedBefore + int(files.size()));
         QVERIFY(Alerts().Shown.isEmpty());
+    }
+
+    // Files selected in the local pane go up with Transfer > Upload. One that another user of
+    // the folder swaps for a link to a private file as its turn comes is left out: the private
+    // file never reaches the server, the others go up, and one warning at the batch's end names
+    // the file.
+    void selectedFileSwappedAtItsTurn()
+    {
+        const QString home = Local.filePath(QStringLiteral("swapped"));
+        const QString secret = Local.filePath(QStringLiteral("private/id_rsa"));
+        const QStringList files {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+        for (const QString& file : files)
+            QVERIFY(Write(home + QLatin1Char('/') + file, "own " + file.toUtf8() + '\n'));
+        QVERIFY(Write(secret, "PRIVATE KEY\n"));
+        const QString remote = OwnFolder() + QStringLiteral("/swapped");
+        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Swapped account"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/swapped");
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        setup.TrustedFixtures = {kFixture};
+        StartApplication(setup);
+        // What closing the window an earlier test left connected asked.
+        Alerts().Shown.clear();
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
+        const auto shown = handler->FileUploadInitiated;
+        bool swapped = false;
+        handler->FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            if (file.fileName() == u"b.bin" && !std::exchange(swapped, true)) {
+                const QString path = home + QStringLiteral("/b.bin");
+                swapped = QFile::rename(path, home + QStringLiteral("/kept.bin")) && QFile::link(secret, path);
+            }
+            shown(file, row);
+        };
+
+        QVERIFY(ShowLocalFolder(window, home));
+        QVERIFY(SelectLocalRows(window, files));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("c.bin")); }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(swapped);
+        QCOMPARE(ReadFile(remote + QStringLiteral("/b.bin")), QByteArray());
+        QCOMPARE(QDir(remote).entryList(QDir::Files | QDir::Hidden), (QStringList {QStringLiteral("a.bin"), QStringLiteral("c.bin")}));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/a.bin")), QByteArray("own a.bin\n"));
+        QCOMPARE(ReadFile(remote + QStringLiteral("/c.bin")), QByteArray("own c.bin\n"));
+        QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }, kWaitMs));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
+        QCOMPARE(warning.Title, QStringLiteral("Warning"));
+        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files inside "
+                                                 "the folders being uploaded (1):"));
+        QCOMPARE(warning.Explanation, QStringLiteral("b.bin"));
+        handler->FileUploadInitiated = shown;
     }
 };
 
