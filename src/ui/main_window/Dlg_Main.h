@@ -235,6 +235,8 @@ public:
     struct DroppedItems
     {
         QStringList Files;
+        // Local items no path reaches (their names are not UTF-8 text), by name.
+        QStringList NamesNotText;
         bool HasFiles = false;
         bool OwnRows = false;
         QList<FTP_DirectoryItemPtr> RemoteRows;
@@ -1152,6 +1154,13 @@ private:
     // At a download or upload batch's end: one alert for what failed and what was left out.
     // True when it told of a failure.
     bool Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
+    // Dropped items no path reaches (their names are not UTF-8 text), by name: named at the end
+    // of connection's running upload batch, or at once when none runs.
+    void Transfer_LeaveOutNamesNotText(FTP_CommandSocket* connection, const QStringList& names);
+    // The heading of items left out (text's "%1": how many), and the one alert at a transfer's
+    // end: a warning, or an error.
+    static QString Transfer_LeftOutHeading(const QString& text, const QStringList& items);
+    void Transfer_QueueEndAlert(bool warning, const QString& message, const QStringList& lines);
     // An upload the user stopped part way through a file: the alert says where the server keeps
     // the incomplete file.
     void Transfer_ReportStoppedUpload(FTP_CommandSocket* source);
