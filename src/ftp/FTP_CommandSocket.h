@@ -106,6 +106,10 @@ public:
     // those items, and the server's names are text ("site/caf\uFFFD.txt", below the handed item's
     // folder). Taking them empties the list.
     QStringList TakeNamesNotText() { return std::exchange(NamesNotText, {}); }
+    // Items handed for the running upload batch that no path reaches, their names not being
+    // UTF-8 text (shown with U+FFFD): left out, and named with the others at the batch's end.
+    // False when no upload batch runs to take them.
+    bool Upload_LeaveOutNamesNotText(const QStringList& shown);
     // The remote path of the file whose upload the last abort cut short: the server keeps what
     // arrived of it. Taking it empties it.
     QString TakeCutUpload() { return std::exchange(CutUpload, {}); }
@@ -280,6 +284,8 @@ private:
     void Route_Upload();                                  // _Upload.cpp
     QString Upload_AskUser();
     void Upload_GetPath();
+    // Logs each name as skipped and keeps it for TakeNamesNotText.
+    void Upload_NoteNamesNotText(const QStringList& shown);
     // "STOR-EXISTS": the binary type, then the remote file's size.
     void Upload_SizeStep();
     // Moves on to the next row; the current one is reported done (or skipped) unless it was

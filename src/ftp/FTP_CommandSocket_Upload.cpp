@@ -30,11 +30,7 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
         UploadLocalFile.reset();
     }
     FileTransferQueue->Append(file, type, QString(), invisibleFiles);
-    for (const QString& shown : FileTransferQueue->TakeNamesNotText()) {
-        InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + shown
-                                                    + QStringLiteral("\r\n"));
-        NamesNotText << shown;
-    }
+    Upload_NoteNamesNotText(FileTransferQueue->TakeNamesNotText());
     if (FileTransferQueue->Position() != -1)
         return;
 
@@ -60,6 +56,24 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     InterfaceHandler->Send_FileUploadInitiated(FileTransferQueue->FolderFile, ParentTargetRowIndex);
     if (!ConnectOnDemand(QStringLiteral("STOR-START"), true))
         FTP_Route(QStringLiteral("STOR-START"));
+}
+
+bool FTP_CommandSocket::Upload_LeaveOutNamesNotText(const QStringList& shown)
+{
+    // An upload batch's current row is a local item.
+    if (!FileTransferQueue->Exists() || FileTransferQueue->FolderFile.filePath().isEmpty())
+        return false;
+    Upload_NoteNamesNotText(shown);
+    return true;
+}
+
+void FTP_CommandSocket::Upload_NoteNamesNotText(const QStringList& shown)
+{
+    for (const QString& name : shown) {
+        InterfaceHandler->Send_DataTransferResponse(QStringLiteral("Skipped (name not UTF-8 text): ") + name
+                                                    + QStringLiteral("\r\n"));
+        NamesNotText << name;
+    }
 }
 
 void FTP_CommandSocket::Upload_GetPath()

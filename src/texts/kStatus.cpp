@@ -61,6 +61,11 @@ QString kStatus_LoadingDirectoryFilesList(const QString& /*language*/)
     return QCoreApplication::translate("kStatus", "Loading the directory files list...", "kStatus_LoadingDirectoryFilesList");
 }
 
+QString kStatus_ListingFailed(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kStatus", "The folder could not be listed.", "kStatus_ListingFailed");
+}
+
 QString kStatus_RefreshingDirectory(const QString& /*language*/)
 {
     return QCoreApplication::translate("kStatus", "Refreshing the directory...", "kStatus_RefreshingDirectory");

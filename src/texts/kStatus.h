@@ -18,6 +18,8 @@ QString kStatus_DeletingFileCustom(const QString& language = QString());
 QString kStatus_DeletingFolderCustom(const QString& language = QString());
 QString kStatus_DeletingSelectedFiles(const QString& language = QString());
 QString kStatus_LoadingDirectoryFilesList(const QString& language = QString());
+// A listing failed: none of its rows is shown.
+QString kStatus_ListingFailed(const QString& language = QString());
 QString kStatus_RefreshingDirectory(const QString& language = QString());
 QString kStatus_DisconnectingFromServer(const QString& language = QString());
 QString kStatus_CancellingCurrentTask(const QString& language = QString());

@@ -40,13 +40,23 @@ void cListBox::AcceptFileDrop(const QString& types)
 
 bool cListBox::AcceptsDrop(const QMimeData* data) const
 {
-    if (!data || FileTypes.isEmpty() || !data->hasUrls())
+    if (!data || !data->hasUrls())
         return false;
-    const QList<QUrl> urls = data->urls();
-    if (urls.isEmpty())
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return false;
+        paths << url.toLocalFile();
+    }
+    return !paths.isEmpty() && AcceptsFiles(paths);
+}
+
+bool cListBox::AcceptsFiles(const QStringList& paths) const
+{
+    if (FileTypes.isEmpty())
         return false;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile() || !gFileTypes::Accepts(FileTypes, QFileInfo(url.toLocalFile())))
+    for (const QString& path : paths) {
+        if (!gFileTypes::Accepts(FileTypes, QFileInfo(path)))
             return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "util/cMenuTarget.h"
 
+#include <QStringList>
 #include <QTreeView>
 
 #include <functional>
@@ -31,6 +32,8 @@ public:
     void AcceptFileDrop(const QString& types);
     QString AcceptedFileTypes() const { return FileTypes; }
     bool AcceptsDrop(const QMimeData* data) const;
+    // Every one of these local items is of a type the list takes (true for none, when it takes any).
+    bool AcceptsFiles(const QStringList& paths) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

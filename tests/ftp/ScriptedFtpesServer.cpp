@@ -93,6 +93,22 @@ QString ScriptedFtpesServer::Log() const
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
+bool ScriptedFtpesServer::MakeSelfSignedCertificate(const QString& pemPath, const QString& keyPath,
+                                                    const QString& organization, QString* error)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                QStringLiteral("/CN=127.0.0.1/O=") + organization, QStringLiteral("-keyout"), keyPath,
+                QStringLiteral("-out"), pemPath});
+    const bool made = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    *error = QString::fromLocal8Bit(tool.readAll());
+    return made;
+}
+
 bool ScriptedFtpesServer::Start()
 {
     const QString certificate = CertificatePath();

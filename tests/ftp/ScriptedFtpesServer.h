@@ -34,6 +34,10 @@ public:
     static bool MakeOtherCertificate(const QString& folder, QString* certificate, QString* key);
     // What the server wrote so far.
     QString Log() const;
+    // Makes a new key (keyPath) and a self-signed certificate (pemPath) for 127.0.0.1 issued by
+    // organization, as a server's own; false (with openssl's words in *error) when it cannot.
+    static bool MakeSelfSignedCertificate(const QString& pemPath, const QString& keyPath, const QString& organization,
+                                          QString* error);
 
 private:
     QStringList Options;

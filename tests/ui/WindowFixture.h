@@ -31,10 +31,12 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSslCertificate>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -219,17 +221,28 @@ struct LaunchSetup
     std::function<void()> BeforeStart;
 };
 
+// The fingerprint the pinning store keeps of the certificate in a PEM file; empty when it cannot
+// be read.
+inline QString FingerprintOf(const QString& certificatePath)
+{
+    QFile file(certificatePath);
+    return file.open(QIODevice::ReadOnly) ? TrustedCertificates::Fingerprint(QSslCertificate(file.readAll())) : QString();
+}
+
+// Pins a certificate for host and port, as a user who accepted it once would have it.
+inline bool Pin(const QString& host, quint16 port, const QString& fingerprint)
+{
+    TrustedCertificates store(ConfigFolder() + QStringLiteral("/Trusted Certificates"));
+    return store.Load() && store.Add(host, port, fingerprint);
+}
+
 // Pins the server certificate of a vsftpd fixture for its host and port.
 inline bool TrustFixtureCertificate(const QString& fixture)
 {
-    QFile certificate(ServerValue(fixture, QStringLiteral("SERVER_CERT")));
-    if (!certificate.open(QIODevice::ReadOnly))
-        return false;
-    TrustedCertificates store(ConfigFolder() + "/Trusted Certificates");
-    return store.Load()
-        && store.Add(ServerValue(fixture, QStringLiteral("HOST")),
-                     quint16(ServerValue(fixture, QStringLiteral("PORT")).toUInt()),
-                     TrustedCertificates::Fingerprint(QSslCertificate(certificate.readAll())));
+    const QString fingerprint = FingerprintOf(ServerValue(fixture, QStringLiteral("SERVER_CERT")));
+    return !fingerprint.isEmpty()
+        && Pin(ServerValue(fixture, QStringLiteral("HOST")), quint16(ServerValue(fixture, QStringLiteral("PORT")).toUInt()),
+               fingerprint);
 }
 
 // A fresh launch with accounts and trusted certificates on disk.
@@ -439,12 +452,10 @@ inline void DropRemoteRowOnLocalFolder(Dlg_Main* window, const QString& folder)
     FinishDrop();
 }
 
-// Items dragged from a file manager over a point of a list's viewport and dropped there, the drop
-// event only; true when the list took the drop.
-inline bool SendUrlDrop(QWidget* viewport, const QList<QUrl>& urls, const QPoint& at)
+// What another application dragged over a point of a widget and dropped there, the drop event
+// only; true when the widget took the drop.
+inline bool SendMimeDrop(QWidget* viewport, const QMimeData& data, const QPoint& at)
 {
-    QMimeData data;
-    data.setUrls(urls);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -452,6 +463,15 @@ inline bool SendUrlDrop(QWidget* viewport, const QList<QUrl>& urls, const QPoint
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+// Items dragged from a file manager over a point of a list's viewport and dropped there, the drop
+// event only; true when the list took the drop.
+inline bool SendUrlDrop(QWidget* viewport, const QList<QUrl>& urls, const QPoint& at)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    return SendMimeDrop(viewport, data, at);
 }
 
 // The same for local files.
@@ -616,6 +636,20 @@ inline bool SaveScreenshot(QWidget* widget, const QString& name)
 {
     QCoreApplication::processEvents();
     return widget->grab().save(ScreenshotPath(name));
+}
+
+// The real message box of an alert the window asked for, kept as a picture.
+inline void SaveAlertPicture(const kyToolbox::AlertRequest& request, const QString& name)
+{
+    QTimer::singleShot(0, [name] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            SaveScreenshot(box, name);
+            box->done(-1);
+        }
+    });
+    kyToolbox::AlertRequest shown = request;
+    shown.Beep = false;
+    kyToolbox::ShowAlertMessageBox(shown);
 }
 
 } // namespace quobra::test

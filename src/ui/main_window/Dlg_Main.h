@@ -235,6 +235,8 @@ public:
     struct DroppedItems
     {
         QStringList Files;
+        // Local items no path reaches (their names are not UTF-8 text), by name.
+        QStringList NamesNotText;
         bool HasFiles = false;
         bool OwnRows = false;
         QList<FTP_DirectoryItemPtr> RemoteRows;
@@ -964,6 +966,12 @@ private:
     // The start and end of a listing, for FTP and SFTP alike.
     void Session_ListingStarted();
     void Session_ListingComplete();
+    // An FTP listing failed: none of its rows stays on show, and the status row says that it
+    // failed. The pane goes back to the folder it showed whole before (listed again), when there
+    // is one other than the folder that failed.
+    void Session_ListingFailed(FTP_CommandSocket* source);
+    // A session's end or start: no listing of it runs, failed or is shown.
+    void Session_ForgetListings();
     // The engine handlers' error alert: a beep, then the standard alert with one OK button,
     // shown once the running event has been handled (Session_QueueAlert).
     void Session_Alert(int icon, const QString& message, const QString& explanation);
@@ -1074,6 +1082,13 @@ private:
     QList<std::pair<QString, QString>> m_BatchFailures;
     QString m_BatchProcess;
     QString m_ListingFolder;
+    // The browsing connection's listing has started and not ended; the last one failed (its end
+    // is then no completion); the folder whose listing the pane last showed whole (empty for
+    // none); the pane shows a failed listing (no rows, and no count).
+    bool m_ListingRunning = false;
+    bool m_ListingFailed = false;
+    QString m_ShownFolder;
+    bool m_ShowingFailedListing = false;
     // Background-upload connections and their accounts.
     QHash<const FTP_CommandSocket*, FTP_ServerPtr> m_BackgroundAccounts;
     std::unique_ptr<FTP_DirectoryItemParser> m_SFTP_Parser;
@@ -1139,6 +1154,13 @@ private:
     // At a download or upload batch's end: one alert for what failed and what was left out.
     // True when it told of a failure.
     bool Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed);
+    // Dropped items no path reaches (their names are not UTF-8 text), by name: named at the end
+    // of connection's running upload batch, or at once when none runs.
+    void Transfer_LeaveOutNamesNotText(FTP_CommandSocket* connection, const QStringList& names);
+    // The heading of items left out (text's "%1": how many), and the one alert at a transfer's
+    // end: a warning, or an error.
+    static QString Transfer_LeftOutHeading(const QString& text, const QStringList& items);
+    void Transfer_QueueEndAlert(bool warning, const QString& message, const QStringList& lines);
     // An upload the user stopped part way through a file: the alert says where the server keeps
     // the incomplete file.
     void Transfer_ReportStoppedUpload(FTP_CommandSocket* source);

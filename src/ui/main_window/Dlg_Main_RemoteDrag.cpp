@@ -68,11 +68,9 @@ Dlg_Main::DroppedItems Dlg_Main::Interface_RecordDrop(const QMimeData* data, QOb
     }
     if (data && data->hasUrls()) {
         drop.HasFiles = true;
-        for (const QUrl& url : data->urls()) {
-            const QString path = FileList_LocalPath(url);
-            if (!path.isEmpty())
-                drop.Files.append(path);
-        }
+        const FileListDroppedItems items = FileList_DroppedItems(data->urls());
+        drop.Files = items.Paths;
+        drop.NamesNotText = items.NamesNotText;
     }
     return drop;
 }
@@ -151,8 +149,8 @@ void Dlg_Main::File_DropItems(const DroppedItems& drop)
     const QString& target = drop.Target;
     // Local files go into the folder row they were dropped on (the shown folder is not listed
     // again), or into the shown folder, which is listed again afterwards.
-    auto upload = [this, &target](const QStringList& files) {
-        FTP_CommandSocket* connection = files.isEmpty() ? nullptr : File_Connection();
+    auto upload = [this, &target](const QStringList& files, const QStringList& namesNotText) {
+        FTP_CommandSocket* connection = files.isEmpty() && namesNotText.isEmpty() ? nullptr : File_Connection();
         if (!connection)
             return;
         // The transfers are worded as uploads, whatever the last task was.
@@ -164,9 +162,10 @@ void Dlg_Main::File_DropItems(const DroppedItems& drop)
             else
                 connection->Upload(QFileInfo(file), QString(), true, QString());
         }
+        Transfer_LeaveOutNamesNotText(connection, namesNotText);
     };
     if (drop.HasFiles) {
-        upload(drop.Files);
+        upload(drop.Files, drop.NamesNotText);
     } else if (drop.OwnRows && drop.LocalRows.isEmpty()) {
         // Remote rows: onto a folder row, moved or copied there; anywhere else, nothing.
         if (!drop.RemoteRows.isEmpty() && !target.isEmpty()) {
@@ -175,7 +174,7 @@ void Dlg_Main::File_DropItems(const DroppedItems& drop)
             Status_DraggedItems.clear();
         }
     } else if (drop.OwnRows) {
-        upload(drop.LocalRows);
+        upload(drop.LocalRows, {});
     }
     App().Interface_RefreshMenus();
 }

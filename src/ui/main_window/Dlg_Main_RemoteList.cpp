@@ -161,6 +161,10 @@ int Dlg_Main::LB_Files_SelectedRowIndex() const
 void Dlg_Main::Interface_UpdateItemCount()
 {
     RemoteList_Flush();
+    if (m_ShowingFailedListing) {
+        ST_Items->setText(QString());
+        return;
+    }
     const qint64 selected = LB_Files->selectionModel() ? LB_Files->selectionModel()->selectedRows().size() : 0;
     ST_Items->setText(ListTexts::ItemCount(RemoteFiles->CountedRows(), selected));
 }

@@ -143,6 +143,7 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
     // The task ends here: the engine has dropped it with the connection and reports no end of
     // its own. A partial download stays where it is, for a resume.
     RemoteList_Flush();
+    m_ListingRunning = false;
     m_TransferName.clear();
     kyToolbox::Application_SetAppNapStatus(true, gProcess_Activity, gProcess_Info);
     Transfer_DropProgress(source);
@@ -177,10 +178,10 @@ void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, 
     // The "421" that follows the end of a connection: that end has been dealt with.
     if (!Session_IsBrowsing(source) || (code == 421 && m_EndedConnections.contains(source)))
         return;
-    // A listing cut short keeps the rows that arrived.
-    RemoteList_Flush();
     const bool silent = code == 421 && Status_Idle;
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    if (m_ListingRunning)
+        Session_ListingFailed(source);
     if (!silent)
         Session_Alert(2, kErrors::kError_CommandError(), text);
 }
@@ -328,6 +329,7 @@ void Dlg_Main::FTP_Handler_HomeDirectoryFound(FTP_CommandSocket* source, const Q
 
 void Dlg_Main::Session_ListingStarted()
 {
+    m_ShowingFailedListing = false;
     RemoteList_Clear();
     if (App().Prefs_ShowParentFolderLinkInList == 1) {
         auto parent = std::make_shared<FTP_DirectoryItem>();
@@ -340,6 +342,7 @@ void Dlg_Main::Session_ListingStarted()
 
 void Dlg_Main::Session_ListingComplete()
 {
+    m_ShownFolder = CurrentPath;
     RemoteList_Flush();
     Interface_ShowProgressBar(false);
     Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
@@ -350,6 +353,29 @@ void Dlg_Main::Session_ListingComplete()
     RefreshMenus();
 }
 
+void Dlg_Main::Session_ListingFailed(FTP_CommandSocket* source)
+{
+    m_ListingRunning = false;
+    m_ListingFailed = true;
+    // What arrived may be any part of the folder: shown, it would pass for the whole of it. No
+    // count is shown for it either.
+    m_ShowingFailedListing = true;
+    RemoteList_Clear();
+    Interface_UpdateItemCount();
+    Interface_UpdateStatus(kStatus::kStatus_ListingFailed(), true);
+    // Back to the folder shown whole before, listed again; never to the one that failed, nor
+    // again when going back fails too: a server that fails every listing is not asked on and on.
+    const QString shown = std::exchange(m_ShownFolder, QString());
+    if (shown.isEmpty() || shown == CurrentPath)
+        return;
+    // Once the engine is through with this failure (the end of the listing follows it); not over
+    // a connection that has gone meanwhile (that would connect again), nor over a new task.
+    QMetaObject::invokeMethod(this, [this, source, shown, failed = CurrentPath] {
+        if (Session_IsBrowsing(source) && source->IsConnected() && CurrentPath == failed && Status_Idle
+            && Status_CurrentProcess == -1)
+            Server_ChangeDirectory(shown, true);
+    }, Qt::QueuedConnection);
+}
 
 void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
 {
@@ -357,6 +383,8 @@ void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
         return;
     if (Status_ConnectionType == 0)
         Interface_UpdateStatus(kStatus::kStatus_LoadingDirectoryFilesList(), false);
+    m_ListingRunning = true;
+    m_ListingFailed = false;
     Session_ListingStarted();
 }
 
@@ -372,6 +400,10 @@ void Dlg_Main::FTP_Handler_DirectoryListItem(FTP_CommandSocket* source, const FT
 void Dlg_Main::FTP_Handler_DirectoryListComplete(FTP_CommandSocket* source)
 {
     if (!Session_IsBrowsing(source))
+        return;
+    m_ListingRunning = false;
+    // The end of a listing that failed: its failure has been dealt with.
+    if (std::exchange(m_ListingFailed, false))
         return;
     Session_ListingComplete();
 }

@@ -305,6 +305,7 @@ void Dlg_Main::Session_Supersede()
         SFTP_Handler->LatestRequest += 1;
     SFTPSocket.reset();
     RemoteList_Clear();
+    Session_ForgetListings();
 }
 
 // ---- The account the window acts on
@@ -345,6 +346,14 @@ FTP_ServerPtr Dlg_Main::FTP_GetServerFromSettings()
                                         security, baseURL, now, hidden, stay, login, FTP_Server::CreateUniqueID());
 }
 
+void Dlg_Main::Session_ForgetListings()
+{
+    m_ListingRunning = false;
+    m_ListingFailed = false;
+    m_ShownFolder.clear();
+    m_ShowingFailedListing = false;
+}
+
 void Dlg_Main::Session_EndOnScreen()
 {
     // The session's account is stamped with its last connection (found by its ID, stored).
@@ -353,6 +362,7 @@ void Dlg_Main::Session_EndOnScreen()
         Session_SortServerList();
     }
     RemoteList_Clear();
+    Session_ForgetListings();
     ToolbarMain->OpenButton->setEnabled(true);
     ToolbarMain->CloseButton->setEnabled(false);
     Status_NavigationHistory->Reset();

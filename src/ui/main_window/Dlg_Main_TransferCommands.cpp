@@ -6,6 +6,7 @@
 
 #include "app/Main.h"
 #include "ftp/FTP_CommandSocket.h"
+#include "ftp/cTransferProgressData.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
 #include "texts/kAlerts.h"
@@ -54,19 +55,23 @@ QList<int> SelectedRowsInOrder(const QAbstractItemView* list)
     return rows;
 }
 
-// The local files and folders a drag carries; none when it carries anything else.
-QStringList LocalItems(const QMimeData* data)
+// The local files and folders a drag carries, and those no path reaches (by name); none when it
+// carries anything else.
+FileListDroppedItems LocalItems(const QMimeData* data)
 {
-    QStringList items;
     if (!data || !data->hasUrls())
-        return items;
-    for (const QUrl& url : data->urls()) {
-        const QString path = FileList_LocalPath(url);
-        if (path.isEmpty())
-            return {};
-        items << QFileInfo(path).absoluteFilePath();
-    }
+        return {};
+    FileListDroppedItems items = FileList_DroppedItems(data->urls());
+    if (items.Other)
+        return {};
+    for (QString& path : items.Paths)
+        path = QFileInfo(path).absoluteFilePath();
     return items;
+}
+
+bool IsEmpty(const FileListDroppedItems& items)
+{
+    return items.Paths.isEmpty() && items.NamesNotText.isEmpty();
 }
 
 // The folder background uploads into an account go to; empty for none (no start folder, or "/").
@@ -105,7 +110,7 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (LocalItems(drag->mimeData()).isEmpty())
+            if (IsEmpty(LocalItems(drag->mimeData())))
                 return false;
             const QPoint at = drag->position().toPoint();
             Window->LB_Servers_DragOver(at.x(), at.y());
@@ -121,7 +126,7 @@ protected:
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            if (LocalItems(drop->mimeData()).isEmpty())
+            if (IsEmpty(LocalItems(drop->mimeData())))
                 return false;
             const QPoint at = drop->position().toPoint();
             if (!Window->LB_Servers_TakesDrop(at.x(), at.y())) {
@@ -435,17 +440,27 @@ bool Dlg_Main::LB_Servers_TakesDrop(int x, int y) const
 void Dlg_Main::LB_Servers_DropObject(const QMimeData* data, const QPoint& at)
 {
     kyToolbox::Application_SetToFrontmost_Mac();
-    const QStringList items = LocalItems(data);
+    const FileListDroppedItems items = LocalItems(data);
     ServerListModel* model = Server_Model();
-    if (items.isEmpty() || !model)
+    if (IsEmpty(items) || !model)
         return;
     // The row under the pointer is the target, and only it; the upload (or its refusal) starts
     // once the drop is over.
     const QModelIndex index = LB_Servers->indexAt(at);
     const FTP_ServerPtr account = index.isValid() ? model->Account(index.row()) : nullptr;
     Status_Upload_TargetFolder.clear();
-    if (account)
-        Interface_AfterDrop([this, account, items] { Server_UploadInBackground(account, items, true); });
+    if (!account)
+        return;
+    Interface_AfterDrop([this, account, items] {
+        // What no path reaches is named at the end of the upload, or at once when nothing else
+        // was dropped; an upload refused says so itself.
+        if (Server_UploadInBackground(account, items.Paths, true)) {
+            const std::shared_ptr<cTransferProgressData> record = Server_Model()->Progress(account->UniqueID);
+            Transfer_LeaveOutNamesNotText(record ? record->FTPCommandSocket.data() : nullptr, items.NamesNotText);
+        } else if (items.Paths.isEmpty()) {
+            Transfer_LeaveOutNamesNotText(nullptr, items.NamesNotText);
+        }
+    });
 }
 
 bool Dlg_Main::Server_UploadInBackground(const FTP_ServerPtr& account, const QStringList& items, bool requireFolder)

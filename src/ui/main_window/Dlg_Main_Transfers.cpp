@@ -320,7 +320,7 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     auto tellLeftOut = [&](const QString& text, const QStringList& items) {
         if (items.isEmpty())
             return;
-        const QString heading = ListTexts::ReplaceFirst(text, u"%1", QString::number(items.size()));
+        const QString heading = Transfer_LeftOutHeading(text, items);
         if (message.isEmpty()) {
             message = heading;
             lines.clear();
@@ -336,11 +336,28 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     while (!lines.isEmpty() && lines.first().isEmpty())
         lines.removeFirst();
     const bool warning = failures.isEmpty() && folders.isEmpty() && !failed;
+    Transfer_QueueEndAlert(warning, message, lines);
+    return !warning;
+}
+
+QString Dlg_Main::Transfer_LeftOutHeading(const QString& text, const QStringList& items)
+{
+    return ListTexts::ReplaceFirst(text, u"%1", QString::number(items.size()));
+}
+
+void Dlg_Main::Transfer_QueueEndAlert(bool warning, const QString& message, const QStringList& lines)
+{
     kyToolbox::AlertRequest request = Session_ErrorAlert(warning ? 1 : 2, message, lines.join(QLatin1Char('\n')));
     if (warning)
         request.Title = GenericStrings::kWarning();
     Session_QueueAlert(request);
-    return !warning;
+}
+
+void Dlg_Main::Transfer_LeaveOutNamesNotText(FTP_CommandSocket* connection, const QStringList& names)
+{
+    if (names.isEmpty() || (connection && connection->Upload_LeaveOutNamesNotText(names)))
+        return;
+    Transfer_QueueEndAlert(true, Transfer_LeftOutHeading(kAlerts::kAlert_NamesNotTextNotUploaded(), names), names);
 }
 
 void Dlg_Main::FTP_Handler_UploadProcessComplete(FTP_CommandSocket* source, bool ok)

@@ -27,6 +27,24 @@ QString FileList_LocalPath(const QUrl& url)
     return url.toLocalFile();
 }
 
+FileListDroppedItems FileList_DroppedItems(const QList<QUrl>& urls)
+{
+    FileListDroppedItems items;
+    for (const QUrl& url : urls) {
+        const QString path = FileList_LocalPath(url);
+        if (!path.isEmpty()) {
+            items.Paths << path;
+        } else if (url.isLocalFile()) {
+            // The name's own bytes, shown as the local pane shows them.
+            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            items.NamesNotText << QFile::decodeName(bytes.mid(bytes.lastIndexOf('/') + 1));
+        } else {
+            items.Other = true;
+        }
+    }
+    return items;
+}
+
 void FileList_PrepareDrag(QDrag* drag, const QList<FileListDragRow>& rows, const QAbstractItemView* list,
                           const QWidget* window, const QPoint& mouseInWindow, const QStringList& localFiles)
 {
@@ -116,7 +134,11 @@ bool FileListDropEvents::Accepts(const QMimeData* data, const QObject* source) c
         return false;
     if (data->hasFormat(QLatin1String(ListRoles::kRowsFlavour)))
         return source && OwnRows(source);
-    return List->AcceptsDrop(data);
+    if (List->AcceptsDrop(data))
+        return true;
+    // Items whose names are not UTF-8 text are left out (the window names them); the others decide.
+    const FileListDroppedItems items = FileList_DroppedItems(data->urls());
+    return !items.Other && !items.NamesNotText.isEmpty() && List->AcceptsFiles(items.Paths);
 }
 
 } // namespace quobra

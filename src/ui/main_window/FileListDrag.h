@@ -31,6 +31,17 @@ struct FileListDragRow
 // scheme, or a name that is not UTF-8 text (the path made of it leads elsewhere, or nowhere).
 QString FileList_LocalPath(const QUrl& url);
 
+// What a file manager's drop names: the local paths that reach their items; the names of the
+// local items no path reaches, their names not being UTF-8 text (U+FFFD where the bytes are not
+// text); and whether some address is no local file at all.
+struct FileListDroppedItems
+{
+    QStringList Paths;
+    QStringList NamesNotText;
+    bool Other = false;
+};
+FileListDroppedItems FileList_DroppedItems(const QList<QUrl>& urls);
+
 // Gives a drag of rows of a file list its picture, hot spot and data: the rows (top row first)
 // drawn one under the other, as wide as the list and at most as high as it, its top half its
 // height above the pointer (mouseInWindow, in window's coordinates); the data is the "rows"

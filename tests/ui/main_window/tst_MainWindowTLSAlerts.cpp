@@ -11,14 +11,10 @@
 #include "ui/WindowFixture.h"
 #include "ui/main_window/Toolbar_Main.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -27,47 +23,13 @@ namespace {
 
 const QString kFtpes = QStringLiteral("vsftpd_ftpes");
 
-QString FingerprintOf(const QString& certificatePath)
-{
-    QFile file(certificatePath);
-    return file.open(QIODevice::ReadOnly) ? TrustedCertificates::Fingerprint(QSslCertificate(file.readAll())) : QString();
-}
-
-bool Pin(const QString& host, quint16 port, const QString& fingerprint)
-{
-    TrustedCertificates store(ConfigFolder() + QStringLiteral("/Trusted Certificates"));
-    return store.Load() && store.Add(host, port, fingerprint);
-}
-
 // A new key and self-signed certificate for 127.0.0.1, as a server's renewed one; false (with the
 // tool's words in *error) when openssl could not make them.
 bool MakeRenewedCertificate(const QString& folder, QString* error)
 {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::MergedChannels);
-    tool.start(QStringLiteral("openssl"),
-               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
-                QStringLiteral("/CN=127.0.0.1/O=Quobra Renewed"), QStringLiteral("-keyout"), folder + QStringLiteral("/renewed.key"),
-                QStringLiteral("-out"), folder + QStringLiteral("/renewed.pem")});
-    const bool made = tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    *error = QString::fromLocal8Bit(tool.readAll());
-    return made;
-}
-
-// The real message box of an alert the window asked for, kept as a picture.
-void SaveAlertPicture(const kyToolbox::AlertRequest& request, const QString& name)
-{
-    QTimer::singleShot(0, [name] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            SaveScreenshot(box, name);
-            box->done(-1);
-        }
-    });
-    kyToolbox::AlertRequest shown = request;
-    shown.Beep = false;
-    kyToolbox::ShowAlertMessageBox(shown);
+    return ScriptedFtpesServer::MakeSelfSignedCertificate(folder + QStringLiteral("/renewed.pem"),
+                                                          folder + QStringLiteral("/renewed.key"),
+                                                          QStringLiteral("Quobra Renewed"), error);
 }
 
 // An FTPES account for the scripted server, with the given security type.

@@ -711,7 +711,7 @@ private Q_SLOTS:
     // "café.txt" in Latin-1 bytes is listed as "caf\uFFFD.txt", beside a file really named so. The
     // server's names are UTF-8 text and no path reaches the first: its upload is refused with an
     // alert that names it, from the remote page and from the server list, and a file manager's
-    // drop of it is not taken; nothing reaches either server. The second goes up as any file; a
+    // drop of it uploads nothing and a warning names it; nothing reaches either server. The second goes up as any file; a
     // folder holding both goes up without the first, which a warning names at the end, under its
     // own heading after what is no ordinary file when the folder holds a socket too.
     void uploadOfANameThatIsNotText_data()
@@ -826,7 +826,10 @@ private Q_SLOTS:
         QVERIFY(other.Commands.isEmpty());
         QVERIFY(browsingTree.Files.isEmpty() && otherTree.Files.isEmpty());
         if (how.startsWith(QLatin1String("drop"))) {
-            QVERIFY(Alerts().Shown.isEmpty());
+            QCOMPARE(AlertMessages(), QStringList {QStringLiteral("These items were not uploaded because their names are not "
+                                                                  "valid UTF-8 text (1):")});
+            QCOMPARE(Alerts().Shown.first().Icon, 1);
+            QCOMPARE(Alerts().Shown.first().Explanation, shown);
             return;
         }
         QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The name of 'caf\uFFFD.txt' is not valid UTF-8 text, so it "

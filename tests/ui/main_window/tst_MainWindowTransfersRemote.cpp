@@ -5,7 +5,8 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
-// pyftpdlib. A selected file swapped for a link as its turn comes.
+// pyftpdlib. A selected file swapped for a link as its turn comes. A file manager's drop holding
+// a name that is not UTF-8 text, on the remote list and on a server row.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 #include "ftp/TransferTestSupport.h"
@@ -24,11 +25,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -430,6 +435,80 @@ private Q_SLOTS:
                                                  "the folders being uploaded (1):"));
         QCOMPARE(warning.Explanation, QStringLiteral("b.bin"));
         handler->FileUploadInitiated = shown;
+    }
+
+    void dropWithANameThatIsNotText_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("remote list") << false;
+        QTest::newRow("server row") << true;
+    }
+
+    // A file manager's drop of two files and one whose name is not UTF-8 text (its text/uri-list
+    // names each by its bytes, percent-encoded), on the remote list and on another account's
+    // row: the two go up byte for byte, and the warning at the end names the one left out.
+    void dropWithANameThatIsNotText()
+    {
+        QFETCH(bool, background);
+        const QString tag = background ? QStringLiteral("row") : QStringLiteral("list");
+        const QString remote = OwnFolder() + QStringLiteral("/not-text/") + tag;
+        QVERIFY(QDir().mkpath(remote));
+        QVERIFY(GiveOwnership(OwnFolder() + QStringLiteral("/not-text"), FixtureRoot()));
+        const QString home = Local.filePath(QStringLiteral("not-text-") + tag);
+        QVERIFY(Write(home + QStringLiteral("/one.bin"), RandomBytes(70001, 11)));
+        QVERIFY(Write(home + QStringLiteral("/two.bin"), RandomBytes(1000, 12)));
+        const QByteArray notText = QFile::encodeName(home) + "/\xff.txt";
+        QVERIFY(WriteNativeFile(notText, "not text"));
+        // Qt's own folder removal cannot reach it.
+        const auto removed = qScopeGuard([&] { ::unlink(notText.constData()); });
+        QByteArray uris;
+        for (const QByteArray& name : {QByteArray("one.bin"), QByteArray("\xff.txt"), QByteArray("two.bin")})
+            uris += "file://" + QByteArray(QFile::encodeName(home) + '/' + name).toPercentEncoding("/") + "\r\n";
+        QMimeData dropped;
+        dropped.setData(QStringLiteral("text/uri-list"), uris);
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Not text"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/not-text/") + tag;
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        setup.TrustedFixtures = {kFixture};
+        StartApplication(setup);
+        Alerts().Shown.clear();
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(1200, 760);
+        if (background) {
+            ServerListModel* model = window->Server_Model();
+            QVERIFY(SendMimeDrop(window->LB_Servers->viewport(), dropped, ServerRowCentre(window, account->Name)));
+            FinishDrop();
+            QVERIFY(model->Progress(account->UniqueID));
+            QVERIFY2(WaitFor([&] { return !model->Progress(account->UniqueID) && !Alerts().Shown.isEmpty(); }, kWaitMs),
+                     qPrintable(AlertTexts()));
+        } else {
+            QVERIFY(DoubleClickServer(window, account->Name));
+            QVERIFY2(WaitFor([&] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }, kWaitMs),
+                     qPrintable(window->StatusText()));
+            QWidget* files = window->LB_Files->viewport();
+            QVERIFY(SendMimeDrop(files, dropped, QPoint(30, files->height() - 10)));
+            FinishDrop();
+            QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).size() == 2 && !Alerts().Shown.isEmpty(); },
+                             kWaitMs),
+                     qPrintable(AlertTexts() + window->StatusText()));
+            QCOMPARE(RemoteRowNames(window), (QStringList {QStringLiteral("one.bin"), QStringLiteral("two.bin")}));
+        }
+        SaveScreenshot(window, QStringLiteral("drop-with-a-name-not-text-") + tag);
+
+        QCOMPARE(QDir(remote).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList {QStringLiteral("one.bin"), QStringLiteral("two.bin")}));
+        for (const char* name : {"one.bin", "two.bin"})
+            QCOMPARE(Sha256(remote + QLatin1Char('/') + QLatin1String(name)), Sha256(home + QLatin1Char('/') + QLatin1String(name)));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
+        QCOMPARE(warning.Icon, 1);
+        QCOMPARE(warning.Title, QStringLiteral("Warning"));
+        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because their names are not valid UTF-8 text (1):"));
+        QCOMPARE(warning.Explanation, QStringLiteral("\uFFFD.txt"));
+        SaveAlertPicture(warning, QStringLiteral("drop-with-a-name-not-text-warning-") + tag);
     }
 };
 
