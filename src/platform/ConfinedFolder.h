@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -98,11 +97,9 @@ public:
     // Removes name when it is still the file identity describes (device and inode), and, when
     // onlyEmpty is set, still empty.
     bool RemoveFile(const QString& name, const struct stat& identity, bool onlyEmpty) const;
-    // Removes the plain file name unless someone holds a lock on it (as a file still being
-    // written does).
-    bool RemoveUnlocked(const QString& name) const;
-    // The names here that begin with prefix and end with suffix, as they are on the disk.
-    QList<QByteArray> Names(const QByteArray& prefix, const QByteArray& suffix) const;
+    // Removes name when it is still the plain file identity describes (device, inode and owner)
+    // with no other name, unless someone holds a lock on it (as a file still being written does).
+    bool RemoveUnlocked(const QString& name, const struct stat& identity) const;
 
 private:
     ConfinedFolder(int descriptor, const QString& path);
