@@ -431,7 +431,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
     struct stat existing {};
     const bool exists = DownloadExistingAsked && place.Folder.Inspect(place.Name, &existing);
     const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I"
-                     && !(S_ISREG(existing.st_mode) && existing.st_nlink > 1);
+                     && !ConfinedFolder::HasOtherNames(existing);
     if (resume && !S_ISREG(existing.st_mode)) {
         Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         return;

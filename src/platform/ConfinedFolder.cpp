@@ -325,14 +325,19 @@ int ConfinedFolder::AppendFile(const QString& name, Outcome* outcome) const
             *outcome = Outcome::Refused;
         return -1;
     }
-    // A file with other names (a hard link) may stand for one outside the folder: never continued.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_nlink > 1) {
+    if (::fstat(fd, &info) != 0 || HasOtherNames(info)) {
         ::close(fd);
         *outcome = Outcome::Refused;
         return -1;
     }
     return KeepPlainFile(fd, nullptr, outcome);
+}
+
+bool ConfinedFolder::HasOtherNames(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && HasOtherNames(info);
 }
 
 bool ConfinedFolder::Rename(const QString& from, const QString& to) const

@@ -90,9 +90,13 @@ public:
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
     // The plain file name here, open for writing at its end; Refused for a link, anything that
-    // is not a plain file, and a file that has other names too (a hard link to it, which may lie
-    // outside this folder).
+    // is not a plain file, and a file that HasOtherNames.
     int AppendFile(const QString& name, Outcome* outcome) const;
+    // A plain file with other names too (a hard link to it, which may lie outside this folder):
+    // never continued, since writing to it changes what every name holds. The path's own entry
+    // is looked at, a link not followed.
+    static bool HasOtherNames(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink > 1; }
+    static bool HasOtherNames(const QString& path);
     bool Rename(const QString& from, const QString& to) const;
     // Removes name when it is still the file identity describes (device and inode), and, when
     // onlyEmpty is set, still empty.
