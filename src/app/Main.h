@@ -69,6 +69,9 @@ public:
     QString Folder_ConnectionLogs;
     QString Folder_Trash;
     QString Folder_Temporary;
+    // Where each download that replaces a file is noted while it runs, so that what one stopped
+    // midway leaves is known later as ours.
+    QString Folder_UnfinishedDownloads;
     // Entries of the temporary folder, in the order the clean-up deletes them.
     QStringList TempFile;
 

@@ -67,6 +67,8 @@ void Main::Prefs_CreateFolders()
         EnsureFolder(Folder_Trash);
         Folder_Temporary = Child(data, QStringLiteral("Temporary Files"));
         EnsureFolder(Folder_Temporary);
+        Folder_UnfinishedDownloads = Child(data, QStringLiteral("Unfinished Downloads"));
+        EnsureFolder(Folder_UnfinishedDownloads);
     });
 }
 

@@ -403,10 +403,8 @@ private:
     QString DeleteStartPath;
     QString DownloadStartPath;
     QFileInfo DownloadDestination;
-    // DownloadDestination as opened for the running batch, and the left-overs of stopped
-    // replacements found in its folders.
+    // DownloadDestination as opened for the running batch.
     ConfinedFolder DownloadRoot;
-    LeftoverReplacements DownloadLeftovers;
     QString CurrentTransferType;
     QString Rename_NewName;
     QString Rename_OldName;

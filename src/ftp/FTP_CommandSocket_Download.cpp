@@ -226,7 +226,6 @@ QString FTP_CommandSocket::Download_MirrorPath() const
 void FTP_CommandSocket::Download_ReleaseFolders()
 {
     DownloadRoot = ConfinedFolder();
-    DownloadLeftovers.Clear();
 }
 
 ConfinedFolder FTP_CommandSocket::Download_Root(const QFileInfo& destination)
@@ -432,7 +431,7 @@ void FTP_CommandSocket::Download_LocalFileStep()
     struct stat existing {};
     const bool exists = DownloadExistingAsked && place.Folder.Inspect(place.Name, &existing);
     const bool resume = DownloadStatus == 2 && exists && CurrentTransferType == u"I"
-                     && !(S_ISREG(existing.st_mode) && existing.st_nlink > 1);
+                     && !ConfinedFolder::HasOtherNames(existing);
     if (resume && !S_ISREG(existing.st_mode)) {
         Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         return;
@@ -446,13 +445,14 @@ void FTP_CommandSocket::Download_LocalFileStep()
 
     // A file that exists is replaced by a new one that takes its place once complete. What an
     // earlier replacement of this name left here, stopped midway, goes first.
-    DownloadLeftovers.RemoveFor(place.Folder, place.Name);
+    const QString& records = App().Folder_UnfinishedDownloads;
+    LeftoverReplacements::RemoveFor(records, place.Folder, place.Name);
     LocalTargetFile target;
     ConfinedFolder::Outcome outcome = ConfinedFolder::Outcome::Failed;
     const LocalTargetFile::Mode mode = resume ? LocalTargetFile::Mode::Continue
                                      : exists ? LocalTargetFile::Mode::Replace
                                               : LocalTargetFile::Mode::Create;
-    if (!target.Open(place.Folder, place.Name, mode, &outcome)) {
+    if (!target.Open(place.Folder, place.Name, mode, records, &outcome)) {
         if (outcome == ConfinedFolder::Outcome::Refused)
             Download_Skip(QStringLiteral("Skipped (no safe local place for it): ") + q.ItemName);
         else

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -326,14 +325,19 @@ int ConfinedFolder::AppendFile(const QString& name, Outcome* outcome) const
             *outcome = Outcome::Refused;
         return -1;
     }
-    // A file with other names (a hard link) may stand for one outside the folder: never continued.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_nlink > 1) {
+    if (::fstat(fd, &info) != 0 || HasOtherNames(info)) {
         ::close(fd);
         *outcome = Outcome::Refused;
         return -1;
     }
     return KeepPlainFile(fd, nullptr, outcome);
+}
+
+bool ConfinedFolder::HasOtherNames(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && HasOtherNames(info);
 }
 
 bool ConfinedFolder::Rename(const QString& from, const QString& to) const
@@ -352,7 +356,7 @@ bool ConfinedFolder::RemoveFile(const QString& name, const struct stat& identity
     return ::unlinkat(Descriptor(), QFile::encodeName(name).constData(), 0) == 0;
 }
 
-bool ConfinedFolder::RemoveUnlocked(const QString& name) const
+bool ConfinedFolder::RemoveUnlocked(const QString& name, const struct stat& identity) const
 {
     if (!IsOpen() || !IsSingleName(name))
         return false;
@@ -361,21 +365,11 @@ bool ConfinedFolder::RemoveUnlocked(const QString& name) const
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && RemoveFile(name, info, false);
+    const bool removed = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == identity.st_dev
+                      && info.st_ino == identity.st_ino && info.st_uid == identity.st_uid && info.st_nlink == 1
+                      && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && RemoveFile(name, info, false);
     ::close(fd);
     return removed;
-}
-
-QList<QByteArray> ConfinedFolder::Names(const QByteArray& prefix, const QByteArray& suffix) const
-{
-    QList<QByteArray> names;
-    ReadNames([&](int, const char* entry) {
-        const QByteArray name = QByteArray::fromRawData(entry, qsizetype(std::strlen(entry)));
-        if (name.size() >= prefix.size() + suffix.size() && name.startsWith(prefix) && name.endsWith(suffix))
-            names << QByteArray(name.constData(), name.size());
-    });
-    return names;
 }
 
 } // namespace quobra

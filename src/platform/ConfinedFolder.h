@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -91,18 +90,20 @@ public:
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
     // The plain file name here, open for writing at its end; Refused for a link, anything that
-    // is not a plain file, and a file that has other names too (a hard link to it, which may lie
-    // outside this folder).
+    // is not a plain file, and a file that HasOtherNames.
     int AppendFile(const QString& name, Outcome* outcome) const;
+    // A plain file with other names too (a hard link to it, which may lie outside this folder):
+    // never continued, since writing to it changes what every name holds. The path's own entry
+    // is looked at, a link not followed.
+    static bool HasOtherNames(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink > 1; }
+    static bool HasOtherNames(const QString& path);
     bool Rename(const QString& from, const QString& to) const;
     // Removes name when it is still the file identity describes (device and inode), and, when
     // onlyEmpty is set, still empty.
     bool RemoveFile(const QString& name, const struct stat& identity, bool onlyEmpty) const;
-    // Removes the plain file name unless someone holds a lock on it (as a file still being
-    // written does).
-    bool RemoveUnlocked(const QString& name) const;
-    // The names here that begin with prefix and end with suffix, as they are on the disk.
-    QList<QByteArray> Names(const QByteArray& prefix, const QByteArray& suffix) const;
+    // Removes name when it is still the plain file identity describes (device, inode and owner)
+    // with no other name, unless someone holds a lock on it (as a file still being written does).
+    bool RemoveUnlocked(const QString& name, const struct stat& identity) const;
 
 private:
     ConfinedFolder(int descriptor, const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/LocalTargetFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -31,20 +32,76 @@ QString TemporaryName(const QString& name)
     return QLatin1Char('.') + TemporaryStem(name) + QLatin1Char('.') + tag + QStringLiteral(".part");
 }
 
-// The stem of a name TemporaryName makes; empty for any other name.
-QString StemOfTemporary(const QString& entry)
+// A replacement under way is noted in the records folder: a file named after the folder it is
+// written in (device and inode, so that a renamed or moved folder still matches) and a random
+// tag, holding one line: the replacement's device, inode and owner, its hidden name and the name
+// it replaces (both in Base64).
+QByteArray RecordPrefix(const struct stat& folder)
 {
-    if (!entry.startsWith(QLatin1Char('.')) || !entry.endsWith(QLatin1String(".part")))
+    return QByteArray::number(quint64(folder.st_dev), 16) + '-' + QByteArray::number(quint64(folder.st_ino), 16) + '-';
+}
+
+struct Record
+{
+    struct stat Identity {};
+    QString Temporary;
+    QString Target;
+};
+
+// The note's path; empty when none could be written (the replacement then goes unnoted).
+QString NoteReplacement(const QString& records, const ConfinedFolder& folder, int fd, const QString& temporary,
+                        const QString& target)
+{
+    struct stat place {};
+    struct stat file {};
+    if (records.isEmpty() || ::fstat(folder.Descriptor(), &place) != 0 || ::fstat(fd, &file) != 0)
         return {};
-    const QStringView inner = QStringView(entry).mid(1, entry.size() - 6);
-    const qsizetype dot = inner.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || inner.size() - dot - 1 > kMaxTagDigits || dot == inner.size() - 1)
-        return {};
-    for (const QChar c : inner.mid(dot + 1)) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+    const QByteArray line = QByteArray::number(quint64(file.st_dev), 16) + ' ' + QByteArray::number(quint64(file.st_ino), 16)
+                          + ' ' + QByteArray::number(quint64(file.st_uid)) + ' ' + QFile::encodeName(temporary).toBase64()
+                          + ' ' + QFile::encodeName(target).toBase64() + '\n';
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QByteArray path = QFile::encodeName(records) + '/' + RecordPrefix(place)
+                              + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        const int out = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno == EEXIST)
+            continue;
+        if (out < 0)
             return {};
+        const bool written = ::write(out, line.constData(), size_t(line.size())) == line.size();
+        ::close(out);
+        if (written)
+            return QFile::decodeName(path);
+        ::unlink(path.constData());
+        return {};
     }
-    return inner.left(dot).toString();
+    return {};
+}
+
+// A note as NoteReplacement wrote it; false for anything else (one still being written too).
+bool ReadRecord(const QString& path, Record* record)
+{
+    const int in = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    char buffer[4096];
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    ::close(in);
+    if (got <= 0 || got == ssize_t(sizeof buffer) || buffer[got - 1] != '\n')
+        return false;
+    const QList<QByteArray> fields = QByteArray(buffer, got - 1).split(' ');
+    if (fields.size() != 5)
+        return false;
+    bool ok[3] = {};
+    record->Identity.st_dev = dev_t(fields[0].toULongLong(&ok[0], 16));
+    record->Identity.st_ino = ino_t(fields[1].toULongLong(&ok[1], 16));
+    record->Identity.st_uid = uid_t(fields[2].toULongLong(&ok[2]));
+    const auto temporary = QByteArray::fromBase64Encoding(fields[3], QByteArray::AbortOnBase64DecodingErrors);
+    const auto target = QByteArray::fromBase64Encoding(fields[4], QByteArray::AbortOnBase64DecodingErrors);
+    if (!ok[0] || !ok[1] || !ok[2] || !temporary || !target || temporary.decoded.isEmpty() || target.decoded.isEmpty())
+        return false;
+    record->Temporary = QFile::decodeName(temporary.decoded);
+    record->Target = QFile::decodeName(target.decoded);
+    return true;
 }
 
 } // namespace
@@ -63,6 +120,7 @@ LocalTargetFile& LocalTargetFile::operator=(LocalTargetFile&& other) noexcept
         Folder = std::move(other.Folder);
         Name = std::move(other.Name);
         Temporary = std::move(other.Temporary);
+        Record = std::exchange(other.Record, QString());
         OpenMode = other.OpenMode;
         Identity = other.Identity;
         OpenDescriptor = std::exchange(other.OpenDescriptor, -1);
@@ -84,7 +142,7 @@ void LocalTargetFile::CloseDescriptor()
         ::close(std::exchange(OpenDescriptor, -1));
 }
 
-bool LocalTargetFile::Open(const ConfinedFolder& folder, const QString& name, Mode mode,
+bool LocalTargetFile::Open(const ConfinedFolder& folder, const QString& name, Mode mode, const QString& records,
                            ConfinedFolder::Outcome* outcome)
 {
     if (Pending)
@@ -129,6 +187,9 @@ bool LocalTargetFile::Open(const ConfinedFolder& folder, const QString& name, Mo
         // After the owner, whose change clears set-id bits; never a set-id bit of our own.
         ::fchmod(fd, old.st_mode & 0777);
     }
+    // Noted once held and given its owner: a note always names a file that is ours.
+    if (mode == Mode::Replace)
+        Record = NoteReplacement(records, folder, fd, Temporary, name);
     OpenDescriptor = fd;
     Pending = true;
     return true;
@@ -146,6 +207,7 @@ bool LocalTargetFile::Commit()
     const int error = errno;
     if (!placed)
         folder.RemoveFile(Temporary, Identity, false);
+    ForgetRecord();
     CloseDescriptor();
     errno = error;
     return placed;
@@ -161,26 +223,37 @@ void LocalTargetFile::Discard()
         folder.RemoveFile(Temporary, Identity, false);
     else if (OpenMode == Mode::Create)
         folder.RemoveFile(Name, Identity, true);
+    ForgetRecord();
     CloseDescriptor();
 }
 
-void LeftoverReplacements::RemoveFor(const ConfinedFolder& folder, const QString& name)
+void LocalTargetFile::ForgetRecord()
 {
-    if (!folder.IsOpen())
+    if (!Record.isEmpty())
+        ::unlink(QFile::encodeName(std::exchange(Record, QString())).constData());
+}
+
+void LeftoverReplacements::RemoveFor(const QString& records, const ConfinedFolder& folder, const QString& name)
+{
+    struct stat place {};
+    if (records.isEmpty() || !folder.IsOpen() || ::fstat(folder.Descriptor(), &place) != 0)
         return;
-    auto found = Found.find(folder.Path());
-    if (found == Found.end()) {
-        QHash<QString, QStringList> byName;
-        for (const QByteArray& entry : folder.Names(".", ".part")) {
-            const QString text = QFile::decodeName(entry);
-            const QString stem = StemOfTemporary(text);
-            if (!stem.isEmpty())
-                byName[stem] << text;
-        }
-        found = Found.insert(folder.Path(), byName);
+    const QDir notes(records);
+    const QStringList here = notes.entryList({QString::fromLatin1(RecordPrefix(place)) + QLatin1Char('*')},
+                                             QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : here) {
+        const QString path = notes.filePath(entry);
+        Record record;
+        if (!ReadRecord(path, &record) || record.Target != name)
+            continue;
+        folder.RemoveUnlocked(record.Temporary, record.Identity);
+        // The note goes with its file; while the file is there (a download still writes it), so
+        // does the note.
+        struct stat now {};
+        if (!folder.Inspect(record.Temporary, &now) || now.st_dev != record.Identity.st_dev
+            || now.st_ino != record.Identity.st_ino)
+            QFile::remove(path);
     }
-    for (const QString& leftover : found->take(TemporaryStem(name)))
-        folder.RemoveUnlocked(leftover);
 }
 
 } // namespace quobra

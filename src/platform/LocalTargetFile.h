@@ -2,9 +2,7 @@
 
 #include "platform/ConfinedFolder.h"
 
-#include <QHash>
 #include <QString>
-#include <QStringList>
 
 #include <sys/stat.h>
 
@@ -26,8 +24,11 @@ public:
 
     // Opens name in folder by mode; false, with the reason in outcome (and errno), when it cannot
     // be. A replacement gets the permissions, owner and group of the file it replaces (the owner
-    // and group as far as the system lets us give them), never a set-user or set-group bit.
-    bool Open(const ConfinedFolder& folder, const QString& name, Mode mode, ConfinedFolder::Outcome* outcome);
+    // and group as far as the system lets us give them), never a set-user or set-group bit. While
+    // it is written it is noted in records (a folder of the program's own data; not noted when
+    // empty), so that what a stopped one leaves is known later as ours (LeftoverReplacements).
+    bool Open(const ConfinedFolder& folder, const QString& name, Mode mode, const QString& records,
+              ConfinedFolder::Outcome* outcome);
     // The open file, for writing; it stays open (and a replacement locked, so that it is never
     // taken for a left-over) until the file is committed or discarded.
     int Descriptor() const { return OpenDescriptor; }
@@ -43,10 +44,12 @@ public:
 
 private:
     void CloseDescriptor();
+    void ForgetRecord();
 
     ConfinedFolder Folder;
     QString Name;
     QString Temporary; // a replacement's own name beside Name
+    QString Record; // the note of the replacement in the records folder, while it is written
     Mode OpenMode = Mode::Create;
     struct stat Identity {};
     int OpenDescriptor = -1;
@@ -54,19 +57,14 @@ private:
 };
 
 // The hidden files replacements are written to that a download stopped midway (the program
-// ended) left in a folder. Each folder is looked through once, at the first download into it;
-// a download of a name then takes away what was left for that name there, but never a file a
-// running download still writes to.
+// ended) left in a folder. Only a file noted in the records as a replacement of ours is taken
+// away, and only while it is still that file (device, inode, owner, no other name) and nobody
+// holds it (a running download does); anything else only named like one stays.
 class LeftoverReplacements
 {
 public:
-    void RemoveFor(const ConfinedFolder& folder, const QString& name);
-    // Forgets what was found: the folders may have changed by the next batch.
-    void Clear() { Found.clear(); }
-
-private:
-    // By the folder's path: the left-overs found there, by the name they were to replace.
-    QHash<QString, QHash<QString, QStringList>> Found;
+    // Takes away what replacements of name in folder left there, by the notes in records.
+    static void RemoveFor(const QString& records, const ConfinedFolder& folder, const QString& name);
 };
 
 } // namespace quobra

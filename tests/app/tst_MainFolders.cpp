@@ -104,10 +104,12 @@ void tst_MainFolders::firstStartCreatesBothTrees()
     QCOMPARE(app.Folder_ConnectionLogs, data + QStringLiteral("/Connection Logs"));
     QCOMPARE(app.Folder_Trash, data + QStringLiteral("/Old files"));
     QCOMPARE(app.Folder_Temporary, data + QStringLiteral("/Temporary Files"));
+    QCOMPARE(app.Folder_UnfinishedDownloads, data + QStringLiteral("/Unfinished Downloads"));
 
     const QStringList created {ConfigHome() + QStringLiteral("/Vendrel"), settings,
                                DataHome() + QStringLiteral("/Vendrel"), data, app.Folder_ErrorLogs,
-                               app.Folder_ConnectionLogs, app.Folder_Trash, app.Folder_Temporary};
+                               app.Folder_ConnectionLogs, app.Folder_Trash, app.Folder_Temporary,
+                               app.Folder_UnfinishedDownloads};
     for (const QString& folder : created) {
         const QFileInfo info(folder);
         QVERIFY2(info.isDir(), qPrintable(folder));

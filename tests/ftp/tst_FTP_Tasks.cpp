@@ -16,6 +16,7 @@
 #include "texts/kErrors.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -1658,59 +1659,139 @@ private Q_SLOTS:
         QVERIFY(server.Commands.mid(before).filter(QStringLiteral("REST")).isEmpty());
     }
 
-    // Hidden files of replacements that were stopped midway (the program ended) are taken away
-    // by the next download of their name into their folder, however that download goes; one
-    // that a running download still writes to stays, and so does anything not named as ours.
-    void leftoversOfStoppedReplacementsGo_data()
+    // A replacement whose process was killed midway leaves its hidden file; the next download
+    // of that name into the folder takes it away, however that download goes, unless a running
+    // download still holds it. What is only named like one stays: the user's own files, a link,
+    // a hard link to another file, another user's file.
+    void leftoversOfKilledReplacementsGo_data()
     {
-        QTest::addColumn<int>("answer"); // -1: there is no file of that name
-        QTest::newRow("new file") << -1;
-        QTest::newRow("replace") << 1;
-        QTest::newRow("resume") << 2;
+        QTest::addColumn<int>("answer"); // -1: the user deleted the file meanwhile
+        QTest::addColumn<bool>("held");
+        QTest::newRow("new file") << -1 << false;
+        QTest::newRow("replace") << 1 << false;
+        QTest::newRow("resume") << 2 << false;
+        QTest::newRow("replace, still written to") << 1 << true;
     }
 
-    void leftoversOfStoppedReplacementsGo()
+    void leftoversOfKilledReplacementsGo()
     {
         QFETCH(int, answer);
-        FakeFtpServer server;
-        RemoteTree tree(server);
-        const QByteArray remote = RandomBytes(500, 9);
-        tree.AddFile(QStringLiteral("/notes.bin"), remote);
+        QFETCH(bool, held);
+        const QByteArray remote = RandomBytes(5000, 9);
         const QString folder = LocalFolder();
-        auto at = [&folder](const char* name) -> QString { return folder + QLatin1Char('/') + QLatin1String(name); };
-        if (answer >= 0)
-            QVERIFY(WriteFile(at("notes.bin"), remote.left(200)));
-        for (const char* leftover : {".notes.bin.1f2e3d4c5b6a.part", ".notes.bin.0.part"})
-            QVERIFY(WriteFile(at(leftover), "stopped"));
+        auto at = [&folder](const QString& name) -> QString { return folder + QLatin1Char('/') + name; };
+        const QString notes = at(QStringLiteral("notes.bin"));
+        QVERIFY(WriteFile(notes, remote.left(200)));
+        QVERIFY(WriteFile(at(QStringLiteral("keep.txt")), "the user's"));
+
+        // Named as the program names its replacements, but not made by it.
+        const QStringList planted {QStringLiteral(".notes.bin.cafe.part"), QStringLiteral(".notes.bin.0123456789ab.part"),
+                                   QStringLiteral(".notes.bin.0.part"), QStringLiteral(".notes.bin.5e1f.part")};
+        for (const QString& name : planted)
+            QVERIFY(WriteFile(at(name), "the user's " + name.toUtf8()));
+        // Another user's, where we may say so.
+        const QByteArray othersFile = QFile::encodeName(at(QStringLiteral(".notes.bin.5e1f.part")));
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(othersFile.constData(), 65534, 65534), 0);
+        QVERIFY(MakeLink(notes, at(QStringLiteral(".notes.bin.dead.part"))));
+        QCOMPARE(::link(QFile::encodeName(at(QStringLiteral("keep.txt"))).constData(),
+                        QFile::encodeName(at(QStringLiteral(".notes.bin.abc.part"))).constData()),
+                 0);
         const QStringList others {QStringLiteral(".notes.bin.part"), QStringLiteral(".notes.bin.xyz.part"),
                                   QStringLiteral(".notes.bin.1f2e3d4c5b6a7.part"), QStringLiteral(".other.bin.abc.part"),
                                   QStringLiteral("notes.bin.abc.part"), QStringLiteral(".notes.bin.abc.part.txt")};
         for (const QString& other : others)
-            QVERIFY(WriteFile(folder + QLatin1Char('/') + other, "not ours"));
-        // Named as ours, but a link, and a file another download still writes to.
-        QVERIFY(MakeLink(at("notes.bin"), at(".notes.bin.dead.part")));
-        QVERIFY(WriteFile(at(".notes.bin.5e1f.part"), "running"));
-        const int running = ::open(QFile::encodeName(at(".notes.bin.5e1f.part")).constData(), O_RDWR | O_CLOEXEC);
-        QVERIFY(running >= 0);
-        const auto closeRunning = qScopeGuard([running] { ::close(running); });
-        QCOMPARE(::flock(running, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(WriteFile(at(other), "not ours"));
+        auto entries = [&folder] {
+            QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            found.sort();
+            return found;
+        };
+        QStringList before = entries();
+        auto noted = [] { return QDir(App().Folder_UnfinishedDownloads).entryList(QDir::Files | QDir::Hidden).size(); };
+        const qsizetype notedBefore = noted();
 
+        // A process of its own replaces the file from a server that stalls after the first
+        // 1000 bytes, and is killed there.
+        QString leftover;
+        {
+            FakeFtpServer stalling;
+            RemoteTree stallingTree(stalling);
+            stallingTree.AddFile(QStringLiteral("/notes.bin"), remote);
+            stallingTree.HoldDownload = true;
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--download-child"), QString::number(stalling.Port()), folder});
+            QVERIFY(child.waitForStarted());
+            // Its hidden file, once the first bytes are in.
+            auto made = [&] {
+                QStringList found;
+                for (const QString& entry : entries()) {
+                    if (!before.contains(entry))
+                        found << entry;
+                }
+                return found;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(made().size() == 1 && QFileInfo(at(made().first())).size() == 1000, 60000);
+            leftover = made().first();
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\.notes\\.bin\\.[0-9a-f]+\\.part$")).match(leftover).hasMatch(),
+                     qPrintable(leftover));
+            child.kill();
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+        QCOMPARE(ReadFile(notes), remote.left(200));
+        QCOMPARE(ReadFile(at(leftover)), remote.left(1000));
+        if (answer < 0) {
+            QVERIFY(QFile::remove(notes));
+            before.removeOne(QStringLiteral("notes.bin"));
+        }
+        // A download still writing to it holds it.
+        const int writer = held ? ::open(QFile::encodeName(at(leftover)).constData(), O_RDWR | O_CLOEXEC) : -1;
+        const auto closeWriter = qScopeGuard([writer] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        if (held)
+            QCOMPARE(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFile(QStringLiteral("/notes.bin"), remote);
         Session s(server);
         QVERIFY(s.Ready);
         s.Rec.Handler.FileDownloadOverwrite = [answer](const QFileInfo&) { return qint64(answer); };
-        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, 500), QFileInfo(folder), QString(),
+        s.Socket->Download(Entry(QStringLiteral("notes.bin"), false, remote.size()), QFileInfo(folder), QString(),
                            QStringLiteral("I"), QString());
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DownloadProcessComplete")), qPrintable(s.Log()));
         QCOMPARE(s.Rec.First(QStringLiteral("DownloadProcessComplete:")), QStringLiteral("DownloadProcessComplete:true"));
-        QCOMPARE(ReadFile(at("notes.bin")), remote);
-        QStringList expected = others;
-        expected << QStringLiteral("notes.bin") << QStringLiteral(".notes.bin.dead.part")
-                 << QStringLiteral(".notes.bin.5e1f.part");
+        QCOMPARE(ReadFile(notes), remote);
+
+        QStringList expected = before;
+        if (answer < 0)
+            expected << QStringLiteral("notes.bin");
+        if (held)
+            expected << leftover;
         expected.sort();
-        QStringList found = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-        found.sort();
-        QCOMPARE(found, expected);
-        QCOMPARE(ReadFile(at(".notes.bin.5e1f.part")), QByteArray("running"));
+        QCOMPARE(entries(), expected);
+        for (const QString& name : planted)
+            QCOMPARE(ReadFile(at(name)), "the user's " + name.toUtf8());
+        struct stat info {};
+        QCOMPARE(::stat(othersFile.constData(), &info), 0);
+        if (root)
+            QCOMPARE(int(info.st_uid), 65534);
+        struct stat kept {};
+        struct stat link {};
+        QCOMPARE(::stat(QFile::encodeName(at(QStringLiteral("keep.txt"))).constData(), &kept), 0);
+        QCOMPARE(::lstat(QFile::encodeName(at(QStringLiteral(".notes.bin.abc.part"))).constData(), &link), 0);
+        QCOMPARE(link.st_ino, kept.st_ino);
+        QCOMPARE(ReadFile(at(QStringLiteral("keep.txt"))), QByteArray("the user's"));
+        if (held)
+            QCOMPARE(ReadFile(at(leftover)), remote.left(1000));
+        // What the program noted of its replacements goes with them.
+        QCOMPARE(noted(), notedBefore + (held ? 1 : 0));
     }
 
     // The user takes long over a question the engine waits on (the file exists): neither the
@@ -2281,5 +2362,35 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FTP_TasksTest)
+namespace {
+
+// Run by leftoversOfKilledReplacementsGo as a process of its own, which it kills: replaces
+// "notes.bin" in folder with the file of the scripted server on port, and waits.
+int DownloadAndWait(quint16 port, const QString& folder)
+{
+    App().Prefs_CreateFolders();
+    EventRecorder rec;
+    rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
+    FTP_CommandSocket socket(&rec.Handler, FakeAccount(port), -1);
+    socket.Connect();
+    if (!WaitFor(rec, QStringLiteral("DirectoryListComplete")))
+        return 1;
+    socket.Download(Entry(QStringLiteral("notes.bin"), false, 5000), QFileInfo(folder), QString(), QStringLiteral("I"),
+                    QString());
+    // Never outlives a test that went wrong.
+    QTimer::singleShot(120000, qApp, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--download-child") == 0)
+        return DownloadAndWait(quint16(QByteArray(argv[2]).toUInt()), QFile::decodeName(argv[3]));
+    FTP_TasksTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_FTP_Tasks.moc"

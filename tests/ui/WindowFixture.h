@@ -519,7 +519,8 @@ inline bool ChooseMenuItem(Dlg_Main* window, const QString& name)
 }
 
 // The file-exists questions a window asks, answered in order by the test (a button code with or
-// without "apply to all"; nullopt closes the question); every question's file name is recorded.
+// without "apply to all"; nullopt closes the question); every question's file name is recorded,
+// and Shown (when set) sees each question on screen before it is answered.
 struct FileExistsScript
 {
     struct Answer
@@ -529,6 +530,7 @@ struct FileExistsScript
     };
     QStringList Asked;
     QList<std::optional<Answer>> Answers;
+    std::function<void(Dlg_FileExistWithResume*)> Shown;
 };
 
 inline FileExistsScript& FileExistsQuestions()
@@ -551,6 +553,8 @@ inline void AnswerFileExistsQuestions()
         const std::optional<FileExistsScript::Answer> answer =
             script.Answers.isEmpty() ? std::nullopt : script.Answers.takeFirst();
         question->show();
+        if (script.Shown)
+            script.Shown(question);
         if (!answer) {
             question->reject();
         } else {

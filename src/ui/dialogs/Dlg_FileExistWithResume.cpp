@@ -36,9 +36,9 @@ bool Fits(const QString& text, const QFontMetrics& metrics, int width, int heigh
 
 } // namespace
 
-Dlg_FileExistWithResume::Answer Dlg_FileExistWithResume::Ask(const QString& file, QWidget* parentWindow)
+Dlg_FileExistWithResume::Answer Dlg_FileExistWithResume::Ask(const QString& file, QWidget* parentWindow, bool resumable)
 {
-    QPointer<Dlg_FileExistWithResume> dialog = new Dlg_FileExistWithResume(file, parentWindow);
+    QPointer<Dlg_FileExistWithResume> dialog = new Dlg_FileExistWithResume(file, parentWindow, resumable);
     Seams::ExecDialog(dialog);
     if (!dialog)
         return {};
@@ -47,7 +47,7 @@ Dlg_FileExistWithResume::Answer Dlg_FileExistWithResume::Ask(const QString& file
     return answer;
 }
 
-Dlg_FileExistWithResume::Dlg_FileExistWithResume(const QString& file, QWidget* parentWindow)
+Dlg_FileExistWithResume::Dlg_FileExistWithResume(const QString& file, QWidget* parentWindow, bool resumable)
     : QDialog(parentWindow)
 {
     // The title is fixed in the window's design and not translated.
@@ -81,6 +81,7 @@ Dlg_FileExistWithResume::Dlg_FileExistWithResume(const QString& file, QWidget* p
 
     PB_Skip = button(kStandardButtons::kSkipBtn(), "PB_Skip");
     PB_Resume = button(kStandardButtons::kResumeBtn(), "PB_Resume");
+    PB_Resume->setEnabled(resumable);
 
     CK_ApplyToAll = new QCheckBox(kStandardButtons::kApplyToAllBtn(), this);
     CK_ApplyToAll->setObjectName(QStringLiteral("CK_ApplyToAll"));

@@ -28,11 +28,12 @@ public:
     };
 
     // Shows the question about file (the local file of the collision; its name is shown) as a
-    // sheet over parentWindow and waits for the answer. A question closed without a button, or
-    // whose window went away meanwhile, answers Stop without "Apply to all".
-    static Answer Ask(const QString& file, QWidget* parentWindow);
+    // sheet over parentWindow and waits for the answer; Resume is offered only for a file that
+    // can be resumed. A question closed without a button, or whose window went away meanwhile,
+    // answers Stop without "Apply to all".
+    static Answer Ask(const QString& file, QWidget* parentWindow, bool resumable = true);
 
-    explicit Dlg_FileExistWithResume(const QString& file, QWidget* parentWindow = nullptr);
+    explicit Dlg_FileExistWithResume(const QString& file, QWidget* parentWindow = nullptr, bool resumable = true);
 
     QLabel* StaticText1 = nullptr;
     QPushButton* PB_Replace = nullptr;

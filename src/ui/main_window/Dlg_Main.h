@@ -1148,8 +1148,9 @@ private:
     void Transfer_ShowProgress();
     void Transfer_DropProgress(FTP_CommandSocket* source);
     void Transfer_SetUpServerDrops(QTreeView* list);
-    // The ask-or-remembered answer to a file-exists question of source's batch.
-    qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file);
+    // The ask-or-remembered answer to a file-exists question of source's batch; Resume is
+    // neither offered nor taken from "apply to all" for a file that is not resumable.
+    qint64 Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file, bool resumable = true);
     void Transfer_ForgetAnswer(FTP_CommandSocket* source);
     // At a download or upload batch's end: one alert for what failed and what was left out.
     // True when it told of a failure.

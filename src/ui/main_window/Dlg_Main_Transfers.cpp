@@ -9,6 +9,7 @@
 #include "ftp/FTP_InterfaceHandler.h"
 #include "ftp/cTransferProgressData.h"
 #include "platform/Clock.h"
+#include "platform/ConfinedFolder.h"
 #include "platform/SSLSocket.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
@@ -168,22 +169,27 @@ void Dlg_Main::Transfer_DropProgress(FTP_CommandSocket* source)
 
 // ---- The file-exists question
 
-qint64 Dlg_Main::Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file)
+qint64 Dlg_Main::Transfer_AskFileExists(FTP_CommandSocket* source, const QFileInfo& file, bool resumable)
 {
     const bool background = m_BackgroundAccounts.contains(source);
     // A batch of a connection the window gave up asks nobody: it stops.
     if (!background && !Session_IsBrowsing(source))
         return Dlg_FileExistWithResume::kStop;
-    bool& applyToAll = background ? m_BackgroundTransfers[source].ApplyToAll : Status_ApplyToAll;
-    qint64& answer = background ? m_BackgroundTransfers[source].Answer : Status_TransferType;
-    if (applyToAll)
+    const bool applyToAll = background ? m_BackgroundTransfers[source].ApplyToAll : Status_ApplyToAll;
+    const qint64 answer = background ? m_BackgroundTransfers[source].Answer : Status_TransferType;
+    // "Resume" for all holds for every file that can be resumed; one that cannot is asked about.
+    const bool askedDespiteAll = applyToAll && answer == Dlg_FileExistWithResume::kResume && !resumable;
+    if (applyToAll && !askedDespiteAll)
         return answer;
     // One question per asking transfer: its answer goes back to this batch alone, even when
     // another connection's question is answered meanwhile.
     App().Transfer_FolderItem = file.absoluteFilePath();
-    const Dlg_FileExistWithResume::Answer given = Dlg_FileExistWithResume::Ask(file.absoluteFilePath(), this);
+    const Dlg_FileExistWithResume::Answer given = Dlg_FileExistWithResume::Ask(file.absoluteFilePath(), this, resumable);
     App().ActionResult = given.ActionResult;
     App().ActionApplyToAll = given.ActionApplyToAll;
+    // Answered for this file alone: the other files keep the batch's "Resume".
+    if (askedDespiteAll && !given.ActionApplyToAll)
+        return given.ActionResult;
     bool& applyNow = background ? m_BackgroundTransfers[source].ApplyToAll : Status_ApplyToAll;
     qint64& answerNow = background ? m_BackgroundTransfers[source].Answer : Status_TransferType;
     applyNow = given.ActionApplyToAll;
@@ -599,7 +605,9 @@ qint64 Dlg_Main::FTP_Handler_FileDownloadOverwrite(FTP_CommandSocket* source, co
     // A file opened again replaces its earlier copy in the temporary mirror.
     if (Session_IsBrowsing(source) && Status_ProcessType == 1)
         return Dlg_FileExistWithResume::kReplace;
-    return Transfer_AskFileExists(source, file);
+    // A file with other names is never continued (the engine replaces it instead): Resume is
+    // not offered for it.
+    return Transfer_AskFileExists(source, file, !ConfinedFolder::HasOtherNames(file.absoluteFilePath()));
 }
 
 void Dlg_Main::FTP_Handler_FileDownloadAccepted(FTP_CommandSocket* source, const QString&)

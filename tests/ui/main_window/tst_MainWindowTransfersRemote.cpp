@@ -6,7 +6,8 @@
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
 // pyftpdlib. A selected file swapped for a link as its turn comes. A file manager's drop holding
-// a name that is not UTF-8 text, on the remote list and on a server row.
+// a name that is not UTF-8 text, on the remote list and on a server row. A partial local copy
+// with a second name (a hard link) is never offered Resume.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 #include "ftp/TransferTestSupport.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -509,6 +511,90 @@ private Q_SLOTS:
         QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because their names are not valid UTF-8 text (1):"));
         QCOMPARE(warning.Explanation, QStringLiteral("\uFFFD.txt"));
         SaveAlertPicture(warning, QStringLiteral("drop-with-a-name-not-text-warning-") + tag);
+    }
+
+    void hardLinkedPartialFileIsNotResumed_data()
+    {
+        QTest::addColumn<bool>("resumeForAll"); // an earlier file of the batch answered Resume for all
+        QTest::newRow("asked") << false;
+        QTest::newRow("after resume for all") << true;
+    }
+
+    // A partial local copy that has another name too (a hard link) is never continued, so the
+    // question about it does not offer Resume, also after Resume was chosen for the whole batch;
+    // Replace gives this name the server's file, and the other name keeps what it had.
+    void hardLinkedPartialFileIsNotResumed()
+    {
+        QFETCH(bool, resumeForAll);
+        const QString remote = OwnFolder() + QStringLiteral("/linked");
+        const QByteArray first = RandomBytes(300000, 31);
+        const QByteArray linked = RandomBytes(300000, 32);
+        QVERIFY(Write(remote + QStringLiteral("/a.bin"), first));
+        QVERIFY(Write(remote + QStringLiteral("/g.bin"), linked));
+        QVERIFY(GiveOwnership(remote, FixtureRoot()));
+        const QString home = Local.filePath(QStringLiteral("linked-%1").arg(resumeForAll));
+        const QString downloads = home + QStringLiteral("/downloads");
+        const QString local = downloads + QStringLiteral("/g.bin");
+        const QString elsewhere = home + QStringLiteral("/elsewhere/kept.bin");
+        QVERIFY(Write(elsewhere, linked.left(100000)));
+        QVERIFY(QDir().mkpath(downloads));
+        QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(local).constData()), 0);
+        if (resumeForAll)
+            QVERIFY(Write(downloads + QStringLiteral("/a.bin"), first.left(120000)));
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Linked"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/linked");
+        LaunchSetup setup;
+        setup.Accounts = {account};
+        setup.TrustedFixtures = {kFixture};
+        StartApplication(setup);
+        Alerts().Shown.clear();
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("g.bin")); }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(ShowLocalFolder(window, downloads));
+
+        AnswerFileExistsQuestions();
+        using Answer = FileExistsScript::Answer;
+        FileExistsQuestions().Answers = {Answer {Dlg_FileExistWithResume::kReplace, false}};
+        if (resumeForAll)
+            FileExistsQuestions().Answers.prepend(Answer {Dlg_FileExistWithResume::kResume, true});
+        QList<bool> resumeOffered;
+        FileExistsQuestions().Shown = [&](Dlg_FileExistWithResume* question) {
+            resumeOffered << question->PB_Resume->isEnabled();
+            if (question->StaticText1->text().contains(QStringLiteral("g.bin")))
+                SaveScreenshot(question, QStringLiteral("file_exists_hard_link_%1").arg(QLatin1String(resumeForAll ? "after_resume_all" : "asked")));
+        };
+        if (resumeForAll) {
+            SelectRemoteRows(window, {QStringLiteral("a.bin"), QStringLiteral("g.bin")});
+            AnswerChoosers({downloads});
+        } else {
+            SelectRemoteRows(window, {QStringLiteral("g.bin")});
+            AnswerChoosers({local});
+        }
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferDownloadMenu")));
+        QVERIFY2(WaitUntilIdle(window, kWaitMs), qPrintable(window->StatusText()));
+        Seams::SetDialogRunner({});
+        Seams::SetFileChooser({});
+
+        QCOMPARE(resumeOffered, resumeForAll ? QList<bool>({true, false}) : QList<bool>({false}));
+        QVERIFY(FileExistsQuestions().Asked.last().contains(QStringLiteral("g.bin")));
+        QCOMPARE(ReadFile(local), linked);
+        QCOMPARE(ReadFile(elsewhere), linked.left(100000));
+        struct stat kept {};
+        QCOMPARE(::stat(QFile::encodeName(elsewhere).constData(), &kept), 0);
+        QCOMPARE(int(kept.st_nlink), 1);
+        auto* log = qobject_cast<Dlg_Log*>(window->Dialog_Log.data());
+        QVERIFY(log);
+        QCOMPARE(CountOf(log->Text(), QStringLiteral("> REST ")), resumeForAll ? 1 : 0);
+        if (resumeForAll) {
+            QVERIFY(log->Text().contains(QStringLiteral("> REST 120000")));
+            QCOMPARE(ReadFile(downloads + QStringLiteral("/a.bin")), first);
+        }
+        QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(Alerts().Shown.value(0).Message));
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
     }
 };
 
