@@ -255,6 +255,10 @@ private:
     // listing's data connection failed), or a removal of an emptied folder: that folder is
     // passed over, named for the batch's end, and the batch goes on. False for any other error.
     bool SkipRefusedFolder();
+    // The error is a file-system refusal of the current item's own "STOR", "DELE" or "SITE": that
+    // item alone fails (its failure event carries text), and the batch goes on. False for any
+    // other error.
+    bool SkipRefusedItem(int code, const QString& text);
     void SkipFolder(FTP_FileTransferQueue* queue, const QString& path);
     void RefuseCommand();
     void Login_Error(int code, const QString& text);
@@ -378,7 +382,8 @@ private:
     // Starts the oldest waiting request once the answer just sent has been handled.
     void FolderSize_StartNext();
     void FTP_SendPendingResult();                         // _Pending.cpp
-    void StartMoveDeletion();
+    // moved: the remote paths of the items the move was asked for.
+    void StartMoveDeletion(const QStringList& moved);
 
     // ---- Properties
     FTP_InterfaceHandler* InterfaceHandler = nullptr;
@@ -491,6 +496,11 @@ private:
     QStringList DeleteFoldersKept;
     // Upload: the relative path of the folder passed over; its content is passed over with it.
     QString UploadSkippedBelow;
+    // Upload: a file of the batch was refused and passed over; the batch ends failed.
+    bool UploadFilesRefused = false;
+    // Attribute batch: the current row is a folder listed for its content, which its own command
+    // does not answer.
+    bool BatchRowListed = false;
     // A move: what its download brought down (remote folder and name, local copy), and the local
     // copies whose upload completed. The deletion removes exactly those sources whose copy went
     // up, and the folders of which everything did.

@@ -126,6 +126,7 @@ void FTP_CommandSocket::Route_Batch()
     if (StageIs(u"BATCH-START")) {
         BatchSiteReplyOwed = false;
         Set_GetPath();
+        BatchRowListed = q.Directory && BatchProcessFolderItems && !q.Dredged;
         if (q.Directory && (!BatchProcessFolderItems || q.Dredged)) {
             // The folder alone, or the folder after its content (then by its full path).
             FTP_Stage = QStringLiteral("BATCH-DONE");
@@ -155,7 +156,8 @@ void FTP_CommandSocket::Route_Batch()
         FileBatchProcessQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"BATCH-DONE")) {
-        Set_Next();
+        // A folder is done once its own command is answered, not when its content is listed.
+        Set_Next(!BatchRowListed);
     } else if (StageIs(u"BATCH-END")) {
         FileBatchProcessQueue->DeleteAll();
         if (ReturnToStartFolder(BatchProcessStartPath))

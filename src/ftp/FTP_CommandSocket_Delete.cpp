@@ -72,7 +72,8 @@ void FTP_CommandSocket::Route_Delete()
         FileDeleteQueue->InsertDredgedCopy();
         FTP_SendCommand(QStringLiteral("LIST -al"));
     } else if (StageIs(u"DEL-DONE")) {
-        Delete_Next();
+        // A folder is deleted by its second row's "RMD", not when its content is listed.
+        Delete_Next(!q.Directory || q.Dredged);
     } else if (StageIs(u"DEL-END")) {
         FileDeleteQueue->DeleteAll();
         if (ReturnToStartFolder(DeleteStartPath))

@@ -28,6 +28,8 @@ void FTP_CommandSocket::FTP_HandleError(int code, const QString& text)
     // command is no refusal: a server that sends one is not to be walked on with.)
     if (code >= 400 && SkipRefusedFolder())
         return;
+    if (SkipRefusedItem(code, text))
+        return;
     const QString task = GetCurrentTask();
     if (TaskIs(task, u"LOGIN")) {
         Login_Error(code, text);
@@ -114,6 +116,47 @@ bool FTP_CommandSocket::SkipRefusedFolder()
             return false;
         Upload_SkipFolder();
         Upload_Next(false);
+        return true;
+    }
+    return false;
+}
+
+bool FTP_CommandSocket::SkipRefusedItem(int code, const QString& text)
+{
+    // A file-system refusal ("x5x": no permission, busy, no room) of an item's own command, as a
+    // download's file gets it: that item fails alone. Connection and command trouble still ends
+    // the task.
+    if ((code / 100 != 4 && code / 100 != 5) || code / 10 % 10 != 5)
+        return false;
+    const QString task = GetCurrentTask();
+    if (TaskIs(task, u"STOR")) {
+        const FTP_FileTransferQueue& q = *FileTransferQueue;
+        if (q.Directory || RefusedVerb != u"STOR" || !(StageIs(u"STOR-5") || StageIs(u"STOR-DONE")))
+            return false;
+        // Nothing more goes out; what the server made of it is the server's.
+        DataSocket->AbortTransfer();
+        UploadFilesRefused = true;
+        InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, false, text, CurrentEditWindow);
+        Upload_Next(false);
+        return true;
+    }
+    if (TaskIs(task, u"DEL")) {
+        const FTP_FileTransferQueue& q = *FileDeleteQueue;
+        if (q.Directory || RefusedVerb != u"DELE")
+            return false;
+        // The folder around it is still tried: its removal is refused and named in turn.
+        InterfaceHandler->Send_FileDeletionError(q.ItemName, text);
+        Delete_Next(false);
+        return true;
+    }
+    if (TaskIs(task, u"BATCH")) {
+        const FTP_FileTransferQueue& q = *FileBatchProcessQueue;
+        if (RefusedVerb != u"SITE")
+            return false;
+        // The item's other parts are not tried.
+        BatchProcessPointer = 1;
+        InterfaceHandler->Send_FileBatchProcessComplete(CurrentBatchProcess, q.ItemName, q.Directory, CurrentPath, false);
+        Set_Next(false);
         return true;
     }
     return false;

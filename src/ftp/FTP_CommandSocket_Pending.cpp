@@ -20,14 +20,25 @@ void FTP_CommandSocket::FTP_SendPendingResult()
     const bool copying = std::exchange(CopyInBinary, false);
 
     if (pending == u"STOR-END") {
+        const bool filesRefused = std::exchange(UploadFilesRefused, false);
         if (UploadStatus == -1) {
             InterfaceHandler->Send_UploadProcessCancelled();
         } else if (!failed) {
-            // A folder passed over fails the batch; a move then deletes nothing.
-            const bool whole = SkippedFolders.isEmpty();
-            InterfaceHandler->Send_UploadProcessComplete(whole);
-            if (whole && UploadStatus != 0 && DownloadGoal == 2)
-                StartMoveDeletion();
+            // A folder passed over fails the batch, and a move then deletes nothing. A file
+            // refused fails it too, but the move goes on with what went up: the original of the
+            // refused copy stays, and is named.
+            const bool moveOn = SkippedFolders.isEmpty() && UploadStatus != 0 && DownloadGoal == 2;
+            // Taken before the window hears of the end: it resets the work lists of a batch that
+            // failed.
+            QStringList moved;
+            if (moveOn) {
+                while (FilePostDeleteQueue->NextItem())
+                    moved << RemotePath(FilePostDeleteQueue->AbsolutePath, FilePostDeleteQueue->ItemName);
+                FilePostDeleteQueue->DeleteAll();
+            }
+            InterfaceHandler->Send_UploadProcessComplete(SkippedFolders.isEmpty() && !filesRefused);
+            if (moveOn)
+                StartMoveDeletion(moved);
             if (UploadStatus != 0)
                 DownloadGoal = 0;
         }
@@ -101,16 +112,12 @@ void FTP_CommandSocket::FTP_SendPendingResult()
         PendingResultToBeSent.clear();
 }
 
-void FTP_CommandSocket::StartMoveDeletion()
+void FTP_CommandSocket::StartMoveDeletion(const QStringList& moved)
 {
     // Exactly what came down and went up again, never what a new listing would find: each file
     // whose copy arrived, then, deepest first, each folder all of whose known content did. A
     // folder holding anything else stays (the server refuses to remove it, and says so); an
     // original whose copy did not go up stays too, and is named at the end.
-    QStringList moved;
-    while (FilePostDeleteQueue->NextItem())
-        moved << RemotePath(FilePostDeleteQueue->AbsolutePath, FilePostDeleteQueue->ItemName);
-    FilePostDeleteQueue->DeleteAll();
     const auto isMoved = [&moved](const QString& path) {
         return std::any_of(moved.cbegin(), moved.cend(), [&path](const QString& item) {
             return path == item || path.startsWith(RemotePath(item, QString()));

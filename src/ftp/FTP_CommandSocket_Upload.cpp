@@ -44,6 +44,7 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     StartFolderReturnTried = false;
     SkippedFolders.clear();
     UploadSkippedBelow.clear();
+    UploadFilesRefused = false;
     MoveUploadsConfirmed.clear();
 
     if (!FileTransferQueue->NextItem() || FileTransferQueue->FolderFile.filePath().isEmpty()) {

@@ -196,6 +196,26 @@ QString kAlert_ItemsNotDownloaded(const QString& /*language*/)
     return QCoreApplication::translate("kAlerts", "These items were not downloaded because no file on this computer can safely stand for them (%1):", "kAlert_ItemsNotDownloaded");
 }
 
+QString kAlert_AlsoNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These files were not uploaded either (%1):", "kAlert_AlsoNotUploaded");
+}
+
+QString kAlert_AlsoNotDeleted(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "These files were not deleted either (%1):", "kAlert_AlsoNotDeleted");
+}
+
+QString kAlert_ItemsPermissionsNotChanged(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The permissions of these items were not changed either (%1):", "kAlert_ItemsPermissionsNotChanged");
+}
+
+QString kAlert_ItemsOwnershipNotChanged(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kAlerts", "The owner and group of these items were not changed either (%1):", "kAlert_ItemsOwnershipNotChanged");
+}
+
 QString kAlert_FolderNotDownloaded(const QString& /*language*/)
 {
     return QCoreApplication::translate("kAlerts", "The folder '%1' was not downloaded because of an error.", "kAlert_FolderNotDownloaded");

@@ -61,6 +61,12 @@ QString kAlert_UploadStoppedIncomplete_Explanation(const QString& language = QSt
 // the way), each counted in "%1"; their names follow, one a line.
 QString kAlert_AlsoNotDownloaded(const QString& language = QString());
 QString kAlert_ItemsNotDownloaded(const QString& language = QString());
+// An upload, deletion or attribute batch's end: further items the server refused (each counted
+// in "%1"), which follow one a line, each with the server's reply.
+QString kAlert_AlsoNotUploaded(const QString& language = QString());
+QString kAlert_AlsoNotDeleted(const QString& language = QString());
+QString kAlert_ItemsPermissionsNotChanged(const QString& language = QString());
+QString kAlert_ItemsOwnershipNotChanged(const QString& language = QString());
 // A batch's end: a folder it passed over because the server would not let it in (or out of
 // its listing, or make or remove it), named by its remote path in "%1"; the others it passed
 // over, counted in "%1", follow one a line, each with the server's reply.

@@ -1,5 +1,7 @@
 #include "TransferTestSupport.h"
 
+#include "ftp/FTP_CommandSocket.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +20,25 @@
 #include <unistd.h>
 
 namespace quobra::test {
+
+QString StartTreeWork(FTP_CommandSocket& socket, const QString& work, const QString& folder, const QString& local,
+                      const QString& value)
+{
+    if (work == u"upload") {
+        socket.Upload(QFileInfo(local + QLatin1Char('/') + folder), QString(), false, QString());
+        socket.Upload(QFileInfo(local + QStringLiteral("/after.txt")), QString(), false, QString());
+        return QStringLiteral("UploadProcessComplete");
+    }
+    if (work == u"delete") {
+        socket.Delete(folder, true, QString());
+        return QStringLiteral("DeletionProcessComplete");
+    }
+    if (work == u"permissions")
+        socket.SetPermissions(folder, true, value, true, QString());
+    else
+        socket.SetOwnerAndGroup(folder, true, value, true, QString());
+    return QStringLiteral("BatchProcessComplete");
+}
 
 QByteArray RandomBytes(qint64 size, quint32 seed)
 {

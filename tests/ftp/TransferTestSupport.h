@@ -8,7 +8,18 @@
 #include <atomic>
 #include <thread>
 
+namespace quobra {
+class FTP_CommandSocket;
+}
+
 namespace quobra::test {
+
+// Starts work on the folder named folder, in the connection's current folder: "upload" sends
+// the local folder of that name in local, then local's after.txt, in one batch; "delete" deletes
+// it; "permissions" gives it and its content the permissions value; "ownership" gives them the
+// owner and group value ("bob;staff"). Returns the event that ends the work.
+QString StartTreeWork(FTP_CommandSocket& socket, const QString& work, const QString& folder, const QString& local,
+                      const QString& value);
 
 // Local file helpers of the transfer tests.
 bool WriteFile(const QString& path, const QByteArray& content);

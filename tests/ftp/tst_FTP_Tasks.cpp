@@ -382,6 +382,160 @@ private Q_SLOTS:
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
     }
 
+    // One item that the server will not store, delete or change (a file-system refusal, "x5x":
+    // no permission, busy, no room) fails alone: the work goes on with everything else and ends
+    // failed, the item named with the reply. Nothing is reported done that was not answered with
+    // success: neither a folder that was only listed or whose own change was refused, nor the
+    // folder that still holds a file that stays. A refusal of the command itself ("500", "502")
+    // still ends the work.
+    void refusedItemIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("refused"); // part of the refused command's argument
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("item");    // the item it fails
+        QTest::addColumn<bool>("goesOn");
+
+        QTest::newRow("upload, 553") << "upload" << "STOR" << "root.txt" << QByteArray("553 Could not create file.\r\n")
+                                     << "root.txt" << true;
+        QTest::newRow("upload, 550") << "upload" << "STOR" << "root.txt" << QByteArray("550 Permission denied.\r\n")
+                                     << "root.txt" << true;
+        QTest::newRow("upload, 452 once the data flows")
+            << "upload" << "STOR" << "root.txt" << QByteArray("150 Ok to send data.\r\n452 Insufficient storage space.\r\n")
+            << "root.txt" << true;
+        QTest::newRow("delete, 550") << "delete" << "DELE" << "root.txt" << QByteArray("550 Delete operation failed.\r\n")
+                                     << "root.txt" << true;
+        QTest::newRow("delete, 450") << "delete" << "DELE" << "root.txt" << QByteArray("450 File busy.\r\n") << "root.txt"
+                                     << true;
+        QTest::newRow("delete, 502 ends it") << "delete" << "DELE" << "root.txt"
+                                             << QByteArray("502 DELE not implemented.\r\n") << "root.txt" << false;
+        QTest::newRow("permissions, a file") << "permissions" << "SITE" << "root.txt"
+                                             << QByteArray("550 SITE CHMOD command failed.\r\n") << "root.txt" << true;
+        QTest::newRow("permissions, a folder's own") << "permissions" << "SITE" << "/w/keep"
+                                                     << QByteArray("550 SITE CHMOD command failed.\r\n") << "keep" << true;
+        QTest::newRow("permissions, 500 ends it") << "permissions" << "SITE" << "root.txt"
+                                                  << QByteArray("500 Unknown SITE command.\r\n") << "root.txt" << false;
+        QTest::newRow("owner and group, the owner") << "ownership" << "SITE" << "CHOWN bob root.txt"
+                                                    << QByteArray("550 Operation not permitted.\r\n") << "root.txt" << true;
+    }
+
+    void refusedItemIsLeftOut()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, verb);
+        QFETCH(QString, refused);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, item);
+        QFETCH(bool, goesOn);
+        const QString why = QString::fromUtf8(reply.trimmed()).section(QStringLiteral("\r\n"), -1);
+        const QString text = why.mid(4);
+
+        // /w holds a.txt, keep/root.txt and z.txt, walked in reverse: z.txt, keep (root.txt, then
+        // keep itself), a.txt, then w itself. The upload sends the same tree from here, and then
+        // after.txt.
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString local = LocalFolder();
+        for (const char* file : {"/w/a.txt", "/w/keep/root.txt", "/w/z.txt"}) {
+            if (work == u"upload")
+                QVERIFY(WriteFile(local + QString::fromLatin1(file), file));
+            else
+                tree.AddFile(QString::fromLatin1(file), file);
+        }
+        QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "after"));
+        Session s(server);
+        QVERIFY(s.Ready);
+        server.FailNext(verb, reply, refused);
+        const qsizetype before = server.Commands.size();
+
+        const QString end = StartTreeWork(*s.Socket, work, QStringLiteral("w"), local,
+                                          work == u"permissions" ? QStringLiteral("700") : QStringLiteral("bob;staff"));
+        QVERIFY2(WaitFor(s.Rec, end), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        const QString log = s.Rec.Milestones().join(QLatin1Char('\n'));
+        const QStringList sent = server.Commands.mid(before);
+        auto sentFor = [&sent](const QString& name) {
+            return sent.filter(QRegularExpression(QStringLiteral("^(STOR|DELE|RMD|SITE \\w+ \\S+) (\\S*/)?%1$").arg(name)));
+        };
+        // The latest refusal is the task's reason: for a deletion that went on, the folder's.
+        QCOMPARE(s.Socket->FailureReason(), work == u"delete" && goesOn ? QStringLiteral("550 Remove directory operation failed.") : why);
+        QCOMPARE(s.Rec.Count(end), qsizetype(1));
+        QVERIFY2(!s.Rec.Has(QStringLiteral("CommandError")), qPrintable(log));
+        // What comes after the refused item, in the walk.
+        const QStringList after = item == u"keep" ? QStringList {QStringLiteral("a.txt"), QStringLiteral("w")}
+                                                  : QStringList {QStringLiteral("keep"), QStringLiteral("a.txt"), QStringLiteral("w")};
+
+        if (work == u"upload") {
+            QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^FileUploadComplete:root.txt"))),
+                     QStringList {QStringLiteral("FileUploadComplete:root.txt|false|") + text});
+            for (const char* file : {"/w/a.txt", "/w/z.txt"})
+                QCOMPARE(tree.Files.value(QString::fromLatin1(file)), QByteArray(file));
+            QCOMPARE(tree.Files.value(QStringLiteral("/after.txt")), QByteArray("after"));
+            QVERIFY(!tree.Files.contains(QStringLiteral("/w/keep/root.txt")));
+            for (const char* name : {"a.txt", "z.txt", "after.txt", "keep"})
+                QCOMPARE(s.Rec.Count(QStringLiteral("FileUploadComplete:%1|true|").arg(QString::fromLatin1(name))), qsizetype(1));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+            // The next file goes up on a data connection of its own.
+            QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^STOR "))).size(), 4);
+        } else if (work == u"delete") {
+            QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^FileDeletion(Error|Complete)"))).first(),
+                     QStringLiteral("FileDeletionComplete:z.txt"));
+            QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^FileDeletionError:"))),
+                     QStringList {QStringLiteral("FileDeletionError:root.txt|") + text});
+            QVERIFY(tree.Files.contains(QStringLiteral("/w/keep/root.txt")));
+            QVERIFY(!tree.Files.contains(QStringLiteral("/w/z.txt")));
+            QCOMPARE(tree.Files.contains(QStringLiteral("/w/a.txt")), !goesOn);
+            QVERIFY(tree.Folders.contains(QStringLiteral("/w/keep")) && tree.Folders.contains(QStringLiteral("/w")));
+            // The folder that still holds it is tried, refused and named; the one around it stays.
+            QCOMPARE(sentFor(QStringLiteral("keep")), goesOn ? QStringList {QStringLiteral("RMD /w/keep")} : QStringList());
+            QCOMPARE(sentFor(QStringLiteral("w")), QStringList());
+            QList<std::pair<QString, QString>> named;
+            if (goesOn)
+                named = {{QStringLiteral("/w/keep"), QStringLiteral("550 Remove directory operation failed.")}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), named);
+            for (const char* folder : {"keep", "w", "root.txt"})
+                QVERIFY2(!s.Rec.Has(QStringLiteral("FileDeletionComplete:") + QString::fromLatin1(folder)), qPrintable(log));
+            QCOMPARE(s.Rec.Has(QStringLiteral("FileDeletionComplete:a.txt")), goesOn);
+            QVERIFY(!s.Rec.Has(QStringLiteral("DeletionProcessCancelled")));
+        } else {
+            const QString process = work == u"permissions" ? QStringLiteral("Permissions") : QStringLiteral("Owner;Group");
+            const QStringList parts = work == u"permissions" ? QStringList {QStringLiteral("CHMOD 700")}
+                                                             : QStringList {QStringLiteral("CHOWN bob"), QStringLiteral("CHGRP staff")};
+            const QStringList items = {QStringLiteral("z.txt"), QStringLiteral("root.txt"), QStringLiteral("keep"),
+                                       QStringLiteral("a.txt"), QStringLiteral("w")};
+            for (const QString& name : items) {
+                const bool refusedItem = name == item;
+                const bool reached = goesOn || refusedItem || !after.contains(name);
+                // Each part once, in order, until one is refused.
+                QStringList expected;
+                for (const QString& part : parts) {
+                    if (reached && (expected.isEmpty() || !refusedItem))
+                        expected << part;
+                }
+                QStringList commands;
+                for (const QString& command : sentFor(name))
+                    commands << command.section(QLatin1Char(' '), 1, 2);
+                QVERIFY2(commands == expected, qPrintable(name + QStringLiteral(": ") + commands.join(QLatin1Char(','))));
+                // Done once when its last part was answered, failed once when refused; a folder
+                // is not done when it has only been listed.
+                const QString events = s.Rec.Milestones()
+                                           .filter(QRegularExpression(QStringLiteral("^FileBatchProcessComplete:%1\\|%2\\|")
+                                                                          .arg(QRegularExpression::escape(process), name)))
+                                           .join(QLatin1Char(','));
+                const QString done = QStringLiteral("FileBatchProcessComplete:%1|%2|").arg(process, name);
+                QCOMPARE(events, refusedItem ? done + QStringLiteral("false") : reached ? done + QStringLiteral("true") : QString());
+            }
+            QVERIFY(!s.Rec.Has(QStringLiteral("BatchProcessCancelled")));
+        }
+
+        // Still usable: the next folder is listed.
+        s.Rec.Clear();
+        s.Socket->ChangeDirectory(QStringLiteral("/"));
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
+        QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+    }
+
     // An argument with a line break or NUL never reaches the server: the task ends with its
     // error events.
     void refusedArguments()
@@ -1368,8 +1522,8 @@ private Q_SLOTS:
 
     // A move deletes exactly the sources whose copy went up, and the folders it emptied, never
     // what a later listing would find: not the files a listing cut short left out, nor a file
-    // skipped at the destination (named as not moved), nor anything when a folder could not be
-    // made there. A folder with anything left in it stays.
+    // skipped or refused at the destination (named as not moved), nor anything when a folder
+    // could not be made there. A folder with anything left in it stays.
     void moveDeletesWhatItCopied_data()
     {
         QTest::addColumn<QString>("scenario");
@@ -1387,6 +1541,9 @@ private Q_SLOTS:
             << QStringLiteral("/d|550 Remove directory operation failed.") << QStringList();
         QTest::newRow("a file skipped at the destination")
             << QStringLiteral("skip") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
+            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString() << QStringList{"/d/in/c.bin"};
+        QTest::newRow("a file refused at the destination")
+            << QStringLiteral("stor") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
             << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString() << QStringList{"/d/in/c.bin"};
         QTest::newRow("a folder not made at the destination")
             << QStringLiteral("refused") << QStringList()
@@ -1428,12 +1585,20 @@ private Q_SLOTS:
             tree.AddFolder(QStringLiteral("/dest/d/in"));
             tree.CwdRefusals.insert(QStringLiteral("/dest/d/in"), "550 Permission denied.\r\n");
         }
+        if (scenario == u"stor")
+            server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n", QStringLiteral("c.bin"));
         Session s(server);
         QVERIFY(s.Ready);
         QStringList asked;
         s.Rec.Handler.FileUploadOverwrite = [&](const QFileInfo& file) {
             asked << file.fileName();
             return qint64(0);
+        };
+        // As the window does, a batch that ends failed is reset.
+        s.Rec.Handler.UploadProcessComplete = [&, record = s.Rec.Handler.UploadProcessComplete](bool ok) {
+            record(ok);
+            if (!ok)
+                s.Socket->Reset();
         };
         const qsizetype before = server.Commands.size();
         s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), true, QString());
@@ -1443,8 +1608,10 @@ private Q_SLOTS:
 
         QCOMPARE(asked, scenario == u"skip" ? QStringList{QStringLiteral("c.bin")} : QStringList());
         QCOMPARE(s.Rec.Has(QStringLiteral("DeletionProcessInitiated")), scenario != u"refused");
+        const bool failed = scenario == u"refused" || scenario == u"stor";
         QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")),
-                 QStringLiteral("UploadProcessComplete:%1").arg(scenario == u"refused" ? "false" : "true"));
+                 QStringLiteral("UploadProcessComplete:%1").arg(failed ? "false" : "true"));
+        QCOMPARE(s.Rec.Has(QStringLiteral("FileUploadComplete:c.bin|false|Could not create file.")), scenario == u"stor");
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))), removed);
         QStringList left;
         for (const QString& path : tree.Files.keys() + tree.Folders.values()) {

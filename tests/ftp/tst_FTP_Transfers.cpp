@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quobra;
 using namespace quobra::test;
@@ -632,6 +633,90 @@ private Q_SLOTS:
         QCOMPARE(s.Socket->GetCurrentPath(), remote);
         QVERIFY(s.Rec.Has(QStringLiteral("DirectoryListItem:keep.txt")));
         QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryListItem:doomed")));
+    }
+
+    // In the server user's tree, a file owned by root in a folder the user may not write, and an
+    // empty folder owned by root: the server will not replace or delete the file, nor change
+    // either. That item fails alone; everything else is done (on the server's disk), and only
+    // what was done is reported done: a folder once its own command was answered.
+    void refusedRootOwnedItems_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("upload") << QStringLiteral("upload");
+        QTest::newRow("delete") << QStringLiteral("delete");
+        QTest::newRow("permissions") << QStringLiteral("permissions");
+    }
+
+    void refusedRootOwnedItems()
+    {
+        QFETCH(QString, work);
+        const QString remote = RemoteFolder(kFtpes);
+        QVERIFY(!remote.isEmpty());
+        const QString tree = remote + QStringLiteral("/dl");
+        const QStringList files = {QStringLiteral("top.txt"), QStringLiteral("ok/a.txt"), QStringLiteral("keep/root.txt")};
+        for (const QString& file : files)
+            QVERIFY(PutRemote(kFtpes, tree + QLatin1Char('/') + file, "old " + file.toUtf8()));
+        QVERIFY(QDir().mkpath(tree + QStringLiteral("/locked")));
+        const QString root = tree + QStringLiteral("/keep/root.txt");
+        QVERIFY(::chown(QFile::encodeName(root).constData(), 0, 0) == 0);
+        QVERIFY(QFile::setPermissions(tree + QStringLiteral("/keep"), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QString local = LocalFolder(QStringLiteral("up"));
+        for (const QString& file : files + QStringList {QStringLiteral("new.txt")})
+            QVERIFY(WriteFile(local + QStringLiteral("/dl/") + file, "new " + file.toUtf8()));
+        // Handed after the folder, so that it comes after the refused file, whatever the order
+        // of the folder's entries.
+        QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "new after.txt"));
+
+        Session s(kFtpes, 1, remote);
+        QVERIFY(s.Ready);
+        Answerer window(s.Rec);
+        window.Script = {Answerer::Answer {1, true}};
+        const QString end = StartTreeWork(*s.Socket, work, QStringLiteral("dl"), local, QStringLiteral("750"));
+        QVERIFY2(s.Wait(end), qPrintable(s.Log()));
+        QVERIFY(WaitAtRest(*s.Socket));
+        const QStringList milestones = s.Rec.Milestones();
+        const QString log = milestones.join(QLatin1Char('\n'));
+        QCOMPARE(s.Rec.Count(end), qsizetype(1));
+        QCOMPARE(ReadFile(root), QByteArray("old keep/root.txt"));
+
+        if (work == u"upload") {
+            QCOMPARE(milestones.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:root"))),
+                     QStringList {QStringLiteral("FileUploadComplete:root.txt|false|Could not create file.")});
+            for (const QString& file : {QStringLiteral("top.txt"), QStringLiteral("ok/a.txt"), QStringLiteral("new.txt")})
+                QCOMPARE(ReadFile(tree + QLatin1Char('/') + file), "new " + file.toUtf8());
+            QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("new after.txt"));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        } else if (work == u"delete") {
+            // The file stays, and so does the folder that holds it: its removal is refused and
+            // named. Everything else is gone.
+            QCOMPARE(TreeHashes(tree).keys(), (QStringList {QStringLiteral("keep"), QStringLiteral("keep/root.txt")}));
+            QCOMPARE(milestones.filter(QRegularExpression(QStringLiteral("^FileDeletionError:"))),
+                     QStringList {QStringLiteral("FileDeletionError:root.txt|Delete operation failed.")});
+            QCOMPARE(s.Socket->TakeSkippedFolders(),
+                     (QList<std::pair<QString, QString>> {{tree + QStringLiteral("/keep"),
+                                                           QStringLiteral("550 Remove directory operation failed.")}}));
+            for (const char* name : {"root.txt", "keep", "dl"})
+                QVERIFY2(!s.Rec.Has(QStringLiteral("FileDeletionComplete:") + QString::fromLatin1(name)), qPrintable(log));
+            for (const char* name : {"top.txt", "a.txt", "ok", "locked"})
+                QCOMPARE(s.Rec.Count(QStringLiteral("FileDeletionComplete:") + QString::fromLatin1(name)), qsizetype(1));
+        } else {
+            for (const char* path : {"", "/top.txt", "/ok", "/ok/a.txt", "/keep"})
+                QCOMPARE(ModeOf(tree + QString::fromLatin1(path)), 0750);
+            QCOMPARE(ModeOf(root), 0644);
+            QCOMPARE(ModeOf(tree + QStringLiteral("/locked")), 0755);
+            // Each folder is reported once its own change is made, never for its listing.
+            QCOMPARE(milestones.filter(QRegularExpression(QStringLiteral("^FileBatchProcessComplete:"))).size(), 7);
+            for (const char* name : {"dl", "top.txt", "ok", "a.txt", "keep"})
+                QCOMPARE(s.Rec.Count(QStringLiteral("FileBatchProcessComplete:Permissions|%1|true").arg(QString::fromLatin1(name))),
+                         qsizetype(1));
+            for (const char* name : {"root.txt", "locked"})
+                QCOMPARE(s.Rec.Count(QStringLiteral("FileBatchProcessComplete:Permissions|%1|false").arg(QString::fromLatin1(name))),
+                         qsizetype(1));
+            QCOMPARE(s.Socket->FailureReason(), QStringLiteral("550 SITE CHMOD command failed."));
+        }
+        QVERIFY(s.Lists(remote));
     }
 
     // Rename to a free name and onto a taken one; a new folder and a new file.

@@ -1080,6 +1080,8 @@ private:
     // process), told at their end with the folders they passed over.
     QList<std::pair<QString, QString>> m_DeletionFailures;
     QList<std::pair<QString, QString>> m_BatchFailures;
+    // The same for each connection's running upload batch (a background one's too).
+    QHash<const FTP_CommandSocket*, QList<std::pair<QString, QString>>> m_UploadFailures;
     QString m_BatchProcess;
     QString m_ListingFolder;
     // The browsing connection's listing has started and not ended; the last one failed (its end

@@ -300,7 +300,8 @@ void Dlg_Main::FTP_Handler_BatchProcessComplete(FTP_CommandSocket* source)
     const QString first = permissions ? kErrors::kError_PermissionsFailure() : kErrors::kError_OwnershipFailure();
     QString message;
     QStringList lines;
-    Session_AddFailures(&message, &lines, std::exchange(m_BatchFailures, {}), first, QString());
+    Session_AddFailures(&message, &lines, std::exchange(m_BatchFailures, {}), first,
+                        permissions ? kAlerts::kAlert_ItemsPermissionsNotChanged() : kAlerts::kAlert_ItemsOwnershipNotChanged());
     Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), first,
                         permissions ? kAlerts::kAlert_FoldersPermissionsNotChanged()
                                     : kAlerts::kAlert_FoldersOwnershipNotChanged());
@@ -335,7 +336,7 @@ void Dlg_Main::FTP_Handler_DeletionProcessComplete(FTP_CommandSocket* source)
     QString message;
     QStringList lines;
     Session_AddFailures(&message, &lines, std::exchange(m_DeletionFailures, {}), kErrors::kError_FileDeletionFailure(),
-                        QString());
+                        kAlerts::kAlert_AlsoNotDeleted());
     Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), kAlerts::kAlert_FolderNotDeleted(),
                         kAlerts::kAlert_FoldersNotDeleted());
     const QStringList notMoved = source->TakeNotMoved();
@@ -369,8 +370,7 @@ void Dlg_Main::FTP_Handler_FileDeletionError(FTP_CommandSocket* source, const QS
 {
     if (!Session_IsBrowsing(source))
         return;
-    // The activity ends with the run's own end, which the engine still reports, and tells it.
-    Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
+    // The run goes on past a file refused, and ends with its own end, which tells it.
     m_DeletionFailures.append({name, message});
 }
 

@@ -213,6 +213,7 @@ void Dlg_Main::Transfer_ForgetAnswer(FTP_CommandSocket* source)
 void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
+    m_UploadFailures.remove(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         kyToolbox::Application_SetAppNapStatus(false, transfer.Activity, transfer.Info);
@@ -292,10 +293,9 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
     const QPointer<Dlg_Edit> editor = background ? nullptr : m_EditorSaves.take(file.absoluteFilePath());
     if (editor)
         editor->Upload_Complete(ok);
-    if (ok)
-        return;
-    Session_Alert(2, ListTexts::ReplaceFirst(kErrors::kError_FailedUpload(), u"%1", NameOrUnknown(file.fileName())),
-                  message);
+    // Told with the others at the batch's end, in one alert.
+    if (!ok)
+        m_UploadFailures[source].append({NameOrUnknown(file.fileName()), message});
 }
 
 bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
@@ -305,17 +305,21 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     // the other side.
     const QStringList leftOut = source->TakeLeftOut();
     const QStringList notText = download ? QStringList() : source->TakeNamesNotText();
-    const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
     QList<std::pair<QString, QString>> named;
-    for (const DownloadFailure& failure : failures)
-        named.append({failure.Name, failure.Reason});
+    QString first = kErrors::kError_FailedUpload();
+    if (download) {
+        const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
+        for (const DownloadFailure& failure : failures)
+            named.append({failure.Name, failure.Reason});
+        first = !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload();
+    } else {
+        named = m_UploadFailures.take(source);
+    }
     const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;
     QStringList lines;
-    Session_AddFailures(&message, &lines, named,
-                        !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved()
-                                                                     : kErrors::kError_FailedDownload(),
-                        kAlerts::kAlert_AlsoNotDownloaded());
+    Session_AddFailures(&message, &lines, named, first,
+                        download ? kAlerts::kAlert_AlsoNotDownloaded() : kAlerts::kAlert_AlsoNotUploaded());
     Session_AddFailures(&message, &lines, folders,
                         download ? kAlerts::kAlert_FolderNotDownloaded() : kAlerts::kAlert_FolderNotUploaded(),
                         download ? kAlerts::kAlert_FoldersNotDownloaded() : kAlerts::kAlert_FoldersNotUploaded());
@@ -341,7 +345,7 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         return false;
     while (!lines.isEmpty() && lines.first().isEmpty())
         lines.removeFirst();
-    const bool warning = failures.isEmpty() && folders.isEmpty() && !failed;
+    const bool warning = named.isEmpty() && folders.isEmpty() && !failed;
     Transfer_QueueEndAlert(warning, message, lines);
     return !warning;
 }

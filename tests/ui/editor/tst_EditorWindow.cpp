@@ -530,9 +530,9 @@ private Q_SLOTS:
         server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n");
         QVERIFY(ChooseEditorItem(editor, QStringLiteral("FileSave")));
         // Idle again, the listing that follows the refused file in too.
-        QVERIFY(WaitFor([&] { return IsIdle(window) && !window->Transfer_ConnectionBusy() && Alerts().Shown.size() == 2; }));
-        QCOMPARE(AlertMessages().first(),
-                 QStringLiteral("The file 'page.html' was not uploaded properly due to a communication error."));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && !window->Transfer_ConnectionBusy() && Alerts().Shown.size() == 1; }));
+        QCOMPARE(AlertMessages(),
+                 QStringList {QStringLiteral("The file 'page.html' was not uploaded properly due to a communication error.")});
         QVERIFY(editor->Changed);
         QVERIFY(editor->isVisible());
 
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.first().Message,
                  QStringLiteral("Do you want to save changes to this document before closing?"));
         QCOMPARE(Alerts().Shown.first().AlternateCaption, QStringLiteral("&Don't Save"));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 3; }),
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }),
                  qPrintable(AlertMessages().join(QLatin1Char('|'))));
         QVERIFY(server.Settle(window->CurrentConnection()));
         QVERIFY(editor && editor->isVisible());

@@ -1,7 +1,8 @@
 // Work over a remote tree that fails on the way, as the window tells it: the listing of a folder
 // inside it is refused, or stays open and silent after the server's "226", or is reset midway;
-// a file that comes short of its size; and a change of permissions or ownership that the server
-// refuses, asked for from Get Info.
+// a file that comes short of its size; files of it that the server will not store, delete or
+// change; and a change of permissions or ownership that the server refuses, asked for from Get
+// Info.
 // Each ends with one alert that names the item and says why, and the window idle again. The screenshots are kept
 // under the build folder.
 #include "ftp/FakeFtpServer.h"
@@ -175,6 +176,75 @@ private Q_SLOTS:
         CheckAlert(Alerts().Shown.last(), kErrors::kError_FailedDownload().arg(QStringLiteral("old.txt")),
                    kErrors::kError_DownloadIncomplete().arg(1).arg(3));
         QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
+    }
+
+    // Two files of the work that the server refuses (to store, delete or change): everything
+    // else is done, and one alert at the end names the first with the server's reply and the
+    // other after it, with its own.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("explanation");
+        QTest::newRow("upload") << "upload" << "STOR" << QByteArray("553 Could not create file.\r\n")
+                                << "The file 'a.txt' was not uploaded properly due to a communication error."
+                                << "Could not create file.\n\nThese files were not uploaded either (1):\n"
+                                   "z.txt: Could not create file.";
+        // The folder that still holds them stays, and is named too.
+        QTest::newRow("delete") << "delete" << "DELE" << QByteArray("550 Delete operation failed.\r\n")
+                                << "The file 'z.txt' was not deleted because of an error."
+                                << "Delete operation failed.\n\nThese files were not deleted either (1):\n"
+                                   "a.txt: Delete operation failed.\n\nThese folders were not deleted either (1):\n"
+                                   "/dl: 550 Remove directory operation failed.";
+        QTest::newRow("permissions") << "permissions" << "SITE" << QByteArray("550 Permission denied.\r\n")
+                                     << "The permissions of 'z.txt' were not changed because of an error."
+                                     << "550 Permission denied.\n\nThe permissions of these items were not changed "
+                                        "either (1):\na.txt: 550 Permission denied.";
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, verb);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        QFETCH(QString, explanation);
+        for (const char* name : {"a.txt", "z.txt"})
+            Server->FailNext(verb, reply, QString::fromLatin1(name));
+        qsizetype asked = 0;
+        if (work == u"upload") {
+            const QString local = Local.filePath(QStringLiteral("refused-files"));
+            for (const char* name : {"a.txt", "b.txt", "z.txt"})
+                QVERIFY(WriteFile(local + QLatin1Char('/') + QString::fromLatin1(name), name));
+            QVERIFY(ShowLocalFolder(Window, local));
+            QVERIFY(SelectLocalRows(Window, {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("z.txt")}));
+            QVERIFY(ChooseMenuItem(Window, QStringLiteral("TransferUploadMenu")));
+        } else {
+            SelectRemoteRows(Window, {QStringLiteral("dl")});
+            if (work == u"delete") {
+                Alerts().Answers = {1};
+                asked = 1;
+                QVERIFY(ChooseMenuItem(Window, QStringLiteral("ItemDeleteMenu")));
+            } else {
+                Window->File_SetPermissions(QStringLiteral("dl"), true, QStringLiteral("700"), true, QString());
+            }
+        }
+        QVERIFY(WaitForEnd(asked));
+        SaveScreenshot(Window, QStringLiteral("refused-files-") + work);
+
+        QCOMPARE(Alerts().Shown.size(), asked + 1);
+        CheckAlert(Alerts().Shown.last(), message, explanation);
+        QCOMPARE(Window->StatusText(), QStringLiteral("Idle..."));
+        if (work == u"upload") {
+            QCOMPARE(Tree->Files.value(QStringLiteral("/b.txt")), QByteArray("b.txt"));
+            QVERIFY(!Tree->Files.contains(QStringLiteral("/a.txt")) && !Tree->Files.contains(QStringLiteral("/z.txt")));
+        } else if (work == u"delete") {
+            QCOMPARE(Tree->Files.keys().filter(QStringLiteral("/dl/")), (QStringList {QStringLiteral("/dl/a.txt"), QStringLiteral("/dl/z.txt")}));
+        } else {
+            QCOMPARE(Server->Commands.filter(QRegularExpression(QStringLiteral("^SITE CHMOD 700 \\S*(file-\\d+\\.txt|sub|dl)$"))).size(), 42);
+        }
     }
 
     // A change the server refuses, asked for from Get Info (opened from the Item menu or the

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <unistd.h>
+
 using namespace quobra;
 using namespace quobra::test;
 
@@ -289,11 +291,22 @@ private Q_SLOTS:
         QVERIFY(Alerts().Shown.isEmpty());
     }
 
-    // A move whose file is skipped at the destination: everything else goes, the folder's
-    // invisible file too; the skipped file stays where it was, and the end names it.
+    // A move whose file is skipped at the destination, or whose copy the server refuses there
+    // (the file there is root's): everything else goes, the folder's invisible file too; that
+    // file stays where it was, and the end names it (after the refusal, with the server's reply).
+    void moveKeepsWhatWasNotCopied_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("skipped at the destination") << false;
+        QTest::newRow("refused at the destination") << true;
+    }
+
     void moveKeepsWhatWasNotCopied()
     {
+        QFETCH(bool, refused);
         QVERIFY(Put(QStringLiteral("target/folder/a.txt"), "older") && GiveOwnership(Own(), FixtureRoot()));
+        if (refused)
+            QVERIFY(::chown(QFile::encodeName(Own(QStringLiteral("target/folder/a.txt"))).constData(), 0, 0) == 0);
         const QMap<QString, QByteArray> before = TreeHashes(Own(QStringLiteral("folder")));
         SelectRemoteRows(Window, {QStringLiteral("folder")});
         {
@@ -301,14 +314,23 @@ private Q_SLOTS:
             Window->File_Move(QString());
         }
         AnswerFileExistsQuestions();
-        FileExistsQuestions().Answers = {FileExistsScript::Answer {Dlg_FileExistWithResume::kSkip, false}};
-        QVERIFY2(WaitFor([&] { return IsIdle(Window) && !Alerts().Shown.isEmpty(); }, 90000), qPrintable(Window->StatusText()));
+        FileExistsQuestions().Answers = {
+            FileExistsScript::Answer {refused ? Dlg_FileExistWithResume::kReplace : Dlg_FileExistWithResume::kSkip, false}};
+        const qsizetype told = refused ? 2 : 1;
+        QVERIFY2(WaitFor([&] { return IsIdle(Window) && Alerts().Shown.size() == told; }, 90000), qPrintable(Window->StatusText()));
         QVERIFY(Idle());
-        QVERIFY(SaveScreenshot(Window, QStringLiteral("remote_move_not_all_moved")));
+        QVERIFY(SaveScreenshot(Window, refused ? QStringLiteral("remote_move_refused_copy") : QStringLiteral("remote_move_not_all_moved")));
 
         QCOMPARE(FileExistsQuestions().Asked.size(), 1);
-        QCOMPARE(Alerts().Shown.size(), 1);
-        const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
+        QCOMPARE(Alerts().Shown.size(), told);
+        if (refused) {
+            // The copy's batch ends with its own alert, then the move goes on.
+            const kyToolbox::AlertRequest& copy = Alerts().Shown.first();
+            QCOMPARE(copy.Icon, 2);
+            QCOMPARE(copy.Message, QStringLiteral("The file 'a.txt' was not uploaded properly due to a communication error."));
+            QCOMPARE(copy.Explanation, QStringLiteral("Could not create file."));
+        }
+        const kyToolbox::AlertRequest& alert = Alerts().Shown.last();
         QCOMPARE(alert.Icon, 1);
         QCOMPARE(alert.Title, QStringLiteral("Warning"));
         QCOMPARE(alert.Message, QStringLiteral("These items were not moved:"));

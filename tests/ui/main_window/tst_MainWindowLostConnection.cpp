@@ -346,20 +346,22 @@ private Q_SLOTS:
 
     // A transfer error's alert left open for twice the reply time-out, while the engine ends the
     // batch with the server: the session stays connected, nothing more is asked, and the next
-    // command works. The alerts keep their texts and order.
+    // command works. The alert keeps its text.
     void openAlertHoldsNothingUp()
     {
         constexpr int timeoutMs = 1500;
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/here.txt"), "here");
-        server.FailNext(QStringLiteral("STOR"), "553 Could not create file.\r\n");
         const QString folder = LocalFolder(QStringLiteral("held"));
         QVERIFY(Write(folder + QStringLiteral("/a.bin"), "bytes"));
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
         QVERIFY(window);
         QVERIFY(ShowLocalFolder(window, folder));
         window->CurrentConnection()->GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        // No data connection for the file: the batch ends at once, and its alert is shown while
+        // the engine still works.
+        server.FailNext(QStringLiteral("PASV"), "425 No data connection.\r\n");
         // The user reads the first alert for twice the time-out; the engine's work meanwhile is
         // the batch's end: back to its folder and a new listing.
         const qsizetype listings = server.CountOf(QStringLiteral("LIST"));
@@ -379,13 +381,13 @@ private Q_SLOTS:
 
         QVERIFY(SelectLocalRows(window, {QStringLiteral("a.bin")}));
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
-        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 2; }, 6 * timeoutMs));
+        QVERIFY(WaitFor([&] { return Alerts().Shown.size() == 1 && IsIdle(window); }, 6 * timeoutMs));
         // The engine went on while the alert was open.
         QVERIFY(wentOn);
         QVERIFY(server.Settle(window->CurrentConnection()));
         QCOMPARE(AlertMessages(), (QStringList {QStringLiteral("The file 'a.bin' was not uploaded properly due to a "
-                                                               "communication error."),
-                                                QStringLiteral("An error ocurred during the upload process.")}));
+                                                               "communication error.")}));
+        QCOMPARE(Alerts().Shown.first().Explanation, QStringLiteral("No data connection."));
         QVERIFY(server.IsControlConnected());
         QVERIFY(window->Status_Plugged);
         QVERIFY(IsIdle(window));
@@ -395,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(WaitUntilIdle(window));
         QCOMPARE(RemoteRowNames(window), QStringList {QStringLiteral("here.txt")});
         QCOMPARE(server.CountOf(QStringLiteral("PASS")), qsizetype(1));
-        QCOMPARE(Alerts().Shown.size(), 2);
+        QCOMPARE(Alerts().Shown.size(), 1);
     }
 };
 

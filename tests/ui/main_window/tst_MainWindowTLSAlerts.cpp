@@ -316,13 +316,12 @@ private Q_SLOTS:
         QVERIFY(WaitFor([&] { return Alerts().Shown.size() > before && IsIdle(window); }, 30000));
         QTest::qWait(300);
         QCOMPARE(FileExistsQuestions().Asked.size(), 1);
-        // The file's alert (a binary file: resumed), then the batch's; the folder listed again
+        // The batch's one alert names the file (a binary file: resumed); the folder listed again
         // after it meets the other certificate once more.
         QStringList told;
         for (const kyToolbox::AlertRequest& alert : Alerts().Shown.mid(before))
             told << alert.Message;
-        QStringList expected = {QStringLiteral("The file 'up.bin' was not uploaded properly due to a communication error."),
-                                QStringLiteral("An error ocurred during the upload process.")};
+        QStringList expected = {QStringLiteral("The file 'up.bin' was not uploaded properly due to a communication error.")};
         if (otherCertificate)
             expected << QStringLiteral("An error has ocurred.");
         QVERIFY2(told == expected, qPrintable(AlertTexts()));

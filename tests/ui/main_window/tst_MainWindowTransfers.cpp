@@ -162,7 +162,7 @@ private Q_SLOTS:
         CloseEverything();
     }
 
-    // A refused "STOR": the file's alert with the server's reply, then the batch's alert; the
+    // A refused "STOR": one alert at the batch's end names the file with the server's reply; the
     // window is idle again.
     void refusedStoreAlertsWithTheReply()
     {
@@ -179,8 +179,10 @@ private Q_SLOTS:
         QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
         // The batch's end lists the folder again; the window is idle once that listing is in.
         QVERIFY(WaitFor([&] {
-            return Alerts().Shown.size() == 2 && IsIdle(window) && window->StatusText() == QStringLiteral("Idle...");
+            return Alerts().Shown.size() == 1 && IsIdle(window) && window->StatusText() == QStringLiteral("Idle...");
         }));
+        QVERIFY(server.Settle(window->CurrentConnection()));
+        QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest file = Alerts().Shown.at(0);
         QCOMPARE(file.Icon, 2);
         QCOMPARE(file.Title, QStringLiteral("Error"));
@@ -188,9 +190,6 @@ private Q_SLOTS:
         QVERIFY2(file.Explanation.contains(QStringLiteral("Could not create file.")), qPrintable(file.Explanation));
         QCOMPARE(file.ActionCaption, QStringLiteral("OK"));
         QVERIFY(!file.ShowCancel);
-        const kyToolbox::AlertRequest batch = Alerts().Shown.at(1);
-        QCOMPARE(batch.Message, QStringLiteral("An error ocurred during the upload process."));
-        QVERIFY(batch.Explanation.isEmpty());
         QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
         QVERIFY(!tree.Files.contains(QStringLiteral("/a.bin")));
         // A failed batch plays no completion sound.
@@ -472,8 +471,10 @@ private Q_SLOTS:
             QVERIFY(FileExistsQuestions().Asked.isEmpty());
             return;
         }
-        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 2; }));
+        QVERIFY(WaitFor([&] { return IsIdle(window) && Alerts().Shown.size() == 1; }));
         QVERIFY(server.Settle(window->CurrentConnection()));
+        QCOMPARE(AlertMessages(), QStringList {QStringLiteral("The file 'page.html' was not uploaded properly due to a "
+                                                              "communication error.")});
         Alerts().Answers.clear();
         QVERIFY(alive);
         QVERIFY(!window->Status_WindowIsClosing);
