@@ -50,10 +50,10 @@ QString Status_FitText(const QString& text, int labelWidth, int characterSize)
 
 namespace {
 
-// A width read from the preferences file, cut to what a width can hold ("1e300", "inf").
+// A width read from the preferences file, cut to what a column can be ("1e300", "inf").
 int ToWidth(double value)
 {
-    return value >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(std::trunc(value));
+    return value >= double(kLargestColumnWidth) ? kLargestColumnWidth : int(std::trunc(value));
 }
 
 } // namespace

@@ -40,10 +40,14 @@ int Status_CharacterSize(int widthOfA, int widthOfI, int widthOfW);
 // characters times the average width.
 QString Status_FitText(const QString& text, int labelWidth, int characterSize);
 
+// The widest a column is read as: wider than any screen.
+constexpr int kLargestColumnWidth = 32000;
+
 // A list's column-widths text: one comma-separated entry per column, a width in points, a
 // percentage of the list's width ("30%"), "*" for what is left, 0 for a hidden column.
 // Resolves the text to widths in pixels for a list of that width; entries past the text's end
 // or unreadable ones leave the column at defaultWidth; a count beyond columnCount is ignored.
+// No width is more than kLargestColumnWidth, so that widths added up always fit an int.
 QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWidth, int defaultWidth = 100);
 // The text a list reports for its columns' widths in pixels (0 for hidden ones).
 QString ColumnWidths_Text(const QList<int>& widths);

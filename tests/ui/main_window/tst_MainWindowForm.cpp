@@ -270,6 +270,7 @@ private Q_SLOTS:
     void taskCompleteSound();
     void layoutKeptForTheNextWindow();
     void storedSortColumnOutsideTheListMeansNoSort();
+    void storedWidthsTooNarrowForTheirTexts_data();
     void storedWidthsTooNarrowForTheirTexts();
     void columnsShowTheirTexts();
     void nameColumnKeepsItsRoom();
@@ -805,11 +806,22 @@ void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
     QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
 }
 
+void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts_data()
+{
+    QTest::addColumn<QByteArray>("widths");
+    QTest::newRow("narrower than their texts") << QByteArray("300,30,20,10");
+    // A preferences file edited by hand.
+    QTest::newRow("adding up past 2^31") << QByteArray("*,2000000000,2000000000,100");
+    QTest::newRow("1e300") << QByteArray("1e300,1e300,1e300,1e300");
+}
+
 // Widths stored narrower than their texts (by an older version, or a window closed with a smaller
-// font) open wide enough for the texts again.
+// font) open wide enough for the texts again; widths no list can have (a file edited by hand)
+// leave the Name column its room. Either way the columns fill the list.
 void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
 {
-    Start(QuietPrefs("FileLocalListColumnWidth=\t300,30,20,10,0,0,0,0,0,0,0,0,0,0,0,0\n"));
+    QFETCH(QByteArray, widths);
+    Start(QuietPrefs("FileLocalListColumnWidth=\t" + widths + ",0,0,0,0,0,0,0,0,0,0,0,0\n"));
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTreeView* list = window->LB_Files_Local;
@@ -817,6 +829,7 @@ void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
     QVERIFY(list->header()->sectionSize(2) >= font.horizontalAdvance(QStringLiteral("1,024.00 GB")) + FileListDelegate::kTextRoom);
     QVERIFY(list->header()->sectionSize(3) >= font.horizontalAdvance(QStringLiteral("Folder")) + FileListDelegate::kTextRoom);
     CheckTextsFit(list, {1, 2, 3});
+    CheckNameRoom(list, kFileColumnName, kFileColumnKind, {});
 }
 
 // Every list opens with its headings in full at the window's first size, and with its Size, Date

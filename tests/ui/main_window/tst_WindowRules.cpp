@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <limits>
 #include <numeric>
 
 using namespace quobra;
@@ -61,6 +60,8 @@ private Q_SLOTS:
     void columnWidths();
     void columnSharing_data();
     void columnSharing();
+    void columnWidthsFromAHandEditedFile_data();
+    void columnWidthsFromAHandEditedFile();
     void sortColumnOutsideTheColumnsMeansNoSort();
 };
 
@@ -353,8 +354,8 @@ void tst_WindowRules::columnWidths()
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("abc,-5,7,9"), 3, 534, 80), QList<int>({80, 80, 7}));
     // "*" never goes below nothing when the fixed columns take more than the list.
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("400,*,300"), 3, 534), QList<int>({400, 0, 300}));
-    // Widths no list can have stay within what a width holds; "nan" is no width.
-    constexpr int most = std::numeric_limits<int>::max();
+    // Widths no list can have are cut to the widest a column is read as; "nan" is no width.
+    constexpr int most = WindowLayout::kLargestColumnWidth;
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("1e300,inf,1e300%,nan,*"), 5, 534, 80),
              QList<int>({most, most, most, 80, 0}));
 }
@@ -419,6 +420,47 @@ void tst_WindowRules::columnSharing()
     const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, freeLeast, yielding, columns);
     QCOMPARE(widths, expected);
     QCOMPARE(std::accumulate(widths.cbegin(), widths.cend(), 0), listWidth);
+}
+
+void tst_WindowRules::columnWidthsFromAHandEditedFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("listWidth");
+
+    const QString hidden = QStringLiteral(",0,0,0,0,0,0,0,0,0,0,0,0");
+    QTest::newRow("a date column of 1e300") << "*,1e300,10%,10%" + hidden << 376;
+    QTest::newRow("two columns adding up past 2^31") << "*,2000000000,2000000000,100" + hidden << 376;
+    QTest::newRow("three adding up past 2^32") << "*,1500000000,1500000000,1500000000" + hidden << 534;
+    QTest::newRow("every column 1e300") << "1e300,1e300,1e300,1e300" + hidden << 600;
+    QTest::newRow("shares of 1e300 per cent") << "*,1e300%,1e300%,1e300%" + hidden << 376;
+}
+
+// Widths read from a preferences file edited by hand never overflow the sharing: the name keeps
+// its room for 20 characters beside the others at their texts' width, and the columns fill the
+// list.
+void tst_WindowRules::columnWidthsFromAHandEditedFile()
+{
+    using Room = WindowLayout::ColumnRoom;
+    QFETCH(QString, text);
+    QFETCH(int, listWidth);
+    const QList<int> read = WindowLayout::ColumnWidths_Resolve(text, 16, listWidth);
+    // The name's 20 characters take 148; the date's, size's and kind's texts 150, 80 and 50 at most.
+    constexpr int kFreeLeast = 148;
+    const QList<Room> least {{0, 0, 60}, {0, 150, 105}, {0, 80, 45}, {0, 50, 45}};
+    QList<Room> columns;
+    for (int column = 0; column < 16; ++column) {
+        const Room shape = least.value(column);
+        columns.append(column < 4 ? Room {read.at(column), shape.Content, shape.Heading} : Room {});
+    }
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, 0, kFreeLeast, 3, columns);
+    QVERIFY2(widths.at(0) >= qMin(kFreeLeast, listWidth - 150 - 80),
+             qPrintable(QStringLiteral("name %1 of %2").arg(widths.at(0)).arg(listWidth)));
+    qint64 total = 0;
+    for (const int width : widths) {
+        QVERIFY(width >= 0);
+        total += width;
+    }
+    QCOMPARE(total, qint64(listWidth));
 }
 
 void tst_WindowRules::sortColumnOutsideTheColumnsMeansNoSort()
