@@ -32,7 +32,7 @@ public:
         // the texts its rows show, whole, instead.
         int FreeCharacters = 0;
         int BesideFreeText = 0;
-        // The column that gives way first, down to nothing; -1 for none.
+        // The column that gives way first, down to its heading or else to nothing; -1 for none.
         int Yielding = -1;
         // A column that gives way down to its heading where that is all the free column needs
         // to keep its room; -1 for none.

@@ -1090,22 +1090,27 @@ private Q_SLOTS:
         // The frame remembered for the log and the editors alike; none when null.
         QTest::addColumn<QRect>("remembered");
         QTest::addColumn<QStringList>("order");
+        // Where each opens, where the cascade's steps are plain; not checked when empty.
+        QTest::addColumn<QList<QPoint>>("corners");
         const QRect laptop(0, 27, 1366, 741);
         const QRect large(0, 0, 1600, 1000);
         const QString log = QStringLiteral("log");
         const QString a = QStringLiteral("a.txt");
         const QString b = QStringLiteral("b.txt");
-        QTest::newRow("fresh settings: editor, then log") << large << QRect() << QStringList {a, log};
-        QTest::newRow("fresh settings: log, then editor") << laptop << QRect() << QStringList {log, a};
-        QTest::newRow("fresh settings: two editors, then log") << laptop << QRect() << QStringList {a, b, log};
+        const QList<QPoint> any;
+        const QPoint spot(300, 200);
+        const QList<QPoint> steps {spot, spot + QPoint(25, 25), spot + QPoint(50, 50)};
+        QTest::newRow("fresh settings: editor, then log") << large << QRect() << QStringList {a, log} << any;
+        QTest::newRow("fresh settings: log, then editor") << laptop << QRect() << QStringList {log, a} << any;
+        QTest::newRow("fresh settings: two editors, then log") << laptop << QRect() << QStringList {a, b, log} << any;
         QTest::newRow("one spot remembered: editor, log, editor")
-            << large << QRect(300, 200, 700, 500) << QStringList {a, log, b};
+            << large << QRect(spot, QSize(700, 500)) << QStringList {a, log, b} << steps;
         QTest::newRow("one spot remembered: log, then two editors")
-            << large << QRect(300, 200, 700, 500) << QStringList {log, a, b};
+            << large << QRect(spot, QSize(700, 500)) << QStringList {log, a, b} << steps;
         QTest::newRow("near the screen's bottom: editor, log, editor")
-            << laptop << QRect(300, 280, 700, 460) << QStringList {a, log, b};
+            << laptop << QRect(300, 280, 700, 460) << QStringList {a, log, b} << any;
         QTest::newRow("at the screen's bottom right: log, then editor")
-            << laptop << QRect(660, 300, 700, 460) << QStringList {log, a};
+            << laptop << QRect(660, 300, 700, 460) << QStringList {log, a} << any;
     }
 
     void windowsNeverOpenOverEachOther()
@@ -1113,6 +1118,7 @@ private Q_SLOTS:
         QFETCH(QRect, usable);
         QFETCH(QRect, remembered);
         QFETCH(QStringList, order);
+        QFETCH(QList<QPoint>, corners);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/a.txt"), "a\n");
@@ -1155,6 +1161,12 @@ private Q_SLOTS:
         }
         wrong << TitleBarsCovered(windows, QStringList {QStringLiteral("main window")} + order);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        if (!corners.isEmpty()) {
+            QList<QPoint> at;
+            for (const QPointer<QWidget>& one : std::as_const(opened))
+                at << one->pos();
+            QCOMPARE(at, corners);
+        }
         if (remembered.isValid()) {
             QCOMPARE(opened.first()->pos(), remembered.topLeft());
             // The remembered spot itself is left as it was.
