@@ -160,14 +160,55 @@ QRect Window_FitIn(const QRect& frame, const QRect& area)
     return QRect(left, top, width, height);
 }
 
-QPoint Window_CascadeFrom(const QPoint& owner, int step, const QList<QPoint>& taken)
+QRect Window_PastTitleBars(const QRect& frame, const QSize& least, const QRect& area, const QList<QRect>& titleBars,
+                           int step)
 {
-    constexpr int kFurther = 25;
-    constexpr int kMostSteps = 40;
-    QPoint at = owner + QPoint(step, step);
-    for (int i = 0; i < kMostSteps && taken.contains(at); ++i)
-        at += QPoint(kFurther, kFurther);
-    return at;
+    // Enough for a screen's worth of cascades.
+    constexpr int kMostSteps = 400;
+    // How bad a place is: the title bars it covers, and worse than any number of them, standing
+    // exactly over another window.
+    auto cost = [&](const QRect& candidate) {
+        int covered = 0;
+        for (const QRect& bar : titleBars) {
+            if (bar.topLeft() == candidate.topLeft())
+                covered += kMostSteps;
+            else if (candidate.intersects(bar))
+                ++covered;
+        }
+        return covered;
+    };
+    QRect best = frame;
+    int bestCost = cost(frame);
+    if (bestCost == 0 || step <= 0)
+        return frame;
+    const bool keepInArea = area.contains(frame);
+    const int bottom = area.top() + area.height();
+    const int right = area.left() + area.width();
+    QPoint at = frame.topLeft();
+    int runStart = at.x();
+    for (int i = 0; i < kMostSteps; ++i) {
+        at += QPoint(step, step);
+        QRect candidate(at, frame.size());
+        if (keepInArea) {
+            if (at.y() + qMin(least.height(), frame.height()) > bottom) {
+                runStart += step;
+                at = QPoint(runStart, area.top());
+            }
+            if (at.x() + qMin(least.width(), frame.width()) > right) {
+                runStart = area.left();
+                at.setX(runStart);
+            }
+            candidate = QRect(at, QSize(qMin(frame.width(), right - at.x()), qMin(frame.height(), bottom - at.y())));
+        }
+        const int covered = cost(candidate);
+        if (covered < bestCost) {
+            best = candidate;
+            bestCost = covered;
+            if (covered == 0)
+                break;
+        }
+    }
+    return best;
 }
 
 } // namespace quobra::kyToolbox

@@ -53,8 +53,14 @@ QPoint Window_CentredOn(const QRect& parent, const QSize& dialog);
 QRect Screen_UsableAreaFor(const QRect& frame, const QPoint& near);
 // The frame moved, and cut down where it is larger than the area, so that it lies wholly in area.
 QRect Window_FitIn(const QRect& frame, const QRect& area);
-// Where the next window cascaded from an owner's frame corner stands: step right of and below
-// it, then a further 25 pixels each way for as long as a window already stands at that corner.
-QPoint Window_CascadeFrom(const QPoint& owner, int step, const QList<QPoint>& taken);
+// Where a window whose frame is frame goes so that it covers none of the title bars (the other
+// windows' frames' top strips): where it stands when it covers none; otherwise stepped step pixels
+// right and down until it covers none. A frame that lies in area stays in it, made shorter or
+// narrower where it must but never smaller than least: where a step down would take it out, the
+// next run starts at the area's top, one step right of the last run's start, and where a step
+// right would, at the area's left. Where every place covers some, the one covering the fewest,
+// and never one standing exactly where a title bar begins while another does not.
+QRect Window_PastTitleBars(const QRect& frame, const QSize& least, const QRect& area, const QList<QRect>& titleBars,
+                           int step);
 
 } // namespace quobra::kyToolbox

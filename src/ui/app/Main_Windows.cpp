@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <limits>
 
@@ -64,6 +65,8 @@ void Main::Document_SetSize()
         const bool onScreen = kyToolbox::Screen_ValidCoordinates(left, top);
         Prefs_Window_Left = left;
         Prefs_Window_Top = top;
+        // Wherever it goes, it covers no title bar of the windows already open.
+        auto stepPast = qScopeGuard([&] { WindowPlacement::StepPastTitleBars(window, Document_Owning(window)); });
         if (!onScreen)
             return;
         if (!Startingup && MainWindowCount >= 2) {
@@ -133,6 +136,8 @@ void Main::ShowDialog(QWidget* dialog, Dlg_Main* parent, bool modal)
     Guard(QStringLiteral("[Main] ShowDialog (method)"), [&] {
         ParentWindow = parent;
         RequireObject(dialog, "dialog");
+        // Over its parent, or where it is: never stepped aside from there.
+        WindowPlacement::PlacedByCaller(dialog);
         if (parent) {
             const QPoint at = kyToolbox::Window_CentredOn(parent->geometry(), dialog->size());
             dialog->setGeometry(at.x(), at.y(), dialog->width(), dialog->height());

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +21,14 @@ namespace {
 
 // The least step of a cascade, for owners without a menu bar.
 constexpr int kLeastStep = 25;
+
+// The height of a window's title bar: the window system's, or where it draws none or has not
+// framed the window yet, the style's.
+int TitleBarHeight(const QWidget* window)
+{
+    return qMax(window->geometry().top() - window->frameGeometry().top(),
+                QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
 
 QMargins FrameOf(const QWidget* window)
 {
@@ -42,6 +51,8 @@ QMargins Decoration(const QWidget* window, const QWidget* owner)
 const char* const kOwnerProperty = "quobraPlacementOwner";
 // Set on a dialog that Qt is about to centre.
 const char* const kCentringProperty = "quobraPlacementCentring";
+// Set on a window whose caller placed it for its next showing.
+const char* const kByCallerProperty = "quobraPlacementByCaller";
 
 QWidget* RecordedOwner(const QWidget* window)
 {
@@ -81,25 +92,37 @@ void WindowPlacement::Cascade(QWidget* window, const QWidget* owner) const
         if (const QWidget* bar = main->menuWidget(); bar && bar->isVisible())
             below = bar->mapToGlobal(QPoint(0, bar->height())).y();
     }
-    QList<QPoint> taken;
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other != owner && other->isVisible() && Placeable(other))
-            taken.append(other->frameGeometry().topLeft());
-    }
-    window->move(kyToolbox::Window_CascadeFrom(ownerFrame.topLeft(), qMax(kLeastStep, below - ownerFrame.top()), taken));
+    const int step = qMax(kLeastStep, below - ownerFrame.top());
+    window->move(ownerFrame.topLeft() + QPoint(step, step));
     KeepOnScreen(window, owner);
 }
 
-void WindowPlacement::StepPastOwnersWindows(QWidget* window, const QWidget* owner) const
+void WindowPlacement::StepPastTitleBars(QWidget* window, const QWidget* owner)
 {
-    if (!owner)
+    if (!window)
         return;
-    QList<QPoint> taken;
+    // Each step uncovers a whole title bar, and is never smaller than a cascade's.
+    int step = kLeastStep;
+    QList<QRect> titleBars;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other->isVisible() && Placeable(other) && RecordedOwner(other) == owner)
-            taken.append(other->frameGeometry().topLeft());
+        const Qt::WindowType type = other->windowType();
+        if (other == window || !other->isVisible() || other->isFullScreen() || other->isMinimized()
+            || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        const QRect frame = other->frameGeometry();
+        const int height = TitleBarHeight(other);
+        titleBars.append(QRect(frame.topLeft(), QSize(frame.width(), height)));
+        step = qMax(step, height);
     }
-    window->move(kyToolbox::Window_CascadeFrom(window->pos(), 0, taken));
+    const QMargins decoration = Decoration(window, owner);
+    const QRect frame(window->pos(), window->size().grownBy(decoration));
+    const QRect area = kyToolbox::Screen_UsableAreaFor(frame, owner ? owner->frameGeometry().center() : frame.center());
+    const QRect placed = kyToolbox::Window_PastTitleBars(frame, window->minimumSize().grownBy(decoration), area,
+                                                         titleBars, step);
+    if (placed.size() != frame.size())
+        window->resize(placed.size().shrunkBy(decoration).expandedTo(window->minimumSize()));
+    if (placed.topLeft() != frame.topLeft())
+        window->move(placed.topLeft());
 }
 
 void WindowPlacement::KeepOnScreen(QWidget* window, const QWidget* owner)
@@ -138,6 +161,8 @@ void WindowPlacement::Showing(QWidget* window)
     window->setProperty(kOwnerProperty, QVariant::fromValue(QPointer<QWidget>(owner)));
     const auto* dialog = qobject_cast<const QDialog*>(window);
     const bool placed = window->testAttribute(Qt::WA_Moved);
+    const bool byCaller = window->property(kByCallerProperty).toBool();
+    window->setProperty(kByCallerProperty, QVariant());
     // A dialog that was given no place is centred by Qt over its parent, or over the screen when
     // it has neither parent nor main window, once this event has reached it: it is kept on
     // screen after that (Shown). Any other window without a place is cascaded from its main
@@ -148,11 +173,19 @@ void WindowPlacement::Showing(QWidget* window)
     }
     if (!placed) {
         Cascade(window, owner);
-        return;
+    } else {
+        KeepOnScreen(window, owner);
+        // A window its caller placed (centred on a window), or a dialog over its parent, stays.
+        if (byCaller || (dialog && dialog->parentWidget()))
+            return;
     }
-    if (!(dialog && dialog->parentWidget()))
-        StepPastOwnersWindows(window, owner);
-    KeepOnScreen(window, owner);
+    StepPastTitleBars(window, owner);
+}
+
+void WindowPlacement::PlacedByCaller(QWidget* window)
+{
+    if (window)
+        window->setProperty(kByCallerProperty, true);
 }
 
 void WindowPlacement::Shown(const QWindow* handle)

@@ -10,10 +10,11 @@ class QWindow;
 namespace quobra {
 
 // Every window opens wholly on the usable area of a screen, and one that was given no place of
-// its own opens cascaded from its main window: below that window's menu bar, stepping past the
-// windows that already stand there. A window whose own place is taken by another window of the
-// same main window steps past it too. Installed on the application, it places each window as it
-// is shown; the main windows place themselves.
+// its own opens cascaded from its main window, below that window's menu bar. Wherever it opens,
+// it covers the title bar of none of the application's other open windows: it steps right and
+// down past them, at least a title bar's height at a time. Installed on the application, it
+// places each window as it is shown; the main windows place themselves and then step the same
+// way.
 class WindowPlacement : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,13 @@ public:
     // Moves window, and makes it smaller where the screen is, so that its whole frame lies in the
     // usable area of the screen it is mostly on (or its owner's).
     static void KeepOnScreen(QWidget* window, const QWidget* owner);
+    // The next showing of window keeps it where its caller put it (centred on a window, say):
+    // it is only kept on screen.
+    static void PlacedByCaller(QWidget* window);
+    // Steps window, not shown yet, right and down past the title bars of the application's other
+    // windows on screen, so that it covers none of them; one that lies on a screen stays on it.
+    // owner lends its frame's size while window has none yet.
+    static void StepPastTitleBars(QWidget* window, const QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,10 +54,8 @@ private:
     // The main window a window belongs to: its parent's window, else the main window that
     // MainWindows::Owning names.
     QWidget* OwnerOf(const QWidget* window) const;
-    // Puts window at the next step of the cascade from owner (nothing without one), on screen.
+    // Puts window below owner's menu bar (nothing without an owner), on screen.
     void Cascade(QWidget* window, const QWidget* owner) const;
-    // Steps window from its own place past the other windows of owner that stand there.
-    void StepPastOwnersWindows(QWidget* window, const QWidget* owner) const;
 
     MainWindows Known;
 };

@@ -1106,6 +1106,8 @@ private:
     // name), and widens each other column to its heading and its widest text in the list's font.
     void Interface_FitColumns(QTreeView* list);
     QList<int> Interface_ColumnLeastWidths(const QTreeView* list) const;
+    // How wide the texts of the list's rows are now, column by column (below 0: not measured).
+    QList<int> Interface_ColumnShownWidths(const QTreeView* list) const;
     // The sharing of each list's width among its columns, made with the list's first widths.
     ListColumnFit* ColumnFit(QTreeView* list);
     // The server list's account names, whose column keeps their width: fitted again when the

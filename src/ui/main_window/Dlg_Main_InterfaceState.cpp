@@ -15,6 +15,7 @@
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/info/Dlg_Info.h"
 #include "ui/main_window/FileListDelegate.h"
+#include "ui/main_window/FileListModel.h"
 #include "ui/main_window/FileListRows.h"
 #include "ui/main_window/ListColumnFit.h"
 #include "ui/main_window/ListColumns.h"
@@ -55,6 +56,9 @@ namespace {
 
 // The largest list font size, in points (four inches).
 constexpr qint64 kLargestListFontSize = 288;
+
+// Text measured in whole pixels may still round up when drawn.
+constexpr int kRounding = 2;
 
 void RefreshMenus()
 {
@@ -453,13 +457,22 @@ ListColumnFit* Dlg_Main::ColumnFit(QTreeView* list)
 {
     ListColumnFit*& fit = m_ColumnFits[list];
     if (!fit) {
-        // The "*" column, the room its cells keep beside their text, and the column that gives way
-        // first: the start folder beside the accounts' names, the kind beside sizes and dates.
-        if (list == LB_Servers)
-            fit = new ListColumnFit(list, ServerListModel::ColumnInitialPath, ServerListDelegate::PathTextRoom(),
-                                    ServerListModel::ColumnInitialPath);
-        else
-            fit = new ListColumnFit(list, kFileColumnName, FileListDelegate::kNameRoom, kFileColumnKind);
+        ListColumnFit::Sharing sharing;
+        if (list == LB_Servers) {
+            // The start folders whole, the last connection cut to its heading where that keeps them
+            // whole; where nothing does, the start folder gives way before the names and dates.
+            sharing.Free = ServerListModel::ColumnInitialPath;
+            sharing.Yielding = ServerListModel::ColumnInitialPath;
+            sharing.ForFree = ServerListModel::ColumnLastConnection;
+        } else {
+            // Room for 20 characters of a name; the kind gives way before sizes and dates.
+            sharing.Free = kFileColumnName;
+            sharing.FreeCharacters = 20;
+            sharing.BesideFreeText = FileListDelegate::kNameRoom;
+            sharing.Yielding = kFileColumnKind;
+        }
+        fit = new ListColumnFit(list, sharing);
+        fit->SetShownWidths([this, list] { return Interface_ColumnShownWidths(list); });
     }
     return fit;
 }
@@ -473,8 +486,6 @@ void Dlg_Main::Interface_FitColumns(QTreeView* list)
 
 QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
 {
-    // Text measured in whole pixels may still round up when drawn.
-    constexpr int kRounding = 2;
     const QHeaderView* header = list->header();
     QList<int> least;
     for (int column = 0; column < header->count(); ++column)
@@ -506,6 +517,30 @@ QList<int> Dlg_Main::Interface_ColumnLeastWidths(const QTreeView* list) const
     atLeast(kFileColumnKind, {kinds.Text(FileKind::Folder), kinds.Text(FileKind::Alias), kinds.Text(FileKind::File)},
             FileListDelegate::kTextRoom);
     return least;
+}
+
+QList<int> Dlg_Main::Interface_ColumnShownWidths(const QTreeView* list) const
+{
+    QList<int> shown(list->model()->columnCount(), -1);
+    const QFontMetrics metrics(list->font());
+    auto widest = [&](int column, const QStringList& texts, int room) {
+        if (column < shown.size())
+            shown[column] = texts.isEmpty() ? 0 : ListColumns::WidestText(metrics, texts) + room + kRounding;
+    };
+    if (list == LB_Servers) {
+        QStringList folders;
+        QStringList dates;
+        for (int row = 0; m_ServerModel && row < m_ServerModel->rowCount(); ++row) {
+            folders << m_ServerModel->index(row, ServerListModel::ColumnInitialPath).data().toString();
+            dates << m_ServerModel->index(row, ServerListModel::ColumnLastConnection).data().toString();
+        }
+        widest(ServerListModel::ColumnInitialPath, folders, ServerListDelegate::PathTextRoom());
+        widest(ServerListModel::ColumnLastConnection, dates, ServerListDelegate::kTextRoom);
+    } else if (const auto* rows = qobject_cast<const FileListModel*>(list->model())) {
+        for (const int column : {kFileColumnDate, kFileColumnSize, kFileColumnKind})
+            widest(column, rows->ShownTexts(column), FileListDelegate::kTextRoom);
+    }
+    return shown;
 }
 
 QStringList Dlg_Main::Server_Names() const

@@ -3,7 +3,11 @@
 #include "texts/GenericStrings.h"
 #include "ui/artwork/ArtworkFiles.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace quobra {
 
@@ -130,6 +134,65 @@ void FileListModel::Clear()
     Texts.reset();
     ClearItems();
     endResetModel();
+}
+
+QStringList FileListModel::ShownTexts(int column) const
+{
+    QStringList texts;
+    if (!Texts)
+        return texts;
+    switch (column) {
+    case kFileColumnDate: {
+        // The wording of a date depends on its day; of the time, only the digits and whether it
+        // is morning or evening.
+        QSet<quint64> days;
+        for (const FileRow& row : Rows) {
+            if (row.Minute != 0)
+                days.insert(row.Minute / 10000);
+        }
+        for (const quint64 day : std::as_const(days)) {
+            for (const int hour : {10, 22})
+                texts << Texts->DateText(Date(int(day / 10000), int(day / 100 % 100), int(day % 100), hour, 58, 58));
+        }
+        break;
+    }
+    case kFileColumnSize: {
+        // Within one unit (as the size texts choose it), the largest size has the most digits.
+        constexpr quint64 kKB = 1024;
+        constexpr quint64 kMB = kKB * 1024;
+        constexpr quint64 kGB = kMB * 1024;
+        std::array<std::optional<quint64>, 4> largest;
+        bool noSize = false;
+        for (const FileRow& row : Rows) {
+            if (row.Kind != FileKind::File) {
+                noSize = true;
+                continue;
+            }
+            const std::size_t unit = row.Bytes > kGB ? 0 : row.Bytes >= kMB ? 1 : row.Bytes > kKB ? 2 : 3;
+            largest[unit] = std::max(largest[unit].value_or(0), row.Bytes);
+        }
+        for (const std::optional<quint64>& bytes : largest) {
+            if (bytes)
+                texts << Texts->SizeText(*bytes);
+        }
+        if (noSize)
+            texts << FileRow_NoSize();
+        break;
+    }
+    case kFileColumnKind: {
+        std::array<bool, 3> present {};
+        for (const FileRow& row : Rows)
+            present[std::size_t(row.Kind)] = true;
+        for (const FileKind kind : {FileKind::Folder, FileKind::Alias, FileKind::File}) {
+            if (present[std::size_t(kind)])
+                texts << Kinds.Text(kind);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return texts;
 }
 
 qint64 FileListModel::CountedRows() const

@@ -39,6 +39,10 @@ public:
 
     // Removes every row; the next rows start a new listing.
     void Clear();
+    // Texts that stand for the widest the Date Modified, Size or Kind cells of the rows show now,
+    // any digit standing for every digit: one per day and time of day, per unit of size, per kind.
+    // None for the Name column, and none without rows.
+    QStringList ShownTexts(int column) const;
     const FileRow& Row(int row) const { return Rows.at(std::size_t(row)); }
     // The rows the item count counts: all but the parent row.
     qint64 CountedRows() const;

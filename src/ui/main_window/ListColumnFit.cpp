@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -15,9 +16,6 @@
 namespace quobra {
 
 namespace {
-
-// The characters a name keeps room for, at the font's average width.
-constexpr int kFreeCharacters = 20;
 
 // The width a column needs for its heading in full beside the sort mark, as the style places
 // the heading's text.
@@ -37,12 +35,10 @@ int HeadingWidth(const QTreeView* list, int column)
 
 } // namespace
 
-ListColumnFit::ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText, int yielding)
+ListColumnFit::ListColumnFit(QTreeView* list, const Sharing& sharing)
     : QObject(list)
     , m_List(list)
-    , m_Free(freeColumn)
-    , m_BesideFreeText(besideFreeText)
-    , m_Yielding(yielding)
+    , m_Sharing(sharing)
 {
     QHeaderView* header = list->header();
     header->setStretchLastSection(false);
@@ -56,7 +52,7 @@ ListColumnFit::ListColumnFit(QTreeView* list, int freeColumn, int besideFreeText
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
         for (int column = 0; column < header->count() && column < m_Wanted.size(); ++column)
-            header->setSectionHidden(column, m_Wanted.at(column) == 0 && column != m_Free);
+            header->setSectionHidden(column, m_Wanted.at(column) == 0 && column != m_Sharing.Free);
         Fit();
     });
 }
@@ -68,7 +64,7 @@ void ListColumnFit::SetWidths(const QList<int>& widths)
     m_Wanted = widths;
     for (int column = 0; column < header->count(); ++column) {
         if (column < widths.size())
-            header->setSectionHidden(column, widths.at(column) == 0 && column != m_Free);
+            header->setSectionHidden(column, widths.at(column) == 0 && column != m_Sharing.Free);
         else
             m_Wanted.append(header->sectionSize(column));
     }
@@ -76,8 +72,51 @@ void ListColumnFit::SetWidths(const QList<int>& widths)
     Fit();
 }
 
+void ListColumnFit::SetShownWidths(std::function<QList<int>()> measure)
+{
+    m_Measure = std::move(measure);
+    WatchRows();
+    MeasureShown();
+    Fit();
+}
+
+void ListColumnFit::WatchRows()
+{
+    QAbstractItemModel* rows = m_List->model();
+    if (rows == m_Watched)
+        return;
+    for (const QMetaObject::Connection& connection : std::as_const(m_RowConnections))
+        disconnect(connection);
+    m_RowConnections.clear();
+    m_Watched = rows;
+    if (!rows)
+        return;
+    // Measured once the rows have settled: a listing arriving in parts is measured once a turn.
+    auto changed = [this] {
+        if (m_MeasureQueued)
+            return;
+        m_MeasureQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_MeasureQueued = false;
+            MeasureShown();
+            Fit();
+        });
+    };
+    m_RowConnections << connect(rows, &QAbstractItemModel::rowsInserted, this, changed)
+                     << connect(rows, &QAbstractItemModel::rowsRemoved, this, changed)
+                     << connect(rows, &QAbstractItemModel::modelReset, this, changed)
+                     << connect(rows, &QAbstractItemModel::dataChanged, this, changed);
+}
+
+void ListColumnFit::MeasureShown()
+{
+    m_Shown = m_Measure ? m_Measure() : QList<int>();
+}
+
 void ListColumnFit::RaiseWidths(const QList<int>& least)
 {
+    // The font may have changed: the rows' texts are measured again.
+    MeasureShown();
     const QHeaderView* header = m_List->header();
     while (m_Wanted.size() < header->count())
         m_Wanted.append(header->sectionSize(int(m_Wanted.size())));
@@ -96,7 +135,7 @@ QList<int> ListColumnFit::Widths() const
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             widths.append(0);
-        else if (column == m_Free)
+        else if (column == m_Sharing.Free)
             widths.append(header->sectionSize(column));
         else
             widths.append(m_Wanted.value(column, header->sectionSize(column)));
@@ -106,14 +145,24 @@ QList<int> ListColumnFit::Widths() const
 
 int ListColumnFit::FreeLeast() const
 {
-    return qMax(HeadingWidth(m_List, m_Free),
-                kFreeCharacters * m_List->fontMetrics().averageCharWidth() + m_BesideFreeText);
+    if (m_Sharing.FreeCharacters <= 0)
+        return qMax(0, m_Shown.value(m_Sharing.Free));
+    const QFontMetrics metrics = m_List->fontMetrics();
+    // The characters, then the ellipsis a longer text ends with.
+    const int characters = m_Sharing.FreeCharacters * metrics.averageCharWidth()
+        + metrics.horizontalAdvance(QChar(0x2026)) + m_Sharing.BesideFreeText;
+    return qMax(HeadingWidth(m_List, m_Sharing.Free), characters);
 }
 
 void ListColumnFit::Fit()
 {
+    // Rows of another model are measured as they come.
+    if (m_Measure && m_List->model() != m_Watched) {
+        WatchRows();
+        MeasureShown();
+    }
     QHeaderView* header = m_List->header();
-    if (m_Free < 0 || m_Free >= header->count() || header->isSectionHidden(m_Free))
+    if (m_Sharing.Free < 0 || m_Sharing.Free >= header->count() || header->isSectionHidden(m_Sharing.Free))
         return;
     QList<WindowLayout::ColumnRoom> columns;
     for (int column = 0; column < header->count(); ++column) {
@@ -122,11 +171,12 @@ void ListColumnFit::Fit()
             room.Heading = HeadingWidth(m_List, column);
             room.Wanted = m_Wanted.value(column, header->sectionSize(column));
             room.Content = qMax(room.Heading, m_Content.value(column));
+            room.Shown = m_Shown.value(column, -1);
         }
         columns.append(room);
     }
-    const QList<int> widths =
-        WindowLayout::ColumnWidths_Share(m_List->viewport()->width(), m_Free, FreeLeast(), m_Yielding, columns);
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(m_List->viewport()->width(), m_Sharing.Free, FreeLeast(),
+                                                               m_Sharing.Yielding, columns, m_Sharing.ForFree);
     m_Applying = true;
     for (int column = 0; column < header->count(); ++column) {
         if (!header->isSectionHidden(column) && header->sectionSize(column) != widths.at(column))
@@ -142,17 +192,17 @@ void ListColumnFit::SectionResized(int column, int oldSize, int newSize)
     QHeaderView* header = m_List->header();
     while (m_Wanted.size() < header->count())
         m_Wanted.append(header->sectionSize(int(m_Wanted.size())));
-    if (column != m_Free) {
+    if (column != m_Sharing.Free) {
         m_Wanted[column] = newSize;
     } else {
         // The free column's edge is the one it shares with the next column shown (the one before
         // it when it is the last): that column gives or takes the difference.
         int beside = -1;
-        for (int c = m_Free + 1; c < header->count() && beside < 0; ++c) {
+        for (int c = m_Sharing.Free + 1; c < header->count() && beside < 0; ++c) {
             if (!header->isSectionHidden(c))
                 beside = c;
         }
-        for (int c = m_Free - 1; c >= 0 && beside < 0; --c) {
+        for (int c = m_Sharing.Free - 1; c >= 0 && beside < 0; --c) {
             if (!header->isSectionHidden(c))
                 beside = c;
         }

@@ -50,10 +50,10 @@ QString Status_FitText(const QString& text, int labelWidth, int characterSize)
 
 namespace {
 
-// A width read from the preferences file, cut to what a width can hold ("1e300", "inf").
+// A width read from the preferences file, cut to what a column can be ("1e300", "inf").
 int ToWidth(double value)
 {
-    return value >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(std::trunc(value));
+    return value >= double(kLargestColumnWidth) ? kLargestColumnWidth : int(std::trunc(value));
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void GiveWay(QList<int>& widths, const QList<int>& floors, int remove)
 } // namespace
 
 QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int yielding,
-                              const QList<ColumnRoom>& columns)
+                              const QList<ColumnRoom>& columns, int forFree)
 {
     const int count = int(columns.size());
     const bool hasFree = freeColumn >= 0 && freeColumn < count;
@@ -173,7 +173,18 @@ QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int 
         GiveWay(widths, floors, int(qMin<qint64>(over(), std::numeric_limits<int>::max())));
     };
     giveWay([&](int i) { return i == freeColumn ? -1 : columns.at(i).Content; });
-    giveWay([&](int i) { return i == yielding ? 0 : -1; });
+    giveWay([&](int i) {
+        const ColumnRoom& room = columns.at(i);
+        return i == freeColumn ? -1 : room.Shown < 0 ? room.Content : qMax(room.Shown, room.Heading);
+    });
+    if (forFree >= 0 && forFree < count && forFree != freeColumn
+        && over() <= widths.at(forFree) - qMin(widths.at(forFree), columns.at(forFree).Heading))
+        giveWay([&](int i) { return i == forFree ? columns.at(i).Heading : -1; });
+    // Never a sliver: the yielding column keeps its heading whole or goes.
+    if (yielding >= 0 && yielding < count && over() > 0) {
+        const int keeps = widths.at(yielding) - int(qMin<qint64>(over(), widths.at(yielding)));
+        widths[yielding] = keeps >= columns.at(yielding).Heading ? keeps : 0;
+    }
     giveWay([&](int i) { return i == freeColumn ? columns.at(i).Heading : -1; });
     giveWay([&](int i) { return columns.at(i).Heading; });
     giveWay([](int) { return 0; });

@@ -40,10 +40,14 @@ int Status_CharacterSize(int widthOfA, int widthOfI, int widthOfW);
 // characters times the average width.
 QString Status_FitText(const QString& text, int labelWidth, int characterSize);
 
+// The widest a column is read as: wider than any screen.
+constexpr int kLargestColumnWidth = 32000;
+
 // A list's column-widths text: one comma-separated entry per column, a width in points, a
 // percentage of the list's width ("30%"), "*" for what is left, 0 for a hidden column.
 // Resolves the text to widths in pixels for a list of that width; entries past the text's end
 // or unreadable ones leave the column at defaultWidth; a count beyond columnCount is ignored.
+// No width is more than kLargestColumnWidth, so that widths added up always fit an int.
 QList<int> ColumnWidths_Resolve(const QString& text, int columnCount, int listWidth, int defaultWidth = 100);
 // The text a list reports for its columns' widths in pixels (0 for hidden ones).
 QString ColumnWidths_Text(const QList<int>& widths);
@@ -53,24 +57,31 @@ struct ColumnRoom
 {
     // As given or as the user left it; the free column's is not used.
     int Wanted = 0;
-    // Its texts whole.
+    // Its texts whole: the widest it can show.
     int Content = 0;
     // Its heading whole beside the sort mark.
     int Heading = 0;
+    // The texts its rows show now whole; below 0 when not known (then as Content).
+    int Shown = -1;
 };
 
 // How a list's width is shared among its columns. The free column (the one given as "*") takes
 // what the others leave. While the list is too narrow for that, widths give way in this order,
 // each step only as far as it must, the widest above its floor first:
-// 1. the free column down to freeLeast (room for about 20 characters);
+// 1. the free column down to freeLeast (room for about 20 characters, say);
 // 2. the other columns down to their texts' width (the room a user gave them beyond it);
-// 3. the column that is least useful (yielding, -1 for none) down to nothing;
-// 4. the free column down to its heading;
-// 5. every column down to its heading: only now are the texts of the others cut;
-// 6. every column down to nothing.
+// 3. the other columns down to the texts their rows show now, never below their headings: the
+//    room no text of theirs uses goes to the free column first;
+// 4. the column forFree (-1 for none) down to its heading, but only where that is all it takes
+//    for the free column to keep freeLeast;
+// 5. the column that is least useful (yielding, -1 for none) down to its heading, or, where that
+//    is not enough, to nothing (the free column takes what it leaves);
+// 6. the free column down to its heading;
+// 7. every column down to its heading: only now are the texts of the others cut;
+// 8. every column down to nothing.
 // With a free column, the widths returned add up to listWidth.
 QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int yielding,
-                              const QList<ColumnRoom>& columns);
+                              const QList<ColumnRoom>& columns, int forFree = -1);
 
 // A stored sort column is used only when it names one of the list's columns; anything else
 // means no sort (-1).

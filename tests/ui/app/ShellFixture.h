@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
 #include <QTest>
 
@@ -118,6 +119,34 @@ inline MainApplication& Application()
 inline QByteArray QuietPrefs(const QByteArray& more = QByteArray())
 {
     return "FileVersion=\t3\nCheckForUpdatesAtLaunch=\t0\n" + more;
+}
+
+// The height of a window's title bar: the window system's, or where it draws none (offscreen),
+// a desktop's usual one.
+inline int TitleBarHeight(const QWidget* window)
+{
+    return qMax(window->geometry().top() - window->frameGeometry().top(),
+                QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+// What windows overlap: for each window opened after another, the title bar of the earlier one
+// that its frame covers, as "later over earlier" with both places; names name the windows.
+inline QStringList TitleBarsCovered(const QList<const QWidget*>& windows, const QStringList& names)
+{
+    QStringList covered;
+    for (qsizetype later = 0; later < windows.size(); ++later) {
+        const QRect frame = windows.at(later)->frameGeometry();
+        for (qsizetype earlier = 0; earlier < later; ++earlier) {
+            const QWidget* under = windows.at(earlier);
+            const QRect titleBar(under->frameGeometry().topLeft(),
+                                 QSize(under->frameGeometry().width(), TitleBarHeight(under)));
+            if (frame.intersects(titleBar))
+                covered << QStringLiteral("%1 at %2,%3 over %4 at %5,%6")
+                               .arg(names.value(later)).arg(frame.left()).arg(frame.top())
+                               .arg(names.value(earlier)).arg(titleBar.left()).arg(titleBar.top());
+        }
+    }
+    return covered;
 }
 
 inline QStringList Captions(const QList<QAction*>& actions)

@@ -112,6 +112,13 @@ void tst_MainWindows::placement()
     // File > New with a window open: 25 pixels right of and below the frame in the file.
     App().Document_Create(QString());
     QCOMPARE(Frame(OpenWindows().last()), second);
+    // Another one while both are open never opens over either: every title bar stays in sight.
+    App().Document_Create(QString());
+    const QList<Dlg_Main*> windows = OpenWindows();
+    QCOMPARE(windows.size(), 3);
+    QStringList covered = TitleBarsCovered({windows.cbegin(), windows.cend()},
+                                           {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")});
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
 }
 
 void tst_MainWindows::offScreenKeepsTheDesignedFrame()

@@ -1079,54 +1079,100 @@ private Q_SLOTS:
         QCOMPARE(App().Prefs_EditWindow_Height, qint64(700));
     }
 
-    // The log and the editors of one main window, all remembered at one spot: the first to open
-    // takes it, and each later one steps past the windows standing there, down and to the right,
-    // so that none hides another.
-    void windowsAtOneRememberedSpotCascade_data()
+    // The log and the editors of one main window, with nothing remembered or all remembered at one
+    // spot (also one near the screen's bottom edge), in either order, and two editors, on a laptop's
+    // screen under a top bar and on a larger one: no window opens over another. Each later one
+    // leaves the title bars of those open (the main window's too) in sight, wholly on the screen;
+    // on a remembered spot the first to open takes it.
+    void windowsNeverOpenOverEachOther_data()
     {
-        QTest::addColumn<bool>("logFirst");
-        QTest::newRow("log, then editors") << true;
-        QTest::newRow("editor, then log") << false;
+        QTest::addColumn<QRect>("usable");
+        // The frame remembered for the log and the editors alike; none when null.
+        QTest::addColumn<QRect>("remembered");
+        QTest::addColumn<QStringList>("order");
+        // Where each opens, where the cascade's steps are plain; not checked when empty.
+        QTest::addColumn<QList<QPoint>>("corners");
+        const QRect laptop(0, 27, 1366, 741);
+        const QRect large(0, 0, 1600, 1000);
+        const QString log = QStringLiteral("log");
+        const QString a = QStringLiteral("a.txt");
+        const QString b = QStringLiteral("b.txt");
+        const QList<QPoint> any;
+        const QPoint spot(300, 200);
+        const QList<QPoint> steps {spot, spot + QPoint(25, 25), spot + QPoint(50, 50)};
+        QTest::newRow("fresh settings: editor, then log") << large << QRect() << QStringList {a, log} << any;
+        QTest::newRow("fresh settings: log, then editor") << laptop << QRect() << QStringList {log, a} << any;
+        QTest::newRow("fresh settings: two editors, then log") << laptop << QRect() << QStringList {a, b, log} << any;
+        QTest::newRow("one spot remembered: editor, log, editor")
+            << large << QRect(spot, QSize(700, 500)) << QStringList {a, log, b} << steps;
+        QTest::newRow("one spot remembered: log, then two editors")
+            << large << QRect(spot, QSize(700, 500)) << QStringList {log, a, b} << steps;
+        QTest::newRow("near the screen's bottom: editor, log, editor")
+            << laptop << QRect(300, 280, 700, 460) << QStringList {a, log, b} << any;
+        QTest::newRow("at the screen's bottom right: log, then editor")
+            << laptop << QRect(660, 300, 700, 460) << QStringList {log, a} << any;
     }
 
-    void windowsAtOneRememberedSpotCascade()
+    void windowsNeverOpenOverEachOther()
     {
-        QFETCH(bool, logFirst);
+        QFETCH(QRect, usable);
+        QFETCH(QRect, remembered);
+        QFETCH(QStringList, order);
+        QFETCH(QList<QPoint>, corners);
         FakeFtpServer server;
         RemoteTree tree(server);
         tree.AddFile(QStringLiteral("/a.txt"), "a\n");
         tree.AddFile(QStringLiteral("/b.txt"), "b\n");
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())}, QStringLiteral("a.txt"));
         QVERIFY(window);
-        const QPoint spot(300, 200);
+        kyToolbox::SetScreensProvider([usable] {
+            return QList<kyToolbox::ScreenArea> {{0, 0, usable.left(), usable.top(), usable.width(), usable.height()}};
+        });
+        // Where a first window opens on that screen.
+        window->move(usable.topLeft());
+        QCoreApplication::processEvents();
         Main& app = App();
-        app.Prefs_LogWindow_Left = app.Prefs_EditWindow_Left = spot.x();
-        app.Prefs_LogWindow_Top = app.Prefs_EditWindow_Top = spot.y();
-        app.Prefs_LogWindow_Width = app.Prefs_EditWindow_Width = 700;
-        app.Prefs_LogWindow_Height = app.Prefs_EditWindow_Height = 500;
+        if (remembered.isValid()) {
+            app.Prefs_LogWindow_Left = app.Prefs_EditWindow_Left = remembered.x();
+            app.Prefs_LogWindow_Top = app.Prefs_EditWindow_Top = remembered.y();
+            app.Prefs_LogWindow_Width = app.Prefs_EditWindow_Width = remembered.width();
+            app.Prefs_LogWindow_Height = app.Prefs_EditWindow_Height = remembered.height();
+        }
 
         QList<QPointer<QWidget>> opened;
-        auto openLog = [&] {
-            window->ToolbarMain->Press(window->ToolbarMain->LogButton);
-            opened.append(window->Dialog_Log.data());
-        };
-        if (logFirst)
-            openLog();
-        opened.append(OpenEditor(window, QStringLiteral("a.txt")));
-        if (!logFirst)
-            openLog();
-        opened.append(OpenEditor(window, QStringLiteral("b.txt")));
-
-        QList<QPoint> corners;
-        for (const QPointer<QWidget>& one : std::as_const(opened)) {
-            QVERIFY(one);
-            QVERIFY(QTest::qWaitForWindowExposed(one));
-            corners.append(one->pos());
+        for (const QString& one : order) {
+            if (one == QStringLiteral("log")) {
+                window->ToolbarMain->Press(window->ToolbarMain->LogButton);
+                opened.append(window->Dialog_Log.data());
+            } else {
+                opened.append(OpenEditor(window, one));
+            }
+            QVERIFY2(opened.last(), qPrintable(one));
+            QVERIFY(QTest::qWaitForWindowExposed(opened.last()));
         }
-        QCOMPARE(corners, (QList<QPoint> {spot, spot + QPoint(25, 25), spot + QPoint(50, 50)}));
-        // The remembered spot itself is left as it was.
-        QCOMPARE(app.Prefs_EditWindow_Left, qint64(spot.x()));
-        QCOMPARE(app.Prefs_LogWindow_Top, qint64(spot.y()));
+        // The main window first: no window covers its title bar either.
+        QList<const QWidget*> windows {window};
+        QStringList wrong;
+        for (int i = 0; i < opened.size(); ++i) {
+            windows << opened.at(i);
+            const QRect frame = opened.at(i)->frameGeometry();
+            if (!usable.contains(frame))
+                wrong << QStringLiteral("%1 at %2,%3 not wholly on the screen").arg(order.at(i)).arg(frame.left()).arg(frame.top());
+        }
+        wrong << TitleBarsCovered(windows, QStringList {QStringLiteral("main window")} + order);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        if (!corners.isEmpty()) {
+            QList<QPoint> at;
+            for (const QPointer<QWidget>& one : std::as_const(opened))
+                at << one->pos();
+            QCOMPARE(at, corners);
+        }
+        if (remembered.isValid()) {
+            QCOMPARE(opened.first()->pos(), remembered.topLeft());
+            // The remembered spot itself is left as it was.
+            QCOMPARE(app.Prefs_EditWindow_Left, qint64(remembered.x()));
+            QCOMPARE(app.Prefs_LogWindow_Top, qint64(remembered.y()));
+        }
     }
 
     // The inline page: a Shift double-click shows the file on the main window's own page (the

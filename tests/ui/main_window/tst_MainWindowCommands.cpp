@@ -348,12 +348,13 @@ private Q_SLOTS:
         QVERIFY(support.frameGeometry().top() >= menuBottom);
         QCOMPARE(App().ParentWindow.data(), window);
         support.hide();
-        support.move(7, 9);
-        App().Prefs_KnowledgeBaseWindow_Left = 7;
-        App().Prefs_KnowledgeBaseWindow_Top = 9;
+        // A place of its own, clear of the main window's title bar.
+        support.move(1207, 309);
+        App().Prefs_KnowledgeBaseWindow_Left = 1207;
+        App().Prefs_KnowledgeBaseWindow_Top = 309;
         window->ToolbarMain->Press(window->ToolbarMain->HelpButton);
         QVERIFY(support.isVisible());
-        QCOMPARE(support.pos(), QPoint(7, 9));
+        QCOMPARE(support.pos(), QPoint(1207, 309));
         support.hide();
 
         QDialog preferences;

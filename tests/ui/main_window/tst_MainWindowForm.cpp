@@ -195,22 +195,28 @@ void CheckNameRoom(QTreeView* list, int name, int yielding, const QList<int>& wh
 
 // The texts of these columns whole where the list's delegate draws them: every cell shows its
 // text, no ellipsis.
+// What a cell shows where the list's delegate draws it: its text, or the part that fits and an
+// ellipsis.
+QString ShownInCell(const QTreeView* list, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.font = list->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.rect = list->visualRect(index);
+    return qobject_cast<const ServerListModel*>(list->model()) ? ServerListDelegate::ShownText(option, index)
+                                                                : FileListDelegate::ShownText(option, index);
+}
+
 void CheckCellsWhole(QTreeView* list, const QList<int>& columns)
 {
-    const bool servers = qobject_cast<const ServerListModel*>(list->model()) != nullptr;
     for (int row = 0; row < list->model()->rowCount(); ++row) {
         for (const int column : columns) {
             const QModelIndex index = list->model()->index(row, column);
-            QStyleOptionViewItem option;
-            option.font = list->font();
-            option.fontMetrics = QFontMetrics(option.font);
-            option.rect = list->visualRect(index);
             const QString text = index.data().toString();
-            const QString shown =
-                servers ? ServerListDelegate::ShownText(option, index) : FileListDelegate::ShownText(option, index);
+            const QString shown = ShownInCell(list, index);
             QVERIFY2(shown == text, qPrintable(QStringLiteral("%1: \"%2\" shows as \"%3\" in %4")
                                                    .arg(list->objectName(), text, shown)
-                                                   .arg(option.rect.width())));
+                                                   .arg(list->visualRect(index).width())));
         }
     }
 }
@@ -270,11 +276,14 @@ private Q_SLOTS:
     void taskCompleteSound();
     void layoutKeptForTheNextWindow();
     void storedSortColumnOutsideTheListMeansNoSort();
+    void storedWidthsTooNarrowForTheirTexts_data();
     void storedWidthsTooNarrowForTheirTexts();
     void columnsShowTheirTexts();
     void nameColumnKeepsItsRoom();
     void sizesDatesAndAccountNamesWhole_data();
     void sizesDatesAndAccountNamesWhole();
+    void firstSizeShowsNamesAndStartFolders_data();
+    void firstSizeShowsNamesAndStartFolders();
     void sharedKeysHaveOneOwner();
     void securityLockHasAGlyph();
     void screenshots();
@@ -805,11 +814,22 @@ void tst_MainWindowForm::storedSortColumnOutsideTheListMeansNoSort()
     QCOMPARE(window->LB_Servers->header()->sectionSize(0), 200);
 }
 
+void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts_data()
+{
+    QTest::addColumn<QByteArray>("widths");
+    QTest::newRow("narrower than their texts") << QByteArray("300,30,20,10");
+    // A preferences file edited by hand.
+    QTest::newRow("adding up past 2^31") << QByteArray("*,2000000000,2000000000,100");
+    QTest::newRow("1e300") << QByteArray("1e300,1e300,1e300,1e300");
+}
+
 // Widths stored narrower than their texts (by an older version, or a window closed with a smaller
-// font) open wide enough for the texts again.
+// font) open wide enough for the texts again; widths no list can have (a file edited by hand)
+// leave the Name column its room. Either way the columns fill the list.
 void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
 {
-    Start(QuietPrefs("FileLocalListColumnWidth=\t300,30,20,10,0,0,0,0,0,0,0,0,0,0,0,0\n"));
+    QFETCH(QByteArray, widths);
+    Start(QuietPrefs("FileLocalListColumnWidth=\t" + widths + ",0,0,0,0,0,0,0,0,0,0,0,0\n"));
     Dlg_Main* window = OpenWindows().first();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTreeView* list = window->LB_Files_Local;
@@ -817,6 +837,7 @@ void tst_MainWindowForm::storedWidthsTooNarrowForTheirTexts()
     QVERIFY(list->header()->sectionSize(2) >= font.horizontalAdvance(QStringLiteral("1,024.00 GB")) + FileListDelegate::kTextRoom);
     QVERIFY(list->header()->sectionSize(3) >= font.horizontalAdvance(QStringLiteral("Folder")) + FileListDelegate::kTextRoom);
     CheckTextsFit(list, {1, 2, 3});
+    CheckNameRoom(list, kFileColumnName, kFileColumnKind, {});
 }
 
 // Every list opens with its headings in full at the window's first size, and with its Size, Date
@@ -1119,6 +1140,76 @@ void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
     for (QTreeView* list : {static_cast<QTreeView*>(window->LB_Files), static_cast<QTreeView*>(window->LB_Files_Local)})
         CheckNameRoom(list, kFileColumnName, kFileColumnKind, {kFileColumnDate, kFileColumnSize});
     QVERIFY(SaveScreenshot(window, QStringLiteral("columns-whole-files-") + tag));
+}
+
+void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders_data()
+{
+    QTest::addColumn<QRect>("usable");
+    QTest::newRow("1600x1000") << QRect(0, 0, 1600, 1000);
+    QTest::newRow("1366x768 under a top bar") << QRect(0, 27, 1366, 741);
+}
+
+// A newcomer's first window at its first size, on a large screen and a laptop's, just after an
+// upload: the remote list shows a long name beside files of today and a folder, the server list
+// long account names, accounts without a start folder and one with a short one. The long name
+// shows at least 20 characters (the room the dates and sizes of today do not use goes to it
+// first) beside whole dates and sizes, and every account's name and start folder (or "None")
+// shows whole.
+void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders()
+{
+    QFETCH(QRect, usable);
+    const QString longName = QStringLiteral("a_really_long_file_name_for_the_first_size.txt");
+    const int lastYear = Date::Now().Year - 1;
+    LaunchSetup setup;
+    const QList<QPair<QString, QString>> named {{QStringLiteral("VS FTP account (FTPES)"), QString()},
+                                                {QStringLiteral("Py FTP account (FTPES)"), QStringLiteral("/pub")},
+                                                {QStringLiteral("SFTP account"), QString()}};
+    for (int i = 0; i < named.size(); ++i) {
+        auto account = std::make_shared<FTP_Server>();
+        account->Name = named.at(i).first;
+        account->InitialPath = named.at(i).second;
+        account->LastModified = std::make_shared<Date>(lastYear, 9 + i, 28, 22, 58);
+        setup.Accounts << account;
+    }
+    setup.BeforeStart = [usable] {
+        kyToolbox::SetScreensProvider([usable] {
+            return QList<kyToolbox::ScreenArea> {{0, 0, usable.left(), usable.top(), usable.width(), usable.height()}};
+        });
+    };
+    StartApplication(setup);
+    Dlg_Main* window = OpenWindows().first();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), window->minimumSize());
+    QVERIFY(usable.contains(window->frameGeometry()));
+
+    // A page shown: its list laid out, its columns as wide as the list, its rows measured.
+    auto show = [&](int page, QTreeView* list) {
+        window->Interface_SelectPanel(page);
+        return WaitFor([&] {
+            QCoreApplication::processEvents();
+            int total = 0;
+            for (const int width : SectionSizes(list))
+                total += width;
+            return list->isVisible() && total == list->viewport()->width();
+        });
+    };
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
+    QVERIFY(show(0, window->LB_Servers));
+    QCOMPARE(window->LB_Servers->model()->rowCount(), 3);
+    CheckCellsWhole(window->LB_Servers, {ServerListModel::ColumnServer, ServerListModel::ColumnInitialPath});
+    QVERIFY(SaveScreenshot(window, QStringLiteral("first-size-servers-") + tag));
+
+    const Date now = Date::Now();
+    window->RemoteFiles->AppendItems({Entry(longName, 48213, now), Entry(QStringLiteral("notes.txt"), 2048, now),
+                                      Entry(QStringLiteral("Documents"), 4096, now, true)});
+    window->LB_Files->setEnabled(true);
+    QVERIFY(show(2, window->LB_Files));
+    QTest::qWait(20);
+    CheckCellsWhole(window->LB_Files, {kFileColumnDate, kFileColumnSize});
+    const QString shown = ShownInCell(window->LB_Files, window->LB_Files->model()->index(RemoteRowOf(window, longName), 0));
+    QVERIFY2(shown.startsWith(longName.left(20)),
+             qPrintable(QStringLiteral("\"%1\" in %2").arg(shown).arg(window->LB_Files->header()->sectionSize(0))));
+    QVERIFY(SaveScreenshot(window, QStringLiteral("first-size-files-") + tag));
 }
 
 // Keys that two menu items share work in every page and focus the enabling rules know: at no

@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QTest>
 
-#include <limits>
 #include <numeric>
 
 using namespace quobra;
@@ -61,6 +60,8 @@ private Q_SLOTS:
     void columnWidths();
     void columnSharing_data();
     void columnSharing();
+    void columnWidthsFromAHandEditedFile_data();
+    void columnWidthsFromAHandEditedFile();
     void sortColumnOutsideTheColumnsMeansNoSort();
 };
 
@@ -353,8 +354,8 @@ void tst_WindowRules::columnWidths()
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("abc,-5,7,9"), 3, 534, 80), QList<int>({80, 80, 7}));
     // "*" never goes below nothing when the fixed columns take more than the list.
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("400,*,300"), 3, 534), QList<int>({400, 0, 300}));
-    // Widths no list can have stay within what a width holds; "nan" is no width.
-    constexpr int most = std::numeric_limits<int>::max();
+    // Widths no list can have are cut to the widest a column is read as; "nan" is no width.
+    constexpr int most = WindowLayout::kLargestColumnWidth;
     QCOMPARE(WindowLayout::ColumnWidths_Resolve(QStringLiteral("1e300,inf,1e300%,nan,*"), 5, 534, 80),
              QList<int>({most, most, most, 80, 0}));
 }
@@ -367,6 +368,8 @@ void tst_WindowRules::columnSharing_data()
     QTest::addColumn<int>("freeLeast");
     QTest::addColumn<int>("yielding");
     QTest::addColumn<QList<Room>>("columns");
+    // The column that gives way for the free one's least alone; -1 for none.
+    QTest::addColumn<int>("forFree");
     QTest::addColumn<QList<int>>("expected");
 
     // A file list: the name (20 characters take 148, its heading 60), the date, the size and the
@@ -377,35 +380,55 @@ void tst_WindowRules::columnSharing_data()
     const Room kind {55, 50, 45};
     const QList<Room> files {name, date, size, kind};
     QTest::newRow("room for every column: the name takes the rest")
-        << 600 << 0 << 148 << 3 << files << QList<int> {290, 165, 90, 55};
-    QTest::newRow("exactly enough") << 458 << 0 << 148 << 3 << files << QList<int> {148, 165, 90, 55};
+        << 600 << 0 << 148 << 3 << files << -1 << QList<int> {290, 165, 90, 55};
+    QTest::newRow("exactly enough") << 458 << 0 << 148 << 3 << files << -1 << QList<int> {148, 165, 90, 55};
     // 18 too many: the date gives 5 alone, then with the size 10, then all three 3.
     QTest::newRow("the name down to 20 characters, then the others down to their texts, the widest first")
-        << 440 << 0 << 148 << 3 << files << QList<int> {148, 154, 84, 54};
+        << 440 << 0 << 148 << 3 << files << -1 << QList<int> {148, 154, 84, 54};
     QTest::newRow("a column widened past the list never takes the name's room")
-        << 440 << 0 << 148 << 3 << QList<Room> {name, {5000, 150, 105}, size, kind} << QList<int> {148, 154, 84, 54};
-    QTest::newRow("then the kind gives way, before any size or date is cut")
-        << 380 << 0 << 148 << 3 << files << QList<int> {148, 150, 80, 2};
+        << 440 << 0 << 148 << 3 << QList<Room> {name, {5000, 150, 105}, size, kind} << -1 << QList<int> {148, 154, 84, 54};
+    QTest::newRow("then the kind gives way, keeping its heading whole")
+        << 425 << 0 << 148 << 3 << files << -1 << QList<int> {148, 150, 80, 47};
+    QTest::newRow("or all of it rather than a sliver, before any size or date is cut")
+        << 380 << 0 << 148 << 3 << files << -1 << QList<int> {150, 150, 80, 0};
     QTest::newRow("then the name below its 20 characters, down to its heading")
-        << 300 << 0 << 148 << 3 << files << QList<int> {70, 150, 80, 0};
+        << 300 << 0 << 148 << 3 << files << -1 << QList<int> {70, 150, 80, 0};
     // 75 too many once the name is down to its heading.
     QTest::newRow("only then the sizes and dates, down to their headings")
-        << 215 << 0 << 148 << 3 << files << QList<int> {60, 107, 48, 0};
+        << 215 << 0 << 148 << 3 << files << -1 << QList<int> {60, 107, 48, 0};
     QTest::newRow("narrower than the headings: every column, the widest first")
-        << 150 << 0 << 148 << 3 << files << QList<int> {52, 53, 45, 0};
+        << 150 << 0 << 148 << 3 << files << -1 << QList<int> {52, 53, 45, 0};
     QTest::newRow("hidden columns stay hidden")
-        << 376 << 0 << 148 << 3 << QList<Room> {name, date, Room {}, kind, Room {}} << QList<int> {156, 165, 0, 55, 0};
+        << 376 << 0 << 148 << 3 << QList<Room> {name, date, Room {}, kind, Room {}} << -1 << QList<int> {156, 165, 0, 55, 0};
+    // The rows show dates, sizes and kinds narrower than the widest there can be (all of today,
+    // say): that room goes to the name before the kind gives way, never a heading's.
+    const QList<Room> shown {name, {165, 150, 105, 100}, {90, 80, 45, 60}, {55, 50, 45, 40}};
+    QTest::newRow("the room no row's text uses goes to the name first")
+        << 403 << 0 << 148 << 3 << shown << -1 << QList<int> {148, 125, 80, 50};
+    QTest::newRow("down to the rows' texts, the widest first, before the kind gives way")
+        << 360 << 0 << 148 << 3 << shown << -1 << QList<int> {148, 105, 61, 46};
+    QTest::newRow("never below a heading: then the kind gives way")
+        << 355 << 0 << 148 << 3 << shown << -1 << QList<int> {190, 105, 60, 0};
     QTest::newRow("no column yields first: the name gives way before the texts")
-        << 380 << 0 << 148 << -1 << files << QList<int> {100, 150, 80, 50};
+        << 380 << 0 << 148 << -1 << files << -1 << QList<int> {100, 150, 80, 50};
     // The server list: the account's name, the start folder taking the rest (20 characters take
     // 184) and giving way first, the last connection.
     const QList<Room> servers {{180, 124, 60}, {0, 0, 95}, {160, 160, 110}};
     QTest::newRow("server list: the names keep their texts' width, the start folder gives way")
-        << 376 << 1 << 184 << 1 << servers << QList<int> {124, 92, 160};
+        << 376 << 1 << 184 << 1 << servers << -1 << QList<int> {124, 92, 160};
     QTest::newRow("server list: wide enough, the names keep the width given")
-        << 600 << 1 << 184 << 1 << servers << QList<int> {180, 260, 160};
+        << 600 << 1 << 184 << 1 << servers << -1 << QList<int> {180, 260, 160};
+    // The server list as the window shares it: the start folders whole ("None", 73); the last
+    // connection (its rows' dates 148, its heading 133) cut to its heading where that keeps them
+    // whole; where nothing does, the start folder gives way before any name or date is cut.
+    QTest::newRow("server list: the last connection cut to keep the start folders whole")
+        << 376 << 1 << 73 << 1 << QList<Room> {{180, 168, 69}, {0, 0, 99}, {166, 166, 133, 148}} << 2
+        << QList<int> {168, 73, 135};
+    QTest::newRow("server list: start folders too long for that give way first")
+        << 376 << 1 << 235 << 1 << QList<Room> {{180, 168, 69}, {0, 0, 99}, {166, 166, 133, 148}} << 2
+        << QList<int> {168, 60, 148};
     QTest::newRow("a width narrower than the texts is no floor")
-        << 200 << 0 << 150 << -1 << QList<Room> {{0, 0, 100}, {40, 60, 60}, {40, 60, 60}} << QList<int> {120, 40, 40};
+        << 200 << 0 << 150 << -1 << QList<Room> {{0, 0, 100}, {40, 60, 60}, {40, 60, 60}} << -1 << QList<int> {120, 40, 40};
 }
 
 void tst_WindowRules::columnSharing()
@@ -415,10 +438,52 @@ void tst_WindowRules::columnSharing()
     QFETCH(int, freeLeast);
     QFETCH(int, yielding);
     QFETCH(QList<WindowLayout::ColumnRoom>, columns);
+    QFETCH(int, forFree);
     QFETCH(QList<int>, expected);
-    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, freeLeast, yielding, columns);
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, freeColumn, freeLeast, yielding, columns, forFree);
     QCOMPARE(widths, expected);
     QCOMPARE(std::accumulate(widths.cbegin(), widths.cend(), 0), listWidth);
+}
+
+void tst_WindowRules::columnWidthsFromAHandEditedFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("listWidth");
+
+    const QString hidden = QStringLiteral(",0,0,0,0,0,0,0,0,0,0,0,0");
+    QTest::newRow("a date column of 1e300") << "*,1e300,10%,10%" + hidden << 376;
+    QTest::newRow("two columns adding up past 2^31") << "*,2000000000,2000000000,100" + hidden << 376;
+    QTest::newRow("three adding up past 2^32") << "*,1500000000,1500000000,1500000000" + hidden << 534;
+    QTest::newRow("every column 1e300") << "1e300,1e300,1e300,1e300" + hidden << 600;
+    QTest::newRow("shares of 1e300 per cent") << "*,1e300%,1e300%,1e300%" + hidden << 376;
+}
+
+// Widths read from a preferences file edited by hand never overflow the sharing: the name keeps
+// its room for 20 characters beside the others at their texts' width, and the columns fill the
+// list.
+void tst_WindowRules::columnWidthsFromAHandEditedFile()
+{
+    using Room = WindowLayout::ColumnRoom;
+    QFETCH(QString, text);
+    QFETCH(int, listWidth);
+    const QList<int> read = WindowLayout::ColumnWidths_Resolve(text, 16, listWidth);
+    // The name's 20 characters take 148; the date's, size's and kind's texts 150, 80 and 50 at most.
+    constexpr int kFreeLeast = 148;
+    const QList<Room> least {{0, 0, 60}, {0, 150, 105}, {0, 80, 45}, {0, 50, 45}};
+    QList<Room> columns;
+    for (int column = 0; column < 16; ++column) {
+        const Room shape = least.value(column);
+        columns.append(column < 4 ? Room {read.at(column), shape.Content, shape.Heading} : Room {});
+    }
+    const QList<int> widths = WindowLayout::ColumnWidths_Share(listWidth, 0, kFreeLeast, 3, columns);
+    QVERIFY2(widths.at(0) >= qMin(kFreeLeast, listWidth - 150 - 80),
+             qPrintable(QStringLiteral("name %1 of %2").arg(widths.at(0)).arg(listWidth)));
+    qint64 total = 0;
+    for (const int width : widths) {
+        QVERIFY(width >= 0);
+        total += width;
+    }
+    QCOMPARE(total, qint64(listWidth));
 }
 
 void tst_WindowRules::sortColumnOutsideTheColumnsMeansNoSort()

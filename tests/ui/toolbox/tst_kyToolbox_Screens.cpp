@@ -30,7 +30,8 @@ private Q_SLOTS:
     void validCoordinates();
     void keptOnScreen_data();
     void keptOnScreen();
-    void cascade();
+    void pastTitleBars_data();
+    void pastTitleBars();
 };
 
 void tst_kyToolbox_Screens::whichScreen_data()
@@ -131,14 +132,42 @@ void tst_kyToolbox_Screens::keptOnScreen()
     QCOMPARE(Window_FitIn(frame, Screen_UsableAreaFor(frame, owner)), expected);
 }
 
-void tst_kyToolbox_Screens::cascade()
+void tst_kyToolbox_Screens::pastTitleBars_data()
 {
-    // One step right of and below the owner's corner; a further 25 past each window standing
-    // at the corner it would take.
-    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {}), QPoint(55, 80));
-    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {QPoint(55, 80)}), QPoint(80, 105));
-    QCOMPARE(Window_CascadeFrom(QPoint(0, 25), 55, {QPoint(80, 105), QPoint(55, 80), QPoint(300, 300)}),
-             QPoint(105, 130));
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QRect>>("titleBars");
+    QTest::addColumn<QRect>("expected");
+
+    // The main screen's usable area (0, 25, 1440 x 875), steps of 25, windows at least 600 x 400;
+    // a main window's title bar at the area's top left.
+    const QRect main(0, 25, 1000, 24);
+    QTest::newRow("covering none, it stays") << QRect(300, 200, 700, 500) << QList<QRect> {main}
+                                             << QRect(300, 200, 700, 500);
+    QTest::newRow("exactly over a window: a step right and down")
+        << QRect(300, 200, 700, 500) << QList<QRect> {main, {300, 200, 700, 24}} << QRect(325, 225, 700, 500);
+    QTest::newRow("past every title bar in the way")
+        << QRect(300, 200, 700, 500) << QList<QRect> {{325, 225, 700, 24}, {300, 200, 700, 24}, {310, 240, 30, 24}}
+        << QRect(350, 250, 700, 500);
+    QTest::newRow("a bar a few pixels lower: stepped past it whole")
+        << QRect(300, 200, 700, 500) << QList<QRect> {{302, 205, 700, 24}} << QRect(350, 250, 700, 500);
+    QTest::newRow("beside a bar, not over it, it stays")
+        << QRect(300, 200, 700, 500) << QList<QRect> {{1000, 200, 400, 24}} << QRect(300, 200, 700, 500);
+    QTest::newRow("at the screen's bottom: made shorter to stay on it")
+        << QRect(300, 360, 700, 530) << QList<QRect> {{300, 360, 700, 24}} << QRect(325, 385, 700, 515);
+    QTest::newRow("no room below: the next run starts at the top, right of the last")
+        << QRect(300, 480, 700, 420) << QList<QRect> {main, {300, 480, 700, 24}} << QRect(350, 50, 700, 420);
+    QTest::newRow("at the screen's right edge: made narrower to stay on it")
+        << QRect(720, 200, 720, 500) << QList<QRect> {{720, 200, 720, 24}} << QRect(745, 225, 695, 500);
+    QTest::newRow("partly off the screen already: only stepped")
+        << QRect(1300, 800, 700, 500) << QList<QRect> {{1300, 800, 700, 24}} << QRect(1325, 825, 700, 500);
+}
+
+void tst_kyToolbox_Screens::pastTitleBars()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QList<QRect>, titleBars);
+    QFETCH(QRect, expected);
+    QCOMPARE(Window_PastTitleBars(frame, QSize(600, 400), QRect(0, 25, 1440, 875), titleBars, 25), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_kyToolbox_Screens)
