@@ -13,10 +13,13 @@
 #include <chrono>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <stdio.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quobra::test {
@@ -165,22 +168,34 @@ bool Swapper::Start()
 {
     if (!Exchange() || !Exchange())
         return false;
-    Worker = std::thread([this] {
-        while (!Stopping.load(std::memory_order_relaxed)) {
+    void* shared = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return false;
+    State = new (shared) Shared;
+    Child = ::fork();
+    if (Child == 0) {
+        // Only system calls from here on: the parent's other threads do not exist in this copy.
+        while (!State->Stopping.load(std::memory_order_relaxed)) {
             Exchange();
-            Swaps.fetch_add(1, std::memory_order_relaxed);
-            std::this_thread::yield();
+            State->Swaps.fetch_add(1, std::memory_order_relaxed);
+            ::sched_yield();
         }
-    });
-    return true;
+        ::_exit(0);
+    }
+    return Child > 0;
 }
 
 void Swapper::Stop()
 {
-    if (!Worker.joinable())
+    if (!State)
         return;
-    Stopping = true;
-    Worker.join();
+    State->Stopping = true;
+    if (Child > 0)
+        ::waitpid(Child, nullptr, 0);
+    Child = -1;
+    Swaps = State->Swaps.load();
+    ::munmap(State, sizeof(Shared));
+    State = nullptr;
     struct stat info {};
     if (::lstat(Folder.constData(), &info) == 0 && S_ISLNK(info.st_mode))
         Exchange();

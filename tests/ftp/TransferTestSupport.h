@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/types.h>
+
 namespace quobra {
 class FTP_CommandSocket;
 }
@@ -45,8 +47,9 @@ private:
     std::thread Worker;
 };
 
-// Exchanges a folder or a file with a link (renameat2 RENAME_EXCHANGE) again and again on a
-// thread of its own, until stopped; then leaves the folder or file under its own name.
+// Exchanges a folder or a file with a link (renameat2 RENAME_EXCHANGE) again and again in a
+// process of its own, as another user of the folder would, until stopped; then leaves the folder
+// or file under its own name.
 class Swapper
 {
 public:
@@ -55,19 +58,26 @@ public:
     Swapper(const Swapper&) = delete;
     Swapper& operator=(const Swapper&) = delete;
 
-    // False when the file system cannot exchange entries.
+    // False when the file system cannot exchange entries or no process can be started.
     bool Start();
     void Stop();
 
-    std::atomic<qint64> Swaps {0};
+    // How many exchanges the other process made, once stopped.
+    qint64 Swaps = 0;
 
 private:
     bool Exchange();
 
+    struct Shared
+    {
+        std::atomic<bool> Stopping {false};
+        std::atomic<qint64> Swaps {0};
+    };
+
     QByteArray Folder;
     QByteArray Link;
-    std::thread Worker;
-    std::atomic<bool> Stopping {false};
+    Shared* State = nullptr;
+    pid_t Child = -1;
 };
 
 } // namespace quobra::test
