@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -24,12 +25,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <vector>
 
 using namespace quobra;
 
@@ -591,6 +596,57 @@ private Q_SLOTS:
             QTRY_COMPARE(other->state(), QAbstractSocket::UnconnectedState);
             QVERIFY(child.IsRunning());
         }
+    }
+
+    // The check above reads the whole table of TCP sockets: on a busy machine a socket a child
+    // kept comes after thousands of others. Listening sockets are listed before connections.
+    void childSocketCheckReadsTheWholeTable()
+    {
+        constexpr rlim_t kListeners = 8300;
+        rlimit limit {};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = std::max(limit.rlim_cur, std::min(limit.rlim_max, kListeners + 200));
+        if (limit.rlim_cur < kListeners + 200)
+            QSKIP("this process may not open enough descriptors");
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+        std::vector<int> open;
+        const auto cleanup = qScopeGuard([&] {
+            for (const int fd : open)
+                ::close(fd);
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        });
+        // All on one port of their own.
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (rlim_t i = 0; i < kListeners; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            QVERIFY(fd >= 0);
+            open.push_back(fd);
+            const int on = 1;
+            QVERIFY(::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) == 0);
+            QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+            QVERIFY(::listen(fd, 1) == 0);
+            socklen_t length = sizeof address;
+            QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        }
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        // A connection that a child inherits.
+        const int kept = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(kept >= 0);
+        open.push_back(kept);
+        address.sin_port = htons(server.serverPort());
+        QVERIFY(::connect(kept, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QTRY_VERIFY(server.hasPendingConnections());
+        struct stat facts {};
+        QVERIFY(::fstat(kept, &facts) == 0);
+
+        test::WaitingChild child;
+        QVERIFY(child.IsRunning());
+        const QString inherited = child.TcpSockets().join(u", ");
+        QVERIFY2(inherited.contains(QStringLiteral("socket:[%1]").arg(facts.st_ino)), qPrintable(inherited));
     }
 };
 

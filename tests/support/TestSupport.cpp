@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QTcpServer>
 #include <QTextStream>
@@ -99,30 +100,62 @@ WaitingChild::~WaitingChild()
     }
 }
 
+namespace {
+
+// The open descriptors of a running process and what each is ("socket:[1234]", a path).
+QMap<int, QByteArray> OpenDescriptors(qint64 pid)
+{
+    QMap<int, QByteArray> open;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256] = {};
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        if (length > 0) // else closed meanwhile
+            open.insert(fd.toInt(), QByteArray(target, length));
+    }
+    return open;
+}
+
+} // namespace
+
+QStringList InheritedDescriptors(qint64 pid)
+{
+    const QMap<int, QByteArray> ours = OpenDescriptors(::getpid());
+    QSet<QByteArray> held;
+    for (auto it = ours.upperBound(2); it != ours.cend(); ++it)
+        held.insert(it.value());
+    QStringList found;
+    const QMap<int, QByteArray> open = OpenDescriptors(pid);
+    for (auto it = open.upperBound(2); it != open.cend(); ++it) {
+        if (held.contains(it.value()))
+            found << QString::number(it.key()) + QStringLiteral(" -> ") + QString::fromLatin1(it.value());
+    }
+    return found;
+}
+
 QStringList WaitingChild::TcpSockets() const
 {
-    // The inodes of every TCP socket of the system.
+    // The inodes of every TCP socket of the system. A /proc file has no size, so readAll() reads
+    // on until a read gives nothing; atEnd() says "end" after 8,191 lines of a busy machine.
     QSet<QByteArray> tcp;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         QFile file {QString::fromLatin1(table)};
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        file.readLine(); // the heading
-        while (!file.atEnd()) {
-            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) { // after the heading
+            const QList<QByteArray> fields = lines[i].simplified().split(' ');
             if (fields.size() > 9)
                 tcp.insert(fields.at(9));
         }
     }
     QStringList found;
-    const QString folder = QStringLiteral("/proc/%1/fd").arg(Process.processId());
-    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[256] = {};
-        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-        const QByteArray text(target, length > 0 ? length : 0);
-        if (text.startsWith("socket:[") && tcp.contains(text.mid(8).chopped(1)))
-            found << fd + QStringLiteral(" -> ") + QString::fromLatin1(text);
+    const QMap<int, QByteArray> open = OpenDescriptors(Process.processId());
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        const QByteArray& target = it.value();
+        if (target.startsWith("socket:[") && tcp.contains(target.mid(8).chopped(1)))
+            found << QString::number(it.key()) + QStringLiteral(" -> ") + QString::fromLatin1(target);
     }
     return found;
 }

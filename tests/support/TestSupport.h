@@ -50,6 +50,11 @@ QString SourcePath(const QString& relative);
 // folder's "screenshots", which is created when missing.
 QString ScreenshotPath(const QString& name);
 
+// The descriptors of a running process beyond standard input, output and error that this process
+// has open too, each with what it is ("7 -> socket:[1234]", "8 -> /path"): what it inherited from
+// us, and not what the program opens and closes itself while it starts.
+QStringList InheritedDescriptors(qint64 pid);
+
 // A program started now that only waits, as a window starts the desktop's browser: what it
 // inherits shows what any child of the process would. Ended with the object.
 class WaitingChild

@@ -7,10 +7,10 @@
 #include "ui/log_update/VersionCheckRules.h"
 #include "ui/menus/Menu.h"
 #include "ui/menus/cMenuBar.h"
+#include "ui/seams/Seams.h"
 #include "util/AppVersion.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -117,7 +117,7 @@ bool Main::_HelpAppMenu_Action()
 
 bool Main::_HelpHomePageMenu_Action()
 {
-    QDesktopServices::openUrl(QUrl(MakerSite_URL(QStringLiteral("/"))));
+    Seams::OpenUrl(QUrl(MakerSite_URL(QStringLiteral("/"))));
     return true;
 }
 
@@ -136,7 +136,7 @@ bool Main::_HelpWhatsNewMenu_Action()
 
 void Main::Help_Show()
 {
-    QDesktopServices::openUrl(QUrl(MakerSite_URL(QStringLiteral("/forum/viewforum.php?f=19"))));
+    Seams::OpenUrl(QUrl(MakerSite_URL(QStringLiteral("/forum/viewforum.php?f=19"))));
 }
 
 void Main::ShowWhatsNew()

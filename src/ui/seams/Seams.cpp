@@ -1,5 +1,6 @@
 #include "ui/seams/Seams.h"
 
+#include "platform/DetachedProcess.h"
 #include "ui/editor/Dlg_Edit.h"
 #include "ui/info/Dlg_Info.h"
 
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QSoundEffect>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -178,6 +180,12 @@ bool OpenUrl(const QUrl& url)
 {
     if (const auto& opener = UrlOpenerSlot())
         return opener(url);
+    // Qt's desktop services start xdg-open with every descriptor of ours that lacks close-on-exec
+    // (libcurl's socket pair during an SFTP request); without xdg-open, Qt's own search for a
+    // browser is all there is.
+    const QString opener = QStringLiteral("xdg-open");
+    if (!QStandardPaths::findExecutable(opener).isEmpty())
+        return DetachedProcess::Start(opener, {QString::fromLatin1(url.toEncoded())});
     return QDesktopServices::openUrl(url);
 }
 

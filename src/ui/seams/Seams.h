@@ -69,7 +69,8 @@ void SetDialogRunner(DialogRunner runner);
 
 // ---- Opening files and addresses
 
-// Hands a file or web address to the desktop (QDesktopServices): nothing is ever executed here.
+// Hands a file or web address to the desktop's opener (xdg-open, started with none of our
+// descriptors beyond the standard three): nothing is ever executed here.
 bool OpenUrl(const QUrl& url);
 using UrlOpener = std::function<bool(const QUrl& url)>;
 void SetUrlOpener(UrlOpener opener);

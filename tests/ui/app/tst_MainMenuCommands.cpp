@@ -1,28 +1,27 @@
 #include "ShellFixture.h"
 
+#include "model/FTP_Server.h"
+#include "sftp/SftpEventLog.h"
+#include "support/TestSupport.h"
 #include "ui/app/PrinterSetup.h"
+#include "ui/seams/Seams.h"
 
-#include <QDesktopServices>
 #include <QPageLayout>
 #include <QDialog>
 #include <QPageSetupDialog>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <csignal>
 
 using namespace quobra;
 using namespace quobra::test;
 
 namespace {
-
-// Collects the addresses the application asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-public Q_SLOTS:
-    void Open(const QUrl& url) { Opened << url; }
-};
 
 void Start()
 {
@@ -77,6 +76,7 @@ private Q_SLOTS:
     void preferencesShownModallyWithoutParent();
     void whatsNewOpensAnotherWindowEachTime();
     void webPages();
+    void browserInheritsNoDescriptor();
     void pageSetup();
     void printerSetupText();
 };
@@ -151,16 +151,63 @@ void tst_MainMenuCommands::whatsNewOpensAnotherWindowEachTime()
 void tst_MainMenuCommands::webPages()
 {
     Start();
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    QList<QUrl> opened;
+    Seams::SetUrlOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { Seams::SetUrlOpener({}); });
     Choose("HelpAppMenu");
     Choose("HelpHomePageMenu");
-    QCOMPARE(recorder.Opened.size(), 2);
-    QCOMPARE(recorder.Opened[0].path(), QStringLiteral("/forum/viewforum.php"));
-    QCOMPARE(recorder.Opened[0].query(), QStringLiteral("f=19"));
-    QCOMPARE(recorder.Opened[1].path(), QStringLiteral("/"));
-    QCOMPARE(recorder.Opened[0].host(), recorder.Opened[1].host());
-    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[0].scheme(), QStringLiteral("https"));
+    QCOMPARE(opened[0].path(), QStringLiteral("/forum/viewforum.php"));
+    QCOMPARE(opened[0].query(), QStringLiteral("f=19"));
+    QCOMPARE(opened[1].path(), QStringLiteral("/"));
+    QCOMPARE(opened[0].host(), opened[1].host());
+}
+
+// The desktop's browser, started from Help while an SFTP request runs, gets none of our
+// descriptors: libcurl's socket pair, made without close-on-exec, stays ours.
+void tst_MainMenuCommands::browserInheritsNoDescriptor()
+{
+    // A browser that tells who it is and stays.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString pidFile = bin.filePath(QStringLiteral("browser.pid"));
+    QVERIFY(WriteFile(bin.filePath(QStringLiteral("xdg-open")),
+                      "#!/bin/sh\necho $$ >\"$0.tmp\" && mv \"$0.tmp\" " + QFile::encodeName(pidFile) + "\nexec sleep 600\n"));
+    QVERIFY(QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    Start();
+    // The request waits for a greeting that does not come.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    SftpOwner owner;
+    owner.Socket->CurrentPath = QStringLiteral("127.0.0.1/");
+    owner.Socket->OptionURL = SFTP_Socket::URLFor(owner.Socket->CurrentPath, server.serverPort());
+    auto account = std::make_shared<FTP_Server>();
+    account->Protocol = FTP_Server::ProtocolSFTP;
+    owner.Start(account);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 20000);
+    const std::unique_ptr<QTcpSocket> connection(server.nextPendingConnection());
+
+    Choose("HelpAppMenu");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pidFile), 20000);
+    const qint64 pid = ReadFile(pidFile).trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    const auto end = qScopeGuard([pid] { ::kill(pid_t(pid), SIGKILL); });
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadFile(proc + QStringLiteral("comm")).trimmed(), QByteArray("sleep"), 20000);
+    const QStringList inherited = InheritedDescriptors(pid);
+    QVERIFY2(inherited.isEmpty(), qPrintable(inherited.join(u", ")));
+
+    connection->abort();
+    QVERIFY(WaitForAllRequests());
+    QCOMPARE(Kinds(*owner.Events).value(1), QStringLiteral("CommandError"));
 }
 
 void tst_MainMenuCommands::pageSetup()

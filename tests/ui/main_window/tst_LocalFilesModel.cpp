@@ -221,8 +221,8 @@ void tst_LocalFilesModel::realNames_data()
     QTest::newRow("a real U+FFFD") << QByteArray("caf\xef\xbf\xbd.txt") << false;
     QTest::newRow("Latin-1") << QByteArray("caf\xe9.txt") << true;
     QTest::newRow("cut-off sequence at the end") << QByteArray("abc\xc3") << true;
-    QTest::newRow("overlong slash") << QByteArray("a\xc0\xafb") << true;
-    QTest::newRow("UTF-16 surrogate") << QByteArray("a\xed\xa0\x80b") << true;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << true;
+    QTest::newRow("UTF-16 surrogate") << QByteArray("a\xed\xa0\x80" "b") << true;
 }
 
 void tst_LocalFilesModel::realNames()
