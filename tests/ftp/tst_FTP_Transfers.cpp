@@ -635,27 +635,40 @@ private Q_SLOTS:
         QVERIFY(!s.Rec.Has(QStringLiteral("DirectoryListItem:doomed")));
     }
 
-    // In the server user's tree, a file owned by root in a folder the user may not write, and an
-    // empty folder owned by root: the server will not replace or delete the file, nor change
+    // In the server user's tree, on vsftpd and pyftpdlib, a file owned by root in a folder the
+    // user may not write, and an empty folder owned by root: the server will not replace or delete the file, nor change
     // either. That item fails alone; everything else is done (on the server's disk), and only
     // what was done is reported done: a folder once its own command was answered.
     void refusedRootOwnedItems_data()
     {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("work");
-        QTest::newRow("upload") << QStringLiteral("upload");
-        QTest::newRow("delete") << QStringLiteral("delete");
-        QTest::newRow("permissions") << QStringLiteral("permissions");
+        // What the server answers: to the file's STOR, DELE or SITE CHMOD, and to the RMD of the
+        // folder that holds it.
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("folderRefusal");
+        QTest::newRow("vsftpd upload") << kFtpes << "upload" << "Could not create file." << QString();
+        QTest::newRow("vsftpd delete") << kFtpes << "delete" << "Delete operation failed."
+                                       << "550 Remove directory operation failed.";
+        QTest::newRow("vsftpd permissions") << kFtpes << "permissions" << "550 SITE CHMOD command failed." << QString();
+        QTest::newRow("pyftpdlib upload") << kPyftpdlib << "upload" << "Permission denied." << QString();
+        QTest::newRow("pyftpdlib delete") << kPyftpdlib << "delete" << "Permission denied."
+                                          << "550 Directory not empty.";
+        QTest::newRow("pyftpdlib permissions") << kPyftpdlib << "permissions" << "550 Operation not permitted." << QString();
     }
 
     void refusedRootOwnedItems()
     {
+        QFETCH(QString, fixture);
         QFETCH(QString, work);
-        const QString remote = RemoteFolder(kFtpes);
+        QFETCH(QString, refusal);
+        QFETCH(QString, folderRefusal);
+        const QString remote = RemoteFolder(fixture);
         QVERIFY(!remote.isEmpty());
         const QString tree = remote + QStringLiteral("/dl");
         const QStringList files = {QStringLiteral("top.txt"), QStringLiteral("ok/a.txt"), QStringLiteral("keep/root.txt")};
         for (const QString& file : files)
-            QVERIFY(PutRemote(kFtpes, tree + QLatin1Char('/') + file, "old " + file.toUtf8()));
+            QVERIFY(PutRemote(fixture, tree + QLatin1Char('/') + file, "old " + file.toUtf8()));
         QVERIFY(QDir().mkpath(tree + QStringLiteral("/locked")));
         const QString root = tree + QStringLiteral("/keep/root.txt");
         QVERIFY(::chown(QFile::encodeName(root).constData(), 0, 0) == 0);
@@ -669,7 +682,7 @@ private Q_SLOTS:
         // of the folder's entries.
         QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "new after.txt"));
 
-        Session s(kFtpes, 1, remote);
+        Session s(fixture, 1, remote);
         QVERIFY(s.Ready);
         Answerer window(s.Rec);
         window.Script = {Answerer::Answer {1, true}};
@@ -683,7 +696,7 @@ private Q_SLOTS:
 
         if (work == u"upload") {
             QCOMPARE(milestones.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:root"))),
-                     QStringList {QStringLiteral("FileUploadComplete:root.txt|false|Could not create file.")});
+                     QStringList {QStringLiteral("FileUploadComplete:root.txt|false|") + refusal});
             for (const QString& file : {QStringLiteral("top.txt"), QStringLiteral("ok/a.txt"), QStringLiteral("new.txt")})
                 QCOMPARE(ReadFile(tree + QLatin1Char('/') + file), "new " + file.toUtf8());
             QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("new after.txt"));
@@ -693,10 +706,10 @@ private Q_SLOTS:
             // named. Everything else is gone.
             QCOMPARE(TreeHashes(tree).keys(), (QStringList {QStringLiteral("keep"), QStringLiteral("keep/root.txt")}));
             QCOMPARE(milestones.filter(QRegularExpression(QStringLiteral("^FileDeletionError:"))),
-                     QStringList {QStringLiteral("FileDeletionError:root.txt|Delete operation failed.")});
+                     QStringList {QStringLiteral("FileDeletionError:root.txt|") + refusal});
             QCOMPARE(s.Socket->TakeSkippedFolders(),
                      (QList<std::pair<QString, QString>> {{tree + QStringLiteral("/keep"),
-                                                           QStringLiteral("550 Remove directory operation failed.")}}));
+                                                           folderRefusal}}));
             for (const char* name : {"root.txt", "keep", "dl"})
                 QVERIFY2(!s.Rec.Has(QStringLiteral("FileDeletionComplete:") + QString::fromLatin1(name)), qPrintable(log));
             for (const char* name : {"top.txt", "a.txt", "ok", "locked"})
@@ -714,7 +727,7 @@ private Q_SLOTS:
             for (const char* name : {"root.txt", "locked"})
                 QCOMPARE(s.Rec.Count(QStringLiteral("FileBatchProcessComplete:Permissions|%1|false").arg(QString::fromLatin1(name))),
                          qsizetype(1));
-            QCOMPARE(s.Socket->FailureReason(), QStringLiteral("550 SITE CHMOD command failed."));
+            QCOMPARE(s.Socket->FailureReason(), refusal);
         }
         QVERIFY(s.Lists(remote));
     }
