@@ -241,6 +241,19 @@ QList<int> SectionSizes(const QTreeView* list)
     return sizes;
 }
 
+// A page shown: its list laid out, its columns as wide as the list.
+bool ShowPage(Dlg_Main* window, int page, QTreeView* list)
+{
+    window->Interface_SelectPanel(page);
+    return WaitFor([&] {
+        QCoreApplication::processEvents();
+        int total = 0;
+        for (const int width : SectionSizes(list))
+            total += width;
+        return list->isVisible() && total == list->viewport()->width();
+    });
+}
+
 FTP_DirectoryItemPtr Entry(const QString& name, quint64 size, const Date& date, bool folder = false)
 {
     auto entry = std::make_shared<FTP_DirectoryItem>();
@@ -1107,17 +1120,7 @@ void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
     if (size.isValid())
         window->resize(size);
 
-    // A page shown: its list laid out, its columns as wide as the list.
-    auto show = [&](int page, QTreeView* list) {
-        window->Interface_SelectPanel(page);
-        return WaitFor([&] {
-            QCoreApplication::processEvents();
-            int total = 0;
-            for (const int width : SectionSizes(list))
-                total += width;
-            return list->isVisible() && total == list->viewport()->width();
-        });
-    };
+    auto show = [&](int page, QTreeView* list) { return ShowPage(window, page, list); };
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(show(0, window->LB_Servers));
     auto checkServers = [&] {
@@ -1182,17 +1185,7 @@ void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders()
     QCOMPARE(window->size(), window->minimumSize());
     QVERIFY(usable.contains(window->frameGeometry()));
 
-    // A page shown: its list laid out, its columns as wide as the list, its rows measured.
-    auto show = [&](int page, QTreeView* list) {
-        window->Interface_SelectPanel(page);
-        return WaitFor([&] {
-            QCoreApplication::processEvents();
-            int total = 0;
-            for (const int width : SectionSizes(list))
-                total += width;
-            return list->isVisible() && total == list->viewport()->width();
-        });
-    };
+    auto show = [&](int page, QTreeView* list) { return ShowPage(window, page, list); };
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
     QVERIFY(show(0, window->LB_Servers));
     QCOMPARE(window->LB_Servers->model()->rowCount(), 3);

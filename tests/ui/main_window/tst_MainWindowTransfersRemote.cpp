@@ -69,6 +69,19 @@ int CountOf(const QString& text, const QString& part)
     return int(text.count(part));
 }
 
+// The application started with one account of the FTPES fixture, its first window on screen,
+// and no alert left over from closing the windows of the test before.
+Dlg_Main* StartWith(const FTP_ServerPtr& account)
+{
+    LaunchSetup setup;
+    setup.Accounts = {account};
+    setup.TrustedFixtures = {kFixture};
+    StartApplication(setup);
+    Alerts().Shown.clear();
+    Dlg_Main* window = FirstWindow();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
 } // namespace
 
 class tst_MainWindowTransfersRemote : public QObject
@@ -397,14 +410,8 @@ private Q_SLOTS:
 
         const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Swapped account"), FTP_Server::ProtocolFTPES);
         account->InitialPath = kOwnFolder + QStringLiteral("/swapped");
-        LaunchSetup setup;
-        setup.Accounts = {account};
-        setup.TrustedFixtures = {kFixture};
-        StartApplication(setup);
-        // What closing the window an earlier test left connected asked.
-        Alerts().Shown.clear();
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
         QVERIFY(DoubleClickServer(window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
                  qPrintable(window->StatusText()));
@@ -471,13 +478,8 @@ private Q_SLOTS:
 
         const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Not text"), FTP_Server::ProtocolFTPES);
         account->InitialPath = kOwnFolder + QStringLiteral("/not-text/") + tag;
-        LaunchSetup setup;
-        setup.Accounts = {account};
-        setup.TrustedFixtures = {kFixture};
-        StartApplication(setup);
-        Alerts().Shown.clear();
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
         window->resize(1200, 760);
         if (background) {
             ServerListModel* model = window->Server_Model();
@@ -544,13 +546,8 @@ private Q_SLOTS:
 
         const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Linked"), FTP_Server::ProtocolFTPES);
         account->InitialPath = kOwnFolder + QStringLiteral("/linked");
-        LaunchSetup setup;
-        setup.Accounts = {account};
-        setup.TrustedFixtures = {kFixture};
-        StartApplication(setup);
-        Alerts().Shown.clear();
-        Dlg_Main* window = FirstWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
         QVERIFY(DoubleClickServer(window, account->Name));
         QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("g.bin")); }, kWaitMs),
                  qPrintable(window->StatusText()));
