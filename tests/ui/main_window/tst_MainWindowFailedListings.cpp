@@ -40,6 +40,12 @@ QStringList ListedNames()
     return names;
 }
 
+// The faults of the FTPES server; the others are the plain FTP server's.
+bool IsFtpes(const QString& fault)
+{
+    return fault == u"cut" || fault == u"unended" || fault == u"certificate";
+}
+
 } // namespace
 
 class tst_MainWindowFailedListings : public QObject
@@ -73,12 +79,14 @@ private Q_SLOTS:
     {
         // FTPES: "cut", "unended", "certificate". Plain FTP: "reset" (the data connection midway),
         // "vanish" and "vanish-reset" (the server goes away halfway through the listing, its
-        // connections closed or reset), "pasv-refused", "data-refused" (no data connection made).
+        // connections closed or reset), "vanish-at-pasv" (it goes when asked for the listing's
+        // data connection, after the folder's "PWD"), "pasv-refused", "data-refused" (no data
+        // connection made).
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("atLogin"); // the login's listing fails, else that of a folder opened later
-        for (const char* fault : {"cut", "unended", "certificate", "reset", "vanish", "vanish-reset", "pasv-refused",
-                                  "data-refused"}) {
-            const char* server = QByteArray("cut unended certificate").contains(fault) ? "FTPES" : "plain FTP";
+        for (const char* fault : {"cut", "unended", "certificate", "reset", "vanish", "vanish-reset", "vanish-at-pasv",
+                                  "pasv-refused", "data-refused"}) {
+            const char* server = IsFtpes(QString::fromLatin1(fault)) ? "FTPES" : "plain FTP";
             QTest::addRow("%s, %s, at login", server, fault) << QString::fromLatin1(fault) << true;
             QTest::addRow("%s, %s, folder opened later", server, fault) << QString::fromLatin1(fault) << false;
         }
@@ -88,8 +96,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         QFETCH(bool, atLogin);
-        const bool plain = !QStringList {QStringLiteral("cut"), QStringLiteral("unended"), QStringLiteral("certificate")}
-                                .contains(fault);
+        const bool plain = !IsFtpes(fault);
         // A server gone leaves nothing to list again: the failed folder stays, empty.
         const bool lost = fault.startsWith(u"vanish");
         const QStringList listed = ListedNames();
@@ -112,8 +119,9 @@ private Q_SLOTS:
                 Tree->ListingEnds.insert(QStringLiteral("/big"), FakeFtpServer::DataEnd::ResetMidway);
                 reason = kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
             } else if (lost) {
-                Tree->ListingEnds.insert(QStringLiteral("/big"), fault == u"vanish" ? FakeFtpServer::DataEnd::VanishMidway
-                                                                                   : FakeFtpServer::DataEnd::VanishMidwayReset);
+                if (fault != u"vanish-at-pasv")
+                    Tree->ListingEnds.insert(QStringLiteral("/big"), fault == u"vanish" ? FakeFtpServer::DataEnd::VanishMidway
+                                                                                       : FakeFtpServer::DataEnd::VanishMidwayReset);
                 message = atLogin ? kErrors::kError_ConnectionLost().arg(account->Name)
                                   : kErrors::kError_ConnectionLostDuringListing().arg(account->Name, QStringLiteral("/big"));
             } else if (fault == u"pasv-refused") {
@@ -158,6 +166,12 @@ private Q_SLOTS:
                 Fake->FailNext(QStringLiteral("PASV"), "425 Cannot open a passive connection.\r\n");
             else if (fault == u"data-refused")
                 Fake->RefuseNextDataConnection = true;
+            else if (fault == u"vanish-at-pasv")
+                Fake->Intercept = [this](const QString& verb, const QString&) {
+                    if (verb == u"PASV")
+                        Fake->Vanish(false);
+                    return verb == u"PASV";
+                };
         };
         const QString big = root == u"/" ? QStringLiteral("/big") : root + QStringLiteral("/big");
         if (atLogin) {
