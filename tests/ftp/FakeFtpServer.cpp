@@ -128,6 +128,9 @@ void FakeFtpServer::InstallDefaults()
         PassiveServer.listen(QHostAddress::LocalHost);
         DataRequested = true;
         const quint16 port = PassiveServer.serverPort();
+        DataRefused = std::exchange(RefuseNextDataConnection, false);
+        if (DataRefused)
+            PassiveServer.close();
         Send("227 Entering Passive Mode (" + PassiveHost + ',' + QByteArray::number(port / 256) + ','
              + QByteArray::number(port % 256) + ").\r\n");
     });
@@ -139,6 +142,7 @@ void FakeFtpServer::InstallDefaults()
         }
         PassiveServer.close();
         DataRequested = true;
+        DataRefused = false;
         Send("200 PORT command successful.\r\n");
     });
     On(QStringLiteral("LIST"), [this](const QString&) { SendListing(); });
@@ -381,6 +385,10 @@ bool FakeFtpServer::TakeDataRequest()
         return false;
     }
     DataRequested = false;
+    if (std::exchange(DataRefused, false)) {
+        Send("425 Failed to establish connection.\r\n");
+        return false;
+    }
     return true;
 }
 
@@ -405,7 +413,7 @@ void FakeFtpServer::WriteListing(QTcpSocket* data, DataEnd end)
     QList<QByteArray> all = ListingPieces.isEmpty() ? QList<QByteArray>{Listing} : ListingPieces;
     if (end == DataEnd::SilentThen226)
         all.clear();
-    if (end == DataEnd::ResetMidway)
+    if (end == DataEnd::ResetMidway || end == DataEnd::VanishMidway || end == DataEnd::VanishMidwayReset)
         all = {all.join().left(all.join().size() / 2)};
     auto pieces = std::make_shared<QList<QByteArray>>(all);
     const int gap = ListingPieces.isEmpty() ? 0 : ListingGapMs;
@@ -451,6 +459,10 @@ void FakeFtpServer::EndListing(QTcpSocket* data, DataEnd end)
             Send("226 Directory send OK.\r\n", 20);
             break;
         }
+        case DataEnd::VanishMidway:
+        case DataEnd::VanishMidwayReset:
+            Vanish(end == DataEnd::VanishMidwayReset);
+            break;
         case DataEnd::Send150And226Together:
             data->disconnectFromHost();
             Send(ListStart + "226 Directory send OK.\r\n", 20);

@@ -108,12 +108,16 @@ public:
     std::function<void()> ListingPieceSent;
     QByteArray ListStart = "150 Here comes the directory listing.\r\n";
     // SilentThen226: nothing is sent, "226" comes and the data connection stays open. ResetMidway:
-    // the first half of the listing, then the data connection is reset, then "226".
+    // the first half of the listing, then the data connection is reset, then "226". VanishMidway
+    // (VanishMidwayReset): the first half, then the server goes away (Vanish) with no "226".
     enum class DataEnd { CloseThen226, Send226ThenClose, Send226KeepOpen, Send150And226Together, SilentThen226,
-                         ResetMidway };
+                         ResetMidway, VanishMidway, VanishMidwayReset };
     DataEnd ListEnd = DataEnd::CloseThen226;
     // Host numbers the "227" reply names (the client must ignore them).
     QByteArray PassiveHost = "127,0,0,1";
+    // The next "PASV" names a port no one listens on: the data connection is refused, and the
+    // transfer command that follows is answered "425" as a server tired of waiting; once.
+    bool RefuseNextDataConnection = false;
     // Active mode: where the client listens, from its last "PORT".
     QString ActiveHost;
     quint16 ActivePort = 0;
@@ -141,6 +145,7 @@ private:
     QList<Failure> Failures;
     std::function<void(QTcpSocket*)> WaitingForData;
     bool DataRequested = false; // a "PASV" or "PORT" was answered since the last transfer
+    bool DataRefused = false; // that "PASV" named a port no one listens on
     int SettleMarks = 0; // markers of Settle received
     bool HoldingCommands = false;
     QStringList HeldCommands; // command lines waiting for Release()

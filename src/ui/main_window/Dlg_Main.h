@@ -968,8 +968,12 @@ private:
     void Session_ListingComplete();
     // An FTP listing failed: none of its rows stays on show, and the status row says that it
     // failed. The pane goes back to the folder it showed whole before (listed again), when there
-    // is one other than the folder that failed.
-    void Session_ListingFailed(FTP_CommandSocket* source);
+    // is one other than the folder that failed and the connection is still there. endFollows:
+    // the engine still reports the listing's end, which is then no completion.
+    void Session_ListingFailed(FTP_CommandSocket* source, bool endFollows);
+    // The path bar names a folder whose listing the pane does not show whole: its "PWD" came and
+    // its rows did not (those on show, if any, are another folder's), or its listing failed.
+    bool Session_RowsBehindPath() const;
     // A session's end or start: no listing of it runs, failed or is shown.
     void Session_ForgetListings();
     // The engine handlers' error alert: a beep, then the standard alert with one OK button,

@@ -39,6 +39,12 @@ void RefreshMenus()
     App().Interface_RefreshMenus();
 }
 
+// The connection's task is a listing of its folder, being set up or under way.
+bool IsListing(const FTP_CommandSocket* source)
+{
+    return source->GetCurrentTask().compare(u"LIST", Qt::CaseInsensitive) == 0;
+}
+
 QString ReplaceFirst(QString text, const QString& with)
 {
     const qsizetype at = text.indexOf(QLatin1String("%1"));
@@ -135,6 +141,8 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
     m_EndedConnections.insert(source);
     m_LoggedInConnections.remove(source);
     const RemoteSession::LostTask task = Session_LostTask();
+    // A listing under way, or set up after its folder's "PWD", fails with the connection.
+    const bool listingLost = m_ListingRunning || (IsListing(source) && Session_RowsBehindPath());
     const FTP_ServerPtr account = Session_Account();
     const QString reason = source->EndReason();
     if (m_AbortRequested)
@@ -164,6 +172,9 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
         Interface_UpdatePlugStatus(false);
         Interface_UpdateStatus(GenericStatus::kStatus_Idle(), false);
         Status_CurrentProcess = -1;
+        // Nothing of it stays on show; nothing is listed again before the next command connects.
+        if (listingLost)
+            Session_ListingFailed(source, false);
         RefreshMenus();
     }
     // What a download left shows in the local list, ready for a resume.
@@ -181,7 +192,7 @@ void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, 
     const bool silent = code == 421 && Status_Idle;
     Interface_ProcessComplete(GenericStatus::kStatus_Idle(), false, source);
     if (m_ListingRunning)
-        Session_ListingFailed(source);
+        Session_ListingFailed(source, true);
     if (!silent)
         Session_Alert(2, kErrors::kError_CommandError(), text);
 }
@@ -262,6 +273,11 @@ void Dlg_Main::FTP_Handler_DataTransferError(FTP_CommandSocket* source, qint64 c
     // A server that is gone ends every connection at once, and the data connection may be the
     // first to tell: the end of the control connection, already waiting, ends the task.
     if (source->PeerHasClosed())
+        return;
+    // A listing's data connection lost before the listing was ready fails that listing once its
+    // command is out, with the engine's own reason, as any failed listing: nothing is to be
+    // stopped here, and nothing told twice.
+    if (IsListing(source))
         return;
     // Only a task still running is cancelled: one that ended meanwhile would leave the window
     // saying it cancels for ever.
@@ -353,10 +369,15 @@ void Dlg_Main::Session_ListingComplete()
     RefreshMenus();
 }
 
-void Dlg_Main::Session_ListingFailed(FTP_CommandSocket* source)
+bool Dlg_Main::Session_RowsBehindPath() const
+{
+    return m_ShowingFailedListing || CurrentPath != m_ShownFolder;
+}
+
+void Dlg_Main::Session_ListingFailed(FTP_CommandSocket* source, bool endFollows)
 {
     m_ListingRunning = false;
-    m_ListingFailed = true;
+    m_ListingFailed = endFollows;
     // What arrived may be any part of the folder: shown, it would pass for the whole of it. No
     // count is shown for it either.
     m_ShowingFailedListing = true;
@@ -366,10 +387,10 @@ void Dlg_Main::Session_ListingFailed(FTP_CommandSocket* source)
     // Back to the folder shown whole before, listed again; never to the one that failed, nor
     // again when going back fails too: a server that fails every listing is not asked on and on.
     const QString shown = std::exchange(m_ShownFolder, QString());
-    if (shown.isEmpty() || shown == CurrentPath)
+    if (shown.isEmpty() || shown == CurrentPath || !source->IsConnected())
         return;
-    // Once the engine is through with this failure (the end of the listing follows it); not over
-    // a connection that has gone meanwhile (that would connect again), nor over a new task.
+    // Once the engine is through with this failure (the end of the listing may follow it); not
+    // over a connection that has gone meanwhile (that would connect again), nor over a new task.
     QMetaObject::invokeMethod(this, [this, source, shown, failed = CurrentPath] {
         if (Session_IsBrowsing(source) && source->IsConnected() && CurrentPath == failed && Status_Idle
             && Status_CurrentProcess == -1)
@@ -401,10 +422,14 @@ void Dlg_Main::FTP_Handler_DirectoryListComplete(FTP_CommandSocket* source)
 {
     if (!Session_IsBrowsing(source))
         return;
-    m_ListingRunning = false;
+    const bool began = std::exchange(m_ListingRunning, false);
     // The end of a listing that failed: its failure has been dealt with.
     if (std::exchange(m_ListingFailed, false))
         return;
+    // None began: it had no data connection ("PASV" refused, say). Once its folder's "PWD" has
+    // moved the path bar on, the rows on show are another folder's, or none.
+    if (!began && Session_RowsBehindPath())
+        return Session_ListingFailed(source, false);
     Session_ListingComplete();
 }
 

@@ -1,11 +1,13 @@
-// Listings that fail on their data connection, as the window shows them: an FTPES server (the
-// ticket-less server, run privately and scripted to fail) that cuts a listing midway or sends all
-// of it without its TLS close alert, or presents another certificate on the data connection than
-// on the control connection; and a plain FTP server (scripted in the test) that resets the data
-// connection midway. Whether the failed listing is the login's or that of a folder opened later,
-// none of its rows is shown after the alert: the pane goes back to the folder it showed before,
-// or shows nothing and says that the listing failed; the path bar and the status row say the
-// same as the rows. The screenshots are kept under the build folder.
+// Listings that fail, as the window shows them: an FTPES server (the ticket-less server, run
+// privately and scripted to fail) that cuts a listing midway or sends all of it without its TLS
+// close alert, or presents another certificate on the data connection than on the control
+// connection; and a plain FTP server (scripted in the test) that resets the data connection
+// midway, goes away (control connection and all) halfway through the listing, refuses "PASV", or
+// names a passive port no one listens on. Whether the failed listing is the login's or that of a
+// folder opened later, none of its rows is shown after the alert: the pane goes back to the folder
+// it showed before, or (at login, or with the connection gone) shows nothing and says that the
+// listing failed; the path bar and the status row say the same as the rows. The screenshots are
+// kept under the build folder.
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
@@ -36,6 +38,12 @@ QStringList ListedNames()
     for (int i = 1; i <= kListed; ++i)
         names << QStringLiteral("file-%1.txt").arg(i, 2, 10, QLatin1Char('0'));
     return names;
+}
+
+// The faults of the FTPES server; the others are the plain FTP server's.
+bool IsFtpes(const QString& fault)
+{
+    return fault == u"cut" || fault == u"unended" || fault == u"certificate";
 }
 
 } // namespace
@@ -69,10 +77,16 @@ private Q_SLOTS:
 
     void failedListing_data()
     {
-        QTest::addColumn<QString>("fault"); // "cut", "unended", "certificate" (FTPES) or "reset" (plain FTP)
-        QTest::addColumn<bool>("atLogin");  // the login's listing fails, else that of a folder opened later
-        for (const char* fault : {"cut", "unended", "certificate", "reset"}) {
-            const char* server = QByteArray(fault) == "reset" ? "plain FTP" : "FTPES";
+        // FTPES: "cut", "unended", "certificate". Plain FTP: "reset" (the data connection midway),
+        // "vanish" and "vanish-reset" (the server goes away halfway through the listing, its
+        // connections closed or reset), "vanish-at-pasv" (it goes when asked for the listing's
+        // data connection, after the folder's "PWD"), "pasv-refused", "data-refused" (no data
+        // connection made).
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("atLogin"); // the login's listing fails, else that of a folder opened later
+        for (const char* fault : {"cut", "unended", "certificate", "reset", "vanish", "vanish-reset", "vanish-at-pasv",
+                                  "pasv-refused", "data-refused"}) {
+            const char* server = IsFtpes(QString::fromLatin1(fault)) ? "FTPES" : "plain FTP";
             QTest::addRow("%s, %s, at login", server, fault) << QString::fromLatin1(fault) << true;
             QTest::addRow("%s, %s, folder opened later", server, fault) << QString::fromLatin1(fault) << false;
         }
@@ -82,12 +96,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, fault);
         QFETCH(bool, atLogin);
-        const bool plain = fault == u"reset";
+        const bool plain = !IsFtpes(fault);
+        // A server gone leaves nothing to list again: the failed folder stays, empty.
+        const bool lost = fault.startsWith(u"vanish");
         const QStringList listed = ListedNames();
 
         // The server: "home.txt" and the folder "big" in its start folder; the fault hits the
         // listing of "big" only.
         QString root;
+        QString message = kErrors::kError_CommandError();
         QString reason;
         FTP_ServerPtr account;
         if (plain) {
@@ -96,10 +113,22 @@ private Q_SLOTS:
             Tree->AddFile(QStringLiteral("/home.txt"), "home");
             for (const QString& name : listed)
                 Tree->AddFile(QStringLiteral("/big/") + name, "x");
-            Tree->ListingEnds.insert(QStringLiteral("/big"), FakeFtpServer::DataEnd::ResetMidway);
             root = QStringLiteral("/");
-            reason = kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
             account = LocalAccount(QStringLiteral("Failing"), Fake->Port());
+            if (fault == u"reset") {
+                Tree->ListingEnds.insert(QStringLiteral("/big"), FakeFtpServer::DataEnd::ResetMidway);
+                reason = kErrors::kError_DataConnectionBroken().arg(qt_error_string(ECONNRESET));
+            } else if (lost) {
+                if (fault != u"vanish-at-pasv")
+                    Tree->ListingEnds.insert(QStringLiteral("/big"), fault == u"vanish" ? FakeFtpServer::DataEnd::VanishMidway
+                                                                                       : FakeFtpServer::DataEnd::VanishMidwayReset);
+                message = atLogin ? kErrors::kError_ConnectionLost().arg(account->Name)
+                                  : kErrors::kError_ConnectionLostDuringListing().arg(account->Name, QStringLiteral("/big"));
+            } else if (fault == u"pasv-refused") {
+                reason = QStringLiteral("Cannot open a passive connection.");
+            } else {
+                reason = kErrors::kError_DataConnectionNotMade();
+            }
         } else {
             QStringList options {QStringLiteral("FAULT_ON=big")};
             const QString certificate = Local.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".pem"));
@@ -130,9 +159,25 @@ private Q_SLOTS:
                              .arg(FingerprintOf(certificate), FingerprintOf(ScriptedFtpesServer::CertificatePath()))
                        : kErrors::kError_DataConnectionNotEnded();
         }
+        // The faults that hit the next data connection, not the folder's listing: armed just
+        // before the listing of "big" is asked for.
+        const auto arm = [&] {
+            if (fault == u"pasv-refused")
+                Fake->FailNext(QStringLiteral("PASV"), "425 Cannot open a passive connection.\r\n");
+            else if (fault == u"data-refused")
+                Fake->RefuseNextDataConnection = true;
+            else if (fault == u"vanish-at-pasv")
+                Fake->Intercept = [this](const QString& verb, const QString&) {
+                    if (verb == u"PASV")
+                        Fake->Vanish(false);
+                    return verb == u"PASV";
+                };
+        };
         const QString big = root == u"/" ? QStringLiteral("/big") : root + QStringLiteral("/big");
-        if (atLogin)
+        if (atLogin) {
             account->InitialPath = QStringLiteral("big");
+            arm();
+        }
 
         LaunchSetup setup;
         setup.Accounts = {account};
@@ -148,31 +193,35 @@ private Q_SLOTS:
             QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window) == before; }, kWaitMs),
                      qPrintable(AlertTexts() + window->StatusText()));
             QVERIFY(Alerts().Shown.isEmpty());
+            arm();
             DoubleClickRemoteRow(window, QStringLiteral("big"));
         }
         // The alert, then the window at rest: gone back to the start folder, or empty.
+        const bool goesBack = !atLogin && !lost;
         QVERIFY2(WaitFor([&] {
             return !Alerts().Shown.isEmpty() && IsIdle(window) && window->PagePanel1->currentIndex() == 2
-                && (atLogin || window->CurrentPath == root);
+                && (!goesBack || window->CurrentPath == root);
         }, kWaitMs), qPrintable(AlertTexts() + QLatin1Char('|') + window->StatusText() + QLatin1Char('|') + window->CurrentPath));
         QVERIFY(WaitAtRest(*window->CurrentConnection()));
         SaveScreenshot(window, QStringLiteral("failed-listing-") + (plain ? QStringLiteral("ftp-") : QStringLiteral("ftpes-"))
                                    + fault + (atLogin ? QStringLiteral("-at-login") : QStringLiteral("-later")));
 
-        QCOMPARE(Alerts().Shown.size(), 1);
+        QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertTexts()));
         const kyToolbox::AlertRequest& alert = Alerts().Shown.first();
         QCOMPARE(alert.Icon, 2);
-        QCOMPARE(alert.Message, QStringLiteral("An error has ocurred."));
-        QCOMPARE(alert.Explanation, reason);
+        QCOMPARE(alert.Message, message);
+        // How the connection ended is the system's word, not the test's.
+        if (!lost)
+            QCOMPARE(alert.Explanation, reason);
         // Not one row of the failed listing.
         const QStringList rows = RemoteRowNames(window);
         for (const QString& name : listed)
             QVERIFY2(!rows.contains(name), qPrintable(rows.join(QLatin1Char(','))));
         // The path bar, the rows and the status row tell of the same folder.
-        const QString shown = atLogin ? big : root;
+        const QString shown = goesBack ? root : big;
         QCOMPARE(window->CurrentPath, shown);
         QCOMPARE(window->NavBar->State().CrumbPath, shown);
-        if (atLogin) {
+        if (!goesBack) {
             QCOMPARE(rows, QStringList());
             QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
             QCOMPARE(window->ST_Items->text(), QString());

@@ -81,7 +81,8 @@ private Q_SLOTS:
     // The server goes away in the middle of a task of the browsing session, its connections
     // ending with a FIN or a reset: the task ends once, with one alert naming the file and how
     // much of it was moved (the partial download stays for a resume), the window idle with
-    // Abort off and nothing asked; the list stays (plain FTP) and the next command logs in again.
+    // Abort off and nothing asked; the list stays (plain FTP), save a listing cut short, of which
+    // nothing is shown, and the next command logs in again.
     void lostDuringATask_data()
     {
         QTest::addColumn<QString>("task");
@@ -166,7 +167,13 @@ private Q_SLOTS:
         QVERIFY(!AlertMessages().contains(kBusyQuestion));
         QVERIFY(IsIdle(window));
         QVERIFY(!window->ToolbarMain->AbortButton->isEnabled());
-        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        if (task == QLatin1String("list")) {
+            QCOMPARE(RemoteRowNames(window), QStringList());
+            QCOMPARE(window->ST_Items->text(), QString());
+            QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
+        } else {
+            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        }
         QVERIFY(!window->Status_Plugged);
         QCOMPARE(window->PagePanel1->currentIndex(), 2);
         QVERIFY(!server.IsControlConnected());
