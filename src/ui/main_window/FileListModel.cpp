@@ -157,10 +157,7 @@ QStringList FileListModel::ShownTexts(int column) const
         break;
     }
     case kFileColumnSize: {
-        // Within one unit (as the size texts choose it), the largest size has the most digits.
-        constexpr quint64 kKB = 1024;
-        constexpr quint64 kMB = kKB * 1024;
-        constexpr quint64 kGB = kMB * 1024;
+        // Within one unit, the largest size has the most digits.
         std::array<std::optional<quint64>, 4> largest;
         bool noSize = false;
         for (const FileRow& row : Rows) {
@@ -168,7 +165,7 @@ QStringList FileListModel::ShownTexts(int column) const
                 noSize = true;
                 continue;
             }
-            const std::size_t unit = row.Bytes > kGB ? 0 : row.Bytes >= kMB ? 1 : row.Bytes > kKB ? 2 : 3;
+            const auto unit = std::size_t(ListTexts::SizeUnit(row.Bytes));
             largest[unit] = std::max(largest[unit].value_or(0), row.Bytes);
         }
         for (const std::optional<quint64>& bytes : largest) {

@@ -69,13 +69,16 @@ qint64 DayNumber(const QDate& day)
 QString SizeWith(quint64 bytes, const NumberMarks& marks, const SizeUnits& units)
 {
     const double length = double(bytes);
-    if (length / 1073741824.0 > 1)
+    switch (SizeUnit(bytes)) {
+    case 3:
         return Number(length / 1073741824.0, u"###,###.00", marks) + QLatin1Char(' ') + units.GB;
-    if (length / 1048576.0 >= 1)
+    case 2:
         return Number(length / 1048576.0, u"###,###.00", marks) + QLatin1Char(' ') + units.MB;
-    if (length / 1024.0 > 1)
+    case 1:
         return Number(length / 1024.0, u"###,###", marks) + QLatin1Char(' ') + units.KB;
-    return Number(length, u"###,###", marks) + QLatin1Char(' ') + units.Bytes;
+    default:
+        return Number(length, u"###,###", marks) + QLatin1Char(' ') + units.Bytes;
+    }
 }
 
 } // namespace
@@ -146,6 +149,14 @@ SizeUnits::SizeUnits()
     , MB(GenericStrings::kMBytes())
     , GB(GenericStrings::kGBytes())
 {
+}
+
+int SizeUnit(quint64 bytes)
+{
+    constexpr quint64 kKB = 1024;
+    constexpr quint64 kMB = kKB * 1024;
+    constexpr quint64 kGB = kMB * 1024;
+    return bytes > kGB ? 3 : bytes >= kMB ? 2 : bytes > kKB ? 1 : 0;
 }
 
 QString Size(quint64 bytes, const QLocale& locale)

@@ -41,6 +41,8 @@ struct SizeUnits
 // A file's size: "1,023 Bytes", "1,024 Bytes", "1 KB", "1.00 MB", "1,024.00 MB", "1.00 GB".
 // Gigabytes start above 2^30 bytes, megabytes at 2^20, kilobytes above 1024.
 QString Size(quint64 bytes, const QLocale& locale = QLocale());
+// The unit those sizes are worded in: 0 Bytes, 1 KB, 2 MB, 3 GB.
+int SizeUnit(quint64 bytes);
 
 // The date and size texts of list rows. Dates read "Today", "Yesterday", "Two Days ago",
 // "Three Days ago" or a date in the language's form, then ", " and the short time. The reference
