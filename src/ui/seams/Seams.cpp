@@ -183,8 +183,8 @@ bool OpenUrl(const QUrl& url)
     // Qt's desktop services start xdg-open with every descriptor of ours that lacks close-on-exec
     // (libcurl's socket pair during an SFTP request); without xdg-open, Qt's own search for a
     // browser is all there is.
-    const QString opener = QStringLiteral("xdg-open");
-    if (!QStandardPaths::findExecutable(opener).isEmpty())
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty())
         return DetachedProcess::Start(opener, {QString::fromLatin1(url.toEncoded())});
     return QDesktopServices::openUrl(url);
 }

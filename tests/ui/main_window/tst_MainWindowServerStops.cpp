@@ -8,7 +8,6 @@
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 
-#include "app/TrustedCertificates.h"
 #include "ftp/FTP_CommandSocket.h"
 #include "ui/WindowFixture.h"
 #include "ui/main_window/Toolbar_Main.h"
@@ -17,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
-#include <QSslCertificate>
 #include <QStackedWidget>
 #include <QTcpSocket>
 #include <QTcpSocket>
@@ -136,12 +134,8 @@ private:
 // The fixture's certificate, trusted for another port of the same host.
 bool TrustFixtureCertificateOn(quint16 port)
 {
-    QFile file(ServerValue(kFixture, QStringLiteral("SERVER_CERT")));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    TrustedCertificates store(ConfigFolder() + QStringLiteral("/Trusted Certificates"));
-    return store.Load()
-        && store.Add(QStringLiteral("127.0.0.1"), port, TrustedCertificates::Fingerprint(QSslCertificate(file.readAll())));
+    const QString fingerprint = FingerprintOf(ServerValue(kFixture, QStringLiteral("SERVER_CERT")));
+    return !fingerprint.isEmpty() && Pin(QStringLiteral("127.0.0.1"), port, fingerprint);
 }
 
 } // namespace
