@@ -459,10 +459,12 @@ ListColumnFit* Dlg_Main::ColumnFit(QTreeView* list)
     if (!fit) {
         ListColumnFit::Sharing sharing;
         if (list == LB_Servers) {
-            // The start folders whole, the last connection cut to its heading where that keeps them
-            // whole; where nothing does, the start folder gives way before the names and dates.
+            // The start folders whole beside the names: the last connection gives its room up
+            // first, cut to its heading where that is enough, else further, but keeping a
+            // background upload's stop button. Only then does the start folder give way.
             sharing.Free = ServerListModel::ColumnInitialPath;
-            sharing.Yielding = ServerListModel::ColumnInitialPath;
+            sharing.Yielding = ServerListModel::ColumnLastConnection;
+            sharing.YieldingCutTo = ServerListDelegate::StopButtonRoom();
             sharing.ForFree = ServerListModel::ColumnLastConnection;
         } else {
             // Room for 20 characters of a name; the kind gives way before sizes and dates.

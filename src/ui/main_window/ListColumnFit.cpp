@@ -172,6 +172,9 @@ void ListColumnFit::Fit()
             room.Wanted = m_Wanted.value(column, header->sectionSize(column));
             room.Content = qMax(room.Heading, m_Content.value(column));
             room.Shown = m_Shown.value(column, -1);
+            // The header makes no shown column narrower than its minimum section size.
+            if (column == m_Sharing.Yielding && m_Sharing.YieldingCutTo > 0)
+                room.CutTo = qMax(m_Sharing.YieldingCutTo, header->minimumSectionSize());
         }
         columns.append(room);
     }

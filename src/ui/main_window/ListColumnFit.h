@@ -34,6 +34,9 @@ public:
         int BesideFreeText = 0;
         // The column that gives way first, down to its heading or else to nothing; -1 for none.
         int Yielding = -1;
+        // Where not even its heading can stay: the narrowest it is cut to instead of going; 0:
+        // it goes.
+        int YieldingCutTo = 0;
         // A column that gives way down to its heading where that is all the free column needs
         // to keep its room; -1 for none.
         int ForFree = -1;

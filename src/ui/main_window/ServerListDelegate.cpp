@@ -228,6 +228,11 @@ bool ServerListDelegate::SegmentFilled(int i, int count, qint64 progress)
     return count > 0 && progress * count >= qint64(i) * 100;
 }
 
+int ServerListDelegate::StopButtonRoom()
+{
+    return 5 + ArtworkServers::Width(kStopIcon) + 5;
+}
+
 int ServerListDelegate::StopButtonZoneStart(int listWidth)
 {
     return listWidth - ArtworkServers::Width(kStopIcon) - 5;

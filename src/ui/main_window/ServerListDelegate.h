@@ -60,6 +60,8 @@ public:
     static int SegmentCount(int cellWidth);
     // Segment i (1 ... count) is filled when progress >= i / count * 100.
     static bool SegmentFilled(int i, int count, qint64 progress);
+    // The narrowest last-connection cell that shows the stop button whole within its margins.
+    static int StopButtonRoom();
     // x (in the list's coordinates) from which a press in column 2 is on the stop button.
     static int StopButtonZoneStart(int listWidth);
     // A press (x, y in the cell) on the initial-path pop-up arrow.

@@ -180,10 +180,14 @@ QList<int> ColumnWidths_Share(int listWidth, int freeColumn, int freeLeast, int 
     if (forFree >= 0 && forFree < count && forFree != freeColumn
         && over() <= widths.at(forFree) - qMin(widths.at(forFree), columns.at(forFree).Heading))
         giveWay([&](int i) { return i == forFree ? columns.at(i).Heading : -1; });
-    // Never a sliver: the yielding column keeps its heading whole or goes.
+    // The yielding column keeps its heading whole, or is cut no narrower than its CutTo, or (with
+    // none) goes rather than leave a sliver.
     if (yielding >= 0 && yielding < count && over() > 0) {
+        const ColumnRoom& room = columns.at(yielding);
         const int keeps = widths.at(yielding) - int(qMin<qint64>(over(), widths.at(yielding)));
-        widths[yielding] = keeps >= columns.at(yielding).Heading ? keeps : 0;
+        widths[yielding] = keeps >= room.Heading ? keeps
+            : room.CutTo > 0                     ? qMin(widths.at(yielding), qMax(keeps, room.CutTo))
+                                                 : 0;
     }
     giveWay([&](int i) { return i == freeColumn ? columns.at(i).Heading : -1; });
     giveWay([&](int i) { return columns.at(i).Heading; });

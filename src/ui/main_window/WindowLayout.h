@@ -63,6 +63,8 @@ struct ColumnRoom
     int Heading = 0;
     // The texts its rows show now whole; below 0 when not known (then as Content).
     int Shown = -1;
+    // The narrowest the yielding column is cut to below its heading; 0: it goes entirely instead.
+    int CutTo = 0;
 };
 
 // How a list's width is shared among its columns. The free column (the one given as "*") takes
@@ -75,7 +77,8 @@ struct ColumnRoom
 // 4. the column forFree (-1 for none) down to its heading, but only where that is all it takes
 //    for the free column to keep freeLeast;
 // 5. the column that is least useful (yielding, -1 for none) down to its heading, or, where that
-//    is not enough, to nothing (the free column takes what it leaves);
+//    is not enough, as far as it must but not below its CutTo, or to nothing when that is 0 (the
+//    free column takes what it leaves);
 // 6. the free column down to its heading;
 // 7. every column down to its heading: only now are the texts of the others cut;
 // 8. every column down to nothing.

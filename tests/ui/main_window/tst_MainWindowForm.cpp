@@ -1071,9 +1071,10 @@ void tst_MainWindowForm::sizesDatesAndAccountNamesWhole_data()
 }
 
 // A new user's window, both panes showing a long name, a 12-digit size, small and middling sizes
-// and dates of last year, and the server list long account names: no size, date, last connection
-// or account name is cut (the kind, and the server list's start folder, give way first), also
-// once an account is renamed or duplicated to a longer name, and the columns fill each list.
+// and dates of last year, and the server list long account names and start folders: no size,
+// date or account name is cut (the kind gives way first; in the server list the last connection,
+// down to the room of an upload's stop button, and only then the start folder), also once an
+// account is renamed or duplicated to a longer name, and the columns fill each list.
 void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
 {
     QFETCH(QSize, size);
@@ -1124,8 +1125,17 @@ void tst_MainWindowForm::sizesDatesAndAccountNamesWhole()
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     QVERIFY(show(0, window->LB_Servers));
     auto checkServers = [&] {
-        CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
-                      {ServerListModel::ColumnServer, ServerListModel::ColumnLastConnection});
+        QTreeView* list = window->LB_Servers;
+        CheckNameRoom(list, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
+                      {ServerListModel::ColumnServer});
+        bool foldersCut = false;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex folder = list->model()->index(row, ServerListModel::ColumnInitialPath);
+            foldersCut = foldersCut || ShownInCell(list, folder) != folder.data().toString();
+        }
+        if (foldersCut)
+            QCOMPARE(list->header()->sectionSize(ServerListModel::ColumnLastConnection),
+                     qMax(ServerListDelegate::StopButtonRoom(), list->header()->minimumSectionSize()));
     };
     checkServers();
     if (longerNames) {
@@ -1154,10 +1164,11 @@ void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders_data()
 
 // A newcomer's first window at its first size, on a large screen and a laptop's, just after an
 // upload: the remote list shows a long name beside files of today and a folder, the server list
-// long account names, accounts without a start folder and one with a short one. The long name
-// shows at least 20 characters (the room the dates and sizes of today do not use goes to it
-// first) beside whole dates and sizes, and every account's name and start folder (or "None")
-// shows whole.
+// long account names, accounts without a start folder, one with a short one and a web account's
+// "/home/user/public_html", another such added while the window is open. The long name shows at
+// least 20 characters (the room the dates and sizes of today do not use goes to it first) beside
+// whole dates and sizes, and every account's name and start folder (or "None") shows whole: the
+// last connection gives its room up first.
 void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders()
 {
     QFETCH(QRect, usable);
@@ -1166,7 +1177,8 @@ void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders()
     LaunchSetup setup;
     const QList<QPair<QString, QString>> named {{QStringLiteral("VS FTP account (FTPES)"), QString()},
                                                 {QStringLiteral("Py FTP account (FTPES)"), QStringLiteral("/pub")},
-                                                {QStringLiteral("SFTP account"), QString()}};
+                                                {QStringLiteral("SFTP account"), QString()},
+                                                {QStringLiteral("Shop website (FTPES)"), QStringLiteral("/home/user/public_html")}};
     for (int i = 0; i < named.size(); ++i) {
         auto account = std::make_shared<FTP_Server>();
         account->Name = named.at(i).first;
@@ -1188,8 +1200,17 @@ void tst_MainWindowForm::firstSizeShowsNamesAndStartFolders()
     auto show = [&](int page, QTreeView* list) { return ShowPage(window, page, list); };
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
     QVERIFY(show(0, window->LB_Servers));
-    QCOMPARE(window->LB_Servers->model()->rowCount(), 3);
+    QCOMPARE(window->LB_Servers->model()->rowCount(), 4);
     CheckCellsWhole(window->LB_Servers, {ServerListModel::ColumnServer, ServerListModel::ColumnInitialPath});
+    auto added = std::make_shared<FTP_Server>();
+    added->Name = QStringLiteral("Family photos (SFTP)");
+    added->InitialPath = QStringLiteral("/home/user/public_html");
+    added->LastModified = std::make_shared<Date>(lastYear, 12, 28, 22, 58);
+    QVERIFY(App().Accounts().Server_AddToList(added));
+    QTest::qWait(20);
+    QCOMPARE(window->LB_Servers->model()->rowCount(), 5);
+    CheckNameRoom(window->LB_Servers, ServerListModel::ColumnInitialPath, ServerListModel::ColumnInitialPath,
+                  {ServerListModel::ColumnServer, ServerListModel::ColumnInitialPath});
     QVERIFY(SaveScreenshot(window, QStringLiteral("first-size-servers-") + tag));
 
     const Date now = Date::Now();

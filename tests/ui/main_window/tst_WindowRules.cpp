@@ -411,22 +411,32 @@ void tst_WindowRules::columnSharing_data()
         << 355 << 0 << 148 << 3 << shown << -1 << QList<int> {190, 105, 60, 0};
     QTest::newRow("no column yields first: the name gives way before the texts")
         << 380 << 0 << 148 << -1 << files << -1 << QList<int> {100, 150, 80, 50};
-    // The server list: the account's name, the start folder taking the rest (20 characters take
-    // 184) and giving way first, the last connection.
+    // A free column that yields itself: the account's name, the start folder taking the rest (20
+    // characters take 184) and giving way first, the last connection.
     const QList<Room> servers {{180, 124, 60}, {0, 0, 95}, {160, 160, 110}};
-    QTest::newRow("server list: the names keep their texts' width, the start folder gives way")
+    QTest::newRow("a free column that yields itself goes before the others' texts, then takes what they leave")
         << 376 << 1 << 184 << 1 << servers << -1 << QList<int> {124, 92, 160};
-    QTest::newRow("server list: wide enough, the names keep the width given")
+    QTest::newRow("wide enough, the names keep the width given")
         << 600 << 1 << 184 << 1 << servers << -1 << QList<int> {180, 260, 160};
-    // The server list as the window shares it: the start folders whole ("None", 73); the last
-    // connection (its rows' dates 148, its heading 133) cut to its heading where that keeps them
-    // whole; where nothing does, the start folder gives way before any name or date is cut.
-    QTest::newRow("server list: the last connection cut to keep the start folders whole")
+    // The start folders whole ("None", 73); the last connection (its rows' dates 148, its heading
+    // 133) cut to its heading where that keeps them whole; where nothing does, a start folder that
+    // yields itself gives way before any name or date is cut.
+    QTest::newRow("the last connection cut to its heading to keep the start folders whole")
         << 376 << 1 << 73 << 1 << QList<Room> {{180, 168, 69}, {0, 0, 99}, {166, 166, 133, 148}} << 2
         << QList<int> {168, 73, 135};
-    QTest::newRow("server list: start folders too long for that give way first")
+    QTest::newRow("a free column that yields itself gives way where that cut is not enough")
         << 376 << 1 << 235 << 1 << QList<Room> {{180, 168, 69}, {0, 0, 99}, {166, 166, 133, 148}} << 2
         << QList<int> {168, 60, 148};
+    // The server list as the window shares it: the last connection (its rows' date-times 148,
+    // its heading 133, an upload's stop button 26) yields first, the start folders (183 for the
+    // widest) last, beside 20-character names (156).
+    const Room names {180, 156, 69};
+    const Room folders {0, 0, 99};
+    const Room last {166, 166, 133, 148, 26};
+    QTest::newRow("server list: the last connection cut below its heading, as far as the start folders need")
+        << 376 << 1 << 183 << 2 << QList<Room> {names, folders, last} << 2 << QList<int> {156, 183, 37};
+    QTest::newRow("server list: never below the stop button's room, where the start folders give way last")
+        << 300 << 1 << 183 << 2 << QList<Room> {names, folders, last} << 2 << QList<int> {156, 118, 26};
     QTest::newRow("a width narrower than the texts is no floor")
         << 200 << 0 << 150 << -1 << QList<Room> {{0, 0, 100}, {40, 60, 60}, {40, 60, 60}} << -1 << QList<int> {120, 40, 40};
 }
