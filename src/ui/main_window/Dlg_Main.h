@@ -966,10 +966,11 @@ private:
     // The start and end of a listing, for FTP and SFTP alike.
     void Session_ListingStarted();
     void Session_ListingComplete();
-    // An FTP listing failed: none of its rows stays on show, and the status row says that it
-    // failed. The pane goes back to the folder it showed whole before (listed again), when there
-    // is one other than the folder that failed and the connection is still there. endFollows:
-    // the engine still reports the listing's end, which is then no completion.
+    // A listing failed, of the FTP connection source or (source null) of the SFTP session: none
+    // of its rows stays on show, and the status row says that it failed. The pane goes back to
+    // the folder it showed whole before (listed again), when there is one other than the folder
+    // that failed and the FTP connection is still there. endFollows: the engine still reports
+    // the listing's end, which is then no completion.
     void Session_ListingFailed(FTP_CommandSocket* source, bool endFollows);
     // The path bar names a folder whose listing the pane does not show whole: its "PWD" came and
     // its rows did not (those on show, if any, are another folder's), or its listing failed.
@@ -1088,9 +1089,9 @@ private:
     QHash<const FTP_CommandSocket*, QList<std::pair<QString, QString>>> m_UploadFailures;
     QString m_BatchProcess;
     QString m_ListingFolder;
-    // The browsing connection's listing has started and not ended; the last one failed (its end
-    // is then no completion); the folder whose listing the pane last showed whole (empty for
-    // none); the pane shows a failed listing (no rows, and no count).
+    // The session's listing has started and not ended; the last one failed (its end is then no
+    // completion); the folder whose listing the pane last showed whole (empty for none); the
+    // pane shows a failed listing (no rows, and no count).
     bool m_ListingRunning = false;
     bool m_ListingFailed = false;
     QString m_ShownFolder;

@@ -9,6 +9,7 @@
 #include "model/FTP_DirectoryItemParser.h"
 #include "platform/CertificateTrust.h"
 #include "platform/SSLSocket.h"
+#include "sftp/SFTP_InterfaceHandler.h"
 #include "sftp/SFTP_Socket.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
@@ -345,6 +346,8 @@ void Dlg_Main::FTP_Handler_HomeDirectoryFound(FTP_CommandSocket* source, const Q
 
 void Dlg_Main::Session_ListingStarted()
 {
+    m_ListingRunning = true;
+    m_ListingFailed = false;
     m_ShowingFailedListing = false;
     RemoteList_Clear();
     if (App().Prefs_ShowParentFolderLinkInList == 1) {
@@ -358,6 +361,7 @@ void Dlg_Main::Session_ListingStarted()
 
 void Dlg_Main::Session_ListingComplete()
 {
+    m_ListingRunning = false;
     m_ShownFolder = CurrentPath;
     RemoteList_Flush();
     Interface_ShowProgressBar(false);
@@ -387,13 +391,16 @@ void Dlg_Main::Session_ListingFailed(FTP_CommandSocket* source, bool endFollows)
     // Back to the folder shown whole before, listed again; never to the one that failed, nor
     // again when going back fails too: a server that fails every listing is not asked on and on.
     const QString shown = std::exchange(m_ShownFolder, QString());
-    if (shown.isEmpty() || shown == CurrentPath || !source->IsConnected())
+    if (shown.isEmpty() || shown == CurrentPath || (source && !source->IsConnected()))
         return;
     // Once the engine is through with this failure (the end of the listing may follow it); not
     // over a connection that has gone meanwhile (that would connect again), nor over a new task.
-    QMetaObject::invokeMethod(this, [this, source, shown, failed = CurrentPath] {
-        if (Session_IsBrowsing(source) && source->IsConnected() && CurrentPath == failed && Status_Idle
-            && Status_CurrentProcess == -1)
+    // Each SFTP request connects anew: there, a newer request is the new task.
+    const qint64 request = SFTP_Handler ? SFTP_Handler->LatestRequest : 0;
+    QMetaObject::invokeMethod(this, [this, source, shown, failed = CurrentPath, request] {
+        const bool untouched = source ? Session_IsBrowsing(source) && source->IsConnected() && Status_CurrentProcess == -1
+                                      : SFTP_Handler && SFTP_Handler->LatestRequest == request;
+        if (untouched && CurrentPath == failed && Status_Idle)
             Server_ChangeDirectory(shown, true);
     }, Qt::QueuedConnection);
 }
@@ -404,8 +411,6 @@ void Dlg_Main::FTP_Handler_DirectoryListInitiated(FTP_CommandSocket* source)
         return;
     if (Status_ConnectionType == 0)
         Interface_UpdateStatus(kStatus::kStatus_LoadingDirectoryFilesList(), false);
-    m_ListingRunning = true;
-    m_ListingFailed = false;
     Session_ListingStarted();
 }
 
@@ -525,7 +530,6 @@ void Dlg_Main::SFTP_Handler_DirectoryListComplete()
 
 void Dlg_Main::SFTP_Handler_CommandError(const QString& text)
 {
-    RemoteList_Flush();
     m_SFTP_Parser.reset();
     // The transfer's whole diagnostic log, in a plain box.
     kyToolbox::AlertRequest box = Session_ErrorAlert(-1, text, QString());
@@ -534,6 +538,9 @@ void Dlg_Main::SFTP_Handler_CommandError(const QString& text)
     Interface_UpdateLog(text + kLineEnd, QString(), false);
     Interface_ShowProgressBar(false);
     Interface_UpdateStatus(kErrors::kError_CommandError(), false);
+    // A listing cut short fails as any other: none of its rows stays on show.
+    if (m_ListingRunning)
+        Session_ListingFailed(nullptr, false);
 }
 
 } // namespace quobra
