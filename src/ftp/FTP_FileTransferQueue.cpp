@@ -280,8 +280,9 @@ void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& re
     item->Path = RealFolder(folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath());
     item->Name = folder.fileName();
     ConfinedFolder::Outcome outcome;
-    const ConfinedFolder handed = item->Name.isEmpty() ? ConfinedFolder::Open(item->Path)
-                                                       : ConfinedFolder::Open(item->Path).Folder({item->Name}, false, &outcome);
+    const ConfinedFolder handed = item->Name.isEmpty()
+        ? ConfinedFolder::Open(item->Path)
+        : ConfinedFolder::Open(item->Path).Folder({item->Name}, false, &outcome);
     QString unreadable;
     const std::vector<ConfinedFolder::Entry> entries = ReadFolder(handed, &unreadable);
     // Its turn takes it only while it is still the folder walked here (or one made again in its
@@ -355,7 +356,8 @@ void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, c
     // Looked at by its own name, now: a link (to a folder too) is added as itself and never
     // walked into.
     struct stat info {};
-    const bool link = ::lstat(QFile::encodeName(item.absoluteFilePath()).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    const bool link =
+        ::lstat(QFile::encodeName(item.absoluteFilePath()).constData(), &info) == 0 && S_ISLNK(info.st_mode);
     if (!link && item.isDir())
         AddFolder(item, relativePath, type, invisibleFiles);
     else

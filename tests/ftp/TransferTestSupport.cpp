@@ -169,7 +169,8 @@ bool MakeLinkAsOtherUser(const QString& target, const QString& path)
     if (child == 0) {
         // Only system calls from here on: the parent's other threads do not exist in this copy.
         const bool made = ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0
-                       && ::symlink(to.constData(), beside.constData()) == 0 && ::rename(beside.constData(), at.constData()) == 0;
+                       && ::symlink(to.constData(), beside.constData()) == 0
+                       && ::rename(beside.constData(), at.constData()) == 0;
         ::_exit(made ? 0 : 1);
     }
     int status = 0;

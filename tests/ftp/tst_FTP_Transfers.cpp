@@ -3,9 +3,8 @@
 // recursive deletion, rename, new items, permissions, folder size, duplicate, move and open,
 // local file-system failures, items handed over that are saved again or swapped before their
 // turn, links handed over that another user made, and more handed folders than a process may
-// hold open. Each test works in a folder of its own inside the
-// fixture's root (other tests write there meanwhile) and reads the server's side straight from
-// its disk.
+// hold open. Each test works in a folder of its own inside the fixture's root (other tests write
+// there meanwhile) and reads the server's side straight from its disk.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -26,6 +25,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -214,9 +214,9 @@ private:
     // a group; empty when it cannot be made.
     QString SharedFolder()
     {
-        const QString path = Shared.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
-                                             + QString::fromLatin1(QTest::currentDataTag())
-                                                   .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        const QString path = Shared.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + tag);
         QDir(path).removeRecursively();
         return MakeSharedFolder(path) ? path : QString();
     }
@@ -246,9 +246,7 @@ private Q_SLOTS:
         QVERIFY(!App().Folder_Temporary.isEmpty());
         App().Prefs_TextFile_Ext = QStringLiteral("txt,html,ini");
         QVERIFY(Local.isValid());
-        QVERIFY(Shared.isValid() && QFile::setPermissions(Shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                             | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                                                             | QFileDevice::ExeOther));
+        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
     }
 
     void cleanupTestCase()
@@ -1220,7 +1218,7 @@ private Q_SLOTS:
     void handedLinks_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::addColumn<QString>("links");  // "name>target;..." made in the shared folder, in order
+        QTest::addColumn<QString>("links");  // "maker:name>target;..." made in the shared folder, in order
         QTest::addColumn<QString>("handed"); // in the shared folder
         QTest::addColumn<bool>("saveAgain"); // mine.txt is saved again as its turn comes
         QTest::addColumn<QString>("reason"); // why it fails; empty: mine.txt's bytes go up

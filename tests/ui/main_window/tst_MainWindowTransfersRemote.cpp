@@ -6,9 +6,9 @@
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
 // pyftpdlib. A selected file swapped for a link as its turn comes, and for another user's link
-// before the click. A file manager's drop holding
-// a name that is not UTF-8 text, on the remote list and on a server row. A partial local copy
-// with a second name (a hard link) is never offered Resume.
+// before the click. A file manager's drop holding a name that is not UTF-8 text, on the remote
+// list and on a server row. A partial local copy with a second name (a hard link) is never
+// offered Resume.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 #include "ftp/TransferTestSupport.h"
@@ -101,9 +101,7 @@ private Q_SLOTS:
         if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
             QFAIL("fixture vsftpd_ftpes is not running");
         QVERIFY(Local.isValid());
-        QVERIFY(Shared.isValid() && QFile::setPermissions(Shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                             | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                                                                             | QFileDevice::ExeOther));
+        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
         QDir(OwnFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/browse")));
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/drop")));
@@ -470,7 +468,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(bool, others);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
         const QString home = Shared.filePath(tag);
         QVERIFY(MakeSharedFolder(home));
         const QString secret = Local.filePath(QStringLiteral("private-") + tag + QStringLiteral("/id_rsa"));
