@@ -297,14 +297,15 @@ private:
     void Upload_Next(bool reportCurrent = true);
     // Opens the current row's local file into UploadLocalFile (Done). Refused: it is no ordinary
     // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
-    // end). Failed: the batch has ended with the upload failure.
-    ConfinedFolder::Outcome Upload_OpenLocalFile();
+    // end); or something else has taken its place since it was chosen, and it has failed with
+    // why (*reported: its end is told). Failed: the batch has ended with the upload failure.
+    ConfinedFolder::Outcome Upload_OpenLocalFile(bool* reported);
     // The current row's item (shown by its path below the handed item) is left out: skipped
     // (UploadStatus 0) and named for the batch's end.
     void Upload_LeaveOut(const QString& shown);
-    // Opens the current row, a handed folder, for its content (Done). Refused: something else
-    // has taken its place; it is left out with its content. Failed: the row says why
-    // (Unreadable).
+    // Opens the current row, a handed folder, for its content (Done). Refused: it is left out
+    // with its content, or, when something else has taken its place since it was chosen, passed
+    // over with why (UploadFolderRefused). Failed: the row says why (Unreadable).
     ConfinedFolder::Outcome Upload_OpenHandedFolder();
     // The current folder row is passed over with its content and named (by its remote path)
     // for the batch's end.
@@ -498,6 +499,9 @@ private:
     QString UploadSkippedBelow;
     // Upload: a file of the batch was refused and passed over; the batch ends failed.
     bool UploadFilesRefused = false;
+    // Upload: why the current handed folder is passed over, something else having taken its
+    // place since it was chosen.
+    QString UploadFolderRefused;
     // Attribute batch: the current row is a folder listed for its content, which its own command
     // does not answer.
     bool BatchRowListed = false;

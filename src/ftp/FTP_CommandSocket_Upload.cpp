@@ -2,6 +2,7 @@
 #include "ftp/FTP_CommandSocket.h"
 
 #include "ftp/FTP_DataSocket.h"
+#include "texts/kErrors.h"
 
 #include <cerrno>
 #include <utility>
@@ -17,6 +18,30 @@ QString PathBelowHandedItem(const FTP_FileTransferQueue& queue)
 {
     const QString folder = queue.RelativePath.mid(1);
     return folder.isEmpty() ? queue.ItemName : folder + QLatin1Char('/') + queue.ItemName;
+}
+
+// Why a local item was not taken at its turn, in the user's words.
+QString RefusalText(ConfinedFolder::Refusal refusal)
+{
+    switch (refusal) {
+    case ConfinedFolder::Refusal::ReplacedByLink:
+        return kErrors::kError_ReplacedByLink();
+    case ConfinedFolder::Refusal::ReplacedByOtherKind:
+        return kErrors::kError_ReplacedByOtherKind();
+    case ConfinedFolder::Refusal::ReplacedByFileWithOtherNames:
+        return kErrors::kError_ReplacedByFileWithOtherNames();
+    case ConfinedFolder::Refusal::ReplacedByOtherOwner:
+        return kErrors::kError_ReplacedByOtherOwner();
+    case ConfinedFolder::Refusal::LinkTargetReplaced:
+        return kErrors::kError_LinkTargetReplaced();
+    case ConfinedFolder::Refusal::FolderReplacedByLink:
+        return kErrors::kError_FolderReplacedByLink();
+    case ConfinedFolder::Refusal::LinkOfAnotherUser:
+        return kErrors::kError_LinkOfAnotherUser();
+    case ConfinedFolder::Refusal::NotOrdinary:
+        break;
+    }
+    return QString();
 }
 
 } // namespace
@@ -45,6 +70,7 @@ void FTP_CommandSocket::Upload(const QFileInfo& file, const QString& remoteFolde
     SkippedFolders.clear();
     UploadSkippedBelow.clear();
     UploadFilesRefused = false;
+    UploadFolderRefused.clear();
     MoveUploadsConfirmed.clear();
 
     if (!FileTransferQueue->NextItem() || FileTransferQueue->FolderFile.filePath().isEmpty()) {
@@ -91,17 +117,19 @@ void FTP_CommandSocket::Upload_GetPath()
     }
 }
 
-ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
+ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile(bool* reported)
 {
     // Opened once, when its turn comes, and read from then on, whatever happens to its name: a
     // file of a handed folder is reached from that folder, one handed over itself from the
-    // folder that held it, either only while the item handed is still what it was then.
-    // Opening never waits, so a pipe cannot hold the window.
+    // folder that held it, either only while it is still what it was then, or the same owner's
+    // file saved again in its place. Opening never waits, so a pipe cannot hold the window.
+    *reported = false;
     UploadLocalFile.reset();
     FTP_FileTransferQueue& q = *FileTransferQueue;
     const QString shown = PathBelowHandedItem(q);
     ConfinedFolder::Outcome outcome;
-    const int fd = q.OpenLocalFile(&outcome);
+    ConfinedFolder::Refusal refusal;
+    const int fd = q.OpenLocalFile(&outcome, &refusal);
     const QString reason = fd < 0 ? qt_error_string(errno) : QString();
     if (outcome == ConfinedFolder::Outcome::Done) {
         // Unbuffered: it is read in blocks of the upload's own size.
@@ -114,7 +142,16 @@ ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
         outcome = ConfinedFolder::Outcome::Failed;
     }
     if (outcome == ConfinedFolder::Outcome::Refused) {
-        Upload_LeaveOut(shown);
+        if (refusal == ConfinedFolder::Refusal::NotOrdinary) {
+            Upload_LeaveOut(shown);
+        } else {
+            // Something else has taken its place since it was chosen: it fails, with why, and the
+            // batch goes on.
+            UploadFilesRefused = true;
+            InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, false, RefusalText(refusal),
+                                                      CurrentEditWindow);
+            *reported = true;
+        }
         return outcome;
     }
     // A file that has gone or cannot be read must not make the server replace its copy with an
@@ -125,9 +162,8 @@ ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile()
 
 void FTP_CommandSocket::Upload_LeaveOut(const QString& shown)
 {
-    // Never read (a link out of the handed folders or to nothing, a pipe, a socket, a device,
-    // something put in a handed item's place): skipped, named at the batch's end, and the batch
-    // goes on.
+    // Never read (a link out of the handed folders or to nothing, a pipe, a socket, a device):
+    // skipped, named at the batch's end, and the batch goes on.
     InterfaceHandler->Send_DataTransferResponse(
         QStringLiteral("Skipped (not an ordinary file inside the folders being uploaded): ") + shown + QStringLiteral("\r\n"));
     LeftOut << shown;
@@ -137,10 +173,13 @@ void FTP_CommandSocket::Upload_LeaveOut(const QString& shown)
 ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenHandedFolder()
 {
     FTP_FileTransferQueue& q = *FileTransferQueue;
-    const ConfinedFolder::Outcome outcome = q.OpenHandedFolder();
-    if (outcome == ConfinedFolder::Outcome::Refused) {
+    ConfinedFolder::Refusal refusal;
+    const ConfinedFolder::Outcome outcome = q.OpenHandedFolder(&refusal);
+    if (outcome == ConfinedFolder::Outcome::Refused && refusal == ConfinedFolder::Refusal::NotOrdinary) {
         Upload_LeaveOut(q.ItemName);
         UploadSkippedBelow = QLatin1Char('/') + q.ItemName;
+    } else if (outcome == ConfinedFolder::Outcome::Refused) {
+        UploadFolderRefused = RefusalText(refusal);
     } else if (outcome == ConfinedFolder::Outcome::Failed) {
         q.Unreadable = qt_error_string(errno);
     }
@@ -200,9 +239,10 @@ void FTP_CommandSocket::Route_Upload()
         // The batch's first file is opened here, once the server has answered: one skipped or
         // failing at once must not end the batch inside the call that started it.
         if (!UploadLocalFile) {
-            const ConfinedFolder::Outcome opened = Upload_OpenLocalFile();
+            bool reported;
+            const ConfinedFolder::Outcome opened = Upload_OpenLocalFile(&reported);
             if (opened == ConfinedFolder::Outcome::Refused)
-                Upload_Next();
+                Upload_Next(!reported);
             if (opened != ConfinedFolder::Outcome::Done)
                 return;
         }
@@ -316,11 +356,13 @@ void FTP_CommandSocket::Upload_Next(bool reportCurrent)
         // A file that is skipped costs no round trip: the next row follows at once.
         if (q.Directory)
             break;
-        const ConfinedFolder::Outcome opened = Upload_OpenLocalFile();
+        bool reported;
+        const ConfinedFolder::Outcome opened = Upload_OpenLocalFile(&reported);
         if (opened == ConfinedFolder::Outcome::Done)
             break;
         if (opened == ConfinedFolder::Outcome::Failed)
             return;
+        reportCurrent = !reported;
     }
     FTP_Route(QStringLiteral("STOR-START"));
 }
@@ -336,12 +378,14 @@ void FTP_CommandSocket::Upload_SkipFolder()
 bool FTP_CommandSocket::Upload_PassUnreadable()
 {
     const FTP_FileTransferQueue& q = *FileTransferQueue;
-    if (!q.Directory || q.Unreadable.isEmpty())
+    const QString refused = std::exchange(UploadFolderRefused, QString());
+    if (!q.Directory || (q.Unreadable.isEmpty() && refused.isEmpty()))
         return false;
-    // Nothing of it is known, so nothing of it goes up, not even the folder: it is passed over
-    // and named, the batch fails, and a move deletes nothing of it.
+    // Nothing of it is known (or what is there is not what was chosen), so nothing of it goes
+    // up, not even the folder: it is passed over and named, the batch fails, and a move deletes
+    // nothing of it.
     RefusedVerb.clear();
-    NoteFailure(QStringLiteral("Cannot read the local folder: %1").arg(q.Unreadable), true);
+    NoteFailure(refused.isEmpty() ? QStringLiteral("Cannot read the local folder: %1").arg(q.Unreadable) : refused, true);
     Upload_SkipFolder();
     return true;
 }

@@ -1,11 +1,58 @@
 #include "ftp/FTP_FileTransferQueue.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 
+#include <climits>
+#include <unistd.h>
+
 namespace quobra {
+
+namespace {
+
+// The folder at path with no link on the way (the user chose it), or path itself when it cannot
+// be resolved: its turn then finds it gone.
+QString RealFolder(const QString& path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(path) : real;
+}
+
+QString Join(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? QString(folder + name) : QString(folder + QLatin1Char('/') + name);
+}
+
+// The folder (with no link on the way) and the name there that the link at path leads to, one
+// step; false when it cannot be read.
+bool LinkTarget(const QString& path, QString* folder, QString* name)
+{
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    if (length <= 0 || length >= buffer.size())
+        return false;
+    QString target = QFile::decodeName(buffer.left(length));
+    if (!target.startsWith(QLatin1Char('/')))
+        target = Join(path.left(path.lastIndexOf(QLatin1Char('/'))), target);
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    QString last = target.mid(slash + 1);
+    if (last.isEmpty() || last == u"." || last == u"..") {
+        // A folder named by a path of its own: its real path's last part.
+        target = RealFolder(target);
+        last = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+        if (last.isEmpty())
+            return false;
+    }
+    const qsizetype at = target.lastIndexOf(QLatin1Char('/'));
+    *folder = RealFolder(at == 0 ? QStringLiteral("/") : target.left(at));
+    *name = last;
+    return true;
+}
+
+} // namespace
 
 void FTP_FileTransferQueue::RaiseChange()
 {
@@ -35,6 +82,7 @@ bool FTP_FileTransferQueue::SelectItem()
         ItemNewName = row.ItemNewName;
         ListedSize = row.ListedSize;
         Handed = row.Handed;
+        Chosen = row.Chosen;
         Unreadable = row.Unreadable;
         LetGoOfHandedFolder();
         return true;
@@ -50,6 +98,7 @@ bool FTP_FileTransferQueue::SelectItem()
     ItemSize = 0;
     ListedSize = -1;
     Handed.reset();
+    Chosen = {};
     Unreadable.clear();
     LetGoOfHandedFolder();
     return false;
@@ -64,34 +113,49 @@ void FTP_FileTransferQueue::LetGoOfHandedFolder()
     }
 }
 
-ConfinedFolder::Outcome FTP_FileTransferQueue::OpenHandedFolder()
+ConfinedFolder::Outcome FTP_FileTransferQueue::OpenHandedFolder(ConfinedFolder::Refusal* refusal)
 {
+    *refusal = ConfinedFolder::Refusal::NotOrdinary;
     if (HandedFolder.IsOpen() && OpenedFor == Handed)
         return ConfinedFolder::Outcome::Done;
     if (!Handed) {
         errno = ENOENT;
         return ConfinedFolder::Outcome::Failed;
     }
-    ConfinedFolder::Outcome outcome;
-    HandedFolder = ConfinedFolder::OpenHanded(Handed->Path, Handed->Name, Handed->Identity, &outcome);
     OpenedFor = Handed;
+    HandedFolder = ConfinedFolder();
+    if (Handed->LinkOfAnotherUser) {
+        *refusal = ConfinedFolder::Refusal::LinkOfAnotherUser;
+        return ConfinedFolder::Outcome::Refused;
+    }
+    ConfinedFolder::Outcome outcome;
+    HandedFolder = ConfinedFolder::OpenHanded(Handed->Path, Handed->Name, Handed->Identity, Handed->ThroughLink,
+                                              &outcome, refusal);
     return outcome;
 }
 
-int FTP_FileTransferQueue::OpenLocalFile(ConfinedFolder::Outcome* outcome)
+int FTP_FileTransferQueue::OpenLocalFile(ConfinedFolder::Outcome* outcome, ConfinedFolder::Refusal* refusal)
 {
     *outcome = ConfinedFolder::Outcome::Failed;
+    *refusal = ConfinedFolder::Refusal::NotOrdinary;
     if (!Handed) {
         errno = ENOENT;
         return -1;
     }
-    if (RelativePath.isEmpty())
-        return ConfinedFolder::ReadHandedFile(Handed->Path, Handed->Name, Handed->Identity, outcome);
-    *outcome = OpenHandedFolder();
+    if (RelativePath.isEmpty()) {
+        if (Handed->LinkOfAnotherUser) {
+            *outcome = ConfinedFolder::Outcome::Refused;
+            *refusal = ConfinedFolder::Refusal::LinkOfAnotherUser;
+            return -1;
+        }
+        return ConfinedFolder::ReadHandedFile(Handed->Path, Handed->Name, Handed->Identity, Handed->ThroughLink,
+                                              outcome, refusal);
+    }
+    *outcome = OpenHandedFolder(refusal);
     if (*outcome != ConfinedFolder::Outcome::Done)
         return -1;
     // Its path below the handed folder: "/site/sub" holds "sub/name".
-    return HandedFolder.ReadFile(RelativePath.split(QLatin1Char('/')).mid(2) << ItemName, outcome);
+    return HandedFolder.ReadFile(RelativePath.split(QLatin1Char('/')).mid(2) << ItemName, outcome, &Chosen, refusal);
 }
 
 void FTP_FileTransferQueue::AddRow(Row row)
@@ -159,15 +223,32 @@ FTP_FileTransferQueue::Row FTP_FileTransferQueue::ItemRow(const QFileInfo& item,
 
 std::shared_ptr<const FTP_FileTransferQueue::HandedItem> FTP_FileTransferQueue::HandedItemOf(const QFileInfo& item)
 {
-    // A link that leads nowhere stands for itself, and is refused at its turn.
-    const QString target = item.isSymLink() ? item.canonicalFilePath() : QString();
-    const QFileInfo real = target.isEmpty() ? item : QFileInfo(target);
     auto handed = std::make_shared<HandedItem>();
-    handed->Path = real.absolutePath();
-    handed->Name = real.fileName();
+    handed->Path = RealFolder(item.absolutePath());
+    handed->Name = item.fileName();
     struct stat info {};
-    if (::lstat(QFile::encodeName(real.absoluteFilePath()).constData(), &info) == 0)
-        handed->Identity = ConfinedFolder::Identity::Of(info);
+    if (::lstat(QFile::encodeName(Join(handed->Path, handed->Name)).constData(), &info) != 0)
+        return handed;
+    // A link is followed only when the user running this program made it, as the system does in
+    // folders that others may write to; one that leads nowhere stands for itself, and is refused
+    // at its turn.
+    for (int step = 0; S_ISLNK(info.st_mode) && step < 40; ++step) {
+        if (info.st_uid != ::geteuid()) {
+            handed->LinkOfAnotherUser = true;
+            break;
+        }
+        QString folder;
+        QString name;
+        struct stat target {};
+        if (!LinkTarget(Join(handed->Path, handed->Name), &folder, &name)
+            || ::lstat(QFile::encodeName(Join(folder, name)).constData(), &target) != 0)
+            break;
+        handed->Path = folder;
+        handed->Name = name;
+        handed->ThroughLink = true;
+        info = target;
+    }
+    handed->Identity = ConfinedFolder::Identity::Of(info);
     return handed;
 }
 
@@ -193,22 +274,19 @@ void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relati
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type,
                                       bool invisibleFiles)
 {
-    // A link to a folder is added as itself but never walked into.
-    if (folder.isSymLink())
-        return AddItem(folder, relativePath, type);
     // The folder is opened once (refused should a link have taken its place since), and
     // everything below it is reached from there, one real folder at a time.
+    auto item = std::make_shared<HandedItem>();
+    item->Path = RealFolder(folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath());
+    item->Name = folder.fileName();
     ConfinedFolder::Outcome outcome;
-    const ConfinedFolder handed = folder.fileName().isEmpty()
-        ? ConfinedFolder::Open(folder.absoluteFilePath())
-        : ConfinedFolder::Open(folder.absolutePath()).Folder({folder.fileName()}, false, &outcome);
+    const ConfinedFolder handed = item->Name.isEmpty()
+        ? ConfinedFolder::Open(item->Path)
+        : ConfinedFolder::Open(item->Path).Folder({item->Name}, false, &outcome);
     QString unreadable;
     const std::vector<ConfinedFolder::Entry> entries = ReadFolder(handed, &unreadable);
-    // Its turn takes it only while it is still the folder walked here; nothing is held open
-    // until then.
-    auto item = std::make_shared<HandedItem>();
-    item->Path = folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath();
-    item->Name = folder.fileName();
+    // Its turn takes it only while it is still the folder walked here (or one made again in its
+    // place); nothing is held open until then.
     struct stat info {};
     if (handed.IsOpen() && ::fstat(handed.Descriptor(), &info) == 0)
         item->Identity = ConfinedFolder::Identity::Of(info);
@@ -243,6 +321,7 @@ void FTP_FileTransferQueue::AddContent(const std::shared_ptr<const HandedItem>& 
         row.RelativePath = relativePath;
         row.ItemType = type;
         row.Handed = handed;
+        row.Chosen = ConfinedFolder::Identity::Of(child.Info);
         if (S_ISDIR(child.Info.st_mode)) {
             ConfinedFolder::Outcome outcome;
             const ConfinedFolder sub = folder.Folder({child.Name}, false, &outcome);
@@ -274,7 +353,12 @@ void FTP_FileTransferQueue::AddContent(const std::shared_ptr<const HandedItem>& 
 void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath,
                                    bool invisibleFiles)
 {
-    if (item.isDir())
+    // Looked at by its own name, now: a link (to a folder too) is added as itself and never
+    // walked into.
+    struct stat info {};
+    const bool link =
+        ::lstat(QFile::encodeName(item.absoluteFilePath()).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+    if (!link && item.isDir())
         AddFolder(item, relativePath, type, invisibleFiles);
     else
         AddItem(item, relativePath, type);

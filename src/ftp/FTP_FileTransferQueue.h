@@ -62,15 +62,17 @@ public:
     // The row after the cursor exists, is a folder and is dredged.
     bool isNextItemADredgedFolder() const;
     // The current row's local file, open for reading: one handed over by itself from the folder
-    // that held it, one inside a handed folder from that folder; either only while the item
-    // handed is still what it was then. Refused and Failed as ConfinedFolder::ReadFile (errno
-    // tells why); -1 unless Done.
-    int OpenLocalFile(ConfinedFolder::Outcome* outcome);
+    // that held it, one inside a handed folder from that folder; either only while the item is
+    // still what it was then, or the same owner's ordinary file saved again in its place (not
+    // for what a link handed over led to: that must be the same file). Refused, *refusal telling
+    // why, and Failed as ConfinedFolder::ReadFile (errno tells why); -1 unless Done.
+    int OpenLocalFile(ConfinedFolder::Outcome* outcome, ConfinedFolder::Refusal* refusal);
     // The current row's handed folder, opened from the folder that held it while it is still the
-    // folder that was handed and walked (Done). It stays open for the rows of its content and is
-    // let go once the cursor moves on to another item or the list is emptied. Refused when
-    // something else stands in its place; Failed, errno telling why, when it cannot be opened.
-    ConfinedFolder::Outcome OpenHandedFolder();
+    // folder that was handed and walked, or the same owner's real folder made again in its place
+    // (Done). It stays open for the rows of its content and is let go once the cursor moves on
+    // to another item or the list is emptied. Refused, *refusal telling why, when something else
+    // stands in its place; Failed, errno telling why, when it cannot be opened.
+    ConfinedFolder::Outcome OpenHandedFolder(ConfinedFolder::Refusal* refusal);
 
     // Inserts the current folder row's second (dredged) row right behind it; the entries its
     // listing inserts go in front of that row.
@@ -102,14 +104,18 @@ public:
     std::function<void(qint64 count)> CountChanged;
 
 private:
-    // A local item handed to the list, as it was then: the folder that held it (by its path), its
-    // name there (for a link handed over, those of what it led to) and what it was. The rows of
-    // a handed folder's content share it.
+    // A local item handed to the list, as it was then: the folder that held it (by its path, with
+    // no link on it), its name there (for a link of the user's own handed over, those of what it
+    // led to) and what it was. The rows of a handed folder's content share it.
     struct HandedItem
     {
         QString Path;
         QString Name;
         ConfinedFolder::Identity Identity;
+        // Reached through links of the user's own: only the very item they led to is taken.
+        bool ThroughLink = false;
+        // A link someone else made stood on the way: never followed, refused at its turn.
+        bool LinkOfAnotherUser = false;
     };
 
     struct Row
@@ -126,6 +132,8 @@ private:
         QString ItemNewName;
         qint64 ListedSize = -1;
         std::shared_ptr<const HandedItem> Handed;
+        // What an item found inside a handed folder was when the folder was walked.
+        ConfinedFolder::Identity Chosen;
         QString Unreadable;
     };
 
@@ -140,7 +148,8 @@ private:
     // Puts the gap in front of row index.
     void MoveGap(size_t index);
     static Row ItemRow(const QFileInfo& item, const QString& relativePath, const QString& type);
-    // What item is now: for a link, what it leads to (the user chose it).
+    // What item is now, looked at by its own name: for a link of the user's own, what it leads
+    // to (the user chose it); a link anyone else made is never followed.
     static std::shared_ptr<const HandedItem> HandedItemOf(const QFileInfo& item);
     // What lies in folder, looked for just before (errno tells why it is not open); none, and
     // why in *unreadable, when it is not open or cannot be read.
@@ -171,6 +180,7 @@ private:
     QStringList NamesNotText;
     // The current row's handed item; a handed folder held open, and the item it was opened for.
     std::shared_ptr<const HandedItem> Handed;
+    ConfinedFolder::Identity Chosen;
     ConfinedFolder HandedFolder;
     std::shared_ptr<const HandedItem> OpenedFor;
     // The row whose dredged copy and listed entries were inserted behind it, and how many rows

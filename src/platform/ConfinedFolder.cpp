@@ -85,6 +85,27 @@ int KeepPlainFile(int fd, const struct stat* identity, ConfinedFolder::Outcome* 
     return fd;
 }
 
+// Whether seen, found in the place of the item chosen, is taken for it: the same owner's plain
+// file with no other name, or real folder, saved or made again there. Refused otherwise, and
+// *refusal tells why.
+bool TakenInPlace(const struct stat& seen, const ConfinedFolder::Identity& chosen, ConfinedFolder::Refusal* refusal)
+{
+    using Refusal = ConfinedFolder::Refusal;
+    if (chosen.Type != S_IFREG && chosen.Type != S_IFDIR)
+        *refusal = Refusal::NotOrdinary;
+    else if (S_ISLNK(seen.st_mode))
+        *refusal = Refusal::ReplacedByLink;
+    else if (mode_t(seen.st_mode & S_IFMT) != chosen.Type)
+        *refusal = Refusal::ReplacedByOtherKind;
+    else if (ConfinedFolder::HasOtherNames(seen))
+        *refusal = Refusal::ReplacedByFileWithOtherNames;
+    else if (seen.st_uid != chosen.Owner)
+        *refusal = Refusal::ReplacedByOtherOwner;
+    else
+        return true;
+    return false;
+}
+
 } // namespace
 
 ConfinedFolder::ConfinedFolder(int descriptor, const QString& path)
@@ -197,9 +218,20 @@ std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries(int* error) const
     return entries;
 }
 
-int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome) const
+int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome, const Identity* chosen, Refusal* refusal) const
+{
+    Refusal why = Refusal::NotOrdinary;
+    const int fd = ReadEntry(parts, chosen, true, true, outcome, &why);
+    if (refusal)
+        *refusal = why;
+    return fd;
+}
+
+int ConfinedFolder::ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, bool replaceable,
+                              Outcome* outcome, Refusal* refusal) const
 {
     *outcome = Outcome::Failed;
+    *refusal = Refusal::NotOrdinary;
     if (!IsOpen() || parts.isEmpty())
         return -1;
     const ConfinedFolder folder = Folder(parts.first(parts.size() - 1), false, outcome);
@@ -212,81 +244,132 @@ int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome) const
         return -1;
     }
     const QByteArray encoded = QFile::encodeName(name);
-    struct stat seen {};
-    if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    int fd = -1;
-    if (S_ISREG(seen.st_mode)) {
-        fd = OpenBeneath(folder.Descriptor(), encoded, O_RDONLY | O_NONBLOCK, 0);
-    } else if (S_ISLNK(seen.st_mode)) {
-        // Followed from this folder, so that it can lead nowhere else; what it leads to is looked
-        // at before it is opened.
-        const QByteArray path = QFile::encodeName(parts.join(QLatin1Char('/')));
-        constexpr quint64 beneath = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-        const int target = Openat2(Descriptor(), path, O_PATH | O_CLOEXEC, 0, beneath);
-        const bool plain = target >= 0 && ::fstat(target, &seen) == 0 && S_ISREG(seen.st_mode);
-        if (target >= 0)
-            ::close(target);
-        if (!plain) {
+    // Looked at before it is opened; what is opened must be what was looked at, or it is looked
+    // at again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        *outcome = Outcome::Failed;
+        struct stat seen {};
+        if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
+            return -1;
+        if (chosen && !chosen->Is(seen)) {
+            if (!replaceable && chosen->Type != 0) {
+                *refusal = Refusal::LinkTargetReplaced;
+                *outcome = Outcome::Refused;
+                return -1;
+            }
+            if (!TakenInPlace(seen, *chosen, refusal)) {
+                *outcome = Outcome::Refused;
+                return -1;
+            }
+        } else if (S_ISLNK(seen.st_mode) && followLink) {
+            // Followed from this folder, so that it can lead nowhere else; what it leads to is
+            // looked at before it is opened.
+            const QByteArray path = QFile::encodeName(parts.join(QLatin1Char('/')));
+            constexpr quint64 beneath = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+            const int target = Openat2(Descriptor(), path, O_PATH | O_CLOEXEC, 0, beneath);
+            const bool plain = target >= 0 && ::fstat(target, &seen) == 0 && S_ISREG(seen.st_mode);
+            if (target >= 0)
+                ::close(target);
+            if (!plain) {
+                *outcome = Outcome::Refused;
+                return -1;
+            }
+            const int fd = Openat2(Descriptor(), path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, beneath);
+            if (fd < 0) {
+                if (errno == ELOOP || errno == ENXIO || errno == EXDEV || errno == EAGAIN || errno == ENOSYS)
+                    *outcome = Outcome::Refused;
+                return -1;
+            }
+            return KeepPlainFile(fd, &seen, outcome);
+        } else if (!S_ISREG(seen.st_mode)) {
             *outcome = Outcome::Refused;
             return -1;
         }
-        fd = Openat2(Descriptor(), path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0, beneath);
-    } else {
-        *outcome = Outcome::Refused;
-        return -1;
+        const int fd = OpenBeneath(folder.Descriptor(), encoded, O_RDONLY | O_NONBLOCK, 0);
+        if (fd < 0) {
+            if (errno != ELOOP && errno != ENXIO && errno != EXDEV && errno != EAGAIN)
+                return -1;
+            continue;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev && opened.st_ino == seen.st_ino)
+            return KeepPlainFile(fd, &seen, outcome);
+        ::close(fd);
     }
-    if (fd < 0) {
-        if (errno == ELOOP || errno == ENXIO || errno == EXDEV || errno == EAGAIN || errno == ENOSYS)
-            *outcome = Outcome::Refused;
-        return -1;
+    // It kept changing between the look and the open.
+    *outcome = Outcome::Refused;
+    if (chosen)
+        *refusal = replaceable ? Refusal::ReplacedByOtherKind : Refusal::LinkTargetReplaced;
+    return -1;
+}
+
+ConfinedFolder ConfinedFolder::OpenReal(const QString& path, Outcome* outcome)
+{
+    *outcome = Outcome::Failed;
+    if (!path.startsWith(QLatin1Char('/'))) {
+        errno = ENOENT;
+        return {};
     }
-    return KeepPlainFile(fd, &seen, outcome);
+    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return {};
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty()) {
+        *outcome = Outcome::Done;
+        return ConfinedFolder(root, QStringLiteral("/"));
+    }
+    return ConfinedFolder(root, QString()).Folder(parts, false, outcome);
 }
 
 ConfinedFolder ConfinedFolder::OpenHanded(const QString& path, const QString& name, const Identity& identity,
-                                          Outcome* outcome)
+                                          bool sameOnly, Outcome* outcome, Refusal* refusal)
 {
-    *outcome = Outcome::Failed;
-    ConfinedFolder folder = Open(path);
-    if (folder.IsOpen() && !name.isEmpty())
+    *refusal = Refusal::NotOrdinary;
+    ConfinedFolder folder = OpenReal(path, outcome);
+    if (!folder.IsOpen()) {
+        if (*outcome == Outcome::Refused)
+            *refusal = Refusal::FolderReplacedByLink;
+        return {};
+    }
+    if (!name.isEmpty()) {
         folder = folder.Folder({name}, false, outcome);
+        if (!folder.IsOpen()) {
+            if (*outcome == Outcome::Refused) {
+                *refusal = sameOnly ? Refusal::LinkTargetReplaced : Refusal::ReplacedByLink;
+            } else if (errno == ENOTDIR) {
+                *outcome = Outcome::Refused;
+                *refusal = sameOnly ? Refusal::LinkTargetReplaced : Refusal::ReplacedByOtherKind;
+            }
+            return {};
+        }
+    }
+    *outcome = Outcome::Failed;
     struct stat info {};
-    if (!folder.IsOpen() || ::fstat(folder.Descriptor(), &info) != 0)
+    if (::fstat(folder.Descriptor(), &info) != 0)
         return {};
     if (!identity.Is(info)) {
-        *outcome = Outcome::Refused;
-        return {};
+        if (sameOnly && identity.Type != 0)
+            *refusal = Refusal::LinkTargetReplaced;
+        if (sameOnly || !TakenInPlace(info, identity, refusal)) {
+            *outcome = Outcome::Refused;
+            return {};
+        }
     }
     *outcome = Outcome::Done;
     return folder;
 }
 
-int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, const Identity& identity, Outcome* outcome)
+int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
+                                   Outcome* outcome, Refusal* refusal)
 {
-    *outcome = Outcome::Failed;
-    const ConfinedFolder folder = Open(path);
-    if (!folder.IsOpen())
-        return -1;
-    if (!IsSingleName(name)) {
-        *outcome = Outcome::Refused;
-        return -1;
-    }
-    const QByteArray encoded = QFile::encodeName(name);
-    struct stat seen {};
-    if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    if (!identity.Is(seen) || !S_ISREG(seen.st_mode)) {
-        *outcome = Outcome::Refused;
+    *refusal = Refusal::NotOrdinary;
+    const ConfinedFolder folder = OpenReal(path, outcome);
+    if (!folder.IsOpen()) {
+        if (*outcome == Outcome::Refused)
+            *refusal = Refusal::FolderReplacedByLink;
         return -1;
     }
-    const int fd = OpenBeneath(folder.Descriptor(), encoded, O_RDONLY | O_NONBLOCK, 0);
-    if (fd < 0) {
-        if (errno == ELOOP || errno == ENXIO || errno == EXDEV || errno == EAGAIN)
-            *outcome = Outcome::Refused;
-        return -1;
-    }
-    return KeepPlainFile(fd, &seen, outcome);
+    return folder.ReadEntry({name}, &identity, false, !sameOnly, outcome, refusal);
 }
 
 int ConfinedFolder::CreateFile(const QString& name, mode_t mode, Outcome* outcome) const

@@ -34,12 +34,38 @@ public:
         dev_t Device = 0;
         ino_t Inode = 0;
         mode_t Type = 0; // the kind bits of its mode; 0 when nothing was there
+        uid_t Owner = 0;
 
-        static Identity Of(const struct stat& info) { return {info.st_dev, info.st_ino, mode_t(info.st_mode & S_IFMT)}; }
+        static Identity Of(const struct stat& info)
+        {
+            return {info.st_dev, info.st_ino, mode_t(info.st_mode & S_IFMT), info.st_uid};
+        }
         bool Is(const struct stat& info) const
         {
             return Type != 0 && info.st_dev == Device && info.st_ino == Inode && mode_t(info.st_mode & S_IFMT) == Type;
         }
+    };
+
+    // Why an item chosen earlier is Refused when its turn comes. An item saved again meanwhile
+    // (a new plain file of the same owner with no other name, or a new real folder of the same
+    // owner) is taken as it is now; anything else that has taken its place is not.
+    enum class Refusal {
+        // It was no ordinary file already when it was chosen (a pipe, a link out of the folders
+        // chosen or to nothing), or a link now stands on the way inside a chosen folder.
+        NotOrdinary,
+        ReplacedByLink,
+        // By an item of another kind: a pipe, a socket, a device, a folder for a file, a file
+        // for a folder.
+        ReplacedByOtherKind,
+        ReplacedByFileWithOtherNames,
+        ReplacedByOtherOwner,
+        // What the chooser's own link led to is no longer the file it was.
+        LinkTargetReplaced,
+        // A link has taken the place of a folder on the way to it.
+        FolderReplacedByLink,
+        // It is a link that someone other than the user running this program made: never
+        // followed.
+        LinkOfAnotherUser,
     };
 
     ConfinedFolder() = default;
@@ -75,17 +101,26 @@ public:
     // below this folder. Anything else (a pipe, a socket, a device, a folder, a link on the way,
     // out of this folder or to nothing) is Refused without being opened; something swapped in
     // after the look is Refused after an open that cannot wait. Failed when the system says no
-    // (gone, no permission); errno then tells why.
-    int ReadFile(const QStringList& parts, Outcome* outcome) const;
-    // The folder name in the folder at path (a link to that one is followed: the user chose it),
-    // never through a link, and only while it is still the folder identity describes: anything
-    // else in its place is Refused. An empty name stands for the folder at path itself. When the
-    // system says no, errno tells why.
-    static ConfinedFolder OpenHanded(const QString& path, const QString& name, const Identity& identity,
-                                     Outcome* outcome);
-    // The plain file name in the folder at path, open for reading, never through a link, and only
-    // while it is still the file identity describes; Refused and Failed as for ReadFile.
-    static int ReadHandedFile(const QString& path, const QString& name, const Identity& identity, Outcome* outcome);
+    // (gone, no permission); errno then tells why. With chosen (what the file was when it was
+    // chosen), a file whose entry has changed since is taken only as ReadHandedFile takes one,
+    // and *refusal (when given) tells why anything is Refused.
+    int ReadFile(const QStringList& parts, Outcome* outcome, const Identity* chosen = nullptr,
+                 Refusal* refusal = nullptr) const;
+    // The folder at path, a path with no link on it, reached from the root one real folder at a
+    // time: Refused when a link stands on the way now. When the system says no, errno tells why.
+    static ConfinedFolder OpenReal(const QString& path, Outcome* outcome);
+    // The folder name in the folder at path (OpenReal), never through a link, while it is still
+    // the folder identity describes or, unless sameOnly, a real folder of the same owner made in
+    // its place; anything else there is Refused, *refusal telling why. An empty name stands for
+    // the folder at path itself. When the system says no, errno tells why.
+    static ConfinedFolder OpenHanded(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
+                                     Outcome* outcome, Refusal* refusal);
+    // The plain file name in the folder at path (OpenReal), open for reading, never through a
+    // link, while it is still the file identity describes or, unless sameOnly, a plain file saved
+    // in its place by the same owner with no other name; anything else there is Refused,
+    // *refusal telling why. Failed as for ReadFile.
+    static int ReadHandedFile(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
+                              Outcome* outcome, Refusal* refusal);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
@@ -107,6 +142,11 @@ public:
 
 private:
     ConfinedFolder(int descriptor, const QString& path);
+    // ReadFile's work. A link met in the file's place is followed as ReadFile follows one only
+    // when followLink is set, and refused otherwise; an entry changed since chosen is taken only
+    // when replaceable is set.
+    int ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, bool replaceable, Outcome* outcome,
+                  Refusal* refusal) const;
     // Calls each with every name here, "." and ".." too, in the order the file system gives
     // them, and the descriptor they are relative to; false, with errno telling why, when the
     // folder cannot be read.

@@ -161,4 +161,39 @@ QString kError_CertificateNotSaved(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The new certificate of '%1' could not be trusted: '%2' could not be written.", "kError_CertificateNotSaved");
 }
 
+QString kError_ReplacedByLink(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "It was replaced by a link since it was chosen.", "kError_ReplacedByLink");
+}
+
+QString kError_ReplacedByOtherKind(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "It was replaced by an item of another kind since it was chosen.", "kError_ReplacedByOtherKind");
+}
+
+QString kError_ReplacedByFileWithOtherNames(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "It was replaced by a file that has other names (hard links) since it was chosen.", "kError_ReplacedByFileWithOtherNames");
+}
+
+QString kError_ReplacedByOtherOwner(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "It was replaced by an item of another owner since it was chosen.", "kError_ReplacedByOtherOwner");
+}
+
+QString kError_LinkTargetReplaced(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "What its link led to when it was chosen has been replaced since.", "kError_LinkTargetReplaced");
+}
+
+QString kError_FolderReplacedByLink(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The folder that held it was replaced by a link since it was chosen.", "kError_FolderReplacedByLink");
+}
+
+QString kError_LinkOfAnotherUser(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "It is a link that another user made: such links are never followed.", "kError_LinkOfAnotherUser");
+}
+
 } // namespace quobra::kErrors

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -153,9 +154,36 @@ PipeWriter::~PipeWriter()
     Worker.join();
 }
 
-Swapper::Swapper(const QString& folder, const QString& link)
+bool MakeSharedFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chown(name.constData(), 0, kOtherGroup) == 0 && ::chmod(name.constData(), 02775) == 0;
+}
+
+bool MakeLinkAsOtherUser(const QString& target, const QString& path)
+{
+    const QByteArray to = QFile::encodeName(target);
+    const QByteArray at = QFile::encodeName(path);
+    const QByteArray beside = at + ".new-link";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls from here on: the parent's other threads do not exist in this copy.
+        const bool made = ::setgroups(0, nullptr) == 0 && ::setgid(kOtherGroup) == 0 && ::setuid(kOtherUser) == 0
+                       && ::symlink(to.constData(), beside.constData()) == 0
+                       && ::rename(beside.constData(), at.constData()) == 0;
+        ::_exit(made ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    struct stat info {};
+    return ::lstat(at.constData(), &info) == 0 && S_ISLNK(info.st_mode) && info.st_uid == kOtherUser;
+}
+
+Swapper::Swapper(const QString& folder, const QString& link, bool asOtherUser)
     : Folder(QFile::encodeName(folder))
     , Link(QFile::encodeName(link))
+    , AsOtherUser(asOtherUser)
 {
 }
 
@@ -175,6 +203,8 @@ bool Swapper::Start()
     Child = ::fork();
     if (Child == 0) {
         // Only system calls from here on: the parent's other threads do not exist in this copy.
+        if (AsOtherUser && (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0))
+            ::_exit(1);
         while (!State->Stopping.load(std::memory_order_relaxed)) {
             Exchange();
             State->Swaps.fetch_add(1, std::memory_order_relaxed);

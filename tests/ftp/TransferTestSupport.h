@@ -47,13 +47,24 @@ private:
     std::thread Worker;
 };
 
+// Another local user, for the tests that run as root: nobody, in its own group.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
+// A folder at path that the other user may write to as a member of its group, as a folder
+// shared by a group is (mode 2775, the other user's group); false when it cannot be made so.
+bool MakeSharedFolder(const QString& path);
+// A link to target made by a process of the other user's own, beside path and renamed over it
+// (whatever was there); false when none was made.
+bool MakeLinkAsOtherUser(const QString& target, const QString& path);
+
 // Exchanges a folder or a file with a link (renameat2 RENAME_EXCHANGE) again and again in a
-// process of its own, as another user of the folder would, until stopped; then leaves the folder
-// or file under its own name.
+// process of its own, as another user of the folder would (as the other user, when asOtherUser
+// is set), until stopped; then leaves the folder or file under its own name.
 class Swapper
 {
 public:
-    Swapper(const QString& folder, const QString& link);
+    Swapper(const QString& folder, const QString& link, bool asOtherUser = false);
     ~Swapper();
     Swapper(const Swapper&) = delete;
     Swapper& operator=(const Swapper&) = delete;
@@ -76,6 +87,7 @@ private:
 
     QByteArray Folder;
     QByteArray Link;
+    bool AsOtherUser = false;
     Shared* State = nullptr;
     pid_t Child = -1;
 };

@@ -1,10 +1,10 @@
 // The engine's file work against the vsftpd fixtures, FTP and FTPES: uploads and downloads of
 // whole trees checked by SHA-256, transfer types, resume after an abort, the file-exists answers,
 // recursive deletion, rename, new items, permissions, folder size, duplicate, move and open,
-// local file-system failures, items handed over that are swapped before their turn, and more
-// handed folders than a process may hold open. Each test works in a folder of its own inside the
-// fixture's root (other tests write there meanwhile) and reads the server's side straight from
-// its disk.
+// local file-system failures, items handed over that are saved again or swapped before their
+// turn, links handed over that another user made, and more handed folders than a process may
+// hold open. Each test works in a folder of its own inside the fixture's root (other tests write
+// there meanwhile) and reads the server's side straight from its disk.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -14,6 +14,7 @@
 #include "ftp/FTP_CommandSocket.h"
 #include "ftp/FTP_DataSocket.h"
 #include "support/TestSupport.h"
+#include "texts/kErrors.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quobra;
@@ -185,6 +187,9 @@ class FTP_TransfersTest : public QObject
 
 private:
     QTemporaryDir Local;
+    // Others may pass through it to the folders shared with them inside: not in the test's own
+    // temporary folder, which they cannot enter.
+    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
 
     // A fresh folder of this test case inside the fixture's root, owned by the server's user.
     QString RemoteFolder(const QString& fixture)
@@ -203,6 +208,17 @@ private:
     bool PutRemote(const QString& fixture, const QString& path, const QByteArray& content)
     {
         return WriteFile(path, content) && GiveOwnership(OwnRoot(fixture), FixtureRoot(fixture));
+    }
+
+    // A fresh folder of this test case that the other user may write to, in a folder shared by
+    // a group; empty when it cannot be made.
+    QString SharedFolder()
+    {
+        QString tag = QString::fromLatin1(QTest::currentDataTag());
+        tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        const QString path = Shared.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + tag);
+        QDir(path).removeRecursively();
+        return MakeSharedFolder(path) ? path : QString();
     }
 
     QString LocalFolder(const QString& name)
@@ -230,6 +246,7 @@ private Q_SLOTS:
         QVERIFY(!App().Folder_Temporary.isEmpty());
         App().Prefs_TextFile_Ext = QStringLiteral("txt,html,ini");
         QVERIFY(Local.isValid());
+        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
     }
 
     void cleanupTestCase()
@@ -1057,61 +1074,110 @@ private Q_SLOTS:
         QVERIFY(s.Lists(remote));
     }
 
-    // An item handed over is read at its turn only when it is still what was handed. Another user
-    // of its folder who puts a link to a private file or folder in its place, or another folder,
-    // as its turn comes (at the upload's start event) gets nothing of theirs sent: the item is
-    // left out with the skip event and named for the batch's end, the server's copy stays as it
-    // was, and the file handed after it goes up. A handed folder gone by its turn is passed over
-    // and named with why, and the batch goes on to fail.
+    // An item handed over is read at its turn from the folder that held it, never through a
+    // link. One saved again meanwhile (as its turn comes, at the upload's start event) goes up as
+    // it is now: a new file of the same owner with no other name renamed over its name, as
+    // editors save, handed itself or inside a handed folder, and a handed folder made again. Of
+    // anything else in its place nothing is sent (a link or a second name of a private file, a
+    // pipe, another owner's file or folder): it fails, named with why, the server's copy stays as
+    // it was, the file handed after it goes up, and the batch ends failed. A handed folder gone by
+    // its turn is passed over and named with why too.
     void handedItemSwappedAtItsTurn_data()
     {
+        QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("item");        // handed, in the local folder
-        QTest::addColumn<QString>("swap");        // what takes its place: "link" to the private one, "folder", nothing
-        QTest::addColumn<QByteArray>("onServer"); // the server's copy of the file before; empty: none
+        QTest::addColumn<QString>("changed");     // in the local folder: the item or a file inside it
+        QTest::addColumn<QString>("swap");        // what takes its place
+        QTest::addColumn<QByteArray>("onServer"); // the server's copy of f.bin before; empty: none
         QTest::addColumn<int>("answer");          // to "the file exists"
+        QTest::addColumn<QString>("reason");      // why it fails; empty: it goes up as it is now
         const QByteArray old("old f.bin");
-        QTest::newRow("file, new") << "f.bin" << "link" << QByteArray() << 1;
-        QTest::newRow("file, replace") << "f.bin" << "link" << old << 1;
-        QTest::newRow("file, resume") << "f.bin" << "link" << old << 2;
-        QTest::newRow("folder, for a link") << "site" << "link" << QByteArray() << 1;
-        QTest::newRow("folder, for another folder") << "site" << "folder" << QByteArray() << 1;
-        QTest::newRow("folder, gone") << "site" << "" << QByteArray() << 1;
+        const QString file = QStringLiteral("f.bin");
+        const QString inside = QStringLiteral("site/f.bin");
+        const QString folder = QStringLiteral("site");
+        for (const QString& fixture : {kFtpes, kPyftpdlib}) {
+            auto row = [&fixture](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(fixture + QStringLiteral(": ") + QLatin1String(name))) << fixture;
+            };
+            row("file saved again") << file << file << "saved" << QByteArray() << 1 << QString();
+            row("file saved again, replace") << file << file << "saved" << old << 1 << QString();
+            row("file for a link") << file << file << "link" << QByteArray() << 1 << kErrors::kError_ReplacedByLink();
+            row("file for a link, replace") << file << file << "link" << old << 1 << kErrors::kError_ReplacedByLink();
+            row("file for a link, resume") << file << file << "link" << old << 2 << kErrors::kError_ReplacedByLink();
+            row("file for a hard link") << file << file << "hard link" << QByteArray() << 1
+                                        << kErrors::kError_ReplacedByFileWithOtherNames();
+            row("file for a pipe") << file << file << "pipe" << QByteArray() << 1 << kErrors::kError_ReplacedByOtherKind();
+            row("file for another owner's") << file << file << "other owner" << QByteArray() << 1
+                                            << kErrors::kError_ReplacedByOtherOwner();
+            row("file in a folder saved again") << folder << inside << "saved" << QByteArray() << 1 << QString();
+            row("file in a folder for a link") << folder << inside << "link" << QByteArray() << 1
+                                               << kErrors::kError_ReplacedByLink();
+            row("file in a folder for a hard link") << folder << inside << "hard link" << QByteArray() << 1
+                                                    << kErrors::kError_ReplacedByFileWithOtherNames();
+            row("folder made again") << folder << folder << "saved" << QByteArray() << 1 << QString();
+            row("folder for a link") << folder << folder << "link" << QByteArray() << 1 << kErrors::kError_ReplacedByLink();
+            row("folder for another owner's") << folder << folder << "other owner" << QByteArray() << 1
+                                              << kErrors::kError_ReplacedByOtherOwner();
+            row("folder gone") << folder << folder << "" << QByteArray() << 1
+                               << QStringLiteral("Cannot read the local folder: No such file or directory");
+        }
     }
 
     void handedItemSwappedAtItsTurn()
     {
+        QFETCH(QString, fixture);
         QFETCH(QString, item);
+        QFETCH(QString, changed);
         QFETCH(QString, swap);
         QFETCH(QByteArray, onServer);
         QFETCH(int, answer);
-        const QString remote = RemoteFolder(kFtpes);
+        QFETCH(QString, reason);
+        const QString remote = RemoteFolder(fixture);
         QVERIFY(!remote.isEmpty());
         const QString local = LocalFolder(QStringLiteral("files"));
         const QString secret = LocalFolder(QStringLiteral("private"));
         const QByteArray own = QByteArray("own f.bin\n").repeated(300);
+        const QByteArray saved = QByteArray("saved f.bin\n").repeated(200);
         QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), own));
         QVERIFY(WriteFile(local + QStringLiteral("/site/f.bin"), own));
         QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "after"));
         QVERIFY(WriteFile(secret + QStringLiteral("/f.bin"), PrivateBytes()));
-        QVERIFY(WriteFile(secret + QStringLiteral("/site/f.bin"), PrivateBytes()));
         if (!onServer.isEmpty())
-            QVERIFY(PutRemote(kFtpes, remote + QStringLiteral("/f.bin"), onServer));
+            QVERIFY(PutRemote(fixture, remote + QStringLiteral("/f.bin"), onServer));
 
-        Session s(kFtpes, 1, remote);
+        Session s(fixture, 1, remote);
         QVERIFY(s.Ready);
         Answerer window(s.Rec);
         window.Script = {{answer, false}};
         bool swapped = false;
+        const bool isFolder = changed == item && item == u"site";
         const auto record = s.Rec.Handler.FileUploadInitiated;
         s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
             record(file, row);
-            if (file.fileName() != item || std::exchange(swapped, true))
+            if (file.fileName() != QFileInfo(changed).fileName() || std::exchange(swapped, true))
                 return;
-            const QString path = local + QLatin1Char('/') + item;
-            swapped = QDir().rename(path, local + QStringLiteral("/kept"))
-                   && (swap == u"link"     ? QFile::link(secret + QLatin1Char('/') + item, path)
-                       : swap == u"folder" ? WriteFile(path + QStringLiteral("/f.bin"), PrivateBytes())
-                                           : true);
+            const QByteArray path = QFile::encodeName(local + QLatin1Char('/') + changed);
+            const QByteArray kept = QFile::encodeName(local + QStringLiteral("/kept"));
+            const QByteArray made = QFile::encodeName(local + QStringLiteral("/made"));
+            const QByteArray privateFile = QFile::encodeName(secret + QStringLiteral("/f.bin"));
+            // Made beside it, then renamed over its name.
+            auto replace = [&](const QByteArray& content, uid_t owner) {
+                const bool written = isFolder ? WriteFile(QFile::decodeName(made) + QStringLiteral("/f.bin"), content)
+                                              : WriteFile(QFile::decodeName(made), content);
+                return written && ::chown(made.constData(), owner, owner) == 0
+                    && (!isFolder || ::rename(path.constData(), kept.constData()) == 0)
+                    && ::rename(made.constData(), path.constData()) == 0;
+            };
+            if (swap == u"saved")
+                swapped = replace(saved, ::geteuid());
+            else if (swap == u"other owner")
+                swapped = replace(PrivateBytes(), kOtherUser);
+            else
+                swapped = ::rename(path.constData(), kept.constData()) == 0
+                       && (swap == u"link"        ? ::symlink(privateFile.constData(), path.constData()) == 0
+                            : swap == u"hard link" ? ::link(privateFile.constData(), path.constData()) == 0
+                            : swap == u"pipe"      ? ::mkfifo(path.constData(), 0644) == 0
+                                                   : swap.isEmpty());
         };
         s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + item), QString(), false, QString());
         s.Socket->Upload(QFileInfo(local + QStringLiteral("/after.txt")), QString(), false, QString());
@@ -1119,70 +1185,189 @@ private Q_SLOTS:
         QVERIFY(swapped);
 
         QVERIFY(NothingPrivateOn(remote));
-        QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete:%1|true|").arg(item)));
         QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("after"));
-        if (onServer.isEmpty())
-            QVERIFY(!QFileInfo::exists(remote + QLatin1Char('/') + item));
-        else
-            QCOMPARE(ReadFile(remote + QLatin1Char('/') + item), onServer);
-        if (swap.isEmpty()) {
-            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
-            const QList<std::pair<QString, QString>> skipped {
-                {remote + QStringLiteral("/site"), QStringLiteral("Cannot read the local folder: No such file or directory")}};
-            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
-            QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+        const QString uploaded = remote + (item == u"site" ? QStringLiteral("/site/f.bin") : QStringLiteral("/f.bin"));
+        // Nothing is left out with a warning: it went up, or it failed.
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+        if (reason.isEmpty()) {
+            QCOMPARE(ReadFile(uploaded), saved);
+            QVERIFY2(s.Rec.Has(QStringLiteral("FileUploadComplete:f.bin|true|")), qPrintable(s.Log()));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
             return;
         }
-        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
-        QCOMPARE(s.Socket->TakeLeftOut(), QStringList{item});
-        QVERIFY2(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + item), qPrintable(s.Log()));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        if (onServer.isEmpty())
+            QVERIFY(!QFileInfo::exists(uploaded));
+        else
+            QCOMPARE(ReadFile(uploaded), onServer);
+        if (isFolder) {
+            const QList<std::pair<QString, QString>> skipped {{remote + QStringLiteral("/site"), reason}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
+            QVERIFY(!s.Rec.Has(QStringLiteral("FileUploadComplete:site|true|")));
+        } else {
+            QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:f\\.bin\\|"))),
+                     QStringList{QStringLiteral("FileUploadComplete:f.bin|false|") + reason});
+        }
     }
 
-    // The same with another thread exchanging a handed file and a link to a private file again
-    // and again, from the moment the file is handed until its batch ends: whatever the timing,
-    // the file arrives with its own bytes, or it is left out and named, and nothing private
-    // ever reaches the server.
+    // A link handed over is followed only when the user running this program made it, as the
+    // system does in folders that others may write to. A link that another user made in a folder
+    // shared with a group, to the user's private file or folder, or on the way of the user's own
+    // link, is refused: nothing of it is sent, and it fails, named with why. The user's own link
+    // sends the file it led to when it was handed, and only that file.
+    void handedLinks_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("links");  // "maker:name>target;..." made in the shared folder, in order
+        QTest::addColumn<QString>("handed"); // in the shared folder
+        QTest::addColumn<bool>("saveAgain"); // mine.txt is saved again as its turn comes
+        QTest::addColumn<QString>("reason"); // why it fails; empty: mine.txt's bytes go up
+        for (const QString& fixture : {kFtpes, kPyftpdlib}) {
+            auto row = [&fixture](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(fixture + QStringLiteral(": ") + QLatin1String(name))) << fixture;
+            };
+            row("another user's link to a private file")
+                << "other:report.txt>PRIVATE/id_rsa" << "report.txt" << false << kErrors::kError_LinkOfAnotherUser();
+            row("another user's link to a private folder")
+                << "other:site>PRIVATE/keys" << "site" << false << kErrors::kError_LinkOfAnotherUser();
+            row("own link to another user's link")
+                << "other:theirs>PRIVATE/id_rsa;own:report.txt>theirs" << "report.txt" << false
+                << kErrors::kError_LinkOfAnotherUser();
+            row("own link to a file") << "own:report.txt>mine.txt" << "report.txt" << false << QString();
+            row("own link, its file saved again") << "own:report.txt>mine.txt" << "report.txt" << true
+                                                   << kErrors::kError_LinkTargetReplaced();
+        }
+    }
+
+    void handedLinks()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, links);
+        QFETCH(QString, handed);
+        QFETCH(bool, saveAgain);
+        QFETCH(QString, reason);
+        const QString remote = RemoteFolder(fixture);
+        QVERIFY(!remote.isEmpty());
+        const QString secret = LocalFolder(QStringLiteral("private"));
+        QVERIFY(WriteFile(secret + QStringLiteral("/id_rsa"), PrivateBytes()));
+        QVERIFY(WriteFile(secret + QStringLiteral("/keys/id_rsa"), PrivateBytes()));
+        const QString shared = SharedFolder();
+        QVERIFY(!shared.isEmpty());
+        QVERIFY(WriteFile(shared + QStringLiteral("/mine.txt"), "mine"));
+        for (const QString& link : links.split(QLatin1Char(';'))) {
+            const QString maker = link.section(QLatin1Char(':'), 0, 0);
+            const QString at = shared + QLatin1Char('/') + link.section(QLatin1Char(':'), 1).section(QLatin1Char('>'), 0, 0);
+            QString target = link.section(QLatin1Char('>'), 1);
+            target.replace(QStringLiteral("PRIVATE"), secret);
+            QVERIFY2(maker == u"own" ? QFile::link(target, at) : MakeLinkAsOtherUser(target, at), qPrintable(link));
+        }
+
+        Session s(fixture, 1, remote);
+        QVERIFY(s.Ready);
+        bool saved = false;
+        const auto record = s.Rec.Handler.FileUploadInitiated;
+        s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            record(file, row);
+            if (saveAgain && !std::exchange(saved, true))
+                saved = WriteFile(shared + QStringLiteral("/saving"), "mine, again")
+                     && ::rename(QFile::encodeName(shared + QStringLiteral("/saving")).constData(),
+                                 QFile::encodeName(shared + QStringLiteral("/mine.txt")).constData())
+                            == 0;
+        };
+        s.Socket->Upload(QFileInfo(shared + QLatin1Char('/') + handed), QString(), false, QString());
+        QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QCOMPARE(saved, saveAgain);
+
+        QVERIFY(NothingPrivateOn(remote));
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+        if (reason.isEmpty()) {
+            QCOMPARE(ReadFile(remote + QLatin1Char('/') + handed), QByteArray("mine"));
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+            return;
+        }
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QVERIFY(!QFileInfo::exists(remote + QLatin1Char('/') + handed));
+        if (handed == u"site") {
+            const QList<std::pair<QString, QString>> skipped {{remote + QStringLiteral("/site"), reason}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
+        } else {
+            QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:"))),
+                     QStringList{QStringLiteral("FileUploadComplete:%1|false|%2").arg(handed, reason)});
+        }
+    }
+
+    // Another user of a folder shared with a group exchanges each of six files with a link of
+    // theirs to the user's private file, again and again, from before the files are handed until
+    // their batch ends. Whatever the timing, nothing private ever reaches the server: each file
+    // arrives with its own bytes, or fails, named with why (the link met when it was handed or
+    // at its turn).
+    void handedFileWhileSwapped_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("vsftpd") << kFtpes;
+        QTest::newRow("pyftpdlib") << kPyftpdlib;
+    }
+
     void handedFileWhileSwapped()
     {
-        const QString remote = RemoteFolder(kFtpes);
+        QFETCH(QString, fixture);
+        const QString remote = RemoteFolder(fixture);
         QVERIFY(!remote.isEmpty());
-        const QString local = LocalFolder(QStringLiteral("files"));
+        const QString shared = SharedFolder();
+        QVERIFY(!shared.isEmpty());
         const QString secret = LocalFolder(QStringLiteral("private")) + QStringLiteral("/id_rsa");
         QVERIFY(WriteFile(secret, PrivateBytes()));
-        Session s(kFtpes, 1, remote);
+        const QStringList reasons {kErrors::kError_LinkOfAnotherUser(), kErrors::kError_ReplacedByLink()};
+        Session s(fixture, 1, remote);
         QVERIFY(s.Ready);
         int arrived = 0;
-        int leftOut = 0;
+        int refused = 0;
         qint64 swaps = 0;
         for (int round = 0; round < 20; ++round) {
-            const QString name = QStringLiteral("t%1.bin").arg(round);
-            const QByteArray own = QByteArray("own ").append(name.toUtf8()).repeated(4000);
-            QVERIFY(WriteFile(local + QLatin1Char('/') + name, own));
-            const QString link = local + QStringLiteral("/link%1").arg(round);
-            QVERIFY(QFile::link(secret, link));
-            s.Rec.Clear();
-            s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name), QString(), false, QString());
-            Swapper swapper(local + QLatin1Char('/') + name, link);
-            if (!swapper.Start())
-                QSKIP("This file system cannot exchange two entries.");
-            const bool ended = s.Wait(QStringLiteral("UploadProcessComplete"));
-            swapper.Stop();
-            swaps += swapper.Swaps;
-            QVERIFY2(ended, qPrintable(s.Log()));
-            QVERIFY2(NothingPrivateOn(remote), qPrintable(name));
-            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
-            const QStringList left = s.Socket->TakeLeftOut();
-            if (QFileInfo::exists(remote + QLatin1Char('/') + name)) {
-                QCOMPARE(ReadFile(remote + QLatin1Char('/') + name), own);
-                QCOMPARE(left, QStringList());
-                ++arrived;
-            } else {
-                QCOMPARE(left, QStringList{name});
-                QVERIFY(s.Rec.Has(QStringLiteral("FileUploadCancelled:") + name));
-                ++leftOut;
+            std::vector<std::unique_ptr<Swapper>> swappers;
+            QMap<QString, QByteArray> own;
+            for (int i = 0; i < 6; ++i) {
+                const QString name = QStringLiteral("r%1-%2.bin").arg(round).arg(i);
+                own.insert(name, QByteArray("own ").append(name.toUtf8()).repeated(4000));
+                QVERIFY(WriteFile(shared + QLatin1Char('/') + name, own.value(name)));
+                const QString link = shared + QStringLiteral("/link-") + name;
+                QVERIFY(MakeLinkAsOtherUser(secret, link));
+                swappers.push_back(std::make_unique<Swapper>(shared + QLatin1Char('/') + name, link, true));
+                QVERIFY(swappers.back()->Start());
             }
+            s.Rec.Clear();
+            for (auto it = own.cbegin(); it != own.cend(); ++it)
+                s.Socket->Upload(QFileInfo(shared + QLatin1Char('/') + it.key()), QString(), false, QString());
+            const bool ended = s.Wait(QStringLiteral("UploadProcessComplete"));
+            for (const auto& swapper : swappers) {
+                swapper->Stop();
+                QVERIFY(swapper->Swaps > 0);
+                swaps += swapper->Swaps;
+            }
+            QVERIFY2(ended, qPrintable(s.Log()));
+            QVERIFY2(NothingPrivateOn(remote), qPrintable(QString::number(round)));
+            QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+            int failed = 0;
+            for (auto it = own.cbegin(); it != own.cend(); ++it) {
+                const QStringList ends = s.Rec.Events.filter(QRegularExpression(
+                    QStringLiteral("^FileUploadComplete:%1\\|").arg(QRegularExpression::escape(it.key()))));
+                QCOMPARE(ends.size(), qsizetype(1));
+                if (QFileInfo::exists(remote + QLatin1Char('/') + it.key())) {
+                    QCOMPARE(ReadFile(remote + QLatin1Char('/') + it.key()), it.value());
+                    QCOMPARE(ends.first(), QStringLiteral("FileUploadComplete:%1|true|").arg(it.key()));
+                    ++arrived;
+                } else {
+                    const QString prefix = QStringLiteral("FileUploadComplete:%1|false|").arg(it.key());
+                    QVERIFY2(ends.first().startsWith(prefix) && reasons.contains(ends.first().mid(prefix.size())),
+                             qPrintable(ends.first()));
+                    ++failed;
+                }
+            }
+            refused += failed;
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")),
+                     QStringLiteral("UploadProcessComplete:%1").arg(failed ? "false" : "true"));
         }
-        qInfo("%d arrived, %d left out, %lld exchanges", arrived, leftOut, swaps);
+        qInfo("%d arrived, %d refused and named, %lld exchanges", arrived, refused, swaps);
     }
 
     // Folders handed over hold nothing open while they wait for their turn: 1,100 of them, more

@@ -5,9 +5,10 @@
 // question answered Skip for all; a remote text file opened twice; files dropped on another
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
-// pyftpdlib. A selected file swapped for a link as its turn comes. A file manager's drop holding
-// a name that is not UTF-8 text, on the remote list and on a server row. A partial local copy
-// with a second name (a hard link) is never offered Resume.
+// pyftpdlib. A selected file swapped for a link as its turn comes, and for another user's link
+// before the click. A file manager's drop holding a name that is not UTF-8 text, on the remote
+// list and on a server row. A partial local copy with a second name (a hard link) is never
+// offered Resume.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 #include "ftp/TransferTestSupport.h"
@@ -90,6 +91,9 @@ class tst_MainWindowTransfersRemote : public QObject
 
 private:
     QTemporaryDir Local;
+    // Others may pass through it to the folders shared with them inside: not in the test's own
+    // temporary folder, which they cannot enter.
+    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
 
 private Q_SLOTS:
     void initTestCase()
@@ -97,6 +101,7 @@ private Q_SLOTS:
         if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
             QFAIL("fixture vsftpd_ftpes is not running");
         QVERIFY(Local.isValid());
+        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
         QDir(OwnFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/browse")));
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/drop")));
@@ -438,12 +443,85 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(remote + QStringLiteral("/c.bin")), QByteArray("own c.bin\n"));
         QVERIFY(WaitFor([] { return !Alerts().Shown.isEmpty(); }, kWaitMs));
         QCOMPARE(Alerts().Shown.size(), 1);
-        const kyToolbox::AlertRequest& warning = Alerts().Shown.first();
-        QCOMPARE(warning.Title, QStringLiteral("Warning"));
-        QCOMPARE(warning.Message, QStringLiteral("These items were not uploaded because they are not ordinary files inside "
-                                                 "the folders being uploaded (1):"));
-        QCOMPARE(warning.Explanation, QStringLiteral("b.bin"));
+        const kyToolbox::AlertRequest& error = Alerts().Shown.first();
+        QCOMPARE(error.Icon, 2);
+        QCOMPARE(error.Title, QStringLiteral("Error"));
+        QCOMPARE(error.Message, QStringLiteral("The file 'b.bin' was not uploaded properly due to a communication error."));
+        QCOMPARE(error.Explanation, QStringLiteral("It was replaced by a link since it was chosen."));
         handler->FileUploadInitiated = shown;
+    }
+
+    void othersLinkAtTheClick_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("others"); // the link is another user's; else the user's own
+        QTest::newRow("another user's link, Upload") << "upload" << true;
+        QTest::newRow("another user's link, dropped") << "drop" << true;
+        QTest::newRow("own link, Upload") << "upload" << false;
+    }
+
+    // In a folder shared with a group, report.txt is listed as a plain file; before the click,
+    // another user (a process of their own) puts a link to the user's private key in its place.
+    // The pane's Upload of the row, or a drop of it on the remote list, sends nothing of the key:
+    // the file fails, named with why. A link the user made still sends the file it leads to.
+    void othersLinkAtTheClick()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, others);
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+        const QString home = Shared.filePath(tag);
+        QVERIFY(MakeSharedFolder(home));
+        const QString secret = Local.filePath(QStringLiteral("private-") + tag + QStringLiteral("/id_rsa"));
+        QVERIFY(Write(secret, "PRIVATE KEY"));
+        QVERIFY(Write(home + QStringLiteral("/report.txt"), "report"));
+        QVERIFY(Write(home + QStringLiteral("/mine.txt"), "mine"));
+        const QString remote = OwnFolder() + QStringLiteral("/links-") + tag;
+        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Links account"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/links-") + tag;
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(ShowLocalFolder(window, home));
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("report.txt")}));
+        const QString report = home + QStringLiteral("/report.txt");
+        if (others) {
+            QVERIFY(MakeLinkAsOtherUser(secret, report));
+        } else {
+            QVERIFY(QFile::remove(report));
+            QVERIFY(QFile::link(home + QStringLiteral("/mine.txt"), report));
+        }
+
+        if (command == u"upload") {
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        } else {
+            QMimeData dropped;
+            dropped.setUrls({QUrl::fromLocalFile(report)});
+            QWidget* files = window->LB_Files->viewport();
+            QVERIFY(SendMimeDrop(files, dropped, QPoint(30, files->height() - 10)));
+            FinishDrop();
+        }
+        const QString uploaded = remote + QStringLiteral("/report.txt");
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && (!Alerts().Shown.isEmpty() || QFile::exists(uploaded)); }, kWaitMs),
+                 qPrintable(AlertTexts() + window->StatusText()));
+        SaveScreenshot(window, QStringLiteral("others-link-") + tag);
+        QVERIFY(!ReadFile(uploaded).contains("PRIVATE"));
+        if (!others) {
+            QCOMPARE(ReadFile(uploaded), QByteArray("mine"));
+            QCOMPARE(Alerts().Shown.size(), 0);
+            return;
+        }
+        QVERIFY(!QFile::exists(uploaded));
+        QCOMPARE(Alerts().Shown.size(), 1);
+        const kyToolbox::AlertRequest& error = Alerts().Shown.first();
+        QCOMPARE(error.Icon, 2);
+        QCOMPARE(error.Message, QStringLiteral("The file 'report.txt' was not uploaded properly due to a communication error."));
+        QCOMPARE(error.Explanation, QStringLiteral("It is a link that another user made: such links are never followed."));
+        SaveAlertPicture(error, QStringLiteral("others-link-error-") + tag);
     }
 
     void dropWithANameThatIsNotText_data()
