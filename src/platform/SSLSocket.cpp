@@ -522,7 +522,10 @@ QByteArray SSLSocket::ReadAll()
         PlainAt = 0;
         return all;
     }
-    return Socket && Readable(Socket) > 0 ? Socket->readAll() : QByteArray();
+    // A block the size of what is there: readAll takes one of the socket's whole read chunk,
+    // which for the few bytes of a reply grows and shrinks the heap every time.
+    const qint64 pending = Socket ? Readable(Socket) : 0;
+    return pending > 0 ? Socket->read(pending) : QByteArray();
 }
 
 qint64 SSLSocket::Read(char* into, qint64 most)

@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <map>
 
 namespace quobra {
@@ -225,7 +226,10 @@ void TLSEngine::Advance(QByteArray& plain, qint64 room)
     constexpr qint64 Step = 64 << 10;
     qint64 taken = 0;
     while (room < 0 || taken < room) {
-        const qint64 want = room < 0 ? Step : std::min(Step, room - taken);
+        // No more can come out than went in: the buffer is sized to the bytes at hand, so that
+        // the few bytes of a handshake or a close alert do not take a read's whole step.
+        const qint64 atHand = std::max<qint64>(1, qint64(SSL_pending(Ssl)) + Buffered());
+        const qint64 want = std::min({Step, atHand, room < 0 ? Step : room - taken});
         const qsizetype before = plain.size();
         plain.resize(before + want);
         ERR_clear_error();

@@ -688,12 +688,20 @@ private Q_SLOTS:
         QElapsedTimer timer;
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1);
         QCOMPARE(socket.GetActivityWatchDog()->ReplyTimeout(), FTP_ActivityWatchDog::DefaultReplyTimeout);
-        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
-        rec.Handler.DirectoryListInitiated = [&] {
-            rec.Events << QStringLiteral("DirectoryListInitiated");
+        // The time-out is short only for the reply that is timed, the greeting or the listing's:
+        // the login before the listing goes at the machine's pace.
+        auto shortFromNow = [&] {
+            socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
             timer.start();
         };
-        timer.start();
+        const auto logCommand = rec.Handler.CommandSent;
+        rec.Handler.CommandSent = [&](const QString& text, const QString& stage) {
+            logCommand(text, stage);
+            if (silent && how != 3 && text.startsWith(QStringLiteral("> LIST")))
+                shortFromNow();
+        };
+        if (how == 3)
+            shortFromNow();
         socket.Connect();
         QVERIFY2(WaitFor(rec, QStringLiteral("ServiceDisconnected"), 5000), qPrintable(rec.Events.join('\n')));
         QVERIFY2(timer.elapsed() >= timeoutMs - 50, qPrintable(QString::number(timer.elapsed())));
@@ -712,6 +720,7 @@ private Q_SLOTS:
         rec.Clear();
         QVERIFY(LetTimerRounds(timeoutMs, 2));
         QCOMPARE(rec.Events, QStringList());
+        socket.GetActivityWatchDog()->SetReplyTimeout(FTP_ActivityWatchDog::DefaultReplyTimeout);
         socket.ChangeDirectory(QStringLiteral("/sub"));
         QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete")), qPrintable(rec.Events.join('\n')));
         QCOMPARE(rec.Items.size(), 1);
@@ -771,10 +780,17 @@ private Q_SLOTS:
         QElapsedTimer sinceUser;
         QElapsedTimer sinceAnswer;
         const auto logCommand = rec.Handler.CommandSent;
+        // The time-out is short from "USER" until its reply: the greeting and the TLS upgrade
+        // before it, and the rest of the login after it, go at the machine's pace.
+        FTP_ActivityWatchDog* watchDog = nullptr;
         rec.Handler.CommandSent = [&](const QString& text, const QString& stage) {
             logCommand(text, stage);
-            if (text.startsWith(QStringLiteral("> USER")))
+            if (text.startsWith(QStringLiteral("> USER"))) {
+                watchDog->SetReplyTimeout(timeoutMs);
                 sinceUser.start();
+            } else if (text.startsWith(QStringLiteral("> PASS"))) {
+                watchDog->SetReplyTimeout(FTP_ActivityWatchDog::DefaultReplyTimeout);
+            }
         };
         // The question opens right after "USER" went into the send buffer, and is answered just
         // before the second check of the time-out: what was left of the count then would be far
@@ -797,7 +813,7 @@ private Q_SLOTS:
         auto account = FakeAccount(server.Port());
         account->Protocol = FTP_Server::ProtocolFTPS;
         FTP_CommandSocket socket(&rec.Handler, account, -1);
-        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        watchDog = socket.GetActivityWatchDog();
         socket.Connect();
         if (answers) {
             QVERIFY2(WaitFor(rec, QStringLiteral("DirectoryListComplete"), 20000), qPrintable(rec.Events.join('\n')));

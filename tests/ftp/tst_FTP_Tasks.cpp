@@ -1963,6 +1963,8 @@ private Q_SLOTS:
 
     // The user takes long over a question the engine waits on (the file exists): neither the
     // reply time-out nor a keep-alive whose reply cannot be read meanwhile ends the session.
+    // The time-out is short only while the question is open: the login and the transfer around
+    // it go at the machine's pace.
     void questionHoldsTheReplyTimeout()
     {
         constexpr int timeoutMs = 300;
@@ -1974,11 +1976,13 @@ private Q_SLOTS:
         EventRecorder rec;
         FTP_CommandSocket socket(&rec.Handler, FakeAccount(server.Port()), -1, 100);
         socket.StayConnected = true;
-        socket.GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
         socket.Connect();
         QVERIFY(WaitFor(rec, QStringLiteral("DirectoryListComplete")));
-        rec.Handler.FileDownloadOverwrite = [](const QFileInfo&) {
+        FTP_ActivityWatchDog* watchDog = socket.GetActivityWatchDog();
+        rec.Handler.FileDownloadOverwrite = [watchDog](const QFileInfo&) {
+            watchDog->SetReplyTimeout(timeoutMs);
             QTest::qWait(5 * timeoutMs);
+            watchDog->SetReplyTimeout(FTP_ActivityWatchDog::DefaultReplyTimeout);
             return qint64(1);
         };
         socket.Download(Entry(QStringLiteral("g.bin"), false, 500), QFileInfo(local), QString(), QString(), QString());

@@ -365,7 +365,7 @@ private Q_SLOTS:
         Dlg_Main* window = Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
         QVERIFY(window);
         QVERIFY(ShowLocalFolder(window, folder));
-        window->CurrentConnection()->GetActivityWatchDog()->SetReplyTimeout(timeoutMs);
+        FTP_ActivityWatchDog* watchDog = window->CurrentConnection()->GetActivityWatchDog();
         // No data connection for the file: the batch ends at once, and its alert is shown while
         // the engine still works.
         server.FailNext(QStringLiteral("PASV"), "425 No data connection.\r\n");
@@ -377,11 +377,14 @@ private Q_SLOTS:
             Alerts().Shown.append(request);
             if (Alerts().Shown.size() == 1) {
                 // Open for twice the time-out at least, and until the engine has finished however
-                // slow the machine is.
+                // slow the machine is. The time-out is short only while the alert is open: the
+                // upload before it and the commands after it go at the machine's pace.
+                watchDog->SetReplyTimeout(timeoutMs);
                 QTest::qWait(2 * timeoutMs);
                 wentOn = WaitFor([&] {
                     return server.CountOf(QStringLiteral("LIST")) > listings && IsIdle(window) && server.IsControlConnected();
                 });
+                watchDog->SetReplyTimeout(FTP_ActivityWatchDog::DefaultReplyTimeout);
             }
             return 1;
         });
