@@ -185,7 +185,10 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
         return;
     case 226:
-        if (StageIn(FTP_Stage, {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE", u"RETR-DONE"})) {
+        // An upload is judged once its connection has ended too: a failure of our end may
+        // still be on its way.
+        if (StageIn(FTP_Stage, {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE", u"RETR-DONE",
+                                u"STOR-DONE"})) {
             if (DataSocketCloseWatchDog) {
                 DataSocketCloseWatchDog->Cancel();
                 DataSocketCloseWatchDog->deleteLater();
