@@ -204,6 +204,8 @@ private:
         bool KeepAlive = false;
         quint64 SentAt = 0; // bytes received when the command was written
         QString Verb;       // the command word, upper case
+        // A transfer command's preliminary reply ("150", "125") has come: its end may follow.
+        bool Preliminary = false;
     };
 
     // ---- FTP_CommandSocket.cpp

@@ -64,6 +64,20 @@ bool IsLateAbortAnswer(int code, const QString& verb)
     return code == 225 || code == 226 || code >= 400;
 }
 
+// The end of a data transfer ("225", "226") answers "ABOR" or a transfer command, and a transfer
+// command only once its preliminary reply has come (or after it was given up, when any answer
+// is only consumed). Any other is a reply that belongs to no command owed: taken as the answer
+// to the next one, it would put every later reply one command off.
+bool TransferEndFits(int code, const QString& verb, bool preliminary, bool givenUp)
+{
+    if (code != 225 && code != 226)
+        return true;
+    static const QStringList transfers = {QStringLiteral("RETR"), QStringLiteral("STOR"), QStringLiteral("STOU"),
+                                          QStringLiteral("APPE"), QStringLiteral("LIST"), QStringLiteral("NLST"),
+                                          QStringLiteral("MLSD")};
+    return verb == u"ABOR" || (transfers.contains(verb) && (preliminary || givenUp));
+}
+
 } // namespace
 
 void FTP_CommandSocket::FTP_ReadParse()
@@ -105,8 +119,12 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         }
         LateAbortReplies.clear();
     }
+    const bool owedFirst = !RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt;
+    if (code >= 100 && code < 200 && owedFirst)
+        RepliesOwed.front().Preliminary = true;
     if (code >= 200) {
-        if (!RepliesOwed.empty() && reply.EndOffset > RepliesOwed.front().SentAt) {
+        if (owedFirst && TransferEndFits(code, RepliesOwed.front().Verb, RepliesOwed.front().Preliminary,
+                                         RepliesOwed.front().KeepAlive)) {
             const bool keepAlive = RepliesOwed.front().KeepAlive;
             answered = RepliesOwed.front().Verb;
             RepliesOwed.pop_front();
@@ -185,7 +203,10 @@ void FTP_CommandSocket::ActOnReply(const FTP_Reply& reply)
         InterfaceHandler->Send_ServiceDisconnected(ParentTargetRowIndex);
         return;
     case 226:
-        if (StageIn(FTP_Stage, {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE", u"RETR-DONE"})) {
+        // An upload is judged once its connection has ended too: a failure of our end may
+        // still be on its way.
+        if (StageIn(FTP_Stage, {u"LIST-2", u"DEL-DONE", u"BATCH-DONE", u"RETR-LIST-2", u"SIZE-DONE", u"RETR-DONE",
+                                u"STOR-DONE"})) {
             if (DataSocketCloseWatchDog) {
                 DataSocketCloseWatchDog->Cancel();
                 DataSocketCloseWatchDog->deleteLater();

@@ -158,6 +158,12 @@ bool FTP_DataSocket::CarriesTransfer() const
     return !TransferFinished && (IsListingStage(stage) || stage.compare(u"RETR-DONE", Qt::CaseInsensitive) == 0);
 }
 
+bool FTP_DataSocket::CarriesUpload() const
+{
+    return !TransferFinished && TransferConnected
+        && Parent->GetCurrentStage().compare(u"STOR-DONE", Qt::CaseInsensitive) == 0;
+}
+
 void FTP_DataSocket::PrepareTransfer()
 {
     // Nothing of an earlier connection may reach this transfer, its end included.
@@ -456,15 +462,16 @@ void FTP_DataSocket::Finish()
     if (upload) {
         Buffer.clear();
         // Judged against the length the file had when its upload began: a file that shrank or
-        // vanished meanwhile, or could not be read, did not arrive whole.
-        const bool whole = BytesTransfered >= UploadLength && !UploadFailed;
+        // vanished meanwhile, or could not be read, did not arrive whole; nor did one whose
+        // connection failed on our end, whatever the server says.
+        const bool whole = BytesTransfered >= UploadLength && !UploadFailed && TransferFault.isEmpty();
         if (Uploadtask)
             Uploadtask->Stop();
         UploadSource.reset();
         if (whole) {
             Parent->Run(QString());
         } else {
-            Parent->MarkBatchFailed();
+            Parent->MarkBatchFailed(TransferFault);
             Parent->Reset();
             Parent->Run(QStringLiteral("STOR-END"));
             InterfaceHandler->Send_FileUploadComplete(FileToUpload, Parent->GetCurrentPath(), false,
@@ -494,7 +501,8 @@ void FTP_DataSocket::Finish()
 
 void FTP_DataSocket::FinishStalled()
 {
-    if (!TransferFinished && TransferFault.isEmpty())
+    // An upload the server has answered needs nothing more from the connection.
+    if (CarriesTransfer() && TransferFault.isEmpty())
         TransferFault = kErrors::kError_DataConnectionStalled();
     Finish();
 }
@@ -502,7 +510,10 @@ void FTP_DataSocket::FinishStalled()
 void FTP_DataSocket::FileTransferComplete(qint64 bytes)
 {
     if (Parent->GetCurrentStage().compare(u"RETR-DONE", Qt::CaseInsensitive) != 0) {
-        Disconnect();
+        if (Parent->GetCurrentStage().compare(u"STOR-DONE", Qt::CaseInsensitive) == 0)
+            FinishSending();
+        else
+            Disconnect();
         return;
     }
 
@@ -581,8 +592,10 @@ void FTP_DataSocket::OnError(int code, const QString& message)
             if (TransferFault.isEmpty())
                 TransferFault = kErrors::kError_DataConnectionNotEnded();
         }
-    } else if (code != ErrorPeerClosed && CarriesTransfer()) {
-        // Judged when the transfer is finished: its task then fails and tells why, once.
+    } else if (code != ErrorPeerClosed && (CarriesTransfer() || CarriesUpload())) {
+        // Judged when the transfer is finished: its task then fails and tells why, once. An
+        // upload's server may have taken less than was sent: a reply that refuses the file
+        // still fails that file alone.
         if (TransferFault.isEmpty())
             TransferFault = kErrors::kError_DataConnectionBroken().arg(message);
     } else if (code != ErrorPeerClosed && code != ErrorPeerReset) {

@@ -49,7 +49,9 @@ public:
     // Connected since the last set-up, and encrypted where it must be.
     bool IsReadyForTransfer() const { return TransferConnected; }
     // Ends a download ("RETR-DONE"): bytes still to count, output closed, the file judged; in
-    // every stage it then disconnects.
+    // every other stage it then disconnects, but for an upload ("STOR-DONE"), whose sending
+    // only ends: the connection is read until the server ends it, so that a failure of our end
+    // after the last byte is still seen.
     void FileTransferComplete(qint64 bytes);
     // One progress event for a step of bytes.
     void SendBytesTransfered(qint64 bytes);
@@ -107,7 +109,8 @@ public:
     // Why the local file could not be written or put in place, in the system's words.
     QString LocalFault;
     // What went wrong on the connection of the running listing or download (it failed, or it
-    // stayed open past the server's end); empty while nothing did.
+    // stayed open past the server's end), or on our end of the running upload; empty while
+    // nothing did.
     QString TransferFault;
     // The TLS connection of the running listing or download ended without the server's close
     // alert: it is not whole, whatever arrived.
@@ -154,6 +157,8 @@ private:
     static bool IsListingStage(const QString& stage);
     // A listing or download is under way on this connection and not yet finished.
     bool CarriesTransfer() const;
+    // An upload is under way on this connection, or its end is still to be judged.
+    bool CarriesUpload() const;
     // A protected data connection that never finished its TLS handshake carried nothing, even
     // when the server says it did.
     bool HandshakeMissing() const { return Secure() && !TransferConnected; }

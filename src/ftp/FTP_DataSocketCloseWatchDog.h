@@ -8,9 +8,9 @@ namespace quobra {
 
 class FTP_DataSocket;
 
-// Created on the "226" of a listing or download: finishes that transfer's data connection as
-// soon as it has ended and been read to its end, or after LongestWait without data while it
-// stays open. It finishes its own transfer once and then ignores everything.
+// Created on the "226" of a listing, download or upload: finishes that transfer's data
+// connection as soon as it has ended and been read to its end, or after LongestWait without data
+// while it stays open. It finishes its own transfer once and then ignores everything.
 class FTP_DataSocketCloseWatchDog : public QObject
 {
     Q_OBJECT

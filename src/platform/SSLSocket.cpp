@@ -247,7 +247,11 @@ void SSLSocket::WatchEnd(qintptr descriptor)
 bool SSLSocket::EndWasReset() const
 {
     // While our descriptor holds the connection open, a peer's close leaves it waiting for our
-    // close (or, over TLS after a close alert, still established); a reset ends it at once.
+    // close (or, over TLS after a close alert, still established); a reset ends it at once. Once
+    // our end of the data has gone first, a close in order ends it at once too: then nothing
+    // tells the two apart.
+    if (SendingShut)
+        return false;
     tcp_info info {};
     socklen_t length = sizeof info;
     return EndWatch >= 0 && ::getsockopt(EndWatch, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
@@ -301,6 +305,8 @@ void SSLSocket::DropSocket()
         old->deleteLater();
     }
     ClosingByUs = false;
+    SendingFinished = false;
+    SendingShut = false;
     EndHandled = false;
     WasConnected = false;
     HandshakeWanted = false;
@@ -579,6 +585,28 @@ void SSLSocket::Disconnect()
     }
 }
 
+void SSLSocket::FinishSending()
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState || EndHandled || ClosingByUs || SendingFinished)
+        return;
+    SendingFinished = true;
+    if (Own) {
+        Own->Shutdown();
+        OwnSend(Socket, 0);
+    }
+    Socket->flush();
+    ShutSendingWhenWritten(Socket);
+}
+
+void SSLSocket::ShutSendingWhenWritten(QSslSocket* socket)
+{
+    if (!SendingFinished || SendingShut || socket->state() != QAbstractSocket::ConnectedState
+        || socket->bytesToWrite() > 0 || socket->socketDescriptor() < 0)
+        return;
+    SendingShut = true;
+    ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+}
+
 void SSLSocket::Close()
 {
     DropSocket();
@@ -718,7 +746,8 @@ void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue)
 void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes)
 {
     const QByteArray out = Own ? Own->TakeOutgoing() : QByteArray();
-    if (out.isEmpty())
+    // Nothing goes after the end of the data.
+    if (out.isEmpty() || SendingShut)
         return;
     WireQueued += out.size();
     if (socket->state() != QAbstractSocket::ConnectedState)
@@ -955,6 +984,8 @@ void SSLSocket::OnBytesWritten(QSslSocket* socket, qint64 bytes)
         RaiseEvent("SendProgress", [&] { if (SendProgress) SendProgress(bytes, left); });
     if (socket == Socket && left == 0)
         RaiseEvent("SendComplete", [this] { if (SendComplete) SendComplete(false); });
+    if (socket == Socket && left == 0)
+        ShutSendingWhenWritten(socket);
 }
 
 void SSLSocket::OnSslErrors(QSslSocket* socket, const QList<QSslError>& errors)

@@ -103,6 +103,10 @@ public:
     // still sends is read and dropped until it closes, so the close never becomes a reset.
     // No events follow.
     void Disconnect();
+    // Ends what this side sends (over TLS with our close alert, after what was written) and
+    // stays open for reading: what the peer still sends, its end, and a failure (its TLS alert,
+    // a reset) are reported as ever.
+    void FinishSending();
     // Immediate close. No events follow.
     void Close();
     // Immediate close that the peer sees as a reset, never as the end of the data: what was
@@ -220,6 +224,8 @@ private:
     // Bytes of the socket that may be read: none while a TLS connection is still plain.
     qint64 Readable(const QSslSocket* socket) const;
     void PeerClosed(QSslSocket* socket);
+    // After FinishSending, once everything written has gone: the end of the data.
+    void ShutSendingWhenWritten(QSslSocket* socket);
     void Ended(QSslSocket* socket);
     // The connection's end is watched on a descriptor of our own: Qt closes its own at once on a
     // peer's close or reset, and the kernel's state of the connection then tells which it was.
@@ -253,6 +259,8 @@ private:
     bool HoldHandshake = false;
     bool HandshakeWanted = false; // StartHandshake was called for the current connection
     bool ClosingByUs = false;
+    bool SendingFinished = false; // FinishSending was called
+    bool SendingShut = false;     // and the end of the data has gone
     bool EndHandled = false;
     bool WasConnected = false;
     bool AskingUser = false;

@@ -299,6 +299,133 @@ private Q_SLOTS:
         QVERIFY(socket.IsConnected());
     }
 
+    // An upload of a.txt, big.bin and c.txt (or a move of them) whose big.bin meets a fault.
+    // Our end of its data connection fails: the server asks to renegotiate, which is refused (it
+    // may have meant to show another certificate), and it keeps what came before. When the whole
+    // file had been sent before the failure came back, the upload still fails and says why,
+    // whatever the server answers ("226"), and a move deletes nothing. The server refuses the
+    // rest of the file (no room, a quota) while it still comes: after the connection failed, or
+    // before or after it ends the connection in its own way. That file alone fails, with the
+    // reply, and a move deletes the other two.
+    void uploadFaults_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("reason"); // why big.bin failed; empty: nothing failed
+        QTest::addColumn<bool>("alone");     // the others go up, and a move deletes their originals
+
+        const QStringList onBig = {QStringLiteral("FAULT_ON=big.bin")};
+        const QStringList renegotiate = QStringList{QStringLiteral("UPLOAD_FAULT=renegotiate")} + onBig;
+        const QStringList another = {QStringLiteral("RENEGOTIATE_CERT=") + OtherCertificate,
+                                     QStringLiteral("RENEGOTIATE_KEY=") + OtherKey};
+        const QString broken = kErrors::kError_DataConnectionBroken();
+        const QList<std::pair<const char*, const char*>> refusals = {
+            {"451", "Local error in processing."}, {"452", "Insufficient storage space."}, {"552", "Quota exceeded."}};
+        for (const char* work : {"upload", "move"}) {
+            const QString w = QString::fromLatin1(work);
+            QTest::addRow("%s, no fault", work) << w << QStringList() << QString() << true;
+            QTest::addRow("%s, renegotiation to the same certificate refused", work) << w << renegotiate << broken << false;
+            QTest::addRow("%s, renegotiation to another certificate refused", work)
+                << w << renegotiate + another << broken << false;
+            for (const auto& [code, reply] : refusals) {
+                const QString c = QString::fromLatin1(code);
+                QTest::addRow("%s, %s after the connection failed", work, code)
+                    << w << QStringList{QStringLiteral("UPLOAD_FAULT=renegotiate-midway"), QStringLiteral("UPLOAD_REPLY=") + c} + onBig
+                    << QString::fromLatin1(reply) << true;
+                for (const bool first : {true, false}) {
+                    QTest::addRow("%s, %s midway, %s", work, code, first ? "the reply first" : "the data connection ends first")
+                        << w << QStringList{QStringLiteral("UPLOAD_REFUSAL=") + c,
+                                            QStringLiteral("REFUSAL_FIRST=") + (first ? u"YES" : u"NO")} + onBig
+                        << QString::fromLatin1(reply) << true;
+                }
+            }
+        }
+    }
+
+    void uploadFaults()
+    {
+        QFETCH(QString, work);
+        QFETCH(QStringList, options);
+        QFETCH(QString, reason);
+        QFETCH(bool, alone);
+        const bool fails = !reason.isEmpty();
+
+        ScriptedFtpesServer server(options);
+        QVERIFY(server.Start());
+        const QString root = server.Root();
+        const QByteArray big = RandomBytes(8 * 1024 * 1024, 13);
+        const QMap<QString, QByteArray> content = {{QStringLiteral("a.txt"), "a"}, {QStringLiteral("big.bin"), big},
+                                                   {QStringLiteral("c.txt"), "c"}};
+        const QString local = Local.Next();
+        for (auto it = content.cbegin(); it != content.cend(); ++it) {
+            if (work == u"upload")
+                QVERIFY(WriteFile(local + QLatin1Char('/') + it.key(), it.value()));
+            else
+                QVERIFY(WriteFile(root + QLatin1Char('/') + it.key(), it.value()));
+        }
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/dest")));
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler,
+                                 FtpesAccount(QStringLiteral("127.0.0.1"), server.Port(), server.User(), server.Password(), root),
+                                 -1);
+        socket.Connect();
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, kWaitMs), qPrintable(rec.Events.join('\n') + server.Log()));
+        rec.Clear();
+        // One batch, in this order: big.bin is not the last. A move that failed ends with its upload.
+        const QString last = work == u"move" && (!fails || alone) ? QStringLiteral("DeletionProcessComplete")
+                                                                  : QStringLiteral("UploadProcessComplete");
+        for (auto it = content.cbegin(); it != content.cend(); ++it) {
+            if (work == u"upload")
+                socket.Upload(QFileInfo(local + QLatin1Char('/') + it.key()), root + QStringLiteral("/dest"), false, QString());
+            else
+                socket.Move(Entry(it.key(), false, it.value().size()), root + QStringLiteral("/dest"), true, QString());
+        }
+        QVERIFY2(rec.WaitForAny({last}, kWaitMs), qPrintable(rec.Events.join(QLatin1Char('\n')) + server.Log()));
+        QVERIFY(WaitAtRest(socket));
+        const QString log = rec.Milestones().join(QLatin1Char('\n'));
+
+        QVERIFY2(!rec.Has(QStringLiteral("DataTransferError")), qPrintable(log));
+        QCOMPARE(Reason(QStringLiteral("UploadProcessComplete"), rec),
+                 fails ? QStringLiteral("UploadProcessComplete:false") : QStringLiteral("UploadProcessComplete:true"));
+        const QString bigDone = rec.First(QStringLiteral("FileUploadComplete:big.bin|"));
+        if (!fails) {
+            QCOMPARE(bigDone, QStringLiteral("FileUploadComplete:big.bin|true|"));
+        } else if (alone) {
+            QCOMPARE(bigDone, QStringLiteral("FileUploadComplete:big.bin|false|") + reason);
+        } else {
+            // The batch ends there, and says why: the TLS library's words.
+            QCOMPARE(bigDone, QStringLiteral("FileUploadComplete:big.bin|false|File partially uploaded."));
+            const QStringList around = reason.split(QStringLiteral("%1"));
+            QVERIFY2(socket.FailureReason().startsWith(around.first()) && socket.FailureReason().size() > reason.size() - 2,
+                     qPrintable(socket.FailureReason()));
+        }
+        // What went up (in order: a.txt, big.bin, c.txt), and what is left at the old place of a
+        // move.
+        QMap<QString, QByteArray> copied;
+        QMap<QString, QByteArray> kept;
+        for (auto it = content.cbegin(); it != content.cend(); ++it) {
+            const bool up = !fails || it.key() == u"a.txt" || (alone && it.key() == u"c.txt");
+            QCOMPARE(rec.Has(QStringLiteral("FileUploadComplete:%1|true|").arg(it.key())), up);
+            if (up)
+                copied.insert(it.key(), it.value());
+            const bool deleted = work == u"move" && up && (!fails || alone);
+            if (work == u"move" && !deleted)
+                kept.insert(it.key(), it.value());
+        }
+        QCOMPARE(ReadFile(root + QStringLiteral("/dest/big.bin")) == big, !fails);
+        for (auto it = copied.cbegin(); it != copied.cend(); ++it)
+            QCOMPARE(ReadFile(root + QStringLiteral("/dest/") + it.key()), it.value());
+        if (work == u"move") {
+            QCOMPARE(rec.Has(QStringLiteral("DeletionProcessInitiated")), !fails || alone);
+            QMap<QString, QByteArray> left;
+            for (const QString& name : QDir(root).entryList(QDir::Files))
+                left.insert(name, ReadFile(root + QLatin1Char('/') + name));
+            QCOMPARE(left, kept);
+        }
+        QVERIFY(socket.IsConnected());
+    }
+
     // The close alert on every TLS server the tests run, over TLS 1.2 and 1.3 (each table row
     // asserts it; "close alert" means that the listing and the download pass the check above).
     // An upload ends with our close alert; the last column says what a server does without it.

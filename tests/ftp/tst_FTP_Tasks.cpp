@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <limits>
@@ -534,6 +535,107 @@ private Q_SLOTS:
         s.Socket->ChangeDirectory(QStringLiteral("/"));
         QVERIFY2(WaitFor(s.Rec, QStringLiteral("DirectoryListComplete")), qPrintable(s.Log()));
         QVERIFY(!s.Rec.Has(QStringLiteral("CommandError")));
+    }
+
+    // A server that refuses a file ("553") and then sends a "226" that answers nothing: before
+    // its answer to the next command (with the refusal, or once the file's data has come), or a
+    // second later. The "226" is passed over, every later command gets its own answer, and the
+    // work reaches its end with that one file failed; a move deletes only the two originals whose
+    // copies went up.
+    void strayReplyAfterARefusal_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("when");
+        for (const char* work : {"upload", "move"}) {
+            for (const char* when : {"with the refusal", "after the data", "a second later"})
+                QTest::addRow("%s, %s", work, when) << QString::fromLatin1(work) << QString::fromLatin1(when);
+        }
+    }
+
+    void strayReplyAfterARefusal()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, when);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        const QString local = LocalFolder();
+        const QStringList names = {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+        for (const QString& name : names) {
+            if (work == u"upload")
+                QVERIFY(WriteFile(local + QLatin1Char('/') + name, name.toUtf8()));
+            else
+                tree.AddFile(QLatin1Char('/') + name, name.toUtf8());
+        }
+        tree.AddFolder(QStringLiteral("/dest"));
+        Session s(server);
+        QVERIFY(s.Ready);
+
+        const QByteArray refusal = "553 Could not create file.\r\n";
+        const QByteArray stray = "226 Transfer complete.\r\n";
+        // The refusal; then nothing is answered until the stray reply has gone out.
+        const auto refuse = [&] {
+            server.Send(refusal);
+            server.Hold();
+            if (when == u"a second later") {
+                QTimer::singleShot(1000, &server, [&] {
+                    server.Send(stray);
+                    server.Release();
+                });
+                return;
+            }
+            server.Arrived = [&](const QString&) {
+                server.Arrived = nullptr;
+                server.Send(stray);
+                server.Release();
+            };
+        };
+        bool refused = false;
+        server.Intercept = [&](const QString& verb, const QString& line) {
+            if (verb != u"STOR" || !line.endsWith(QStringLiteral("b.txt")) || std::exchange(refused, true))
+                return false;
+            if (when != u"after the data") {
+                refuse();
+                return true;
+            }
+            if (!server.TakeDataRequest())
+                return true;
+            server.Send("150 Ok to send data.\r\n");
+            server.WithDataConnection([&](QTcpSocket* data) {
+                QObject::connect(data, &QTcpSocket::readyRead, data, [data] { data->readAll(); });
+                QObject::connect(data, &QTcpSocket::disconnected, data, refuse);
+                if (data->state() != QAbstractSocket::ConnectedState)
+                    refuse();
+            });
+            return true;
+        };
+
+        // One batch, in this order: the refused file is not the last.
+        const QString end = work == u"upload" ? QStringLiteral("UploadProcessComplete") : QStringLiteral("DeletionProcessComplete");
+        for (const QString& name : names) {
+            if (work == u"upload")
+                s.Socket->Upload(QFileInfo(local + QLatin1Char('/') + name), QStringLiteral("/dest"), false, QString());
+            else
+                s.Socket->Move(Entry(name, false, name.size()), QStringLiteral("/dest"), true, QString());
+        }
+        QVERIFY2(WaitFor(s.Rec, end, 30000), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+
+        QVERIFY(refused);
+        QCOMPARE(s.Rec.Milestones().filter(QRegularExpression(QStringLiteral("^FileUploadComplete:b.txt"))),
+                 QStringList {QStringLiteral("FileUploadComplete:b.txt|false|Could not create file.")});
+        for (const char* name : {"a.txt", "c.txt"})
+            QCOMPARE(s.Rec.Count(QStringLiteral("FileUploadComplete:%1|true|").arg(QString::fromLatin1(name))), qsizetype(1));
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QMap<QString, QByteArray> files;
+        for (const char* name : {"a.txt", "c.txt"})
+            files.insert(QStringLiteral("/dest/") + QString::fromLatin1(name), name);
+        if (work == u"move") {
+            // The refused file's original stays, and is named; the other two are gone.
+            QCOMPARE(s.Socket->TakeNotMoved(), QStringList {QStringLiteral("/b.txt")});
+            files.insert(QStringLiteral("/b.txt"), "b.txt");
+        }
+        QCOMPARE(tree.Files, files);
+        QVERIFY2(!s.Rec.Has(QStringLiteral("CommandError")), qPrintable(s.Log()));
     }
 
     // An argument with a line break or NUL never reaches the server: the task ends with its

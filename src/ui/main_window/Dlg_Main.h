@@ -1006,6 +1006,9 @@ private:
     void Session_ConnectionLost(FTP_CommandSocket* source);
     // What the window's task was doing when its connection was lost.
     RemoteSession::LostTask Session_LostTask() const;
+    // The explanation of that alert: the system's reason, then what the lost batch had already
+    // failed for or passed over, named as its own end would have named them (it never comes).
+    QString Session_LostExplanation(FTP_CommandSocket* source);
     void Session_SortServerList();
 
     // Remote file operations: the engine's events bound, the remote list's drags and drops set

@@ -13,6 +13,7 @@
 #include "sftp/SFTP_Socket.h"
 #include "texts/GenericStatus.h"
 #include "texts/GenericStrings.h"
+#include "texts/kAlerts.h"
 #include "texts/kErrors.h"
 #include "texts/kStandardButtons.h"
 #include "texts/kStatus.h"
@@ -145,7 +146,7 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
     // A listing under way, or set up after its folder's "PWD", fails with the connection.
     const bool listingLost = m_ListingRunning || (IsListing(source) && Session_RowsBehindPath());
     const FTP_ServerPtr account = Session_Account();
-    const QString reason = source->EndReason();
+    const QString explanation = Session_LostExplanation(source);
     if (m_AbortRequested)
         Transfer_ReportStoppedUpload(source);
 
@@ -182,7 +183,45 @@ void Dlg_Main::Session_ConnectionLost(FTP_CommandSocket* source)
     if (task.What == RemoteSession::LostTask::Transfer)
         Local_File_Refresh(LB_Files_Local);
     if (task.What != RemoteSession::LostTask::None)
-        Session_Alert(2, RemoteSession::ConnectionLostMessage(account ? account->Name : QString(), task), reason);
+        Session_Alert(2, RemoteSession::ConnectionLostMessage(account ? account->Name : QString(), task), explanation);
+}
+
+QString Dlg_Main::Session_LostExplanation(FTP_CommandSocket* source)
+{
+    const QString task = source->GetCurrentTask();
+    const auto taskIs = [&task](QStringView name) { return task.compare(name, Qt::CaseInsensitive) == 0; };
+    QList<std::pair<QString, QString>> items;
+    QString itemsText;
+    QString foldersText;
+    if (taskIs(u"STOR")) {
+        items = m_UploadFailures.take(source);
+        itemsText = kAlerts::kAlert_AlsoNotUploaded();
+        foldersText = kAlerts::kAlert_FoldersNotUploaded();
+    } else if (taskIs(u"RETR")) {
+        for (const DownloadFailure& failure : std::exchange(m_DownloadFailures, {}))
+            items.append({failure.Name, failure.Reason});
+        itemsText = kAlerts::kAlert_AlsoNotDownloaded();
+        foldersText = kAlerts::kAlert_FoldersNotDownloaded();
+    } else if (taskIs(u"DEL")) {
+        items = std::exchange(m_DeletionFailures, {});
+        itemsText = kAlerts::kAlert_AlsoNotDeleted();
+        foldersText = kAlerts::kAlert_FoldersNotDeleted();
+    } else if (taskIs(u"BATCH")) {
+        const bool permissions = m_BatchProcess == u"Permissions";
+        items = std::exchange(m_BatchFailures, {});
+        itemsText = permissions ? kAlerts::kAlert_ItemsPermissionsNotChanged() : kAlerts::kAlert_ItemsOwnershipNotChanged();
+        foldersText = permissions ? kAlerts::kAlert_FoldersPermissionsNotChanged() : kAlerts::kAlert_FoldersOwnershipNotChanged();
+    }
+    // The lost connection is the alert's message: every item goes under its heading.
+    QString message = QStringLiteral("-");
+    QStringList lines {source->EndReason()};
+    if (!itemsText.isEmpty()) {
+        Session_AddFailures(&message, &lines, items, QString(), itemsText);
+        Session_AddFailures(&message, &lines, source->TakeSkippedFolders(), QString(), foldersText);
+    }
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void Dlg_Main::FTP_Handler_CommandError(FTP_CommandSocket* source, qint64 code, const QString& text)

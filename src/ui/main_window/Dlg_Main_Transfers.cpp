@@ -540,7 +540,7 @@ void Dlg_Main::Background_ConnectionLost(FTP_CommandSocket* source)
     }
     kyToolbox::Application_SetAppNapStatus(true, transfer.Activity, transfer.Info);
     Background_End(source);
-    Session_Alert(2, RemoteSession::ConnectionLostMessage(account->Name, task), source->EndReason());
+    Session_Alert(2, RemoteSession::ConnectionLostMessage(account->Name, task), Session_LostExplanation(source));
 }
 
 void Dlg_Main::Background_LoginError(FTP_CommandSocket* source, const QString& text, const QString& stage,

@@ -2,8 +2,9 @@
 // open while the engine has work left: a connection dropped during a download, an upload, a
 // listing and a background upload ends its task once, with one alert that names the file and
 // how much of it was moved, no question, and a window that is idle and connects again on the
-// next command; the disconnect question only while a task runs; an engine alert left open for
-// twice the reply time-out holds nothing up.
+// next command; that alert also names what the task had failed for before; the disconnect
+// question only while a task runs; an engine alert left open for twice the reply time-out holds
+// nothing up.
 #include "ftp/AtRest.h"
 #include "ftp/FakeFtpServer.h"
 #include "ftp/RemoteTree.h"
@@ -193,6 +194,116 @@ private Q_SLOTS:
 
     // The data connection tells first (as a TLS one can fail before the end of the control
     // connection has been read): still the one alert of a lost connection, not a data error.
+    // The server refuses one item of the work, which goes on, and then goes away: the one alert
+    // of the lost connection names the refused item with the server's reply too, as the work's
+    // own end would have.
+    void lostAfterARefusal_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("lost");  // the start of the alert's message
+        QTest::addColumn<QString>("named"); // the end of its explanation
+        const QString transferring = QStringLiteral("The connection to 'Fake' was lost while transferring 'big.bin': ");
+        QTest::newRow("upload") << "upload" << transferring
+                                << "\n\nThese files were not uploaded either (1):\na.txt: Could not create file.";
+        QTest::newRow("background upload")
+            << "background upload" << "The connection to 'Other' was lost while transferring 'big.bin': "
+            << "\n\nThese files were not uploaded either (1):\na.txt: Could not create file.";
+        QTest::newRow("download") << "download" << transferring
+                                  << "\n\nThese files were not downloaded either (1):\na.txt: 550 Failed to open file.";
+        QTest::newRow("delete") << "delete" << "The connection to 'Fake' was lost."
+                                << "\n\nThese files were not deleted either (1):\nz.txt: Delete operation failed.";
+        QTest::newRow("permissions")
+            << "permissions" << "The connection to 'Fake' was lost."
+            << "\n\nThe permissions of these items were not changed either (1):\nz.txt: 550 Permission denied.";
+    }
+
+    void lostAfterARefusal()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, lost);
+        QFETCH(QString, named);
+        // The work's server; a background upload's goes to the row "Other", beside the session.
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        FakeFtpServer browsing;
+        RemoteTree browsingTree(browsing);
+        const bool background = work == u"background upload";
+        const bool upload = work.endsWith(u"upload");
+        tree.AddFolder(QStringLiteral("/in"));
+        const QString folder = LocalFolder(QStringLiteral("lost-after-refusal-") + work.section(QLatin1Char(' '), 0, 0));
+        for (const char* name : {"a.txt", "big.bin"}) {
+            if (upload)
+                QVERIFY(Write(folder + QLatin1Char('/') + QString::fromLatin1(name), RandomBytes(3 * 1024 * 1024, 6)));
+            else
+                tree.AddFile(QLatin1Char('/') + QString::fromLatin1(name), RandomBytes(3 * 1024 * 1024, 5));
+        }
+        tree.AddFile(QStringLiteral("/lost/a.txt"), "a");
+        tree.AddFile(QStringLiteral("/lost/z.txt"), "z");
+        Dlg_Main* window = background ? Open({LocalAccount(QStringLiteral("Fake"), browsing.Port()),
+                                              LocalAccount(QStringLiteral("Other"), server.Port(), 0, QStringLiteral("/in"))})
+                                      : Open({LocalAccount(QStringLiteral("Fake"), server.Port())});
+        QVERIFY(window);
+        QVERIFY(ShowLocalFolder(window, folder));
+
+        // The first item is refused; the server goes away during the second.
+        const QString verb = upload ? QStringLiteral("STOR")
+                           : work == u"download" ? QStringLiteral("RETR")
+                           : work == u"delete" ? QStringLiteral("DELE") : QStringLiteral("SITE");
+        const bool transfer = upload || work == u"download";
+        server.FailNext(verb, upload ? QByteArray("553 Could not create file.\r\n")
+                            : work == u"download" ? QByteArray("550 Failed to open file.\r\n")
+                            : work == u"delete" ? QByteArray("550 Delete operation failed.\r\n")
+                                                : QByteArray("550 Permission denied.\r\n"),
+                        transfer ? QStringLiteral("a.txt") : QStringLiteral("z.txt"));
+        if (transfer) {
+            tree.VanishAt = 200000;
+        } else {
+            server.Intercept = [&](const QString& command, const QString& line) {
+                if (command != verb || !line.endsWith(QStringLiteral("a.txt")))
+                    return false;
+                server.Vanish(false);
+                return true;
+            };
+        }
+        qsizetype asked = 0;
+        if (background) {
+            window->Interface_SelectPanel(0);
+            QVERIFY(DropFilesOnServerList(window, {folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/big.bin")},
+                                          ServerRowCentre(window, QStringLiteral("Other"))));
+        } else if (work == u"upload") {
+            QVERIFY(SelectLocalRows(window, {QStringLiteral("a.txt"), QStringLiteral("big.bin")}));
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        } else if (work == u"download") {
+            SelectRemoteRows(window, {QStringLiteral("a.txt"), QStringLiteral("big.bin")});
+            window->File_Download(folder, false, false);
+        } else if (work == u"delete") {
+            SelectRemoteRows(window, {QStringLiteral("lost")});
+            Alerts().Answers = {1};
+            asked = 1;
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("ItemDeleteMenu")));
+        } else {
+            SelectRemoteRows(window, {QStringLiteral("lost")});
+            window->File_SetPermissions(QStringLiteral("lost"), true, QStringLiteral("700"), true, QString());
+        }
+        QVERIFY2(WaitFor([&] { return Alerts().Shown.size() > asked && IsIdle(window); }), qPrintable(window->StatusText()));
+        // Nothing more can come once the work's connection has closed and the window's is at rest.
+        QList<QPointer<FTP_CommandSocket>> others;
+        for (FTP_CommandSocket* connection : std::as_const(window->FTP_Command)) {
+            if (connection && connection != window->CurrentConnection())
+                others << connection;
+        }
+        for (const QPointer<FTP_CommandSocket>& connection : std::as_const(others))
+            QVERIFY(WaitClosed(connection));
+        QVERIFY((background ? browsing : server).Settle(window->CurrentConnection()));
+
+        QCOMPARE(Alerts().Shown.size(), asked + 1);
+        const kyToolbox::AlertRequest alert = Alerts().Shown.last();
+        QVERIFY2(alert.Message.startsWith(lost), qPrintable(alert.Message));
+        // The system's reason first, then the refused item.
+        QVERIFY2(alert.Explanation.endsWith(named) && alert.Explanation.size() > named.size(), qPrintable(alert.Explanation));
+        QVERIFY(!server.IsControlConnected());
+    }
+
     // The server drops the connection while the user's Abort of a download is being carried
     // out: the user stopped the task, so nothing was lost. The window ends idle, with no alert
     // of a lost connection, nothing left "Cancelling", and what arrived kept for a resume.

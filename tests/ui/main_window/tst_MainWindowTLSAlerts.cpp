@@ -4,7 +4,8 @@
 // run with a certificate of its own), a certificate never trusted (the question, answered
 // Cancel), and a server that refuses the account's TLS version (the ticket-less server, run to
 // take TLS 1.3 only). And what an upload's data connection is told for: another certificate than
-// the control connection's, or a server that ends it to refuse a resumed upload and says why.
+// the control connection's, a server that ends it to refuse a resumed upload and says why, or a
+// failure of our end of it.
 #include "ftp/AtRest.h"
 #include "ftp/ScriptedFtpesServer.h"
 #include "ftp/FTP_CommandSocket.h"
@@ -327,6 +328,64 @@ private Q_SLOTS:
         QVERIFY2(told == expected, qPrintable(AlertTexts()));
         QCOMPARE(Alerts().Shown.at(before).Explanation, why);
         QCOMPARE(ReadFile(server.Root() + QStringLiteral("/up.bin")), content.left(9));
+        QVERIFY(window->Status_Plugged);
+    }
+
+    // An upload of a.txt, big.bin and c.txt whose big.bin's data connection fails on our end (the
+    // server asks to renegotiate, which is refused): the batch ends with one alert naming the
+    // file. A server that then refuses the file takes c.txt after it; one that says "226" after
+    // the whole file was sent has not got it whole, and the batch ends there.
+    void uploadWhoseConnectionFails_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("refused while it still comes")
+            << QStringList{QStringLiteral("UPLOAD_FAULT=renegotiate-midway"), QStringLiteral("UPLOAD_REPLY=452"),
+                           QStringLiteral("FAULT_ON=big.bin")}
+            << QStringLiteral("Insufficient storage space.") << true;
+        QTest::newRow("226 once the whole file was sent")
+            << QStringList{QStringLiteral("UPLOAD_FAULT=renegotiate"), QStringLiteral("FAULT_ON=big.bin")}
+            << QStringLiteral("File partially uploaded.") << false;
+    }
+
+    void uploadWhoseConnectionFails()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, why);
+        QFETCH(bool, goesOn);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        ScriptedFtpesServer server(options);
+        QVERIFY2(server.Start(), qPrintable(server.Log()));
+        for (const char* name : {"a.txt", "c.txt"})
+            QVERIFY(WriteFile(folder.filePath(QString::fromLatin1(name)), name));
+        QVERIFY(WriteFile(folder.filePath(QStringLiteral("big.bin")), QByteArray(8 * 1024 * 1024, 'b')));
+        LaunchSetup setup;
+        setup.Accounts = {ScriptedAccount(QStringLiteral("Failing"), server, 99)};
+        StartApplication(setup);
+        QVERIFY(Pin(QStringLiteral("127.0.0.1"), server.Port(), FingerprintOf(ScriptedFtpesServer::CertificatePath())));
+        Dlg_Main* window = FirstWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto disconnect = qScopeGuard([&] {
+            window->ToolbarMain->Press(window->ToolbarMain->CloseButton);
+            WaitFor([&] { return window->PagePanel1->currentIndex() == 0 && IsIdle(window); });
+        });
+        QVERIFY(DoubleClickServer(window, QStringLiteral("Failing")));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->PagePanel1->currentIndex() == 2; }, 30000),
+                 qPrintable(AlertTexts()));
+        QVERIFY(ShowLocalFolder(window, folder.path()));
+        QVERIFY(SelectLocalRows(window, {QStringLiteral("a.txt"), QStringLiteral("big.bin"), QStringLiteral("c.txt")}));
+        window->ToolbarMain->Press(window->ToolbarMain->UploadButton);
+        QVERIFY2(WaitFor([&] { return !Alerts().Shown.isEmpty() && IsIdle(window); }, 30000), qPrintable(AlertTexts()));
+        QVERIFY(WaitAtRest(*window->CurrentConnection()));
+
+        QCOMPARE(Alerts().Shown.size(), 1);
+        QCOMPARE(Alerts().Shown.first().Message,
+                 QStringLiteral("The file 'big.bin' was not uploaded properly due to a communication error."));
+        QCOMPARE(Alerts().Shown.first().Explanation, why);
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/a.txt")), QByteArray("a.txt"));
+        QCOMPARE(ReadFile(server.Root() + QStringLiteral("/c.txt")), goesOn ? QByteArray("c.txt") : QByteArray());
         QVERIFY(window->Status_Plugged);
     }
 
