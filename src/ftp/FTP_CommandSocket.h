@@ -161,6 +161,11 @@ public:
     // The latest failure happened on this computer: a download's local folder or file could not
     // be made, written or put in place.
     bool FailedOnThisComputer() const { return LastFailureHere; }
+    // The latest file an upload failed for failed on this computer: it could not be read, or
+    // something else had taken its place since it was chosen.
+    bool UploadFailedOnThisComputer() const { return UploadFailedHere; }
+    // Tells the handler that file failed to go up, and why; here when that was on this computer.
+    void Upload_FileFailed(const QFileInfo& file, const QString& text, bool here);
     // The data connection's verdict: the transfer failed, whatever the server replied. The task
     // ends as when the server refuses it ("426"), with text as the reason; a reply still owed to
     // its commands, if it ever comes, changes nothing. A batch passes over a folder whose listing
@@ -264,7 +269,7 @@ private:
     void SkipFolder(FTP_FileTransferQueue* queue, const QString& path);
     void RefuseCommand();
     void Login_Error(int code, const QString& text);
-    void Upload_Error(int code, const QString& text);
+    void Upload_Error(int code, const QString& text, bool here = false);
     void Download_Error();
     // The download's local folder or file could not be made (reason: the system's words).
     void Download_LocalError(const QString& reason);
@@ -448,6 +453,7 @@ private:
     QString LastEndReason;
     QString LastFailureReason;
     bool LastFailureHere = false;
+    bool UploadFailedHere = false;
     void NoteFailure(const QString& reason, bool here = false)
     {
         LastFailureReason = reason;

@@ -136,7 +136,7 @@ bool FTP_CommandSocket::SkipRefusedItem(int code, const QString& text)
         // Nothing more goes out; what the server made of it is the server's.
         DataSocket->AbortTransfer();
         UploadFilesRefused = true;
-        InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, false, text, CurrentEditWindow);
+        Upload_FileFailed(q.FolderFile, text, false);
         Upload_Next(false);
         return true;
     }
@@ -238,7 +238,7 @@ void FTP_CommandSocket::Login_Error(int /*code*/, const QString& text)
     InterfaceHandler->Send_ServiceLoginError(text, FTP_Stage, initial);
 }
 
-void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text)
+void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text, bool here)
 {
     const QFileInfo file = FileTransferQueue->FolderFile;
     Reset();
@@ -251,8 +251,14 @@ void FTP_CommandSocket::Upload_Error(int /*code*/, const QString& text)
     } else {
         CloseConnection(false);
     }
-    InterfaceHandler->Send_FileUploadComplete(file, CurrentPath, false, text, CurrentEditWindow);
+    Upload_FileFailed(file, text, here);
     InterfaceHandler->Send_UploadProcessComplete(false);
+}
+
+void FTP_CommandSocket::Upload_FileFailed(const QFileInfo& file, const QString& text, bool here)
+{
+    UploadFailedHere = here;
+    InterfaceHandler->Send_FileUploadComplete(file, CurrentPath, false, text, CurrentEditWindow);
 }
 
 void FTP_CommandSocket::Download_Error()

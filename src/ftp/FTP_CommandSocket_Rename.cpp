@@ -85,8 +85,7 @@ void FTP_CommandSocket::NewFile(const QString& name)
     else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        InterfaceHandler->Send_FileUploadComplete(QFileInfo(file.fileName()), CurrentPath, false, failure,
-                                                  CurrentEditWindow);
+        Upload_FileFailed(QFileInfo(file.fileName()), failure, true);
         InterfaceHandler->Send_UploadProcessComplete(false);
         return;
     }

@@ -148,15 +148,14 @@ ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile(bool* reported)
             // Something else has taken its place since it was chosen: it fails, with why, and the
             // batch goes on.
             UploadFilesRefused = true;
-            InterfaceHandler->Send_FileUploadComplete(q.FolderFile, CurrentPath, false, RefusalText(refusal),
-                                                      CurrentEditWindow);
+            Upload_FileFailed(q.FolderFile, RefusalText(refusal), true);
             *reported = true;
         }
         return outcome;
     }
     // A file that has gone or cannot be read must not make the server replace its copy with an
     // empty one.
-    Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason));
+    Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason), true);
     return outcome;
 }
 
@@ -266,7 +265,7 @@ void FTP_CommandSocket::Route_Upload()
             return;
         }
         if (!UploadLocalFile) {
-            Upload_Error(0, QStringLiteral("Cannot read the local file"));
+            Upload_Error(0, QStringLiteral("Cannot read the local file"), true);
             return;
         }
         DataSocket->UploadSource = std::move(UploadLocalFile);

@@ -474,9 +474,9 @@ void FTP_DataSocket::Finish()
             Parent->MarkBatchFailed(TransferFault);
             Parent->Reset();
             Parent->Run(QStringLiteral("STOR-END"));
-            InterfaceHandler->Send_FileUploadComplete(FileToUpload, Parent->GetCurrentPath(), false,
-                                                      QStringLiteral("File partially uploaded."),
-                                                      Parent->CurrentEditWindow);
+            // A file that could not be read to its end failed here; one whose connection failed did not.
+            Parent->Upload_FileFailed(FileToUpload, QStringLiteral("File partially uploaded."),
+                                      UploadFailed && TransferFault.isEmpty());
             InterfaceHandler->Send_UploadProcessComplete(false);
         }
     } else if (download) {

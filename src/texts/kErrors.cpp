@@ -16,6 +16,11 @@ QString kError_FailedDownload(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "The file '%1' was not downloaded properly due to a communication error.", "kError_FailedDownload");
 }
 
+QString kError_FileNotUploaded(const QString& /*language*/)
+{
+    return QCoreApplication::translate("kErrors", "The file '%1' was not uploaded.", "kError_FileNotUploaded");
+}
+
 QString kError_FileNotSaved(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The file '%1' could not be saved on this computer.", "kError_FileNotSaved");

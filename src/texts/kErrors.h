@@ -12,6 +12,8 @@ QString kError_FailedUpload(const QString& language = QString());
 QString kError_FailedDownload(const QString& language = QString());
 // A downloaded file ("%1") that could not be written, or put in place, on this computer.
 QString kError_FileNotSaved(const QString& language = QString());
+// An upload's file that failed on this computer (unreadable, or replaced since it was chosen).
+QString kError_FileNotUploaded(const QString& language = QString());
 QString kError_FileDeletionFailure(const QString& language = QString());
 QString kError_DownloadError(const QString& language = QString());
 QString kError_UploadError(const QString& language = QString());

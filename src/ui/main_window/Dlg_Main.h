@@ -1090,6 +1090,8 @@ private:
     QList<std::pair<QString, QString>> m_BatchFailures;
     // The same for each connection's running upload batch (a background one's too).
     QHash<const FTP_CommandSocket*, QList<std::pair<QString, QString>>> m_UploadFailures;
+    // The first of them failed on this computer, not on the server or the connection.
+    QHash<const FTP_CommandSocket*, bool> m_UploadFailedHere;
     QString m_BatchProcess;
     QString m_ListingFolder;
     // The session's listing has started and not ended; the last one failed (its end is then no

@@ -195,6 +195,7 @@ QString Dlg_Main::Session_LostExplanation(FTP_CommandSocket* source)
     QString foldersText;
     if (taskIs(u"STOR")) {
         items = m_UploadFailures.take(source);
+        m_UploadFailedHere.remove(source);
         itemsText = kAlerts::kAlert_AlsoNotUploaded();
         foldersText = kAlerts::kAlert_FoldersNotUploaded();
     } else if (taskIs(u"RETR")) {

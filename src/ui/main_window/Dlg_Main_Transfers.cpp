@@ -214,6 +214,7 @@ void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
     m_UploadFailures.remove(source);
+    m_UploadFailedHere.remove(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         kyToolbox::Application_SetAppNapStatus(false, transfer.Activity, transfer.Info);
@@ -294,8 +295,12 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
     if (editor)
         editor->Upload_Complete(ok);
     // Told with the others at the batch's end, in one alert.
-    if (!ok)
-        m_UploadFailures[source].append({NameOrUnknown(file.fileName()), message});
+    if (!ok) {
+        QList<std::pair<QString, QString>>& failures = m_UploadFailures[source];
+        if (failures.isEmpty())
+            m_UploadFailedHere[source] = source->UploadFailedOnThisComputer();
+        failures.append({NameOrUnknown(file.fileName()), message});
+    }
 }
 
 bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
@@ -314,6 +319,8 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
         first = !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload();
     } else {
         named = m_UploadFailures.take(source);
+        if (m_UploadFailedHere.take(source))
+            first = kErrors::kError_FileNotUploaded();
     }
     const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;

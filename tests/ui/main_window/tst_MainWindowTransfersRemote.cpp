@@ -446,7 +446,7 @@ private Q_SLOTS:
         const kyToolbox::AlertRequest& error = Alerts().Shown.first();
         QCOMPARE(error.Icon, 2);
         QCOMPARE(error.Title, QStringLiteral("Error"));
-        QCOMPARE(error.Message, QStringLiteral("The file 'b.bin' was not uploaded properly due to a communication error."));
+        QCOMPARE(error.Message, QStringLiteral("The file 'b.bin' was not uploaded."));
         QCOMPARE(error.Explanation, QStringLiteral("It was replaced by a link since it was chosen."));
         handler->FileUploadInitiated = shown;
     }
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.size(), 1);
         const kyToolbox::AlertRequest& error = Alerts().Shown.first();
         QCOMPARE(error.Icon, 2);
-        QCOMPARE(error.Message, QStringLiteral("The file 'report.txt' was not uploaded properly due to a communication error."));
+        QCOMPARE(error.Message, QStringLiteral("The file 'report.txt' was not uploaded."));
         QCOMPARE(error.Explanation, QStringLiteral("It is a link that another user made: such links are never followed."));
         SaveAlertPicture(error, QStringLiteral("others-link-error-") + tag);
     }
