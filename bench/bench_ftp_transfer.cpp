@@ -56,6 +56,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BenchLogin.h"
 #include "BenchServers.h"
 #include "BenchProcess.h"
 
@@ -103,21 +104,8 @@ int RunClient(const QStringList& args)
     FTP_CommandSocket socket(&handler, account, -1);
     // A session as the window has it: logged in and listed in the fixture's root; then the
     // transfer.
-    QEventLoop login;
-    handler.DirectoryListComplete = [&login] { login.exit(0); };
-    handler.ServiceLoginError = [&login](const QString& text, const QString&, const QString&) {
-        std::fprintf(stderr, "login refused: %s\n", qPrintable(text));
-        login.exit(1);
-    };
-    handler.SocketError = [&login](qint64 code) {
-        std::fprintf(stderr, "socket error %lld\n", code);
-        login.exit(1);
-    };
-    socket.Connect();
-    if (login.exec() != 0)
+    if (!LogIn(socket, handler))
         return 1;
-    handler.DirectoryListComplete = nullptr;
-    handler.ServiceLoginError = nullptr;
     handler.SocketError = [end](qint64 code) {
         std::fprintf(stderr, "socket error %lld\n", code);
         end(false);

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "BenchProcess.h"
+#include "BenchLogin.h"
 #include "BenchServers.h"
 
 using namespace quobra;
@@ -80,21 +81,8 @@ int RunClient(const QStringList& args)
         qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword),
         QString());
     FTP_CommandSocket socket(&handler, account, -1);
-    QEventLoop login;
-    handler.DirectoryListComplete = [&login] { login.exit(0); };
-    handler.ServiceLoginError = [&login](const QString& text, const QString&, const QString&) {
-        std::fprintf(stderr, "login refused: %s\n", qPrintable(text));
-        login.exit(1);
-    };
-    handler.SocketError = [&login](qint64 code) {
-        std::fprintf(stderr, "socket error %lld\n", code);
-        login.exit(1);
-    };
-    socket.Connect();
-    if (login.exec() != 0)
+    if (!LogIn(socket, handler))
         return 1;
-    handler.DirectoryListComplete = nullptr;
-    handler.ServiceLoginError = nullptr;
     handler.SocketError = [end](qint64 code) {
         std::fprintf(stderr, "socket error %lld\n", code);
         end(false);

@@ -116,6 +116,23 @@ private:
     qint64 Limit = -1;
 };
 
+// The path bar, the rows and the status row tell of the same folder: the one whose listing
+// failed, empty and said to be unlisted, or the one shown before, whole and idle.
+void ShowsOneFolder(Dlg_Main* window, const QString& path, bool failedOne, const QStringList& before)
+{
+    QCOMPARE(window->CurrentPath, path);
+    QCOMPARE(window->NavBar->State().CrumbPath, path);
+    if (failedOne) {
+        QCOMPARE(RemoteRowNames(window), QStringList());
+        QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
+        QCOMPARE(window->ST_Items->text(), QString());
+    } else {
+        QCOMPARE(RemoteRowNames(window), before);
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
+    }
+}
+
 // The parent of a process; 0 when it cannot be read.
 pid_t ParentOf(pid_t pid)
 {
@@ -345,19 +362,9 @@ private Q_SLOTS:
         const QStringList rows = RemoteRowNames(window);
         for (const QString& name : listed)
             QVERIFY2(!rows.contains(name), qPrintable(rows.join(QLatin1Char(','))));
-        // The path bar, the rows and the status row tell of the same folder.
-        const QString shown = goesBack ? root : big;
-        QCOMPARE(window->CurrentPath, shown);
-        QCOMPARE(window->NavBar->State().CrumbPath, shown);
-        if (!goesBack) {
-            QCOMPARE(rows, QStringList());
-            QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
-            QCOMPARE(window->ST_Items->text(), QString());
-        } else {
-            QCOMPARE(rows, before);
-            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
-            QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
-        }
+        ShowsOneFolder(window, goesBack ? root : big, !goesBack, before);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(window->ST_Items->isVisible());
     }
 
@@ -438,18 +445,7 @@ private Q_SLOTS:
         QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertTexts()));
         QCOMPARE(Alerts().Shown.first().Icon, -1);
         QCOMPARE(Alerts().Shown.first().Message, failure);
-        const QString shown = atLogin ? big : home;
-        QCOMPARE(window->CurrentPath, shown);
-        QCOMPARE(window->NavBar->State().CrumbPath, shown);
-        if (atLogin) {
-            QCOMPARE(RemoteRowNames(window), QStringList());
-            QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
-            QCOMPARE(window->ST_Items->text(), QString());
-        } else {
-            QCOMPARE(RemoteRowNames(window), before);
-            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
-            QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
-        }
+        ShowsOneFolder(window, atLogin ? big : home, atLogin, before);
     }
 
     void sftpSessionKilledMidListing_data()
@@ -530,19 +526,9 @@ private Q_SLOTS:
         QCOMPARE(Alerts().Shown.at(0).ActionCaption, QStringLiteral("Connect"));
         QCOMPARE(Alerts().Shown.at(1).Icon, -1);
         QVERIFY(!Alerts().Shown.at(1).Message.isEmpty());
-        const QStringList rows = RemoteRowNames(window);
-        const QString shown = goesBack ? home : big;
-        QCOMPARE(window->CurrentPath, shown);
-        QCOMPARE(window->NavBar->State().CrumbPath, shown);
-        if (!goesBack) {
-            QCOMPARE(rows, QStringList());
-            QCOMPARE(window->StatusText(), QStringLiteral("The folder could not be listed."));
-            QCOMPARE(window->ST_Items->text(), QString());
-        } else {
-            QCOMPARE(rows, before);
-            QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
-            QCOMPARE(window->ST_Items->text(), QStringLiteral("2 items"));
-        }
+        ShowsOneFolder(window, goesBack ? home : big, !goesBack, before);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(window->ST_Items->isVisible());
     }
 };
