@@ -328,8 +328,10 @@ void FTP_FileTransferQueue::AddContent(const std::shared_ptr<const HandedItem>& 
             if (!sub.IsOpen() && errno == ENOENT)
                 continue; // gone meanwhile
             // A link in its place since is never followed: like any link that does not lead to a
-            // file inside, it is refused at its turn and named.
-            if (outcome != ConfinedFolder::Outcome::Refused) {
+            // file inside, it is refused at its turn and named, whatever stands there by then.
+            if (outcome == ConfinedFolder::Outcome::Refused) {
+                row.Chosen = {0, 0, S_IFLNK, child.Info.st_uid};
+            } else {
                 row.Directory = true;
                 const std::vector<ConfinedFolder::Entry> below = ReadFolder(sub, &row.Unreadable);
                 AddRow(std::move(row));
