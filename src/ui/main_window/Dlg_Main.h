@@ -1076,22 +1076,25 @@ private:
     // The file the browsing connection transfers (empty between files) and the folder it lists.
     QString m_TransferName;
     qint64 m_TransferSize = 0;
-    // The files of the running download batch that failed, told at its end.
-    struct DownloadFailure
+    // A file of a transfer batch that failed, told at the batch's end.
+    struct TransferFailure
     {
         QString Name;
         QString Reason;
-        bool Here = false; // on this computer: the file could not be saved
+        // On this computer: the file could not be saved, or could not be read or was replaced
+        // since it was chosen.
+        bool Here = false;
     };
-    QList<DownloadFailure> m_DownloadFailures;
+    // Their names and reasons, as the alerts list them.
+    static QList<std::pair<QString, QString>> NamesAndReasons(const QList<TransferFailure>& failures);
+    // Those of the running download batch.
+    QList<TransferFailure> m_DownloadFailures;
     // The same (name, why) for the running deletion and attribute batch (and the batch's
     // process), told at their end with the folders they passed over.
     QList<std::pair<QString, QString>> m_DeletionFailures;
     QList<std::pair<QString, QString>> m_BatchFailures;
     // The same for each connection's running upload batch (a background one's too).
-    QHash<const FTP_CommandSocket*, QList<std::pair<QString, QString>>> m_UploadFailures;
-    // The first of them failed on this computer, not on the server or the connection.
-    QHash<const FTP_CommandSocket*, bool> m_UploadFailedHere;
+    QHash<const FTP_CommandSocket*, QList<TransferFailure>> m_UploadFailures;
     QString m_BatchProcess;
     QString m_ListingFolder;
     // The session's listing has started and not ended; the last one failed (its end is then no

@@ -194,13 +194,11 @@ QString Dlg_Main::Session_LostExplanation(FTP_CommandSocket* source)
     QString itemsText;
     QString foldersText;
     if (taskIs(u"STOR")) {
-        items = m_UploadFailures.take(source);
-        m_UploadFailedHere.remove(source);
+        items = NamesAndReasons(m_UploadFailures.take(source));
         itemsText = kAlerts::kAlert_AlsoNotUploaded();
         foldersText = kAlerts::kAlert_FoldersNotUploaded();
     } else if (taskIs(u"RETR")) {
-        for (const DownloadFailure& failure : std::exchange(m_DownloadFailures, {}))
-            items.append({failure.Name, failure.Reason});
+        items = NamesAndReasons(std::exchange(m_DownloadFailures, {}));
         itemsText = kAlerts::kAlert_AlsoNotDownloaded();
         foldersText = kAlerts::kAlert_FoldersNotDownloaded();
     } else if (taskIs(u"DEL")) {

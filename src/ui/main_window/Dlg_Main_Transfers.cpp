@@ -214,7 +214,6 @@ void Dlg_Main::FTP_Handler_UploadProcessInitiated(FTP_CommandSocket* source)
 {
     Transfer_ForgetAnswer(source);
     m_UploadFailures.remove(source);
-    m_UploadFailedHere.remove(source);
     if (m_BackgroundAccounts.contains(source)) {
         BackgroundTransfer& transfer = m_BackgroundTransfers[source];
         kyToolbox::Application_SetAppNapStatus(false, transfer.Activity, transfer.Info);
@@ -295,12 +294,16 @@ void Dlg_Main::FTP_Handler_FileUploadComplete(FTP_CommandSocket* source, const Q
     if (editor)
         editor->Upload_Complete(ok);
     // Told with the others at the batch's end, in one alert.
-    if (!ok) {
-        QList<std::pair<QString, QString>>& failures = m_UploadFailures[source];
-        if (failures.isEmpty())
-            m_UploadFailedHere[source] = source->UploadFailedOnThisComputer();
-        failures.append({NameOrUnknown(file.fileName()), message});
-    }
+    if (!ok)
+        m_UploadFailures[source].append({NameOrUnknown(file.fileName()), message, source->UploadFailedOnThisComputer()});
+}
+
+QList<std::pair<QString, QString>> Dlg_Main::NamesAndReasons(const QList<TransferFailure>& failures)
+{
+    QList<std::pair<QString, QString>> named;
+    for (const TransferFailure& failure : failures)
+        named.append({failure.Name, failure.Reason});
+    return named;
 }
 
 bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool failed)
@@ -310,18 +313,12 @@ bool Dlg_Main::Transfer_ReportEnd(FTP_CommandSocket* source, bool download, bool
     // the other side.
     const QStringList leftOut = source->TakeLeftOut();
     const QStringList notText = download ? QStringList() : source->TakeNamesNotText();
-    QList<std::pair<QString, QString>> named;
-    QString first = kErrors::kError_FailedUpload();
-    if (download) {
-        const QList<DownloadFailure> failures = std::exchange(m_DownloadFailures, {});
-        for (const DownloadFailure& failure : failures)
-            named.append({failure.Name, failure.Reason});
-        first = !failures.isEmpty() && failures.first().Here ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload();
-    } else {
-        named = m_UploadFailures.take(source);
-        if (m_UploadFailedHere.take(source))
-            first = kErrors::kError_FileNotUploaded();
-    }
+    const QList<TransferFailure> failures =
+        download ? std::exchange(m_DownloadFailures, {}) : m_UploadFailures.take(source);
+    const bool firstHere = !failures.isEmpty() && failures.first().Here;
+    const QString first = download ? (firstHere ? kErrors::kError_FileNotSaved() : kErrors::kError_FailedDownload())
+                                   : (firstHere ? kErrors::kError_FileNotUploaded() : kErrors::kError_FailedUpload());
+    const QList<std::pair<QString, QString>> named = NamesAndReasons(failures);
     const QList<std::pair<QString, QString>> folders = source->TakeSkippedFolders();
     QString message;
     QStringList lines;
