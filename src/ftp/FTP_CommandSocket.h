@@ -302,10 +302,11 @@ private:
     // Moves on to the next row; the current one is reported done (or skipped) unless it was
     // passed over.
     void Upload_Next(bool reportCurrent = true);
-    // Opens the current row's local file into UploadLocalFile (Done). Refused: it is no ordinary
-    // file inside the handed folders, and is passed over (UploadStatus 0, named for the batch's
-    // end); or something else has taken its place since it was chosen, and it has failed with
-    // why (*reported: its end is told). Failed: the batch has ended with the upload failure.
+    // Opens the current row's local file into UploadLocalFile (Done). Otherwise the row is
+    // passed over and the batch goes on: as left out when it is no ordinary file inside the
+    // handed folders (UploadStatus 0, named for the batch's end), or failed with why when
+    // something else has taken its place since it was chosen or it cannot be read (*reported:
+    // its end is told).
     ConfinedFolder::Outcome Upload_OpenLocalFile(bool* reported);
     // The current row's item (shown by its path below the handed item) is left out: skipped
     // (UploadStatus 0) and named for the batch's end.

@@ -32,8 +32,6 @@ QString RefusalText(ConfinedFolder::Refusal refusal)
         return kErrors::kError_ReplacedByFileWithOtherNames();
     case ConfinedFolder::Refusal::ReplacedByOtherOwner:
         return kErrors::kError_ReplacedByOtherOwner();
-    case ConfinedFolder::Refusal::LinkTargetReplaced:
-        return kErrors::kError_LinkTargetReplaced();
     case ConfinedFolder::Refusal::FolderReplacedByLink:
         return kErrors::kError_FolderReplacedByLink();
     case ConfinedFolder::Refusal::LinkOfAnotherUser:
@@ -141,21 +139,20 @@ ConfinedFolder::Outcome FTP_CommandSocket::Upload_OpenLocalFile(bool* reported)
         ::close(fd);
         outcome = ConfinedFolder::Outcome::Failed;
     }
-    if (outcome == ConfinedFolder::Outcome::Refused) {
-        if (refusal == ConfinedFolder::Refusal::NotOrdinary) {
-            Upload_LeaveOut(shown);
-        } else {
-            // Something else has taken its place since it was chosen: it fails, with why, and the
-            // batch goes on.
-            UploadFilesRefused = true;
-            Upload_FileFailed(q.FolderFile, RefusalText(refusal), true);
-            *reported = true;
-        }
+    if (outcome == ConfinedFolder::Outcome::Refused && refusal == ConfinedFolder::Refusal::NotOrdinary) {
+        Upload_LeaveOut(shown);
         return outcome;
     }
-    // A file that has gone or cannot be read must not make the server replace its copy with an
-    // empty one.
-    Upload_Error(0, QStringLiteral("Cannot read the local file: %1").arg(reason), true);
+    // Something else has taken its place since it was chosen, or it has gone or cannot be read:
+    // nothing is sent for it (the server's copy is never replaced with an empty one), it fails
+    // with why, and the batch goes on.
+    UploadFilesRefused = true;
+    Upload_FileFailed(q.FolderFile,
+                      outcome == ConfinedFolder::Outcome::Refused
+                          ? RefusalText(refusal)
+                          : QStringLiteral("Cannot read the local file: %1").arg(reason),
+                      true);
+    *reported = true;
     return outcome;
 }
 
@@ -239,11 +236,10 @@ void FTP_CommandSocket::Route_Upload()
         // failing at once must not end the batch inside the call that started it.
         if (!UploadLocalFile) {
             bool reported;
-            const ConfinedFolder::Outcome opened = Upload_OpenLocalFile(&reported);
-            if (opened == ConfinedFolder::Outcome::Refused)
+            if (Upload_OpenLocalFile(&reported) != ConfinedFolder::Outcome::Done) {
                 Upload_Next(!reported);
-            if (opened != ConfinedFolder::Outcome::Done)
                 return;
+            }
         }
         FTP_SendCommand(QStringLiteral("SIZE ") + q.ItemName);
     } else if (StageIs(u"STOR-2")) {
@@ -356,11 +352,8 @@ void FTP_CommandSocket::Upload_Next(bool reportCurrent)
         if (q.Directory)
             break;
         bool reported;
-        const ConfinedFolder::Outcome opened = Upload_OpenLocalFile(&reported);
-        if (opened == ConfinedFolder::Outcome::Done)
+        if (Upload_OpenLocalFile(&reported) == ConfinedFolder::Outcome::Done)
             break;
-        if (opened == ConfinedFolder::Outcome::Failed)
-            return;
         reportCurrent = !reported;
     }
     FTP_Route(QStringLiteral("STOR-START"));

@@ -129,8 +129,7 @@ ConfinedFolder::Outcome FTP_FileTransferQueue::OpenHandedFolder(ConfinedFolder::
         return ConfinedFolder::Outcome::Refused;
     }
     ConfinedFolder::Outcome outcome;
-    HandedFolder = ConfinedFolder::OpenHanded(Handed->Path, Handed->Name, Handed->Identity, Handed->ThroughLink,
-                                              &outcome, refusal);
+    HandedFolder = ConfinedFolder::OpenHanded(Handed->Path, Handed->Name, Handed->Identity, &outcome, refusal);
     return outcome;
 }
 
@@ -148,8 +147,7 @@ int FTP_FileTransferQueue::OpenLocalFile(ConfinedFolder::Outcome* outcome, Confi
             *refusal = ConfinedFolder::Refusal::LinkOfAnotherUser;
             return -1;
         }
-        return ConfinedFolder::ReadHandedFile(Handed->Path, Handed->Name, Handed->Identity, Handed->ThroughLink,
-                                              outcome, refusal);
+        return ConfinedFolder::ReadHandedFile(Handed->Path, Handed->Name, Handed->Identity, outcome, refusal);
     }
     *outcome = OpenHandedFolder(refusal);
     if (*outcome != ConfinedFolder::Outcome::Done)
@@ -245,7 +243,6 @@ std::shared_ptr<const FTP_FileTransferQueue::HandedItem> FTP_FileTransferQueue::
             break;
         handed->Path = folder;
         handed->Name = name;
-        handed->ThroughLink = true;
         info = target;
     }
     handed->Identity = ConfinedFolder::Identity::Of(info);
@@ -264,21 +261,26 @@ std::vector<ConfinedFolder::Entry> FTP_FileTransferQueue::ReadFolder(const Confi
     return entries;
 }
 
-void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type)
+void FTP_FileTransferQueue::AddItem(const QFileInfo& item, const QString& relativePath, const QString& type,
+                                    std::shared_ptr<const HandedItem> handed)
 {
     Row row = ItemRow(item, relativePath, type);
-    row.Handed = HandedItemOf(item);
+    row.Handed = std::move(handed);
     AddRow(std::move(row));
 }
 
 void FTP_FileTransferQueue::AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type,
-                                      bool invisibleFiles)
+                                      bool invisibleFiles, const std::shared_ptr<const HandedItem>& handedLink)
 {
     // The folder is opened once (refused should a link have taken its place since), and
     // everything below it is reached from there, one real folder at a time.
     auto item = std::make_shared<HandedItem>();
-    item->Path = RealFolder(folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath());
-    item->Name = folder.fileName();
+    if (handedLink) {
+        *item = *handedLink;
+    } else {
+        item->Path = RealFolder(folder.fileName().isEmpty() ? folder.absoluteFilePath() : folder.absolutePath());
+        item->Name = folder.fileName();
+    }
     ConfinedFolder::Outcome outcome;
     const ConfinedFolder handed = item->Name.isEmpty()
         ? ConfinedFolder::Open(item->Path)
@@ -355,15 +357,21 @@ void FTP_FileTransferQueue::AddContent(const std::shared_ptr<const HandedItem>& 
 void FTP_FileTransferQueue::Append(const QFileInfo& item, const QString& type, const QString& relativePath,
                                    bool invisibleFiles)
 {
-    // Looked at by its own name, now: a link (to a folder too) is added as itself and never
-    // walked into.
+    // Looked at by its own name, now. A link is taken for what it leads to only when it is the
+    // user's own (a folder it leads to is walked as that folder); any other stands for itself and
+    // is refused at its turn.
     struct stat info {};
     const bool link =
         ::lstat(QFile::encodeName(item.absoluteFilePath()).constData(), &info) == 0 && S_ISLNK(info.st_mode);
-    if (!link && item.isDir())
+    if (!link && item.isDir()) {
         AddFolder(item, relativePath, type, invisibleFiles);
+        return;
+    }
+    std::shared_ptr<const HandedItem> handed = HandedItemOf(item);
+    if (link && !handed->LinkOfAnotherUser && handed->Identity.Type == S_IFDIR)
+        AddFolder(item, relativePath, type, invisibleFiles, handed);
     else
-        AddItem(item, relativePath, type);
+        AddItem(item, relativePath, type, std::move(handed));
 }
 
 FTP_FileTransferQueue::Row FTP_FileTransferQueue::RemoteRow(const QString& name, const QString& path, bool isFolder,

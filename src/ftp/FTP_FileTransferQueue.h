@@ -25,8 +25,9 @@ public:
     FTP_FileTransferQueue() = default;
 
     // A local file gives one row; a local folder its own row and then, depth first, the rows of
-    // its content, read from the folder opened once and never through a link to a folder. What
-    // the item is (for a link, what it leads to) is noted, and nothing of it is held open.
+    // its content, read from the folder opened once and never through a link to a folder. A link
+    // of the user's own is taken for what it leads to: a folder it leads to is walked and goes up
+    // under the link's name. What the item is is noted, and nothing of it is held open.
     // Invisible files inside are skipped unless invisibleFiles is set (a copy of a server's
     // folder, which carries them). A folder that cannot be read has no content rows; its own row
     // says why (Unreadable). A link inside to a folder gets a row of its own, not a folder's. An
@@ -112,8 +113,6 @@ private:
         QString Path;
         QString Name;
         ConfinedFolder::Identity Identity;
-        // Reached through links of the user's own: only the very item they led to is taken.
-        bool ThroughLink = false;
         // A link someone else made stood on the way: never followed, refused at its turn.
         bool LinkOfAnotherUser = false;
     };
@@ -154,8 +153,11 @@ private:
     // What lies in folder, looked for just before (errno tells why it is not open); none, and
     // why in *unreadable, when it is not open or cannot be read.
     static std::vector<ConfinedFolder::Entry> ReadFolder(const ConfinedFolder& folder, QString* unreadable);
-    void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type);
-    void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type, bool invisibleFiles);
+    void AddItem(const QFileInfo& item, const QString& relativePath, const QString& type,
+                 std::shared_ptr<const HandedItem> handed);
+    // handed: what a link of the user's own led to (none: the folder at its own path).
+    void AddFolder(const QFileInfo& folder, const QString& relativePath, const QString& type, bool invisibleFiles,
+                   const std::shared_ptr<const HandedItem>& handed = nullptr);
     // The rows of entries, what lies in folder (at path, below handed), depth first.
     void AddContent(const std::shared_ptr<const HandedItem>& handed, const ConfinedFolder& folder,
                     const std::vector<ConfinedFolder::Entry>& entries, const QString& path,

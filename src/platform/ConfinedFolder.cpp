@@ -221,14 +221,14 @@ std::vector<ConfinedFolder::Entry> ConfinedFolder::Entries(int* error) const
 int ConfinedFolder::ReadFile(const QStringList& parts, Outcome* outcome, const Identity* chosen, Refusal* refusal) const
 {
     Refusal why = Refusal::NotOrdinary;
-    const int fd = ReadEntry(parts, chosen, true, true, outcome, &why);
+    const int fd = ReadEntry(parts, chosen, true, outcome, &why);
     if (refusal)
         *refusal = why;
     return fd;
 }
 
-int ConfinedFolder::ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, bool replaceable,
-                              Outcome* outcome, Refusal* refusal) const
+int ConfinedFolder::ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, Outcome* outcome,
+                              Refusal* refusal) const
 {
     *outcome = Outcome::Failed;
     *refusal = Refusal::NotOrdinary;
@@ -252,11 +252,6 @@ int ConfinedFolder::ReadEntry(const QStringList& parts, const Identity* chosen, 
         if (::fstatat(folder.Descriptor(), encoded.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
             return -1;
         if (chosen && !chosen->Is(seen)) {
-            if (!replaceable && chosen->Type != 0) {
-                *refusal = Refusal::LinkTargetReplaced;
-                *outcome = Outcome::Refused;
-                return -1;
-            }
             if (!TakenInPlace(seen, *chosen, refusal)) {
                 *outcome = Outcome::Refused;
                 return -1;
@@ -299,7 +294,7 @@ int ConfinedFolder::ReadEntry(const QStringList& parts, const Identity* chosen, 
     // It kept changing between the look and the open.
     *outcome = Outcome::Refused;
     if (chosen)
-        *refusal = replaceable ? Refusal::ReplacedByOtherKind : Refusal::LinkTargetReplaced;
+        *refusal = Refusal::ReplacedByOtherKind;
     return -1;
 }
 
@@ -322,7 +317,7 @@ ConfinedFolder ConfinedFolder::OpenReal(const QString& path, Outcome* outcome)
 }
 
 ConfinedFolder ConfinedFolder::OpenHanded(const QString& path, const QString& name, const Identity& identity,
-                                          bool sameOnly, Outcome* outcome, Refusal* refusal)
+                                          Outcome* outcome, Refusal* refusal)
 {
     *refusal = Refusal::NotOrdinary;
     ConfinedFolder folder = OpenReal(path, outcome);
@@ -335,10 +330,10 @@ ConfinedFolder ConfinedFolder::OpenHanded(const QString& path, const QString& na
         folder = folder.Folder({name}, false, outcome);
         if (!folder.IsOpen()) {
             if (*outcome == Outcome::Refused) {
-                *refusal = sameOnly ? Refusal::LinkTargetReplaced : Refusal::ReplacedByLink;
+                *refusal = Refusal::ReplacedByLink;
             } else if (errno == ENOTDIR) {
                 *outcome = Outcome::Refused;
-                *refusal = sameOnly ? Refusal::LinkTargetReplaced : Refusal::ReplacedByOtherKind;
+                *refusal = Refusal::ReplacedByOtherKind;
             }
             return {};
         }
@@ -347,19 +342,15 @@ ConfinedFolder ConfinedFolder::OpenHanded(const QString& path, const QString& na
     struct stat info {};
     if (::fstat(folder.Descriptor(), &info) != 0)
         return {};
-    if (!identity.Is(info)) {
-        if (sameOnly && identity.Type != 0)
-            *refusal = Refusal::LinkTargetReplaced;
-        if (sameOnly || !TakenInPlace(info, identity, refusal)) {
-            *outcome = Outcome::Refused;
-            return {};
-        }
+    if (!identity.Is(info) && !TakenInPlace(info, identity, refusal)) {
+        *outcome = Outcome::Refused;
+        return {};
     }
     *outcome = Outcome::Done;
     return folder;
 }
 
-int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
+int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, const Identity& identity,
                                    Outcome* outcome, Refusal* refusal)
 {
     *refusal = Refusal::NotOrdinary;
@@ -369,7 +360,7 @@ int ConfinedFolder::ReadHandedFile(const QString& path, const QString& name, con
             *refusal = Refusal::FolderReplacedByLink;
         return -1;
     }
-    return folder.ReadEntry({name}, &identity, false, !sameOnly, outcome, refusal);
+    return folder.ReadEntry({name}, &identity, false, outcome, refusal);
 }
 
 int ConfinedFolder::CreateFile(const QString& name, mode_t mode, Outcome* outcome) const

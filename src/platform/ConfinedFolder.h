@@ -59,8 +59,6 @@ public:
         ReplacedByOtherKind,
         ReplacedByFileWithOtherNames,
         ReplacedByOtherOwner,
-        // What the chooser's own link led to is no longer the file it was.
-        LinkTargetReplaced,
         // A link has taken the place of a folder on the way to it.
         FolderReplacedByLink,
         // It is a link that someone other than the user running this program made: never
@@ -110,17 +108,17 @@ public:
     // time: Refused when a link stands on the way now. When the system says no, errno tells why.
     static ConfinedFolder OpenReal(const QString& path, Outcome* outcome);
     // The folder name in the folder at path (OpenReal), never through a link, while it is still
-    // the folder identity describes or, unless sameOnly, a real folder of the same owner made in
-    // its place; anything else there is Refused, *refusal telling why. An empty name stands for
-    // the folder at path itself. When the system says no, errno tells why.
-    static ConfinedFolder OpenHanded(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
+    // the folder identity describes or a real folder of the same owner made in its place;
+    // anything else there is Refused, *refusal telling why. An empty name stands for the folder
+    // at path itself. When the system says no, errno tells why.
+    static ConfinedFolder OpenHanded(const QString& path, const QString& name, const Identity& identity,
                                      Outcome* outcome, Refusal* refusal);
     // The plain file name in the folder at path (OpenReal), open for reading, never through a
-    // link, while it is still the file identity describes or, unless sameOnly, a plain file saved
-    // in its place by the same owner with no other name; anything else there is Refused,
-    // *refusal telling why. Failed as for ReadFile.
-    static int ReadHandedFile(const QString& path, const QString& name, const Identity& identity, bool sameOnly,
-                              Outcome* outcome, Refusal* refusal);
+    // link, while it is still the file identity describes or a plain file saved in its place by
+    // the same owner with no other name; anything else there is Refused, *refusal telling why.
+    // Failed as for ReadFile.
+    static int ReadHandedFile(const QString& path, const QString& name, const Identity& identity, Outcome* outcome,
+                              Refusal* refusal);
     // A new file name here, open for writing (with mode, less the umask); Refused when anything
     // is already there. When the system says no, errno tells why.
     int CreateFile(const QString& name, mode_t mode, Outcome* outcome) const;
@@ -143,9 +141,8 @@ public:
 private:
     ConfinedFolder(int descriptor, const QString& path);
     // ReadFile's work. A link met in the file's place is followed as ReadFile follows one only
-    // when followLink is set, and refused otherwise; an entry changed since chosen is taken only
-    // when replaceable is set.
-    int ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, bool replaceable, Outcome* outcome,
+    // when followLink is set, and refused otherwise.
+    int ReadEntry(const QStringList& parts, const Identity* chosen, bool followLink, Outcome* outcome,
                   Refusal* refusal) const;
     // Calls each with every name here, "." and ".." too, in the order the file system gives
     // them, and the descriptor they are relative to; false, with errno telling why, when the

@@ -186,11 +186,6 @@ QString kError_ReplacedByOtherOwner(const QString& /*language*/)
     return QCoreApplication::translate("kErrors", "It was replaced by an item of another owner since it was chosen.", "kError_ReplacedByOtherOwner");
 }
 
-QString kError_LinkTargetReplaced(const QString& /*language*/)
-{
-    return QCoreApplication::translate("kErrors", "What its link led to when it was chosen has been replaced since.", "kError_LinkTargetReplaced");
-}
-
 QString kError_FolderReplacedByLink(const QString& /*language*/)
 {
     return QCoreApplication::translate("kErrors", "The folder that held it was replaced by a link since it was chosen.", "kError_FolderReplacedByLink");

@@ -58,13 +58,12 @@ QString kError_ConnectionLostDuringListing(const QString& language = QString());
 QString kError_CertificateNotSaved(const QString& language = QString());
 // Why a local item chosen for an upload was not sent at its turn: something has taken its place
 // since it was chosen (a link, an item of another kind, a file with other names, an item of
-// another owner), what the user's own link led to is no longer that item, a link has taken the
-// place of the folder that held it; or it is a link another user made, which is never followed.
+// another owner), a link has taken the place of the folder that held it; or it is a link another
+// user made, which is never followed.
 QString kError_ReplacedByLink(const QString& language = QString());
 QString kError_ReplacedByOtherKind(const QString& language = QString());
 QString kError_ReplacedByFileWithOtherNames(const QString& language = QString());
 QString kError_ReplacedByOtherOwner(const QString& language = QString());
-QString kError_LinkTargetReplaced(const QString& language = QString());
 QString kError_FolderReplacedByLink(const QString& language = QString());
 QString kError_LinkOfAnotherUser(const QString& language = QString());
 

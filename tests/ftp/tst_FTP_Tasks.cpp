@@ -98,6 +98,9 @@ class FTP_TasksTest : public QObject
 
 private:
     LocalFolders Local;
+    // Others may pass through it to the folders shared with them inside: not in the test's own
+    // temporary folder, which they cannot enter.
+    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
 
     QString LocalFolder() { return Local.Next(); }
 
@@ -105,6 +108,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(Local.IsValid());
+        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
         App().Prefs_CreateFolders();
         App().Prefs_TextFile_Ext = QStringLiteral("txt");
     }
@@ -1003,6 +1007,211 @@ private Q_SLOTS:
             QVERIFY2(it.value() != "SECRET" || content == "SECRET", qPrintable(it.key()));
     }
 
+    // A link of the user's own handed over is taken for what it leads to when it is handed: a
+    // folder is walked and goes up with its content under the link's name, a file goes up under
+    // the link's name. At its turn what the link led to is judged as any item handed over is: as it
+    // was, or saved again in its place (a file renamed over it, a folder made again), it goes up
+    // as it is now; a link, an item of another kind or of another owner in its place is refused,
+    // named with why, and nothing of it is sent. A link to a folder that another user made is
+    // never followed. The file handed after it goes up either way.
+    void ownLinksHandedOver_data()
+    {
+        QTest::addColumn<QString>("handed"); // site: the user's link to a folder; report.txt: to a file
+        QTest::addColumn<QString>("change"); // what takes the place of what it leads to, at its turn
+        QTest::addColumn<QString>("reason"); // why it fails; empty: it goes up as it is then
+        QTest::newRow("link to a folder") << "site" << "" << QString();
+        QTest::newRow("link to a folder, made again") << "site" << "saved" << QString();
+        QTest::newRow("link to a folder, swapped for a link") << "site" << "link" << kErrors::kError_ReplacedByLink();
+        QTest::newRow("link to a folder, swapped for a file") << "site" << "other kind"
+                                                               << kErrors::kError_ReplacedByOtherKind();
+        QTest::newRow("link to a folder, another owner's in its place")
+            << "site" << "other owner" << kErrors::kError_ReplacedByOtherOwner();
+        QTest::newRow("another user's link to a folder") << "theirs" << "" << kErrors::kError_LinkOfAnotherUser();
+        QTest::newRow("link to a file") << "report.txt" << "" << QString();
+        QTest::newRow("link to a file, saved again") << "report.txt" << "saved" << QString();
+        QTest::newRow("link to a file, swapped for a link") << "report.txt" << "link" << kErrors::kError_ReplacedByLink();
+        QTest::newRow("link to a file, swapped for a folder")
+            << "report.txt" << "other kind" << kErrors::kError_ReplacedByOtherKind();
+    }
+
+    void ownLinksHandedOver()
+    {
+        QFETCH(QString, handed);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        // Shared with another user, who may make links in it.
+        const QString base = Shared.filePath(QStringLiteral("links-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(MakeSharedFolder(base));
+        const QString secret = LocalFolder();
+        QVERIFY(WriteFile(secret + QStringLiteral("/page.html"), "SECRET"));
+        QVERIFY(WriteFile(secret + QStringLiteral("/sub/deep.txt"), "SECRET"));
+        QVERIFY(WriteFile(base + QStringLiteral("/dist/page.html"), "page"));
+        QVERIFY(WriteFile(base + QStringLiteral("/dist/sub/deep.txt"), "deep"));
+        QVERIFY(WriteFile(base + QStringLiteral("/mine.txt"), "mine"));
+        QVERIFY(WriteFile(base + QStringLiteral("/after.txt"), "after"));
+        QVERIFY(MakeLink(QStringLiteral("dist"), base + QStringLiteral("/site")));
+        QVERIFY(MakeLink(QStringLiteral("mine.txt"), base + QStringLiteral("/report.txt")));
+        QVERIFY(MakeLinkAsOtherUser(secret, base + QStringLiteral("/theirs")));
+        const bool folder = handed != u"report.txt";
+        const QString target = base + (folder ? QStringLiteral("/dist") : QStringLiteral("/mine.txt"));
+
+        Session s(server);
+        QVERIFY(s.Ready);
+        bool changed = change.isEmpty();
+        const auto record = s.Rec.Handler.FileUploadInitiated;
+        s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            record(file, row);
+            if (file.fileName() != handed || std::exchange(changed, true))
+                return;
+            const QString made = base + QStringLiteral("/made");
+            if (change == u"saved")
+                changed = (folder ? WriteFile(made + QStringLiteral("/page.html"), "new page")
+                                        && WriteFile(made + QStringLiteral("/sub/deep.txt"), "new deep")
+                                  : WriteFile(made, "mine, again"))
+                       && QDir().rename(target, base + QStringLiteral("/kept")) && QDir().rename(made, target);
+            else if (change == u"link")
+                changed = QDir().rename(target, base + QStringLiteral("/kept"))
+                       && QFile::link(folder ? secret : secret + QStringLiteral("/page.html"), target);
+            else if (change == u"other kind")
+                changed = QDir().rename(target, base + QStringLiteral("/kept"))
+                       && (folder ? WriteFile(target, "SECRET") : QDir().mkpath(target));
+            else if (change == u"other owner")
+                changed = QDir().mkpath(made) && WriteFile(made + QStringLiteral("/page.html"), "SECRET")
+                       && ::chown(QFile::encodeName(made).constData(), kOtherUser, kOtherGroup) == 0
+                       && QDir().rename(target, base + QStringLiteral("/kept")) && QDir().rename(made, target);
+        };
+        s.Socket->Upload(QFileInfo(base + QLatin1Char('/') + handed), QString(), false, QString());
+        s.Socket->Upload(QFileInfo(base + QStringLiteral("/after.txt")), QString(), false, QString());
+        QVERIFY2(WaitFor(s.Rec, QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
+        QVERIFY(server.Settle(*s.Socket));
+        QVERIFY(changed);
+
+        QCOMPARE(tree.Files.value(QStringLiteral("/after.txt")), QByteArray("after"));
+        for (auto it = tree.Files.cbegin(); it != tree.Files.cend(); ++it)
+            QVERIFY2(it.value() != "SECRET", qPrintable(it.key()));
+        QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
+        if (reason.isEmpty()) {
+            QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
+            if (folder) {
+                QCOMPARE(tree.Files.value(QStringLiteral("/site/page.html")), change.isEmpty() ? QByteArray("page") : QByteArray("new page"));
+                QCOMPARE(tree.Files.value(QStringLiteral("/site/sub/deep.txt")), change.isEmpty() ? QByteArray("deep") : QByteArray("new deep"));
+            } else {
+                QCOMPARE(tree.Files.value(QStringLiteral("/report.txt")), change.isEmpty() ? QByteArray("mine") : QByteArray("mine, again"));
+            }
+            QCOMPARE(tree.Files.size(), folder ? 3 : 2);
+            return;
+        }
+        QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QCOMPARE(tree.Files.keys(), QStringList{QStringLiteral("/after.txt")});
+        QVERIFY(!tree.Folders.contains(QLatin1Char('/') + handed));
+        if (folder) {
+            const QList<std::pair<QString, QString>> skipped {{QLatin1Char('/') + handed, reason}};
+            QCOMPARE(s.Socket->TakeSkippedFolders(), skipped);
+        } else {
+            QCOMPARE(s.Rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:"))),
+                     (QStringList{QStringLiteral("FileUploadComplete:report.txt|false|") + reason,
+                                  QStringLiteral("FileUploadComplete:after.txt|true|")}));
+        }
+    }
+
+    // An item that cannot be read when its turn comes (removed meanwhile, as a build that cleans
+    // its output does) fails alone, named with why; nothing is sent for it, every other item goes
+    // up with its content, and the batch ends failed. The same for a handed folder removed before
+    // its turn, and in a background upload.
+    void unreadableAtItsTurn_data()
+    {
+        QTest::addColumn<QStringList>("handed"); // in order, below the local folder
+        QTest::addColumn<QString>("removed");    // at its turn: a handed item, or "site/#N" (the Nth file of site in the walk's order)
+        QTest::addColumn<bool>("background");
+        const QStringList files {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+        const QStringList folder {QStringLiteral("a.bin"), QStringLiteral("site"), QStringLiteral("c.bin")};
+        QTest::newRow("a file of a selection") << files << "b.bin" << false;
+        QTest::newRow("the first file of a selection") << files << "a.bin" << false;
+        QTest::newRow("a file of a selection, background upload") << files << "b.bin" << true;
+        QTest::newRow("the first file of a handed folder") << folder << "site/#0" << false;
+        QTest::newRow("a file in the middle of a handed folder") << folder << "site/#1" << false;
+        QTest::newRow("a handed folder, before its turn") << folder << "site" << false;
+        QTest::newRow("a handed folder, background upload") << folder << "site" << true;
+    }
+
+    void unreadableAtItsTurn()
+    {
+        QFETCH(QStringList, handed);
+        QFETCH(QString, removed);
+        QFETCH(bool, background);
+        FakeFtpServer server;
+        RemoteTree tree(server);
+        tree.AddFolder(QStringLiteral("/in"));
+        const QString base = LocalFolder();
+        QMap<QString, QByteArray> local; // below base
+        for (const QString& name : {"a.bin", "b.bin", "c.bin", "site/f1.txt", "site/f2.txt", "site/f3.txt", "site/sub/f4.txt"}) {
+            local.insert(name, "own " + name.toUtf8());
+            QVERIFY(WriteFile(base + QLatin1Char('/') + name, local.value(name)));
+        }
+        Uploader uploader(server, background);
+        QVERIFY(uploader.Ready);
+        FTP_CommandSocket& socket = uploader.Socket();
+        EventRecorder& rec = background ? uploader.RowEvents : uploader.Browsing->Rec;
+        // The item removed: a handed folder while the file before it goes up, a file at its turn.
+        const bool inside = removed.startsWith(QStringLiteral("site/#"));
+        QString gone;
+        int filesOfSite = 0;
+        const auto record = rec.Handler.FileUploadInitiated;
+        rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            const QString path = QDir(base).relativeFilePath(file.absoluteFilePath());
+            if (inside && path.startsWith(QStringLiteral("site/")) && !file.isDir()
+                && filesOfSite++ == removed.mid(6).toInt() && gone.isEmpty()) {
+                gone = path;
+                QVERIFY(QFile::remove(file.absoluteFilePath()));
+            } else if (!inside && gone.isEmpty() && path == removed) {
+                gone = removed;
+                QVERIFY(QFile::remove(file.absoluteFilePath()));
+            }
+            record(file, row);
+        };
+        const auto accepted = rec.Handler.FileUploadAccepted;
+        rec.Handler.FileUploadAccepted = [&](const QFileInfo& file) {
+            if (removed == u"site" && gone.isEmpty()) {
+                gone = removed;
+                QVERIFY(QDir(base + QStringLiteral("/site")).removeRecursively());
+            }
+            accepted(file);
+        };
+        for (const QString& item : handed)
+            socket.Upload(QFileInfo(base + QLatin1Char('/') + item), QString(), false, QString());
+        QVERIFY2(WaitFor(rec, QStringLiteral("UploadProcessComplete")), qPrintable(rec.Events.join(QLatin1Char('\n'))));
+        QVERIFY(!gone.isEmpty());
+
+        // Every other item went up with its content; the one removed did not, and is named.
+        const QString folder = background ? QStringLiteral("/in/") : QStringLiteral("/");
+        QStringList expected;
+        for (auto it = local.cbegin(); it != local.cend(); ++it) {
+            const bool wasHanded = handed.contains(it.key()) || (handed.contains(QStringLiteral("site")) && it.key().startsWith(QStringLiteral("site/")));
+            if (wasHanded && it.key() != gone && !it.key().startsWith(gone + QLatin1Char('/'))) {
+                QCOMPARE(tree.Files.value(folder + it.key()), it.value());
+                expected << folder + it.key();
+            }
+        }
+        QStringList arrived = tree.Files.keys();
+        arrived.sort();
+        QCOMPARE(arrived, expected);
+        QCOMPARE(rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:false"));
+        QCOMPARE(socket.TakeLeftOut(), QStringList());
+        const QString why = QStringLiteral("No such file or directory");
+        if (gone == u"site") {
+            const QList<std::pair<QString, QString>> skipped {{folder + QStringLiteral("site"), QStringLiteral("Cannot read the local folder: ") + why}};
+            QCOMPARE(socket.TakeSkippedFolders(), skipped);
+            QVERIFY(!tree.Folders.contains(folder + QStringLiteral("site")));
+        } else {
+            QCOMPARE(rec.Events.filter(QRegularExpression(QStringLiteral("^FileUploadComplete:.*\\|false\\|"))),
+                     QStringList{QStringLiteral("FileUploadComplete:%1|false|Cannot read the local file: %2").arg(QFileInfo(gone).fileName(), why)});
+            QCOMPARE(socket.TakeSkippedFolders(), (QList<std::pair<QString, QString>>()));
+        }
+        QVERIFY(!server.Commands.contains(QStringLiteral("STOR ") + QFileInfo(gone).fileName()));
+    }
+
     // A folder holding "café.txt" in Latin-1 bytes (listed as "caf\uFFFD.txt") beside a file really
     // named "caf\uFFFD.txt", and a subfolder with a Latin-1 name: no path reaches the first and the
     // subfolder, and the server's names are text. They are left out and named for the batch's end;
@@ -1647,6 +1856,9 @@ private Q_SLOTS:
         QTest::newRow("a file refused at the destination")
             << QStringLiteral("stor") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
             << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString() << QStringList{"/d/in/c.bin"};
+        QTest::newRow("a copy gone from the temporary folder by its turn")
+            << QStringLiteral("gone") << QStringList{"DELE b.bin", "DELE a.bin", "RMD empty"}
+            << QStringList{"/d", "/d/in", "/d/in/c.bin"} << QString() << QStringList{"/d/in/c.bin"};
         QTest::newRow("a folder not made at the destination")
             << QStringLiteral("refused") << QStringList()
             << QStringList{"/d", "/d/a.bin", "/d/empty", "/d/in", "/d/in/b.bin", "/d/in/c.bin"}
@@ -1702,6 +1914,13 @@ private Q_SLOTS:
             if (!ok)
                 s.Socket->Reset();
         };
+        if (scenario == u"gone") {
+            s.Rec.Handler.FileUploadInitiated = [&, record = s.Rec.Handler.FileUploadInitiated](const QFileInfo& file, qint64 row) {
+                if (file.fileName() == u"c.bin")
+                    QVERIFY(QFile::remove(file.absoluteFilePath()));
+                record(file, row);
+            };
+        }
         const qsizetype before = server.Commands.size();
         s.Socket->Move(Entry(QStringLiteral("d"), true), QStringLiteral("/dest"), true, QString());
         const QString end = scenario == u"refused" ? QStringLiteral("UploadProcessComplete") : QStringLiteral("DeletionProcessComplete");
@@ -1710,10 +1929,12 @@ private Q_SLOTS:
 
         QCOMPARE(asked, scenario == u"skip" ? QStringList{QStringLiteral("c.bin")} : QStringList());
         QCOMPARE(s.Rec.Has(QStringLiteral("DeletionProcessInitiated")), scenario != u"refused");
-        const bool failed = scenario == u"refused" || scenario == u"stor";
+        const bool failed = scenario == u"refused" || scenario == u"stor" || scenario == u"gone";
         QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")),
                  QStringLiteral("UploadProcessComplete:%1").arg(failed ? "false" : "true"));
         QCOMPARE(s.Rec.Has(QStringLiteral("FileUploadComplete:c.bin|false|Could not create file.")), scenario == u"stor");
+        QCOMPARE(s.Rec.Has(QStringLiteral("FileUploadComplete:c.bin|false|Cannot read the local file: No such file or directory")),
+                 scenario == u"gone");
         QCOMPARE(server.Commands.mid(before).filter(QRegularExpression(QStringLiteral("^(DELE|RMD) "))), removed);
         QStringList left;
         for (const QString& path : tree.Files.keys() + tree.Folders.values()) {

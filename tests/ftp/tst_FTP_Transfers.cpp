@@ -1028,7 +1028,7 @@ private Q_SLOTS:
             qWarning("tmpfs cannot be mounted here: the read-only case is not run");
         }
 
-        // A file of a batch that is gone when its turn comes: it fails, nothing is sent for it.
+        // Files of a batch that are gone when their turn comes: each fails, nothing is sent for it.
         const QString local = LocalFolder(QStringLiteral("files"));
         QVERIFY(WriteFile(local + QStringLiteral("/up/first.bin"), RandomBytes(1000, 22)));
         QVERIFY(WriteFile(local + QStringLiteral("/up/second.bin"), RandomBytes(1000, 23)));
@@ -1045,10 +1045,13 @@ private Q_SLOTS:
         QVERIFY2(s.Wait(QStringLiteral("UploadProcessComplete")), qPrintable(s.Log()));
         s.Rec.Handler.FileUploadInitiated = record;
         const QStringList ends = s.Rec.Events.filter(QRegularExpression(QStringLiteral("^UploadProcessComplete:|^FileUploadComplete:")));
-        QCOMPARE(ends.size(), 3);
+        QCOMPARE(ends.size(), 4);
         QCOMPARE(ends[0], QStringLiteral("FileUploadComplete:up|true|"));
-        QVERIFY2(ends[1].startsWith(QStringLiteral("FileUploadComplete:first.bin|false|Cannot read the local file")), qPrintable(ends[1]));
-        QCOMPARE(ends[2], QStringLiteral("UploadProcessComplete:false"));
+        QStringList failed = ends.mid(1, 2);
+        failed.sort();
+        QCOMPARE(failed, (QStringList{QStringLiteral("FileUploadComplete:first.bin|false|Cannot read the local file: No such file or directory"),
+                                      QStringLiteral("FileUploadComplete:second.bin|false|Cannot read the local file: No such file or directory")}));
+        QCOMPARE(ends[3], QStringLiteral("UploadProcessComplete:false"));
         QVERIFY(s.Rec.CommandsSent.filter(QRegularExpression(QStringLiteral("^STOR "))).isEmpty());
         QVERIFY(s.Lists(remote));
 
@@ -1214,7 +1217,7 @@ private Q_SLOTS:
     // system does in folders that others may write to. A link that another user made in a folder
     // shared with a group, to the user's private file or folder, or on the way of the user's own
     // link, is refused: nothing of it is sent, and it fails, named with why. The user's own link
-    // sends the file it led to when it was handed, and only that file.
+    // sends the file it led to when it was handed, or the file saved again in its place.
     void handedLinks_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -1234,8 +1237,7 @@ private Q_SLOTS:
                 << "other:theirs>PRIVATE/id_rsa;own:report.txt>theirs" << "report.txt" << false
                 << kErrors::kError_LinkOfAnotherUser();
             row("own link to a file") << "own:report.txt>mine.txt" << "report.txt" << false << QString();
-            row("own link, its file saved again") << "own:report.txt>mine.txt" << "report.txt" << true
-                                                   << kErrors::kError_LinkTargetReplaced();
+            row("own link, its file saved again") << "own:report.txt>mine.txt" << "report.txt" << true << QString();
         }
     }
 
@@ -1281,7 +1283,7 @@ private Q_SLOTS:
         QVERIFY(NothingPrivateOn(remote));
         QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
         if (reason.isEmpty()) {
-            QCOMPARE(ReadFile(remote + QLatin1Char('/') + handed), QByteArray("mine"));
+            QCOMPARE(ReadFile(remote + QLatin1Char('/') + handed), saveAgain ? QByteArray("mine, again") : QByteArray("mine"));
             QCOMPARE(s.Rec.First(QStringLiteral("UploadProcessComplete:")), QStringLiteral("UploadProcessComplete:true"));
             return;
         }
