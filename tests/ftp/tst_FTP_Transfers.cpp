@@ -1297,10 +1297,10 @@ private Q_SLOTS:
     }
 
     // Another user of a folder shared with a group exchanges each of six files with a link of
-    // theirs to the user's private file, again and again, from before the files are handed until
-    // their batch ends. Whatever the timing, nothing private ever reaches the server: each file
-    // arrives with its own bytes, or fails, named with why (the link met when it was handed or
-    // at its turn).
+    // theirs to the user's private file, again and again, from a first exchange before the files
+    // are handed until their batch ends. Whatever the timing, nothing private ever reaches the
+    // server: each file arrives with its own bytes, or fails, named with why (the link met when it
+    // was handed or at its turn).
     void handedFileWhileSwapped_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -1335,6 +1335,10 @@ private Q_SLOTS:
                 swappers.push_back(std::make_unique<Swapper>(shared + QLatin1Char('/') + name, link, true));
                 QVERIFY(swappers.back()->Start());
             }
+            // Every file has been exchanged at least once before it is handed, however busy the
+            // machine.
+            for (const auto& swapper : swappers)
+                QVERIFY(swapper->WaitForFirstSwap());
             s.Rec.Clear();
             for (auto it = own.cbegin(); it != own.cend(); ++it)
                 s.Socket->Upload(QFileInfo(shared + QLatin1Char('/') + it.key()), QString(), false, QString());
