@@ -215,6 +215,17 @@ bool Swapper::Start()
     return Child > 0;
 }
 
+bool Swapper::WaitForFirstSwap(int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (State && State->Swaps.load(std::memory_order_relaxed) == 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return State != nullptr;
+}
+
 void Swapper::Stop()
 {
     if (!State)

@@ -71,6 +71,10 @@ public:
 
     // False when the file system cannot exchange entries or no process can be started.
     bool Start();
+    // Waits until the other process has made its first exchange, so that what follows meets an
+    // exchange however busy the machine is; false when none came within timeoutMs (only there so
+    // that a broken exchange cannot hang a test).
+    bool WaitForFirstSwap(int timeoutMs = 120000) const;
     void Stop();
 
     // How many exchanges the other process made, once stopped.

@@ -1,5 +1,6 @@
 // The batch work list: cursor, inserts behind the cursor, the depth-first walk of expanded
-// remote folders, local folder expansion, and what survives DeleteAll.
+// remote folders, local folder expansion (a link found in a subfolder's place by the walk too),
+// and what survives DeleteAll.
 #include "ftp/FTP_FileTransferQueue.h"
 
 #include <QDir>
@@ -317,6 +318,70 @@ private Q_SLOTS:
         QCOMPARE(single.ItemSize, 5);
         QCOMPARE(single.FolderFile.fileName(), QStringLiteral(".secret"));
         QCOMPARE(single.Count(), 1);
+    }
+
+    // A subfolder that the walk listed as a folder but found a link in the place of when it
+    // opened it is never walked into: it is a row of its own, and at its turn it is refused as a
+    // link that leads to no file inside is (not ordinary, so left out), whatever stands there by
+    // then; not as an item replaced since it was chosen. The link comes as the handed folder's own
+    // row is added: after its entries were read, before its subfolders are opened.
+    void folderFoundLinkWhenWalked_data()
+    {
+        QTest::addColumn<QString>("atItsTurn"); // what stands in the subfolder's place then
+        QTest::newRow("the link") << "link";
+        QTest::newRow("a file saved there") << "file";
+        QTest::newRow("the folder again") << "folder";
+    }
+
+    void folderFoundLinkWhenWalked()
+    {
+        QFETCH(QString, atItsTurn);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString docs = dir.filePath(QStringLiteral("Docs"));
+        const QString sub = docs + QStringLiteral("/sub");
+        const QString kept = dir.filePath(QStringLiteral("kept"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        for (const QString& path : QStringList{docs + QStringLiteral("/a.txt"), sub + QStringLiteral("/in.txt"),
+                                               outside + QStringLiteral("/in.txt"), outside + QStringLiteral("/more.txt")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("12345") == 5);
+        }
+
+        FTP_FileTransferQueue queue;
+        bool swapped = false;
+        queue.CountChanged = [&](qint64 count) {
+            if (count == 1)
+                swapped = QDir().rename(sub, kept) && QFile::link(outside, sub);
+        };
+        queue.Append(QFileInfo(docs), QStringLiteral("I"), QString());
+        queue.CountChanged = nullptr;
+        QVERIFY(swapped);
+        QStringList rows;
+        QVERIFY(queue.NextItem());
+        while (queue.NextItem())
+            rows << queue.RelativePath + QLatin1Char('|') + queue.ItemName + (queue.Directory ? "/" : "");
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"/Docs|a.txt", "/Docs|sub"}));
+
+        if (atItsTurn != u"link") {
+            QVERIFY(QFile::remove(sub));
+            if (atItsTurn == u"folder") {
+                QVERIFY(QDir().rename(kept, sub));
+            } else {
+                QFile file(sub);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write("saved") == 5);
+            }
+        }
+        QVERIFY(queue.Rewind());
+        while (queue.ItemName != u"sub")
+            QVERIFY(queue.NextItem());
+        ConfinedFolder::Outcome outcome;
+        ConfinedFolder::Refusal refusal;
+        QCOMPARE(queue.OpenLocalFile(&outcome, &refusal), -1);
+        QCOMPARE(outcome, ConfinedFolder::Outcome::Refused);
+        QCOMPARE(refusal, ConfinedFolder::Refusal::NotOrdinary);
     }
 };
 

@@ -1082,15 +1082,16 @@ private Q_SLOTS:
     // it is now: a new file of the same owner with no other name renamed over its name, as
     // editors save, handed itself or inside a handed folder, and a handed folder made again. Of
     // anything else in its place nothing is sent (a link or a second name of a private file, a
-    // pipe, another owner's file or folder): it fails, named with why, the server's copy stays as
-    // it was, the file handed after it goes up, and the batch ends failed. A handed folder gone by
-    // its turn is passed over and named with why too.
+    // pipe, another owner's file or folder), nor of the user's own private file or folder of the
+    // same name that a link in the place of the folder that held it leads to: it fails, named with
+    // why, the server's copy stays as it was, the file handed after it goes up, and the batch ends
+    // failed. A handed folder gone by its turn is passed over and named with why too.
     void handedItemSwappedAtItsTurn_data()
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("item");        // handed, in the local folder
         QTest::addColumn<QString>("changed");     // in the local folder: the item or a file inside it
-        QTest::addColumn<QString>("swap");        // what takes its place
+        QTest::addColumn<QString>("swap");        // what takes its place ("its folder ...": the folder's)
         QTest::addColumn<QByteArray>("onServer"); // the server's copy of f.bin before; empty: none
         QTest::addColumn<int>("answer");          // to "the file exists"
         QTest::addColumn<QString>("reason");      // why it fails; empty: it goes up as it is now
@@ -1123,6 +1124,14 @@ private Q_SLOTS:
                                               << kErrors::kError_ReplacedByOtherOwner();
             row("folder gone") << folder << folder << "" << QByteArray() << 1
                                << QStringLiteral("Cannot read the local folder: No such file or directory");
+            // The private folder holds a file and a folder of the same names, which would be taken
+            // as saved again were the folder that held them followed.
+            const QString fileBelow = QStringLiteral("dir/f.bin");
+            const QString folderBelow = QStringLiteral("dir/site");
+            row("file, its folder for a link") << fileBelow << fileBelow << "its folder for a link" << QByteArray() << 1
+                                               << kErrors::kError_FolderReplacedByLink();
+            row("folder, its folder for a link") << folderBelow << folderBelow << "its folder for a link" << QByteArray()
+                                                 << 1 << kErrors::kError_FolderReplacedByLink();
         }
     }
 
@@ -1143,8 +1152,11 @@ private Q_SLOTS:
         const QByteArray saved = QByteArray("saved f.bin\n").repeated(200);
         QVERIFY(WriteFile(local + QStringLiteral("/f.bin"), own));
         QVERIFY(WriteFile(local + QStringLiteral("/site/f.bin"), own));
+        QVERIFY(WriteFile(local + QStringLiteral("/dir/f.bin"), own));
+        QVERIFY(WriteFile(local + QStringLiteral("/dir/site/f.bin"), own));
         QVERIFY(WriteFile(local + QStringLiteral("/after.txt"), "after"));
         QVERIFY(WriteFile(secret + QStringLiteral("/f.bin"), PrivateBytes()));
+        QVERIFY(WriteFile(secret + QStringLiteral("/site/f.bin"), PrivateBytes()));
         if (!onServer.isEmpty())
             QVERIFY(PutRemote(fixture, remote + QStringLiteral("/f.bin"), onServer));
 
@@ -1153,13 +1165,15 @@ private Q_SLOTS:
         Answerer window(s.Rec);
         window.Script = {{answer, false}};
         bool swapped = false;
-        const bool isFolder = changed == item && item == u"site";
+        const QString name = QFileInfo(item).fileName();
+        const bool isFolder = changed == item && name == u"site";
         const auto record = s.Rec.Handler.FileUploadInitiated;
         s.Rec.Handler.FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
             record(file, row);
             if (file.fileName() != QFileInfo(changed).fileName() || std::exchange(swapped, true))
                 return;
             const QByteArray path = QFile::encodeName(local + QLatin1Char('/') + changed);
+            const QByteArray holder = QFile::encodeName(local + QLatin1Char('/') + QFileInfo(changed).path());
             const QByteArray kept = QFile::encodeName(local + QStringLiteral("/kept"));
             const QByteArray made = QFile::encodeName(local + QStringLiteral("/made"));
             const QByteArray privateFile = QFile::encodeName(secret + QStringLiteral("/f.bin"));
@@ -1171,7 +1185,10 @@ private Q_SLOTS:
                     && (!isFolder || ::rename(path.constData(), kept.constData()) == 0)
                     && ::rename(made.constData(), path.constData()) == 0;
             };
-            if (swap == u"saved")
+            if (swap == u"its folder for a link")
+                swapped = ::rename(holder.constData(), kept.constData()) == 0
+                       && ::symlink(QFile::encodeName(secret).constData(), holder.constData()) == 0;
+            else if (swap == u"saved")
                 swapped = replace(saved, ::geteuid());
             else if (swap == u"other owner")
                 swapped = replace(PrivateBytes(), kOtherUser);
@@ -1189,7 +1206,7 @@ private Q_SLOTS:
 
         QVERIFY(NothingPrivateOn(remote));
         QCOMPARE(ReadFile(remote + QStringLiteral("/after.txt")), QByteArray("after"));
-        const QString uploaded = remote + (item == u"site" ? QStringLiteral("/site/f.bin") : QStringLiteral("/f.bin"));
+        const QString uploaded = remote + (name == u"site" ? QStringLiteral("/site/f.bin") : QStringLiteral("/f.bin"));
         // Nothing is left out with a warning: it went up, or it failed.
         QCOMPARE(s.Socket->TakeLeftOut(), QStringList());
         if (reason.isEmpty()) {
@@ -1299,10 +1316,10 @@ private Q_SLOTS:
     }
 
     // Another user of a folder shared with a group exchanges each of six files with a link of
-    // theirs to the user's private file, again and again, from before the files are handed until
-    // their batch ends. Whatever the timing, nothing private ever reaches the server: each file
-    // arrives with its own bytes, or fails, named with why (the link met when it was handed or
-    // at its turn).
+    // theirs to the user's private file, again and again, from a first exchange before the files
+    // are handed until their batch ends. Whatever the timing, nothing private ever reaches the
+    // server: each file arrives with its own bytes, or fails, named with why (the link met when it
+    // was handed or at its turn).
     void handedFileWhileSwapped_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -1337,6 +1354,10 @@ private Q_SLOTS:
                 swappers.push_back(std::make_unique<Swapper>(shared + QLatin1Char('/') + name, link, true));
                 QVERIFY(swappers.back()->Start());
             }
+            // Every file has been exchanged at least once before it is handed, however busy the
+            // machine.
+            for (const auto& swapper : swappers)
+                QVERIFY(swapper->WaitForFirstSwap());
             s.Rec.Clear();
             for (auto it = own.cbegin(); it != own.cend(); ++it)
                 s.Socket->Upload(QFileInfo(shared + QLatin1Char('/') + it.key()), QString(), false, QString());
