@@ -6,9 +6,11 @@
 // account's row while browsing, and the row's stop button on a large one; screenshots of
 // transfers in progress. Files dragged from the local pane onto server rows, against vsftpd and
 // pyftpdlib. A selected file swapped for a link as its turn comes, and for another user's link
-// before the click. A file manager's drop holding a name that is not UTF-8 text, on the remote
-// list and on a server row. A partial local copy with a second name (a hard link) is never
-// offered Resume.
+// before the click. The user's own links handed over (to a folder, to a file saved again, to
+// what is swapped at its turn) and another user's link to a folder. Files and a folder removed
+// while they wait: the rest of the batch goes up and the end alert names what did not. A file
+// manager's drop holding a name that is not UTF-8 text, on the remote list and on a server row.
+// A partial local copy with a second name (a hard link) is never offered Resume.
 #include "ftp/AtRest.h"
 #include "ftp/ServerDisk.h"
 #include "ftp/TransferTestSupport.h"
@@ -35,6 +37,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <optional>
+
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +73,34 @@ bool Write(const QString& path, const QByteArray& content)
 int CountOf(const QString& text, const QString& part)
 {
     return int(text.count(part));
+}
+
+// The current data row's tag as a file name's part: "own-link-to-a-folder-Upload".
+QString TagAsName()
+{
+    return QString::fromLatin1(QTest::currentDataTag())
+        .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+}
+
+// What TreeHashes gives for folder, each path under prefix (a folder's name and "/"), with an
+// entry for that folder itself when prefix is set: the folder as it would arrive under that name.
+QMap<QString, QByteArray> HashesUnder(const QString& folder, const QString& prefix)
+{
+    QMap<QString, QByteArray> hashes;
+    if (!prefix.isEmpty())
+        hashes.insert(prefix.chopped(1), "<folder>");
+    const QMap<QString, QByteArray> below = TreeHashes(folder);
+    for (auto it = below.cbegin(); it != below.cend(); ++it)
+        hashes.insert(prefix + it.key(), it.value());
+    return hashes;
+}
+
+// Every file goes as it is, text too: Transfer > Mode > Binary.
+bool ChooseBinaryMode(Dlg_Main* window)
+{
+    window->LB_Files->setFocus();
+    window->Interface_SetFocusedControl(window->LB_Files);
+    return ChooseMenuItem(window, QStringLiteral("TransferModeBinaryMenu"));
 }
 
 // The application started with one account of the FTPES fixture, its first window on screen,
@@ -522,6 +555,278 @@ private Q_SLOTS:
         QCOMPARE(error.Message, QStringLiteral("The file 'report.txt' was not uploaded."));
         QCOMPARE(error.Explanation, QStringLiteral("It is a link that another user made: such links are never followed."));
         SaveAlertPicture(error, QStringLiteral("others-link-error-") + tag);
+    }
+
+    void ownLinksHandedOver_data()
+    {
+        QTest::addColumn<QString>("command"); // upload: the rows, Transfer > Upload; drop: dropped on the remote list
+        QTest::addColumn<QString>("handed");  // site: the user's link to a folder; report.txt: to a file; theirs: another user's link to a folder
+        QTest::addColumn<QString>("change");  // what takes the place of what the link leads to, at its turn
+        QTest::addColumn<QString>("reason");  // why it is not uploaded; empty: it goes up as it is then
+        const QString byLink = QStringLiteral("It was replaced by a link since it was chosen.");
+        const QString byOtherKind = QStringLiteral("It was replaced by an item of another kind since it was chosen.");
+        const QString others = QStringLiteral("It is a link that another user made: such links are never followed.");
+        QTest::newRow("own link to a folder, Upload") << "upload" << "site" << "" << QString();
+        QTest::newRow("own link to a folder, dropped") << "drop" << "site" << "" << QString();
+        QTest::newRow("own link to a folder, swapped for a link") << "upload" << "site" << "link" << byLink;
+        QTest::newRow("own link to a folder, swapped for a file") << "upload" << "site" << "other kind" << byOtherKind;
+        QTest::newRow("own link to a file saved again, Upload") << "upload" << "report.txt" << "saved" << QString();
+        QTest::newRow("own link to a file saved again, dropped") << "drop" << "report.txt" << "saved" << QString();
+        QTest::newRow("own link to a file, swapped for a link") << "upload" << "report.txt" << "link" << byLink;
+        QTest::newRow("own link to a file, swapped for a folder") << "upload" << "report.txt" << "other kind" << byOtherKind;
+        QTest::newRow("another user's link to a folder, Upload") << "upload" << "theirs" << "" << others;
+        QTest::newRow("another user's link to a folder, dropped") << "drop" << "theirs" << "" << others;
+    }
+
+    // In a folder shared with a group, the user's own link "site" leads to the folder "dist" (a
+    // site's build), "report.txt" to "mine.txt"; another user's link "theirs" leads to a private
+    // folder. Handed over with after.txt, by the pane's Upload or a drop on the remote list: the
+    // user's link to a folder goes up as that folder's files under the link's name; a file it
+    // leads to that was saved again as its turn came goes up as it is now. What it leads to
+    // swapped at its turn for a link to a private item or for an item of another kind, and
+    // another user's link, send nothing private: the item is named in one error alert with why,
+    // and after.txt goes up all the same.
+    void ownLinksHandedOver()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, handed);
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString tag = TagAsName();
+        const QString home = Shared.filePath(QStringLiteral("own-links-") + tag);
+        QVERIFY(MakeSharedFolder(home));
+        const QString secret = Local.filePath(QStringLiteral("private-") + tag);
+        QVERIFY(Write(secret + QStringLiteral("/id_rsa"), "SECRET KEY\n"));
+        QVERIFY(Write(secret + QStringLiteral("/keys/deep.txt"), "SECRET\n"));
+        QVERIFY(Write(home + QStringLiteral("/dist/index.html"), RandomBytes(70001, 41)));
+        QVERIFY(Write(home + QStringLiteral("/dist/style.css"), "body { margin: 0; }\n"));
+        QVERIFY(Write(home + QStringLiteral("/dist/img/logo.png"), RandomBytes(3000, 42)));
+        QVERIFY(Write(home + QStringLiteral("/mine.txt"), "mine\n"));
+        QVERIFY(Write(home + QStringLiteral("/after.txt"), "after\n"));
+        QVERIFY(QFile::link(home + QStringLiteral("/dist"), home + QStringLiteral("/site")));
+        QVERIFY(QFile::link(home + QStringLiteral("/mine.txt"), home + QStringLiteral("/report.txt")));
+        QVERIFY(MakeLinkAsOtherUser(secret, home + QStringLiteral("/theirs")));
+        const bool folder = handed != u"report.txt";
+        const QString target = home + (folder ? QStringLiteral("/dist") : QStringLiteral("/mine.txt"));
+        // What goes up when it is taken: the folder's files as they are, or the file saved again.
+        const QMap<QString, QByteArray> dist = HashesUnder(home + QStringLiteral("/dist"), handed + QLatin1Char('/'));
+        const QByteArray saved = RandomBytes(50003, 43);
+        const QString remote = OwnFolder() + QStringLiteral("/own-links-") + tag;
+        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Links account"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/own-links-") + tag;
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
+        window->resize(1200, 760);
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(ChooseBinaryMode(window));
+        FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
+        const auto shown = handler->FileUploadInitiated;
+        const auto ended = handler->UploadProcessComplete;
+        bool changed = change.isEmpty();
+        std::optional<bool> batchOk;
+        handler->FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            if (file.fileName() == handed && !std::exchange(changed, true)) {
+                const QString kept = home + QStringLiteral("/kept");
+                if (change == u"saved") {
+                    // As an editor saves: the new content written beside, renamed over the name.
+                    const QString made = home + QStringLiteral("/.mine.txt.new");
+                    changed = Write(made, saved)
+                           && ::rename(QFile::encodeName(made).constData(), QFile::encodeName(target).constData()) == 0;
+                } else if (change == u"link") {
+                    changed = QDir().rename(target, kept)
+                           && QFile::link(folder ? secret : secret + QStringLiteral("/id_rsa"), target);
+                } else if (change == u"other kind") {
+                    changed = QDir().rename(target, kept)
+                           && (folder ? Write(target, "SECRET\n") : QDir().mkpath(target + QStringLiteral("/keys")));
+                }
+            }
+            shown(file, row);
+        };
+        handler->UploadProcessComplete = [&](bool ok) {
+            ended(ok);
+            batchOk = ok;
+        };
+        const auto restore = qScopeGuard([&] {
+            handler->FileUploadInitiated = shown;
+            handler->UploadProcessComplete = ended;
+        });
+
+        QVERIFY(ShowLocalFolder(window, home));
+        const QStringList items {handed, QStringLiteral("after.txt")};
+        if (command == u"upload") {
+            QVERIFY(SelectLocalRows(window, items));
+            QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        } else {
+            QMimeData dropped;
+            dropped.setUrls({QUrl::fromLocalFile(home + QLatin1Char('/') + items.at(0)),
+                             QUrl::fromLocalFile(home + QLatin1Char('/') + items.at(1))});
+            QWidget* files = window->LB_Files->viewport();
+            QVERIFY(SendMimeDrop(files, dropped, QPoint(30, files->height() - 10)));
+            FinishDrop();
+        }
+        QVERIFY2(WaitFor([&] { return batchOk.has_value() && IsIdle(window); }, kWaitMs), qPrintable(window->StatusText()));
+        // The end alert is shown once the engine's event is over.
+        FinishDrop();
+        QVERIFY(changed);
+
+        // The server's disk: after.txt, and what the link led to only where it may go up.
+        QMap<QString, QByteArray> expected {{QStringLiteral("after.txt"), Sha256(home + QStringLiteral("/after.txt"))}};
+        if (reason.isEmpty() && folder)
+            expected.insert(dist);
+        else if (reason.isEmpty())
+            expected.insert(handed, Sha256(target));
+        const QMap<QString, QByteArray> arrived = TreeHashes(remote);
+        QCOMPARE(arrived.keys().join(QStringLiteral(", ")), expected.keys().join(QStringLiteral(", ")));
+        QCOMPARE(arrived, expected);
+        if (reason.isEmpty() && !folder)
+            QCOMPARE(ReadFile(remote + QLatin1Char('/') + handed), saved);
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && RemoteRowNames(window).contains(QStringLiteral("after.txt")); }, kWaitMs),
+                 qPrintable(RemoteRowNames(window).join(QStringLiteral(", "))));
+        QCOMPARE(RemoteRowNames(window).contains(handed), reason.isEmpty());
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        SaveScreenshot(window, QStringLiteral("own-links-") + tag);
+        if (reason.isEmpty()) {
+            QCOMPARE(*batchOk, true);
+            QVERIFY2(Alerts().Shown.isEmpty(), qPrintable(AlertTexts()));
+            return;
+        }
+        QCOMPARE(*batchOk, false);
+        QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertTexts()));
+        const kyToolbox::AlertRequest& error = Alerts().Shown.first();
+        QCOMPARE(error.Icon, 2);
+        QCOMPARE(error.Title, QStringLiteral("Error"));
+        QCOMPARE(error.Message, folder ? QStringLiteral("The folder '%1/%2' was not uploaded because of an error.").arg(remote, handed)
+                                       : QStringLiteral("The file '%1' was not uploaded.").arg(handed));
+        QCOMPARE(error.Explanation, reason);
+        SaveAlertPicture(error, QStringLiteral("own-links-error-") + tag);
+    }
+
+    void removedWhileWaiting_data()
+    {
+        QTest::addColumn<QStringList>("selected"); // the local rows selected (listed by name: site after a.bin)
+        QTest::addColumn<QString>("removed");      // a selected file, at its turn; "site/#N": the Nth file in site's walk, at its turn; "site": the folder, while a.bin goes up
+        const QStringList files {QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+        const QStringList withFolder {QStringLiteral("a.bin"), QStringLiteral("c.bin"), QStringLiteral("site")};
+        QTest::newRow("a file of a selection") << files << "b.bin";
+        QTest::newRow("the first file of a selection") << files << "a.bin";
+        QTest::newRow("the first file in a selected folder") << withFolder << "site/#0";
+        QTest::newRow("a file in the middle of a selected folder") << withFolder << "site/#1";
+        QTest::newRow("a selected folder, before its turn") << withFolder << "site";
+    }
+
+    // Files selected in the local pane go up with Transfer > Upload while a build cleans its
+    // output: an item removed as its turn comes, or a folder removed before its turn, is not
+    // sent; every other file arrives with its content, one error alert names the missing item
+    // with why, and the window goes back to idle with the batch failed.
+    void removedWhileWaiting()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QString, removed);
+        const QString tag = TagAsName();
+        const QString home = Local.filePath(QStringLiteral("removed-") + tag);
+        quint32 seed = 50;
+        for (const char* name : {"a.bin", "b.bin", "c.bin", "site/f1.txt", "site/f2.txt", "site/f3.txt", "site/sub/f4.txt"}) {
+            QVERIFY(Write(home + QLatin1Char('/') + QLatin1String(name), RandomBytes(20000 + seed * 7, seed)));
+            ++seed;
+        }
+        const QMap<QString, QByteArray> local = TreeHashes(home);
+        const QString remote = OwnFolder() + QStringLiteral("/removed-") + tag;
+        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
+
+        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Removed account"), FTP_Server::ProtocolFTPES);
+        account->InitialPath = kOwnFolder + QStringLiteral("/removed-") + tag;
+        Dlg_Main* window = StartWith(account);
+        QVERIFY(window);
+        window->resize(1200, 760);
+        QVERIFY(DoubleClickServer(window, account->Name));
+        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
+                 qPrintable(window->StatusText()));
+        QVERIFY(ChooseBinaryMode(window));
+        FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
+        const auto shown = handler->FileUploadInitiated;
+        const auto accepted = handler->FileUploadAccepted;
+        const auto ended = handler->UploadProcessComplete;
+        const bool inside = removed.startsWith(QStringLiteral("site/#"));
+        QString gone; // what was removed, below home
+        bool removedOk = false;
+        int filesOfSite = 0;
+        std::optional<bool> batchOk;
+        handler->FileUploadInitiated = [&](const QFileInfo& file, qint64 row) {
+            const QString path = QDir(home).relativeFilePath(file.absoluteFilePath());
+            const bool turn = inside ? path.startsWith(QStringLiteral("site/")) && !file.isDir()
+                                           && filesOfSite++ == removed.mid(6).toInt()
+                                     : path == removed && removed != u"site";
+            if (turn && gone.isEmpty()) {
+                gone = path;
+                removedOk = QFile::remove(file.absoluteFilePath());
+            }
+            shown(file, row);
+        };
+        // Not at the first file's start, which comes inside the click, before the folder is handed.
+        handler->FileUploadAccepted = [&](const QFileInfo& file) {
+            if (removed == u"site" && file.fileName() == u"a.bin" && gone.isEmpty()) {
+                gone = removed;
+                removedOk = QDir(home + QStringLiteral("/site")).removeRecursively();
+            }
+            accepted(file);
+        };
+        handler->UploadProcessComplete = [&](bool ok) {
+            ended(ok);
+            batchOk = ok;
+        };
+        const auto restore = qScopeGuard([&] {
+            handler->FileUploadInitiated = shown;
+            handler->FileUploadAccepted = accepted;
+            handler->UploadProcessComplete = ended;
+        });
+
+        QVERIFY(ShowLocalFolder(window, home));
+        QVERIFY(SelectLocalRows(window, selected));
+        QVERIFY(ChooseMenuItem(window, QStringLiteral("TransferUploadMenu")));
+        QVERIFY2(WaitFor([&] { return batchOk.has_value() && IsIdle(window); }, kWaitMs), qPrintable(window->StatusText()));
+        // The end alert is shown once the engine's event is over.
+        FinishDrop();
+        QVERIFY(removedOk);
+
+        // Every other selected file, and every other file of the folder, with its content.
+        QMap<QString, QByteArray> expected;
+        for (auto it = local.cbegin(); it != local.cend(); ++it) {
+            const QString top = it.key().section(QLatin1Char('/'), 0, 0);
+            if (selected.contains(top) && it.key() != gone && top != gone)
+                expected.insert(it.key(), it.value());
+        }
+        const QMap<QString, QByteArray> arrived = TreeHashes(remote);
+        QCOMPARE(arrived.keys().join(QStringLiteral(", ")), expected.keys().join(QStringLiteral(", ")));
+        QCOMPARE(arrived, expected);
+
+        QCOMPARE(*batchOk, false);
+        QVERIFY2(Alerts().Shown.size() == 1, qPrintable(AlertTexts()));
+        const kyToolbox::AlertRequest& error = Alerts().Shown.first();
+        QCOMPARE(error.Icon, 2);
+        QCOMPARE(error.Title, QStringLiteral("Error"));
+        if (gone == u"site") {
+            QCOMPARE(error.Message, QStringLiteral("The folder '%1/site' was not uploaded because of an error.").arg(remote));
+            QCOMPARE(error.Explanation, QStringLiteral("Cannot read the local folder: No such file or directory"));
+        } else {
+            QCOMPARE(error.Message, QStringLiteral("The file '%1' was not uploaded.").arg(QFileInfo(gone).fileName()));
+            QCOMPARE(error.Explanation, QStringLiteral("Cannot read the local file: No such file or directory"));
+        }
+        QStringList names;
+        for (const QString& path : expected.keys())
+            if (!path.contains(QLatin1Char('/')))
+                names << path;
+        QVERIFY2(WaitFor([&] {
+            QStringList listed = RemoteRowNames(window);
+            listed.sort();
+            return IsIdle(window) && listed == names;
+        }, kWaitMs), qPrintable(RemoteRowNames(window).join(QStringLiteral(", "))));
+        QCOMPARE(window->StatusText(), QStringLiteral("Idle..."));
+        SaveScreenshot(window, QStringLiteral("removed-") + tag);
+        SaveAlertPicture(error, QStringLiteral("removed-error-") + tag);
     }
 
     void dropWithANameThatIsNotText_data()
