@@ -43,6 +43,21 @@ using namespace quobra;
 
 namespace {
 
+// A listening socket on a port of 127.0.0.1 the system picks.
+bool ListenOnLoopback(int* listener, quint16* port)
+{
+    *listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(*listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(*listener, 1) != 0
+        || ::getsockname(*listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    *port = ntohs(address.sin_port);
+    return true;
+}
+
 // A blocking peer on its own thread: accepts one connection, waits, sends a few bytes the
 // client never reads, then reads until the end and says how it ended.
 struct Peer
@@ -54,19 +69,7 @@ struct Peer
     qint64 Received = 0;
     int EndErrno = -1; // 0: orderly end of the data
 
-    bool Listen()
-    {
-        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(Listener, 1) != 0
-            || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return false;
-        Port = ntohs(address.sin_port);
-        return true;
-    }
+    bool Listen() { return ListenOnLoopback(&Listener, &Port); }
 
     void Run(int delayMs)
     {
@@ -114,19 +117,7 @@ struct TLSEndPeer
     bool ClientAlert = false;
     bool EndAcknowledged = false;
 
-    bool Listen()
-    {
-        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(Listener, 1) != 0
-            || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return false;
-        Port = ntohs(address.sin_port);
-        return true;
-    }
+    bool Listen() { return ListenOnLoopback(&Listener, &Port); }
 
     void Run(const QByteArray& certificate, const QByteArray& key, int version)
     {
