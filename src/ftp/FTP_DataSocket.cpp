@@ -461,6 +461,10 @@ void FTP_DataSocket::Finish()
     }
     if (upload) {
         Buffer.clear();
+        // A server may keep the connection open after its answer: what it still sends is read
+        // and dropped until it ends it.
+        if (IsConnected())
+            Disconnect();
         // Judged against the length the file had when its upload began: a file that shrank or
         // vanished meanwhile, or could not be read, did not arrive whole; nor did one whose
         // connection failed on our end, whatever the server says.

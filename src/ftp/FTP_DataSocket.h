@@ -60,6 +60,9 @@ public:
     // The same when the server has reported the end and the connection still stays open with
     // nothing more coming: what is still owed will not come.
     void FinishStalled();
+    // An upload whose file, close alert and end of the data have all gone, still to be judged:
+    // only a failure of our end can still come.
+    bool UploadSent() const { return CarriesUpload() && SendingEnded(); }
     // A new transfer is being set up: what the last one left (its connection too) is dropped.
     void PrepareTransfer();
     // The listing's or transfer's command has gone to the server: a protected connection starts

@@ -71,7 +71,7 @@ void FTP_DataSocketCloseWatchDog::Action()
         DataSocket->Finish();
         return;
     }
-    if (TotalTime >= LongestWait) {
+    if (TotalTime >= (DataSocket->UploadSent() ? UploadGrace : LongestWait)) {
         // Still open after the longest wait: what has arrived is taken, and whatever else was
         // owed is not coming.
         Done = true;

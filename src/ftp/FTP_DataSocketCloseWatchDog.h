@@ -10,7 +10,8 @@ class FTP_DataSocket;
 
 // Created on the "226" of a listing, download or upload: finishes that transfer's data
 // connection as soon as it has ended and been read to its end, or after LongestWait without data
-// while it stays open. It finishes its own transfer once and then ignores everything.
+// while it stays open; an upload that has sent everything, its end included, after UploadGrace.
+// It finishes its own transfer once and then ignores everything.
 class FTP_DataSocketCloseWatchDog : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ class FTP_DataSocketCloseWatchDog : public QObject
 public:
     static constexpr int Period = 100;
     static constexpr int LongestWait = 3000;
+    // Nothing more is owed to such an upload: the wait is only for a failure of our end (a TLS
+    // alert) already on its way, not for the server to end the connection.
+    static constexpr int UploadGrace = Period;
 
     explicit FTP_DataSocketCloseWatchDog(FTP_DataSocket* socket);
 

@@ -55,15 +55,15 @@ protected:
     }
 };
 
-// The end of a connection we close ourselves. Qt closes its descriptor once everything written
-// has gone to the kernel; bytes the peer sent that were never read (a TLS 1.3 server's session
-// tickets arrive after the handshake, when a short upload may already be out) would make the
-// kernel answer that close with a reset, and a server that gets a reset can throw away the end
-// of what it received. So a duplicate of the descriptor keeps the connection open: once Qt is
-// done, the sending side is shut (the peer sees the end of the data) and whatever still arrives
-// is read and dropped until the peer closes, or LingerLimitMs has passed. Peers that keep
-// connections open could hold descriptors that long: beyond MaxLingering at a time, a close is
-// a plain one.
+// The end of a connection we close ourselves, or whose TLS the peer closed before its end of the
+// connection came. Qt closes its descriptor once everything written has gone to the kernel;
+// bytes the peer sent that were never read (a TLS 1.3 server's session tickets arrive after the
+// handshake, when a short upload may already be out) would make the kernel answer that close
+// with a reset, and a server that gets a reset can throw away the end of what it received. So a
+// duplicate of the descriptor keeps the connection open: once Qt is done, the sending side is
+// shut (the peer sees the end of the data) and whatever still arrives is read and dropped until
+// the peer closes, or LingerLimitMs has passed. Peers that keep connections open could hold
+// descriptors that long: beyond MaxLingering at a time, a close is a plain one.
 class LingeringClose : public QObject
 {
 public:
@@ -591,8 +591,11 @@ void SSLSocket::FinishSending()
         return;
     SendingFinished = true;
     if (Own) {
+        // Held back for the end of the data to join it: sent alone, the alert can wake the peer,
+        // which then answers with its own end while ours is still to go, and a socket that is
+        // not yet shut puts off acknowledging it.
         Own->Shutdown();
-        OwnSend(Socket, 0);
+        OwnSend(Socket, 0, true);
     }
     Socket->flush();
     ShutSendingWhenWritten(Socket);
@@ -743,7 +746,7 @@ void SSLSocket::OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue)
         QueueOwnEvents();
 }
 
-void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes)
+void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes, bool more)
 {
     const QByteArray out = Own ? Own->TakeOutgoing() : QByteArray();
     // Nothing goes after the end of the data.
@@ -761,7 +764,7 @@ void SSLSocket::OwnSend(QSslSocket* socket, qint64 plainBytes)
         // its write watch on and off, two wake-ups of the event loop, and nobody waits for
         // their progress.
         const ssize_t n = ::send(int(socket->socketDescriptor()), out.constData(), size_t(out.size()),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                                 MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
         sent = n > 0 ? qint64(n) : 0;
         WireSent += sent;
     }
@@ -1081,7 +1084,14 @@ void SSLSocket::PeerClosed(QSslSocket* socket)
         Own->Shutdown();
         OwnSend(socket, 0);
     }
-    if (socket->state() != QAbstractSocket::UnconnectedState)
+    // The close alert comes just before the end of the connection: the connection is held, and
+    // read, until that end has come too. Closed at once when our own end has gone already (an
+    // upload's), it is turned into the kernel's time-wait entry just as the peer's end arrives,
+    // and an end that meets it midway is dropped unacknowledged: the peer waits for a
+    // retransmission (vsftpd holds its "226" until its end is acknowledged).
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->socketDescriptor() >= 0)
+        LingeringClose::Start(socket);
+    else if (socket->state() != QAbstractSocket::UnconnectedState)
         socket->disconnectFromHost();
     if (socket == Socket)
         RaiseEvent("Closed", [this] { if (Closed) Closed(); });

@@ -107,6 +107,8 @@ public:
     // stays open for reading: what the peer still sends, its end, and a failure (its TLS alert,
     // a reset) are reported as ever.
     void FinishSending();
+    // Since FinishSending, everything written and the end of the data have gone.
+    bool SendingEnded() const { return SendingShut; }
     // Immediate close. No events follow.
     void Close();
     // Immediate close that the peer sees as a reset, never as the end of the data: what was
@@ -241,7 +243,9 @@ private:
     // when unlimited), sending what the engine has to send; no events (with queue, a change of
     // the engine's state has them come once the caller is done).
     void OwnTakeIn(QSslSocket* socket, bool unlimited, bool queue = false);
-    void OwnSend(QSslSocket* socket, qint64 plainBytes);
+    // more: what the engine sends now waits in the kernel for what follows at once (the end of
+    // the data), to leave with it.
+    void OwnSend(QSslSocket* socket, qint64 plainBytes, bool more = false);
     // Acts on what the engine's state has become: the connection encrypted, failed or closed by
     // the peer's close alert. False when it has ended.
     bool OwnEvents(QSslSocket* socket);

@@ -6,7 +6,8 @@
 // is built on it: a replaced local file keeps its old content, a move deletes nothing. The
 // scripted cases run against private instances of the ticket-less test server; every TLS server
 // the tests run is checked to end its listings and downloads with its close alert, and to take
-// the uploads that end with ours.
+// the uploads that end with ours. A server that keeps an upload's connection open after its
+// answer holds nothing up.
 #include "AtRest.h"
 #include "EngineFixtures.h"
 #include "EventRecorder.h"
@@ -423,6 +424,64 @@ private Q_SLOTS:
                 left.insert(name, ReadFile(root + QLatin1Char('/') + name));
             QCOMPARE(left, kept);
         }
+        QVERIFY(socket.IsConnected());
+    }
+
+    // A server that keeps an upload's data connection open after its "226", for a while or as long
+    // as the session lasts: once the file, our close alert and our end of the data have gone and
+    // the server has answered, only a failure of our end could still come, and that is not
+    // waited for long. Every file goes up whole and the batch ends well, before the server ends
+    // the connection it holds.
+    void uploadEndHeldOpen_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("ended 2.5 s after its 226") << QStringLiteral("2.5");
+        QTest::newRow("open as long as the session") << QStringLiteral("session");
+    }
+
+    void uploadEndHeldOpen()
+    {
+        QFETCH(QString, hold);
+        ScriptedFtpesServer server({QStringLiteral("UPLOAD_HOLD=") + hold});
+        QVERIFY(server.Start());
+        const QString root = server.Root();
+        const QMap<QString, QByteArray> content = {{QStringLiteral("a.bin"), RandomBytes(20000, 21)},
+                                                   {QStringLiteral("b.bin"), RandomBytes(5000, 22)}};
+        const QString local = Local.Next();
+        for (auto it = content.cbegin(); it != content.cend(); ++it)
+            QVERIFY(WriteFile(local + QLatin1Char('/') + it.key(), it.value()));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/dest")));
+
+        EventRecorder rec;
+        FTP_CommandSocket socket(&rec.Handler,
+                                 FtpesAccount(QStringLiteral("127.0.0.1"), server.Port(), server.User(), server.Password(), root),
+                                 -1);
+        socket.Connect();
+        QVERIFY2(rec.WaitForAny({QStringLiteral("DirectoryListComplete")}, kWaitMs), qPrintable(rec.Events.join('\n') + server.Log()));
+        rec.Clear();
+        // What the server had done by the time the batch ended.
+        QString serverAtEnd;
+        const auto recorded = rec.Handler.UploadProcessComplete;
+        rec.Handler.UploadProcessComplete = [&](bool ok) {
+            serverAtEnd = server.Log();
+            recorded(ok);
+        };
+        for (auto it = content.cbegin(); it != content.cend(); ++it)
+            socket.Upload(QFileInfo(local + QLatin1Char('/') + it.key()), root + QStringLiteral("/dest"), false, QString());
+        QVERIFY2(rec.WaitForAny({QStringLiteral("UploadProcessComplete")}, kWaitMs),
+                 qPrintable(rec.Events.join(QLatin1Char('\n')) + server.Log()));
+        QVERIFY(WaitAtRest(socket));
+        const QString log = rec.Milestones().join(QLatin1Char('\n'));
+
+        QCOMPARE(Reason(QStringLiteral("UploadProcessComplete"), rec), QStringLiteral("UploadProcessComplete:true"));
+        for (auto it = content.cbegin(); it != content.cend(); ++it) {
+            QVERIFY2(rec.Has(QStringLiteral("FileUploadComplete:%1|true|").arg(it.key())), qPrintable(log));
+            QCOMPARE(ReadFile(root + QStringLiteral("/dest/") + it.key()), it.value());
+        }
+        QVERIFY2(!rec.Has(QStringLiteral("CommandError")) && !rec.Has(QStringLiteral("DataTransferError")), qPrintable(log));
+        QCOMPARE(socket.FailureReason(), QString());
+        QCOMPARE(serverAtEnd.count(QStringLiteral("upload data connection held past its 226")), 2);
+        QVERIFY2(!serverAtEnd.contains(QStringLiteral("upload data connection ended after its 226")), qPrintable(serverAtEnd));
         QVERIFY(socket.IsConnected());
     }
 

@@ -4,7 +4,8 @@
 // takes what comes before it as data. The end a peer makes: a close or a reset, told apart where
 // asked for, with no descriptor kept once the connection has ended. A connection that continues
 // another one's TLS accepts that connection's certificate and no other, and tells the server's
-// close alert from a bare end.
+// close alert from a bare end; when its sending has ended first (an upload's), it reports the
+// server's close alert at once but holds the connection until the server's end has come.
 #include "platform/SSLSocket.h"
 
 #include "support/TestSupport.h"
@@ -25,6 +26,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +43,21 @@ using namespace quobra;
 
 namespace {
 
+// A listening socket on a port of 127.0.0.1 the system picks.
+bool ListenOnLoopback(int* listener, quint16* port)
+{
+    *listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(*listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(*listener, 1) != 0
+        || ::getsockname(*listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    *port = ntohs(address.sin_port);
+    return true;
+}
+
 // A blocking peer on its own thread: accepts one connection, waits, sends a few bytes the
 // client never reads, then reads until the end and says how it ended.
 struct Peer
@@ -51,19 +69,7 @@ struct Peer
     qint64 Received = 0;
     int EndErrno = -1; // 0: orderly end of the data
 
-    bool Listen()
-    {
-        Listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(Listener, 1) != 0
-            || ::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return false;
-        Port = ntohs(address.sin_port);
-        return true;
-    }
+    bool Listen() { return ListenOnLoopback(&Listener, &Port); }
 
     void Run(int delayMs)
     {
@@ -95,6 +101,117 @@ struct Peer
             ::close(Listener);
     }
 };
+
+// A TLS server on its own thread that ends a connection as an FTP server ends an upload's: it
+// reads up to the client's close alert, answers with its own close alert and ends the connection
+// (its FIN) only once released. It tells whether its end was acknowledged.
+struct TLSEndPeer
+{
+    int Listener = -1;
+    quint16 Port = 0;
+    std::thread Thread;
+    std::atomic<quint16> ClientPort {0};
+    std::atomic<bool> Release {false};
+    std::atomic<bool> Done {false};
+    qint64 Received = 0;
+    bool ClientAlert = false;
+    bool EndAcknowledged = false;
+
+    bool Listen() { return ListenOnLoopback(&Listener, &Port); }
+
+    void Run(const QByteArray& certificate, const QByteArray& key, int version)
+    {
+        Thread = std::thread([this, certificate, key, version] {
+            SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+            SSL_CTX_set_min_proto_version(context, version);
+            SSL_CTX_set_max_proto_version(context, version);
+            SSL_CTX_use_certificate_file(context, certificate.constData(), SSL_FILETYPE_PEM);
+            SSL_CTX_use_PrivateKey_file(context, key.constData(), SSL_FILETYPE_PEM);
+            sockaddr_in from {};
+            socklen_t length = sizeof from;
+            const int connection = ::accept(Listener, reinterpret_cast<sockaddr*>(&from), &length);
+            ClientPort = ntohs(from.sin_port);
+            const timeval limit {30, 0};
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            SSL* tls = SSL_new(context);
+            SSL_set_fd(tls, connection);
+            if (SSL_accept(tls) == 1) {
+                char buffer[16384];
+                for (;;) {
+                    const int n = SSL_read(tls, buffer, sizeof buffer);
+                    if (n > 0) {
+                        Received += n;
+                        continue;
+                    }
+                    ClientAlert = SSL_get_error(tls, n) == SSL_ERROR_ZERO_RETURN;
+                    break;
+                }
+                SSL_shutdown(tls);
+                const QDeadlineTimer released(30000);
+                while (!Release && !released.hasExpired())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ::shutdown(connection, SHUT_WR);
+                // Nothing sent is left unacknowledged, the end included.
+                const QDeadlineTimer deadline(20000);
+                while (!EndAcknowledged && !deadline.hasExpired()) {
+                    tcp_info info {};
+                    socklen_t size = sizeof info;
+                    EndAcknowledged = ::getsockopt(connection, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+                                   && info.tcpi_unacked == 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            SSL_free(tls);
+            ::close(connection);
+            SSL_CTX_free(context);
+            Done = true;
+        });
+    }
+
+    ~TLSEndPeer()
+    {
+        Release = true;
+        if (Thread.joinable())
+            Thread.join();
+        if (Listener >= 0)
+            ::close(Listener);
+    }
+};
+
+// The kernel's entry for our end of a loopback connection (local port to remote port): its state
+// ("05" FIN-WAIT-2, "06" TIME-WAIT...) and its socket's inode, 0 once no descriptor holds it.
+// Empty state: no entry.
+std::pair<QByteArray, QByteArray> TcpEntry(quint16 local, quint16 remote)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    auto end = [](quint16 port) -> QByteArray {
+        return "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    };
+    // A /proc file has no size: read on until a read gives nothing.
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields.at(1) == end(local) && fields.at(2) == end(remote))
+            return {fields.at(3), fields.at(9)};
+    }
+    return {};
+}
+
+// A descriptor of this process holds the socket of that inode.
+bool HeldHere(const QByteArray& inode)
+{
+    const QByteArray target = "socket:[" + inode + ']';
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char link[64] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), link, sizeof link - 1);
+        if (n > 0 && QByteArray(link, n) == target)
+            return true;
+    }
+    return false;
+}
 
 // What a client reported: every byte it read, what it had read when its error came, its errors,
 // and whether it closed.
@@ -456,6 +573,54 @@ private Q_SLOTS:
         QCOMPARE(reports.ReadAtEnd.size(), down.size());
         QVERIFY(reports.ReadAtEnd == down);
         QVERIFY(!client.IsConnected());
+    }
+
+    // The end of an upload's connection: the file, our close alert and our end of the data go;
+    // the server answers with its close alert, then ends the connection. Its close alert is
+    // reported at once, but the connection stays ours, and read, until the server's end has come
+    // too: closed as that end arrives, the kernel can drop it unacknowledged, and a server that
+    // waits for it to be acknowledged before its answer waits for a retransmission.
+    void ownTLSHeldUntilPeerEnds_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("TLS 1.3") << TLS1_3_VERSION;
+        QTest::newRow("TLS 1.2") << TLS1_2_VERSION;
+    }
+
+    void ownTLSHeldUntilPeerEnds()
+    {
+        QFETCH(int, version);
+        TLSEndPeer peer;
+        QVERIFY(peer.Listen());
+        peer.Run(QFile::encodeName(Keys.filePath(QStringLiteral("presented.pem"))),
+                 QFile::encodeName(Keys.filePath(QStringLiteral("presented.key"))), version);
+
+        constexpr qint64 size = 100000;
+        SSLSocket client;
+        client.Address = QStringLiteral("127.0.0.1");
+        client.Port = peer.Port;
+        client.SetSecure(true);
+        client.SetExpectedCertificate(Presented);
+        client.SetReportsResets(true);
+        Reports reports;
+        reports.Attach(client);
+        client.Connected = [&] { client.Write(QByteArray(size, 'u')); };
+        client.SendComplete = [&](bool) { client.FinishSending(); };
+        client.Connect();
+        QTRY_VERIFY_WITH_TIMEOUT(reports.Closed, 20000);
+        QCOMPARE(reports.Errors, QList<int> {SSLSocket::ErrorPeerClosed});
+        QVERIFY(client.SendingEnded());
+
+        // The server's end has not come: our end of the connection is still held here.
+        const auto [state, inode] = TcpEntry(peer.ClientPort, peer.Port);
+        QVERIFY2(!state.isEmpty() && inode != "0" && HeldHere(inode), QByteArray(state + " inode " + inode).constData());
+        peer.Release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(peer.Done, 20000);
+        QVERIFY(peer.EndAcknowledged);
+        QCOMPARE(peer.Received, size);
+        QVERIFY(peer.ClientAlert);
+        // Then it is let go.
+        QTRY_VERIFY_WITH_TIMEOUT(!HeldHere(inode), 20000);
     }
 
     // How the peer ended: its close, or a reset where that is asked for (Qt reports both alike);
