@@ -1,6 +1,7 @@
 #include "BenchServers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 namespace quobra::bench {
 
@@ -108,6 +110,37 @@ bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed)
         left -= n;
     }
     return true;
+}
+
+bool MakeSmallFiles(const QString& folder, int files, bool nested)
+{
+    for (int i = 0; i < files; ++i) {
+        const QString sub = nested ? folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0')) : folder;
+        if (!QDir().mkpath(sub)
+            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')),
+                               1024 + (i * 7919) % (15 * 1024 + 1), quint32(i)))
+            return false;
+    }
+    return true;
+}
+
+int CountFiles(const QString& root)
+{
+    int n = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+bool FreshFolder(const QString& path, const QString& reference)
+{
+    QDir(path).removeRecursively();
+    struct stat ref {};
+    return QDir().mkpath(path) && ::stat(QFile::encodeName(reference).constData(), &ref) == 0
+        && ::chown(QFile::encodeName(path).constData(), ref.st_uid, ref.st_gid) == 0;
 }
 
 qint64 PeakRssKb()

@@ -40,6 +40,13 @@ void TrustFixtureCA(const QHash<QString, QString>& env);
 
 // Writes bytes of pseudo-random content (the same for the same seed) to path.
 bool MakeRandomFile(const QString& path, qint64 bytes, quint32 seed);
+// files small files of 1 to 16 KiB ("file 0000.bin" on, the same content for the same number), in
+// folder itself or, nested, in folders of 100 below it ("d00", "d01"...).
+bool MakeSmallFiles(const QString& folder, int files, bool nested);
+// The files below root, in its folders too.
+int CountFiles(const QString& root);
+// A fresh empty folder owned like reference (the server writes into it as its own user).
+bool FreshFolder(const QString& path, const QString& reference);
 
 // Peak resident memory of this process (VmHWM), in KiB.
 qint64 PeakRssKb();

@@ -36,7 +36,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
@@ -96,12 +95,7 @@ int RunClient(const QStringList& args)
     handler.FileDownloadOverwrite = [](const QFileInfo&) { return qint64(1); };
 
     const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
-    auto account = std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), root, true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), protocol,
-        security, QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword),
-        QString());
-    FTP_CommandSocket socket(&handler, account, -1);
+    FTP_CommandSocket socket(&handler, FixtureAccount(env, protocol, security), -1);
     // A session as the window has it: logged in and listed in the fixture's root; then the
     // transfer.
     if (!LogIn(socket, handler))
@@ -172,41 +166,6 @@ int RunCeiling(const QString& source, const QString& target)
     ::close(in);
     ::close(listener);
     return out >= 0 && ::close(out) == 0 && total == qint64(info.st_size) ? 0 : 1;
-}
-
-// ---- Set-up
-
-// files small files of 1 to 16 KiB in folders of 100.
-bool MakeTree(const QString& folder, int files)
-{
-    for (int i = 0; i < files; ++i) {
-        const QString sub = folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0'));
-        if (!QDir().mkpath(sub)
-            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')),
-                               1024 + (i * 7919) % (15 * 1024 + 1), quint32(i)))
-            return false;
-    }
-    return true;
-}
-
-int CountFiles(const QString& root)
-{
-    int n = 0;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++n;
-    }
-    return n;
-}
-
-// A fresh empty folder owned like reference (the server writes into it as its own user).
-bool FreshFolder(const QString& path, const QString& reference)
-{
-    QDir(path).removeRecursively();
-    struct stat ref {};
-    return QDir().mkpath(path) && ::stat(QFile::encodeName(reference).constData(), &ref) == 0
-        && ::chown(QFile::encodeName(path).constData(), ref.st_uid, ref.st_gid) == 0;
 }
 
 // ---- Comparisons
@@ -381,10 +340,10 @@ int main(int argc, char** argv)
     const QString localTree = local.filePath(QStringLiteral("local-tree"));
     const QString smallTree = local.filePath(QStringLiteral("small-tree"));
     const QString down = local.filePath(QStringLiteral("down"));
-    bool ready = MakeRandomFile(upBig, size, 2) && MakeTree(localTree, o.Files) && MakeTree(smallTree, o.SmallFiles);
+    bool ready = MakeRandomFile(upBig, size, 2) && MakeSmallFiles(localTree, o.Files, true) && MakeSmallFiles(smallTree, o.SmallFiles, true);
     for (const auto* env : {&plain, &tls}) {
         const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
-        ready = ready && MakeRandomFile(root + QLatin1Char('/') + big, size, 1) && MakeTree(root + QLatin1Char('/') + tree, o.Files);
+        ready = ready && MakeRandomFile(root + QLatin1Char('/') + big, size, 1) && MakeSmallFiles(root + QLatin1Char('/') + tree, o.Files, true);
     }
     if (!ready) {
         std::fprintf(stderr, "could not write the test files\n");

@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -29,9 +28,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BenchProcess.h"
 #include "BenchLogin.h"
@@ -57,44 +53,12 @@ int RunClient(const QStringList& args)
     }
     const QHash<QString, QString> env = BenchServers::ReadEnvFile(args[0]);
     TrustFixtureCA(env);
-    FTP_InterfaceHandler handler;
-    QEventLoop loop;
-    bool ended = false;
-    bool ok = false;
-    auto end = [&](bool success) {
-        ended = true;
-        ok = success;
-        loop.exit();
-    };
-    handler.UploadProcessComplete = end;
-    handler.UploadProcessCancelled = [end] { end(false); };
-    handler.CommandError = [end](qint64 code, const QString& text) {
-        std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
-        end(false);
-    };
-    handler.FileUploadOverwrite = [](const QFileInfo&) { return qint64(1); };
-
-    const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
-    auto account = std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), root, true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), qint64(1),
-        qint64(99), QString(), std::make_shared<Date>(Date::Now()), false, false, qint64(FTP_Server::LoginPassword),
-        QString());
-    FTP_CommandSocket socket(&handler, account, -1);
-    if (!LogIn(socket, handler))
+    UploadSession session(FixtureAccount(env, 1, 99));
+    if (!session.LogIn())
         return 1;
-    handler.SocketError = [end](qint64 code) {
-        std::fprintf(stderr, "socket error %lld\n", code);
-        end(false);
-    };
-
     const QFileInfoList files = QDir(args[1]).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
-        ended = false;
-        socket.Upload(file, args[2], false, QString());
-        if (!ended)
-            loop.exec();
-        if (!ok) {
+        if (!session.Upload(file, args[2])) {
             std::fprintf(stderr, "%s was not uploaded\n", qPrintable(file.fileName()));
             return 1;
         }
@@ -103,20 +67,6 @@ int RunClient(const QStringList& args)
 }
 
 // ---- Set-up
-
-int CountFiles(const QString& folder)
-{
-    return int(QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
-}
-
-// A fresh empty folder owned like reference (the server writes into it as its own user).
-bool FreshFolder(const QString& path, const QString& reference)
-{
-    QDir(path).removeRecursively();
-    struct stat ref {};
-    return QDir().mkpath(path) && ::stat(QFile::encodeName(reference).constData(), &ref) == 0
-        && ::chown(QFile::encodeName(path).constData(), ref.st_uid, ref.st_gid) == 0;
-}
 
 // The heap's growth and shrink calls of one run under strace; -1 when they could not be counted.
 qint64 CountBrk(const QStringList& command, const QString& logFile)
@@ -182,12 +132,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir local(ScratchFolder(QStringLiteral("quobra-bench-handed-XXXXXX")));
     const QString handed = local.filePath(QStringLiteral("handed"));
-    // Files of 1 to 16 KiB.
-    bool ready = QDir().mkpath(handed);
-    for (int i = 0; ready && i < files; ++i)
-        ready = MakeRandomFile(handed + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')),
-                               1024 + (i * 7919) % (15 * 1024 + 1), quint32(i));
-    if (!ready) {
+    if (!MakeSmallFiles(handed, files, false)) {
         std::fprintf(stderr, "could not write the test files\n");
         return 1;
     }

@@ -30,9 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -40,9 +38,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "BenchLogin.h"
 #include "BenchProcess.h"
@@ -67,49 +62,18 @@ int RunClient(const QStringList& args)
     }
     const QHash<QString, QString> env = BenchServers::ReadEnvFile(args[0]);
     TrustFixtureCA(env);
-    const bool oneByOne = args[2] == u"one-by-one";
-    FTP_InterfaceHandler handler;
-    QEventLoop loop;
-    bool ended = false;
-    bool ok = false;
-    auto end = [&](bool success) {
-        ended = true;
-        ok = success;
-        loop.exit();
-    };
-    handler.UploadProcessComplete = end;
-    handler.UploadProcessCancelled = [end] { end(false); };
-    handler.CommandError = [end](qint64 code, const QString& text) {
-        std::fprintf(stderr, "command error %lld %s\n", code, qPrintable(text));
-        end(false);
-    };
-    handler.FileUploadOverwrite = [](const QFileInfo&) { return qint64(1); };
-
-    const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
-    auto account = std::make_shared<FTP_Server>(
-        QStringLiteral("bench"), env.value(QStringLiteral("HOST")), env.value(QStringLiteral("PORT")).toLongLong(),
-        QString(), root, true, env.value(QStringLiteral("USER")), env.value(QStringLiteral("PASSWORD")), qint64(1),
-        args[1].toLongLong(), QString(), std::make_shared<Date>(Date::Now()), false, false,
-        qint64(FTP_Server::LoginPassword), QString());
-    FTP_CommandSocket socket(&handler, account, -1);
-    if (!LogIn(socket, handler))
+    UploadSession session(FixtureAccount(env, 1, args[1].toLongLong()));
+    if (!session.LogIn())
         return 1;
-    handler.SocketError = [end](qint64 code) {
-        std::fprintf(stderr, "socket error %lld\n", code);
-        end(false);
-    };
 
     QList<double> times;
     times.reserve(4096);
     QElapsedTimer clock;
-    if (oneByOne) {
+    if (args[2] == u"one-by-one") {
         const QFileInfoList files = QDir(args[3]).entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo& file : files) {
-            ended = false;
             clock.start();
-            socket.Upload(file, args[4], false, QString());
-            if (!ended)
-                loop.exec();
+            const bool ok = session.Upload(file, args[4]);
             times << clock.nsecsElapsed() / 1e6;
             if (!ok) {
                 std::fprintf(stderr, "%s was not uploaded\n", qPrintable(file.fileName()));
@@ -117,7 +81,8 @@ int RunClient(const QStringList& args)
             }
         }
     } else {
-        handler.FileUploadComplete = [&](const QFileInfo& file, const QString&, bool, const QString&, const DesktopWindow&) {
+        session.Handler.FileUploadComplete = [&](const QFileInfo& file, const QString&, bool, const QString&,
+                                                 const DesktopWindow&) {
             // The files' ends only: a folder's time goes into its first file's.
             if (!file.fileName().endsWith(QLatin1String(".bin")))
                 return;
@@ -125,10 +90,7 @@ int RunClient(const QStringList& args)
             clock.start();
         };
         clock.start();
-        socket.Upload(QFileInfo(args[3]), args[4], false, QString());
-        if (!ended)
-            loop.exec();
-        if (!ok)
+        if (!session.Upload(QFileInfo(args[3]), args[4]))
             return 1;
     }
     QFile out(args[5]);
@@ -142,39 +104,6 @@ int RunClient(const QStringList& args)
 }
 
 // ---- Set-up
-
-// files small files of 1 to 16 KiB, in folder itself or in folders of 100 below it.
-bool MakeFiles(const QString& folder, int files, bool nested)
-{
-    for (int i = 0; i < files; ++i) {
-        const QString sub = nested ? folder + QStringLiteral("/d%1").arg(i / 100, 2, 10, QLatin1Char('0')) : folder;
-        if (!QDir().mkpath(sub)
-            || !MakeRandomFile(sub + QStringLiteral("/file %1.bin").arg(i, 4, 10, QLatin1Char('0')),
-                               1024 + (i * 7919) % (15 * 1024 + 1), quint32(i)))
-            return false;
-    }
-    return true;
-}
-
-int CountFiles(const QString& root)
-{
-    int n = 0;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        ++n;
-    }
-    return n;
-}
-
-// A fresh empty folder owned like reference (the server writes into it as its own user).
-bool FreshFolder(const QString& path, const QString& reference)
-{
-    QDir(path).removeRecursively();
-    struct stat ref {};
-    return QDir().mkpath(path) && ::stat(QFile::encodeName(reference).constData(), &ref) == 0
-        && ::chown(QFile::encodeName(path).constData(), ref.st_uid, ref.st_gid) == 0;
-}
 
 QString LoadAverage()
 {
@@ -290,7 +219,7 @@ int main(int argc, char** argv)
     QTemporaryDir local(ScratchFolder(QStringLiteral("quobra-bench-upload-ends-XXXXXX")));
     const QString flat = local.filePath(QStringLiteral("handed"));
     const QString tree = local.filePath(QStringLiteral("tree"));
-    if (!MakeFiles(flat, files, false) || !MakeFiles(tree, files, true)) {
+    if (!MakeSmallFiles(flat, files, false) || !MakeSmallFiles(tree, files, true)) {
         std::fprintf(stderr, "could not write the test files\n");
         return 1;
     }
