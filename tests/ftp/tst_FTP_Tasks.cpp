@@ -1146,9 +1146,9 @@ private Q_SLOTS:
         tree.AddFolder(QStringLiteral("/in"));
         const QString base = LocalFolder();
         QMap<QString, QByteArray> local; // below base
-        for (const QString& name : {"a.bin", "b.bin", "c.bin", "site/f1.txt", "site/f2.txt", "site/f3.txt", "site/sub/f4.txt"}) {
-            local.insert(name, "own " + name.toUtf8());
-            QVERIFY(WriteFile(base + QLatin1Char('/') + name, local.value(name)));
+        for (const char* name : {"a.bin", "b.bin", "c.bin", "site/f1.txt", "site/f2.txt", "site/f3.txt", "site/sub/f4.txt"}) {
+            local.insert(QLatin1String(name), QByteArray("own ") + name);
+            QVERIFY(WriteFile(base + QLatin1Char('/') + QLatin1String(name), local.value(QLatin1String(name))));
         }
         Uploader uploader(server, background);
         QVERIFY(uploader.Ready);

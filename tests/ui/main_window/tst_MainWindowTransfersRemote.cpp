@@ -116,6 +116,27 @@ Dlg_Main* StartWith(const FTP_ServerPtr& account)
     return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
+
+// The application started with an account of the fixture (named accountName) whose start folder
+// is name, a fresh folder of this test's own on the server, connected there and idle; null, having
+// said why, when that fails.
+Dlg_Main* ConnectedIn(const QString& name, const QString& accountName)
+{
+    const QString remote = OwnFolder() + QLatin1Char('/') + name;
+    if (!QDir().mkpath(remote) || !GiveOwnership(OwnFolder(), FixtureRoot()))
+        return nullptr;
+    const FTP_ServerPtr account = FixtureAccount(kFixture, accountName, FTP_Server::ProtocolFTPES);
+    account->InitialPath = kOwnFolder + QLatin1Char('/') + name;
+    Dlg_Main* window = StartWith(account);
+    if (!window || !DoubleClickServer(window, account->Name))
+        return nullptr;
+    if (!WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs)) {
+        qWarning("not connected in %s: %s", qPrintable(remote), qPrintable(window->StatusText()));
+        return nullptr;
+    }
+    return window;
+}
+
 } // namespace
 
 class tst_MainWindowTransfersRemote : public QObject
@@ -444,15 +465,8 @@ private Q_SLOTS:
             QVERIFY(Write(home + QLatin1Char('/') + file, "own " + file.toUtf8() + '\n'));
         QVERIFY(Write(secret, "PRIVATE KEY\n"));
         const QString remote = OwnFolder() + QStringLiteral("/swapped");
-        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
-
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Swapped account"), FTP_Server::ProtocolFTPES);
-        account->InitialPath = kOwnFolder + QStringLiteral("/swapped");
-        Dlg_Main* window = StartWith(account);
+        Dlg_Main* window = ConnectedIn(QStringLiteral("swapped"), QStringLiteral("Swapped account"));
         QVERIFY(window);
-        QVERIFY(DoubleClickServer(window, account->Name));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
-                 qPrintable(window->StatusText()));
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         const auto shown = handler->FileUploadInitiated;
         bool swapped = false;
@@ -510,15 +524,8 @@ private Q_SLOTS:
         QVERIFY(Write(home + QStringLiteral("/report.txt"), "report"));
         QVERIFY(Write(home + QStringLiteral("/mine.txt"), "mine"));
         const QString remote = OwnFolder() + QStringLiteral("/links-") + tag;
-        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
-
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Links account"), FTP_Server::ProtocolFTPES);
-        account->InitialPath = kOwnFolder + QStringLiteral("/links-") + tag;
-        Dlg_Main* window = StartWith(account);
+        Dlg_Main* window = ConnectedIn(QStringLiteral("links-") + tag, QStringLiteral("Links account"));
         QVERIFY(window);
-        QVERIFY(DoubleClickServer(window, account->Name));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
-                 qPrintable(window->StatusText()));
         QVERIFY(ShowLocalFolder(window, home));
         QVERIFY(SelectLocalRows(window, {QStringLiteral("report.txt")}));
         const QString report = home + QStringLiteral("/report.txt");
@@ -612,16 +619,9 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> dist = HashesUnder(home + QStringLiteral("/dist"), handed + QLatin1Char('/'));
         const QByteArray saved = RandomBytes(50003, 43);
         const QString remote = OwnFolder() + QStringLiteral("/own-links-") + tag;
-        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
-
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Links account"), FTP_Server::ProtocolFTPES);
-        account->InitialPath = kOwnFolder + QStringLiteral("/own-links-") + tag;
-        Dlg_Main* window = StartWith(account);
+        Dlg_Main* window = ConnectedIn(QStringLiteral("own-links-") + tag, QStringLiteral("Links account"));
         QVERIFY(window);
         window->resize(1200, 760);
-        QVERIFY(DoubleClickServer(window, account->Name));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
-                 qPrintable(window->StatusText()));
         QVERIFY(ChooseBinaryMode(window));
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         const auto shown = handler->FileUploadInitiated;
@@ -735,16 +735,9 @@ private Q_SLOTS:
         }
         const QMap<QString, QByteArray> local = TreeHashes(home);
         const QString remote = OwnFolder() + QStringLiteral("/removed-") + tag;
-        QVERIFY(QDir().mkpath(remote) && GiveOwnership(OwnFolder(), FixtureRoot()));
-
-        const FTP_ServerPtr account = FixtureAccount(kFixture, QStringLiteral("Removed account"), FTP_Server::ProtocolFTPES);
-        account->InitialPath = kOwnFolder + QStringLiteral("/removed-") + tag;
-        Dlg_Main* window = StartWith(account);
+        Dlg_Main* window = ConnectedIn(QStringLiteral("removed-") + tag, QStringLiteral("Removed account"));
         QVERIFY(window);
         window->resize(1200, 760);
-        QVERIFY(DoubleClickServer(window, account->Name));
-        QVERIFY2(WaitFor([&] { return IsIdle(window) && window->CurrentPath == remote; }, kWaitMs),
-                 qPrintable(window->StatusText()));
         QVERIFY(ChooseBinaryMode(window));
         FTP_InterfaceHandler* handler = window->FTP_Handlers.at(window->FTPCommandID);
         const auto shown = handler->FileUploadInitiated;
