@@ -1,5 +1,6 @@
 #include "BenchServers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -79,6 +80,40 @@ QHash<QString, QString> BenchServers::StartWithFolder(const QString& fixture, co
             f.write(QByteArray(i % 97, 'x'));
     }
     return env;
+}
+
+OwnFixture::OwnFixture(const QString& name, const QString& fixture)
+    : StatePath(ScratchFolder(QStringLiteral("%1-servers-%2").arg(name).arg(QCoreApplication::applicationPid())))
+    , Fixture(fixture)
+    , Servers(StatePath)
+{
+}
+
+OwnFixture::~OwnFixture()
+{
+    Servers.Run(QStringLiteral("stop"), Fixture);
+    QDir(StatePath).removeRecursively();
+}
+
+bool OwnFixture::Start() const
+{
+    if (Servers.Run(QStringLiteral("start"), Fixture))
+        return true;
+    std::fprintf(stderr, "could not start %s\n", qPrintable(Fixture));
+    return false;
+}
+
+QStringList LftpCommand(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command)
+{
+    const QString script = QStringLiteral(
+        "set cmd:fail-exit true; set net:max-retries 1; set net:timeout 30; set ftp:passive-mode true; "
+        "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:verify-certificate true; "
+        "set ssl:ca-file '%1'; set ssl:priority 'NORMAL:-VERS-ALL:+VERS-%2'; set mirror:parallel-transfer-count 1; "
+        "open -u '%3','%4' -p %5 %6; %7")
+        .arg(env.value(QStringLiteral("CA_CERT")), tlsVersion, env.value(QStringLiteral("USER")),
+             env.value(QStringLiteral("PASSWORD")), env.value(QStringLiteral("PORT")), env.value(QStringLiteral("HOST")),
+             command);
+    return {QStringLiteral("lftp"), QStringLiteral("-c"), script};
 }
 
 QString ScratchFolder(const QString& name)

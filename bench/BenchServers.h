@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Loopback test servers for the transfer benchmarks, started with the test fixtures' script
 // into a state folder of the benchmark's own.
@@ -29,6 +30,33 @@ public:
 private:
     QString State;
 };
+
+// One fixture of a benchmark's own, its state in a scratch folder named after name and this
+// process; stopped, and its state removed, when this goes.
+class OwnFixture
+{
+public:
+    OwnFixture(const QString& name, const QString& fixture);
+    ~OwnFixture();
+    OwnFixture(const OwnFixture&) = delete;
+    OwnFixture& operator=(const OwnFixture&) = delete;
+
+    // False, having said why, when it did not start.
+    bool Start() const;
+    QHash<QString, QString> Env() const { return Servers.Env(Fixture); }
+    QString EnvFile() const { return Servers.EnvFile(Fixture); }
+
+private:
+    QString StatePath;
+    QString Fixture;
+    BenchServers Servers;
+};
+
+// lftp set as a careful user sets it: TLS forced on control and data, the certificate checked,
+// one transfer at a time like the engine, a fixed TLS version ("TLS1.2"); command runs once it
+// has connected to the fixture of env.
+QStringList LftpCommand(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command);
+
 
 // A folder of this name on tmpfs (/dev/shm) when there is one, otherwise in the build folder:
 // files that both sides of a comparison use, kept off the disk so its noise hides nothing.

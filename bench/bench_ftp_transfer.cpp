@@ -260,21 +260,6 @@ QStringList Curl(const QHash<QString, QString>& env, bool tls, const QStringList
     return args + transfer;
 }
 
-// lftp set as a careful user sets it: TLS forced on control and data, the certificate checked,
-// one transfer at a time like the engine, a fixed TLS version.
-QStringList Lftp(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command)
-{
-    const QString script = QStringLiteral(
-        "set cmd:fail-exit true; set net:max-retries 1; set net:timeout 30; set ftp:passive-mode true; "
-        "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:verify-certificate true; "
-        "set ssl:ca-file '%1'; set ssl:priority 'NORMAL:-VERS-ALL:+VERS-%2'; set mirror:parallel-transfer-count 1; "
-        "open -u '%3','%4' -p %5 %6; %7")
-        .arg(env.value(QStringLiteral("CA_CERT")), tlsVersion, env.value(QStringLiteral("USER")),
-             env.value(QStringLiteral("PASSWORD")), env.value(QStringLiteral("PORT")), env.value(QStringLiteral("HOST")),
-             command);
-    return {QStringLiteral("lftp"), QStringLiteral("-c"), script};
-}
-
 struct Options
 {
     int Pairs = 9;
@@ -421,17 +406,17 @@ int main(int argc, char** argv)
     const QString lftpDown = QStringLiteral("mirror '%1/%2' '%3/%2'").arg(tlsRoot, tree, down);
     auto treeArrived = [&] { return CountFiles(down + QLatin1Char('/') + tree) == o.Files; };
     smallFiles(QStringLiteral("down"), QStringLiteral("get-tree"), tree, down,
-               {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)}, freshDown, treeArrived);
+               {QStringLiteral("lftp mirror TLS 1.2"), LftpCommand(tls, QStringLiteral("TLS1.2"), lftpDown)}, freshDown, treeArrived);
     trials << Trial {
         QStringLiteral("FTPES %1 small files down, lftp TLS 1.3 (shown only: no yardstick)").arg(o.Files),
-        {QStringLiteral("lftp mirror TLS 1.3"), Lftp(tls, QStringLiteral("TLS1.3"), lftpDown)},
-        {QStringLiteral("lftp mirror TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpDown)},
+        {QStringLiteral("lftp mirror TLS 1.3"), LftpCommand(tls, QStringLiteral("TLS1.3"), lftpDown)},
+        {QStringLiteral("lftp mirror TLS 1.2"), LftpCommand(tls, QStringLiteral("TLS1.2"), lftpDown)},
         freshDown, treeArrived, Goal::None, 0};
 
     const QString upTree = tlsRoot + QStringLiteral("/up-tree");
     const QString lftpUp = QStringLiteral("mirror -R --no-perms '%1' '%2/local-tree'").arg(localTree, upTree);
     smallFiles(QStringLiteral("up"), QStringLiteral("put-tree"), localTree, upTree,
-               {QStringLiteral("lftp mirror -R TLS 1.2"), Lftp(tls, QStringLiteral("TLS1.2"), lftpUp)},
+               {QStringLiteral("lftp mirror -R TLS 1.2"), LftpCommand(tls, QStringLiteral("TLS1.2"), lftpUp)},
                [=] { return FreshFolder(upTree, tlsRoot); },
                [=, &o] { return CountFiles(upTree + QStringLiteral("/local-tree")) == o.Files; });
 

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -116,18 +115,10 @@ int main(int argc, char** argv)
     if (pairs < 9)
         std::printf("(fewer than 9 pairs: the figures are only indicative)\n");
 
-    const QString serverState = ScratchFolder(QStringLiteral("quobra-bench-handed-servers-%1").arg(QCoreApplication::applicationPid()));
-    const BenchServers servers(serverState);
-    const QString fixture = QStringLiteral("vsftpd_ftpes");
-    const auto removeAtEnd = qScopeGuard([&] {
-        servers.Run(QStringLiteral("stop"), fixture);
-        QDir(serverState).removeRecursively();
-    });
-    if (!servers.Run(QStringLiteral("start"), fixture)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+    const OwnFixture server(QStringLiteral("quobra-bench-handed"), QStringLiteral("vsftpd_ftpes"));
+    if (!server.Start())
         return 1;
-    }
-    const QHash<QString, QString> env = servers.Env(fixture);
+    const QHash<QString, QString> env = server.Env();
     const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
 
     QTemporaryDir local(ScratchFolder(QStringLiteral("quobra-bench-handed-XXXXXX")));
@@ -137,7 +128,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString target = root + QStringLiteral("/handed-up");
-    const QStringList client = {app.applicationFilePath(), QStringLiteral("client"), servers.EnvFile(fixture), handed, target};
+    const QStringList client = {app.applicationFilePath(), QStringLiteral("client"), server.EnvFile(), handed, target};
     // Both sides start through env, so that neither pays for one more program start.
     const Side usual {QStringLiteral("trimming as usual"),
                       QStringList {QStringLiteral("env"), QStringLiteral("-u"), QStringLiteral("MALLOC_TRIM_THRESHOLD_")} + client};

@@ -33,7 +33,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -145,21 +144,6 @@ QString TimesText(const QList<double>& times)
         .arg(sorted.last(), 0, 'f', 1);
 }
 
-// lftp set as a careful user sets it (as bench_ftp_transfer's): TLS forced on control and data,
-// the certificate checked, one transfer at a time like the engine, a fixed TLS version.
-QStringList Lftp(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command)
-{
-    const QString script = QStringLiteral(
-        "set cmd:fail-exit true; set net:max-retries 1; set net:timeout 30; set ftp:passive-mode true; "
-        "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:verify-certificate true; "
-        "set ssl:ca-file '%1'; set ssl:priority 'NORMAL:-VERS-ALL:+VERS-%2'; set mirror:parallel-transfer-count 1; "
-        "open -u '%3','%4' -p %5 %6; %7")
-        .arg(env.value(QStringLiteral("CA_CERT")), tlsVersion, env.value(QStringLiteral("USER")),
-             env.value(QStringLiteral("PASSWORD")), env.value(QStringLiteral("PORT")), env.value(QStringLiteral("HOST")),
-             command);
-    return {QStringLiteral("lftp"), QStringLiteral("-c"), script};
-}
-
 struct Trial
 {
     QString Title;
@@ -202,18 +186,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString serverState = ScratchFolder(QStringLiteral("quobra-bench-upload-ends-servers-%1").arg(QCoreApplication::applicationPid()));
-    const BenchServers servers(serverState);
-    const QString fixture = QStringLiteral("vsftpd_ftpes");
-    const auto removeAtEnd = qScopeGuard([&] {
-        servers.Run(QStringLiteral("stop"), fixture);
-        QDir(serverState).removeRecursively();
-    });
-    if (!servers.Run(QStringLiteral("start"), fixture)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(fixture));
+    const OwnFixture server(QStringLiteral("quobra-bench-upload-ends"), QStringLiteral("vsftpd_ftpes"));
+    if (!server.Start())
         return 1;
-    }
-    const QHash<QString, QString> env = servers.Env(fixture);
+    const QHash<QString, QString> env = server.Env();
     const QString root = env.value(QStringLiteral("LOCAL_ROOT"));
 
     QTemporaryDir local(ScratchFolder(QStringLiteral("quobra-bench-upload-ends-XXXXXX")));
@@ -226,7 +202,7 @@ int main(int argc, char** argv)
     const QString logs = QStringLiteral(QUOBRA_BINARY_DIR "/bench-upload-ends-logs");
     QDir().mkpath(logs);
 
-    const QString envFile = servers.EnvFile(fixture);
+    const QString envFile = server.EnvFile();
     const QString self = app.applicationFilePath();
     const QString oneTarget = root + QStringLiteral("/one-by-one");
     const QString treeTarget = root + QStringLiteral("/up-tree");
@@ -264,7 +240,7 @@ int main(int argc, char** argv)
         t.Title = QStringLiteral("FTPES %1 small files as a folder, this engine TLS %2 vs lftp mirror -R TLS 1.2").arg(files).arg(version);
         t.TimesA = timesFile(t.Title, QStringLiteral("this"));
         t.A = {QStringLiteral("this engine TLS ") + version, engine(self, security, false, t.TimesA)};
-        t.B = {QStringLiteral("lftp TLS 1.2"), Lftp(env, QStringLiteral("TLS1.2"), mirror)};
+        t.B = {QStringLiteral("lftp TLS 1.2"), LftpCommand(env, QStringLiteral("TLS1.2"), mirror)};
         t.Target = treeTarget;
         t.High = 1.2;
         trials << t;
@@ -273,7 +249,7 @@ int main(int argc, char** argv)
             l.Title = QStringLiteral("FTPES %1 small files as a folder, this engine TLS 1.3 vs lftp mirror -R TLS 1.3 (shown only)").arg(files);
             l.TimesA = timesFile(l.Title, QStringLiteral("this"));
             l.A = {QStringLiteral("this engine TLS 1.3"), engine(self, security, false, l.TimesA)};
-            l.B = {QStringLiteral("lftp TLS 1.3"), Lftp(env, QStringLiteral("TLS1.3"), mirror)};
+            l.B = {QStringLiteral("lftp TLS 1.3"), LftpCommand(env, QStringLiteral("TLS1.3"), mirror)};
             l.Target = treeTarget;
             trials << l;
         }
