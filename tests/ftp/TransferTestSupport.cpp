@@ -160,6 +160,18 @@ bool MakeSharedFolder(const QString& path)
     return QDir().mkpath(path) && ::chown(name.constData(), 0, kOtherGroup) == 0 && ::chmod(name.constData(), 02775) == 0;
 }
 
+SharedFolders::SharedFolders()
+    : Valid(Dir.isValid() && ::chmod(QFile::encodeName(Dir.path()).constData(), 0711) == 0)
+{
+}
+
+QString SharedFolders::Fresh(const QString& name) const
+{
+    const QString path = Dir.filePath(name);
+    QDir(path).removeRecursively();
+    return MakeSharedFolder(path) ? path : QString();
+}
+
 bool MakeLinkAsOtherUser(const QString& target, const QString& path)
 {
     const QByteArray to = QFile::encodeName(target);

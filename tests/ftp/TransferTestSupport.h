@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -54,6 +55,20 @@ constexpr gid_t kOtherGroup = 65534;
 // A folder at path that the other user may write to as a member of its group, as a folder
 // shared by a group is (mode 2775, the other user's group); false when it cannot be made so.
 bool MakeSharedFolder(const QString& path);
+// Folders shared with the other user, inside one in /tmp that others may pass through: not in
+// a test's own temporary folder, which they cannot enter.
+class SharedFolders
+{
+public:
+    SharedFolders();
+    bool IsValid() const { return Valid; }
+    // A fresh shared folder (MakeSharedFolder) of this name inside; empty when it cannot be made.
+    QString Fresh(const QString& name) const;
+
+private:
+    QTemporaryDir Dir {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
+    bool Valid = false;
+};
 // A link to target made by a process of the other user's own, beside path and renamed over it
 // (whatever was there); false when none was made.
 bool MakeLinkAsOtherUser(const QString& target, const QString& path);

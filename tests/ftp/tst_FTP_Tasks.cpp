@@ -98,9 +98,7 @@ class FTP_TasksTest : public QObject
 
 private:
     LocalFolders Local;
-    // Others may pass through it to the folders shared with them inside: not in the test's own
-    // temporary folder, which they cannot enter.
-    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
+    SharedFolders Shared;
 
     QString LocalFolder() { return Local.Next(); }
 
@@ -108,7 +106,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(Local.IsValid());
-        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
+        QVERIFY(Shared.IsValid());
         App().Prefs_CreateFolders();
         App().Prefs_TextFile_Ext = QStringLiteral("txt");
     }
@@ -1042,8 +1040,8 @@ private Q_SLOTS:
         FakeFtpServer server;
         RemoteTree tree(server);
         // Shared with another user, who may make links in it.
-        const QString base = Shared.filePath(QStringLiteral("links-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-        QVERIFY(MakeSharedFolder(base));
+        const QString base = Shared.Fresh(QStringLiteral("links-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY(!base.isEmpty());
         const QString secret = LocalFolder();
         QVERIFY(WriteFile(secret + QStringLiteral("/page.html"), "SECRET"));
         QVERIFY(WriteFile(secret + QStringLiteral("/sub/deep.txt"), "SECRET"));

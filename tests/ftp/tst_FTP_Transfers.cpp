@@ -187,9 +187,7 @@ class FTP_TransfersTest : public QObject
 
 private:
     QTemporaryDir Local;
-    // Others may pass through it to the folders shared with them inside: not in the test's own
-    // temporary folder, which they cannot enter.
-    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
+    SharedFolders Shared;
 
     // A fresh folder of this test case inside the fixture's root, owned by the server's user.
     QString RemoteFolder(const QString& fixture)
@@ -216,9 +214,7 @@ private:
     {
         QString tag = QString::fromLatin1(QTest::currentDataTag());
         tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
-        const QString path = Shared.filePath(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + tag);
-        QDir(path).removeRecursively();
-        return MakeSharedFolder(path) ? path : QString();
+        return Shared.Fresh(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-') + tag);
     }
 
     QString LocalFolder(const QString& name)
@@ -246,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!App().Folder_Temporary.isEmpty());
         App().Prefs_TextFile_Ext = QStringLiteral("txt,html,ini");
         QVERIFY(Local.isValid());
-        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
+        QVERIFY(Shared.IsValid());
     }
 
     void cleanupTestCase()

@@ -145,9 +145,7 @@ class tst_MainWindowTransfersRemote : public QObject
 
 private:
     QTemporaryDir Local;
-    // Others may pass through it to the folders shared with them inside: not in the test's own
-    // temporary folder, which they cannot enter.
-    QTemporaryDir Shared {QStringLiteral("/tmp/quobra-shared-XXXXXX")};
+    SharedFolders Shared;
 
 private Q_SLOTS:
     void initTestCase()
@@ -155,7 +153,7 @@ private Q_SLOTS:
         if (ServerValue(kFixture, QStringLiteral("PORT")).isEmpty())
             QFAIL("fixture vsftpd_ftpes is not running");
         QVERIFY(Local.isValid());
-        QVERIFY(Shared.isValid() && ::chmod(QFile::encodeName(Shared.path()).constData(), 0711) == 0);
+        QVERIFY(Shared.IsValid());
         QDir(OwnFolder()).removeRecursively();
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/browse")));
         QVERIFY(QDir().mkpath(OwnFolder() + QStringLiteral("/drop")));
@@ -517,8 +515,8 @@ private Q_SLOTS:
         QFETCH(bool, others);
         const QString tag =
             QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
-        const QString home = Shared.filePath(tag);
-        QVERIFY(MakeSharedFolder(home));
+        const QString home = Shared.Fresh(tag);
+        QVERIFY(!home.isEmpty());
         const QString secret = Local.filePath(QStringLiteral("private-") + tag + QStringLiteral("/id_rsa"));
         QVERIFY(Write(secret, "PRIVATE KEY"));
         QVERIFY(Write(home + QStringLiteral("/report.txt"), "report"));
@@ -600,8 +598,8 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, reason);
         const QString tag = TagAsName();
-        const QString home = Shared.filePath(QStringLiteral("own-links-") + tag);
-        QVERIFY(MakeSharedFolder(home));
+        const QString home = Shared.Fresh(QStringLiteral("own-links-") + tag);
+        QVERIFY(!home.isEmpty());
         const QString secret = Local.filePath(QStringLiteral("private-") + tag);
         QVERIFY(Write(secret + QStringLiteral("/id_rsa"), "SECRET KEY\n"));
         QVERIFY(Write(secret + QStringLiteral("/keys/deep.txt"), "SECRET\n"));
