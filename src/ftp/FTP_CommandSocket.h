@@ -506,7 +506,8 @@ private:
     QStringList DeleteFoldersKept;
     // Upload: the relative path of the folder passed over; its content is passed over with it.
     QString UploadSkippedBelow;
-    // Upload: a file of the batch was refused and passed over; the batch ends failed.
+    // Upload: a file of the batch failed alone (replaced, unreadable, or refused by the server)
+    // and was passed over; the batch ends failed.
     bool UploadFilesRefused = false;
     // Upload: why the current handed folder is passed over, something else having taken its
     // place since it was chosen.
