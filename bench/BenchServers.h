@@ -57,7 +57,6 @@ private:
 // has connected to the fixture of env.
 QStringList LftpCommand(const QHash<QString, QString>& env, const QString& tlsVersion, const QString& command);
 
-
 // A folder of this name on tmpfs (/dev/shm) when there is one, otherwise in the build folder:
 // files that both sides of a comparison use, kept off the disk so its noise hides nothing.
 QString ScratchFolder(const QString& name);

@@ -325,10 +325,12 @@ int main(int argc, char** argv)
     const QString localTree = local.filePath(QStringLiteral("local-tree"));
     const QString smallTree = local.filePath(QStringLiteral("small-tree"));
     const QString down = local.filePath(QStringLiteral("down"));
-    bool ready = MakeRandomFile(upBig, size, 2) && MakeSmallFiles(localTree, o.Files, true) && MakeSmallFiles(smallTree, o.SmallFiles, true);
+    bool ready = MakeRandomFile(upBig, size, 2) && MakeSmallFiles(localTree, o.Files, true)
+              && MakeSmallFiles(smallTree, o.SmallFiles, true);
     for (const auto* env : {&plain, &tls}) {
         const QString root = env->value(QStringLiteral("LOCAL_ROOT"));
-        ready = ready && MakeRandomFile(root + QLatin1Char('/') + big, size, 1) && MakeSmallFiles(root + QLatin1Char('/') + tree, o.Files, true);
+        ready = ready && MakeRandomFile(root + QLatin1Char('/') + big, size, 1)
+             && MakeSmallFiles(root + QLatin1Char('/') + tree, o.Files, true);
     }
     if (!ready) {
         std::fprintf(stderr, "could not write the test files\n");
