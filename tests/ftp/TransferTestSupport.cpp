@@ -154,12 +154,6 @@ PipeWriter::~PipeWriter()
     Worker.join();
 }
 
-bool MakeSharedFolder(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    return QDir().mkpath(path) && ::chown(name.constData(), 0, kOtherGroup) == 0 && ::chmod(name.constData(), 02775) == 0;
-}
-
 SharedFolders::SharedFolders()
     : Valid(Dir.isValid() && ::chmod(QFile::encodeName(Dir.path()).constData(), 0711) == 0)
 {
@@ -169,7 +163,10 @@ QString SharedFolders::Fresh(const QString& name) const
 {
     const QString path = Dir.filePath(name);
     QDir(path).removeRecursively();
-    return MakeSharedFolder(path) ? path : QString();
+    const QByteArray encoded = QFile::encodeName(path);
+    const bool made = QDir().mkpath(path) && ::chown(encoded.constData(), 0, kOtherGroup) == 0
+                   && ::chmod(encoded.constData(), 02775) == 0;
+    return made ? path : QString();
 }
 
 bool MakeLinkAsOtherUser(const QString& target, const QString& path)

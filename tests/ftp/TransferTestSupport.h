@@ -52,9 +52,6 @@ private:
 constexpr uid_t kOtherUser = 65534;
 constexpr gid_t kOtherGroup = 65534;
 
-// A folder at path that the other user may write to as a member of its group, as a folder
-// shared by a group is (mode 2775, the other user's group); false when it cannot be made so.
-bool MakeSharedFolder(const QString& path);
 // Folders shared with the other user, inside one in /tmp that others may pass through: not in
 // a test's own temporary folder, which they cannot enter.
 class SharedFolders
@@ -62,7 +59,9 @@ class SharedFolders
 public:
     SharedFolders();
     bool IsValid() const { return Valid; }
-    // A fresh shared folder (MakeSharedFolder) of this name inside; empty when it cannot be made.
+    // A fresh folder of this name inside that the other user may write to as a member of its
+    // group, as a folder shared by a group is (mode 2775, the other user's group); empty when it
+    // cannot be made so.
     QString Fresh(const QString& name) const;
 
 private:
